@@ -22,28 +22,28 @@ class PinyinEditor;
 // an empty character-set text.
 struct TemplateChoice
 {
-    int database = 4;      // Trans_lan: 0 Chinese, 1 Western, 2 Japanese, 3 Russian
-    int material = 7;      // trans_material; 6 means no ready template
-    int subtype = -1;      // trans_subm: position in the sub-type list
-    QString charsetText;   // trans_code
+    int database = 4;    // Trans_lan: 0 Chinese, 1 Western, 2 Japanese, 3 Russian
+    int material = 7;    // trans_material; 6 means no ready template
+    int subtype = -1;    // trans_subm: position in the sub-type list
+    QString charsetText; // trans_code
     bool cancelled() const { return database == 4; }
 };
 
 // Dlg_SpecialChar's answer: accepted with the edited text and caret, or not.
 struct SpecialCharResult
 {
-    bool accepted = false;   // FormType "OK" when the picker unloaded
-    QString text;            // ReturnString
-    int caret = 0;           // ReturnPos
+    bool accepted = false; // FormType "OK" when the picker unloaded
+    QString text;          // ReturnString
+    int caret = 0;         // ReturnPos
 };
 
 // What formedit reads when it loads.
 struct CodedFieldRequest
 {
-    QString key;        // fixedfieldkey: "008", or a CNMARC tag and subfield letter ("100a")
-    QString text;       // fixedfieldtext
-    int material = 0;   // fixedfieldmaterial: the record's document type index
-    QString format;     // fixedfieldformat: "usmarc", "usmarc-rus", "cnmarc"
+    QString key;      // fixedfieldkey: "008", or a CNMARC tag and subfield letter ("100a")
+    QString text;     // fixedfieldtext
+    int material = 0; // fixedfieldmaterial: the record's document type index
+    QString format;   // fixedfieldformat: "usmarc", "usmarc-rus", "cnmarc"
 };
 
 // The text the coded-field and leader editors return when cancelled.
@@ -56,11 +56,10 @@ public:
 
     // Formselmodule in the given mode ("chg", "set", "", or "sel" + three flags);
     // preset are the values the submit mode starts from.
-    virtual TemplateChoice chooseTemplate(QWidget* parent, const QString& mode,
-                                          const TemplateChoice& preset) = 0;
+    virtual TemplateChoice chooseTemplate(QWidget* parent, const QString& mode, const TemplateChoice& preset) = 0;
     // Dlg_SpecialChar with Ranges ("all" or "register") on the given text and caret.
-    virtual SpecialCharResult pickSpecialChar(QWidget* parent, const QString& ranges,
-                                              const QString& text, int caret) = 0;
+    virtual SpecialCharResult pickSpecialChar(QWidget* parent, const QString& ranges, const QString& text,
+                                              int caret) = 0;
     // formedit: the edited text, or kDialogCancelled.
     virtual QString editCodedField(QWidget* parent, const CodedFieldRequest& request) = 0;
     // form000 on the leader's seven editable characters: the edited ones, or
@@ -74,8 +73,7 @@ public:
 
     // Pinyin procedures over the window that edits the record. Each answers
     // false when it failed (the message already shown).
-    virtual bool createpyfield(PinyinEditor& editor, const QString& tag, const QString& code,
-                               int sourceFlag) = 0;
+    virtual bool createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag) = 0;
     virtual bool fieldpinyin(PinyinEditor& editor, const QString& fieldNodeKey) = 0;
     virtual bool generatepinyinall(PinyinEditor& editor) = 0;
 };

@@ -15,22 +15,20 @@ namespace {
 struct CodeShape
 {
     int total;
-    int material;   // -1: the record's (008)
+    int material; // -1: the record's (008)
     int pad;
-    int rows;       // 0: by material (008)
+    int rows; // 0: by material (008)
 };
 
 const QHash<QString, CodeShape>& shapes()
 {
     static const QHash<QString, CodeShape> table = {
-        {"008", {40, -1, 40, 0}},  {"100a", {36, 0, 36, 12}}, {"105a", {13, 0, 13, 7}},
-        {"106a", {1, 0, 1, 1}},    {"110a", {11, 1, 11, 9}},  {"115a", {20, 4, 20, 15}},
-        {"115b", {15, 4, 15, 10}}, {"116a", {18, 4, 18, 7}},  {"120a", {13, 3, 13, 6}},
-        {"121a", {9, 3, 9, 7}},    {"121b", {9, 3, 8, 7}},    {"125a", {2, 2, 2, 2}},
-        {"125b", {2, 2, 2, 1}},    {"126a", {15, 2, 15, 10}}, {"126b", {3, 2, 3, 3}},
-        {"128a", {2, 2, 2, 1}},    {"128b", {4, 2, 4, 2}},    {"128c", {4, 2, 4, 2}},
-        {"130a", {11, 4, 11, 9}},  {"192a", {2, 2, 2, 1}},    {"192b", {4, 2, 4, 2}},
-        {"192c", {4, 2, 4, 2}},
+        {"008", {40, -1, 40, 0}}, {"100a", {36, 0, 36, 12}}, {"105a", {13, 0, 13, 7}},  {"106a", {1, 0, 1, 1}},
+        {"110a", {11, 1, 11, 9}}, {"115a", {20, 4, 20, 15}}, {"115b", {15, 4, 15, 10}}, {"116a", {18, 4, 18, 7}},
+        {"120a", {13, 3, 13, 6}}, {"121a", {9, 3, 9, 7}},    {"121b", {9, 3, 8, 7}},    {"125a", {2, 2, 2, 2}},
+        {"125b", {2, 2, 2, 1}},   {"126a", {15, 2, 15, 10}}, {"126b", {3, 2, 3, 3}},    {"128a", {2, 2, 2, 1}},
+        {"128b", {4, 2, 4, 2}},   {"128c", {4, 2, 4, 2}},    {"130a", {11, 4, 11, 9}},  {"192a", {2, 2, 2, 1}},
+        {"192b", {4, 2, 4, 2}},   {"192c", {4, 2, 4, 2}},
     };
     return table;
 }
@@ -40,7 +38,8 @@ QString materialDigit(int material)
 {
     switch (material) {
     case 0: return QStringLiteral("1");
-    case 1: case 11: return QStringLiteral("2");
+    case 1:
+    case 11: return QStringLiteral("2");
     case 2: return QStringLiteral("3");
     case 3: return QStringLiteral("4");
     case 4: return QStringLiteral("5");
@@ -54,8 +53,8 @@ QString materialDigit(int material)
 int captionId(const QString& code, int material, const QString& format, int n)
 {
     static const QHash<QString, QString> fixed = {
-        {"100a", "51"}, {"106a", "42"}, {"116a", "45"}, {"121a", "44"}, {"121b", "54"},
-        {"126a", "43"}, {"128a", "33"}, {"192a", "33"},
+        {"100a", "51"}, {"106a", "42"}, {"116a", "45"}, {"121a", "44"},
+        {"121b", "54"}, {"126a", "43"}, {"128a", "33"}, {"192a", "33"},
     };
     static const QHash<QString, QString> plain = {
         {"115b", "752"}, {"125b", "731"}, {"126b", "432"}, {"128b", "331"},
@@ -85,15 +84,14 @@ bool likeOrFree(QChar ch, const QString& pattern)
     try {
         return vb::like(QString(ch), pattern);
     } catch (...) {
-        return true;   // a broken scope in the table does not lock the position
+        return true; // a broken scope in the table does not lock the position
     }
 }
 
 } // namespace
 
 CodedFieldModel::CodedFieldModel(ReferenceDatabase* database, platform::MessageSink& sink)
-    : m_db(database)
-    , m_sink(sink)
+    : m_db(database), m_sink(sink)
 {
 }
 
@@ -109,8 +107,11 @@ int CodedFieldModel::rowCount(const QString& code, int material)
     if (code != QLatin1String("008"))
         return shapes().value(code, {0, 0, 0, 0}).rows;
     switch (material) {
-    case 0: case 3: case 6: return 19;
-    case 1: case 11: return 21;
+    case 0:
+    case 3:
+    case 6: return 19;
+    case 1:
+    case 11: return 21;
     case 2: return 16;
     case 4: return 17;
     case 5: return 15;
@@ -201,7 +202,7 @@ bool CodedFieldModel::fitsScope(const Position& p, int caretOffset, QChar ch)
     // Music codes the table may lack but cataloguers use.
     if ((m_code == QLatin1String("128b") || m_code == QLatin1String("128c")) && p.key == QLatin1String("0-1"))
         scope += (scope.isEmpty() || scope.endsWith(QLatin1Char(',')) ? QString() : QStringLiteral(","))
-            + QStringLiteral("wu,wz,uu");
+                 + QStringLiteral("wu,wz,uu");
     if (!likeOrFree(ch, QLatin1Char('[') + scope + QLatin1Char(']')))
         return false;
     if (scope == QLatin1String("|n|"))
@@ -227,7 +228,7 @@ bool CodedFieldModel::type(int position, int caretOffset, QChar ch, bool* advanc
     if (position < 0 || position >= m_positions.size())
         return false;
     const bool typable = ch == QLatin1Char(' ') || ch == QLatin1Char('+') || ch == QLatin1Char('-')
-        || ch == QLatin1Char('_') || (ch.unicode() < 128 && ch.isLetterOrNumber());
+                         || ch == QLatin1Char('_') || (ch.unicode() < 128 && ch.isLetterOrNumber());
     Position& p = m_positions[position];
     const int offset = p.width == 1 ? 0 : qBound(0, caretOffset, p.width - 1);
     if (!typable || !fitsScope(p, offset, ch))
@@ -244,7 +245,7 @@ bool CodedFieldModel::type(int position, int caretOffset, QChar ch, bool* advanc
 
 QString CodedFieldModel::itemCode(const QString& item)
 {
-    QString code = item.section(QLatin1Char(' '), 0, 0);   // an item without a blank is its own code
+    QString code = item.section(QLatin1Char(' '), 0, 0); // an item without a blank is its own code
     if (code == QLatin1String("#"))
         return QStringLiteral(" ");
     if (code == QLatin1String("##"))
@@ -302,7 +303,7 @@ void CodedFieldModel::writeDisplay(int k, const QString& pending)
 bool CodedFieldModel::skipsFirstRow() const
 {
     return (m_code == QLatin1String("008") || m_code == QLatin1String("100a")) && m_positions.size() > 1
-        && m_positions.first().row == 0;
+           && m_positions.first().row == 0;
 }
 
 int CodedFieldModel::nextPosition(int position) const

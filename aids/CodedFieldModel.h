@@ -29,12 +29,12 @@ class CodedFieldModel
 public:
     struct Position
     {
-        int row = 0;          // the caption's row number, 0-based
+        int row = 0; // the caption's row number, 0-based
         QString caption;
-        QString key;          // "00-05", "6"
-        int first = 0;        // first character number, 0-based
+        QString key;   // "00-05", "6"
+        int first = 0; // first character number, 0-based
         int width = 1;
-        QString text;         // the box
+        QString text; // the box
     };
 
     // database may be null (no lookups: every list is missing, typing is free).

@@ -8,8 +8,7 @@
 namespace aids {
 
 IsbnEntryLogic::IsbnEntryLogic(const ReferenceFiles& files, platform::MessageSink& sink)
-    : m_files(files)
-    , m_sink(sink)
+    : m_files(files), m_sink(sink)
 {
 }
 

@@ -32,9 +32,7 @@ platform::Answer ask(platform::MessageSink& sink, const QString& text, Buttons b
 } // namespace
 
 IsbnLookup::IsbnLookup(const ReferenceFiles& files, platform::MessageSink& sink, EntryDialog entryDialog)
-    : m_files(files)
-    , m_sink(sink)
-    , m_entryDialog(std::move(entryDialog))
+    : m_files(files), m_sink(sink), m_entryDialog(std::move(entryDialog))
 {
 }
 

@@ -23,7 +23,7 @@ struct ReferenceFiles;
 struct IsbnPrefix
 {
     bool malformed = true;
-    QStringList candidates;   // the registrant-range form first; a new row takes it
+    QStringList candidates; // the registrant-range form first; a new row takes it
     QString prefix() const { return candidates.value(0); }
 };
 

@@ -12,15 +12,19 @@ enum Column { Isbn = 1, Place = 2, Publisher = 3, ShortName = 4, Web = 5, Provin
 
 } // namespace
 
-IsbnTable::IsbnTable(const ReferenceFiles& files, platform::MessageSink& sink)
-    : m_db(files, sink)
+IsbnTable::IsbnTable(const ReferenceFiles& files, platform::MessageSink& sink) : m_db(files, sink)
 {
 }
 
 QStringList IsbnTable::captions()
 {
-    return {QString(), QStringLiteral("ISBN号"), QStringLiteral("出版地名称"), QStringLiteral("出版社名称"),
-            QStringLiteral("出版地简称"), QStringLiteral("WWW地址"), QStringLiteral("出版地省份"),
+    return {QString(),
+            QStringLiteral("ISBN号"),
+            QStringLiteral("出版地名称"),
+            QStringLiteral("出版社名称"),
+            QStringLiteral("出版地简称"),
+            QStringLiteral("WWW地址"),
+            QStringLiteral("出版地省份"),
             QStringLiteral("出版地代码")};
 }
 
@@ -62,11 +66,11 @@ bool IsbnTable::saveisbncell(const QStringList& row, int column, const QString& 
     if (caption != QLatin1String("出版地省份") && caption != QLatin1String("出版地代码"))
         return false;
     const auto placeColumn = caption == QLatin1String("出版地省份") ? ReferenceDatabase::PlaceColumn::Province
-                                                                 : ReferenceDatabase::PlaceColumn::Cbdcode;
+                                                                    : ReferenceDatabase::PlaceColumn::Cbdcode;
     if (m_db.hasUserPlace(place))
         return m_db.updateUserPlace(place, placeColumn, text);
     if (!m_db.placeRows(place).isEmpty() || m_db.lastCallFailed())
-        return false;   // only delivered rows: never changed
+        return false; // only delivered rows: never changed
     PlaceRow added{place, {}, {}, 1};
     (placeColumn == ReferenceDatabase::PlaceColumn::Province ? added.province : added.cbdcode) = text;
     return m_db.appendPlace(added);

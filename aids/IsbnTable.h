@@ -15,7 +15,7 @@ namespace aids {
 class IsbnTable
 {
 public:
-    static constexpr int kColumns = 8;   // column 0 is the unlabelled fixed column
+    static constexpr int kColumns = 8; // column 0 is the unlabelled fixed column
 
     IsbnTable(const ReferenceFiles& files, platform::MessageSink& sink);
 

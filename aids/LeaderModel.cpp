@@ -43,8 +43,7 @@ const char* const kRusStandard = "i<=>ISBD";
 } // namespace
 
 LeaderModel::LeaderModel(const QString& format, const QString& text)
-    : m_format(format)
-    , m_text(text.isEmpty() ? defaultText(format) : text)
+    : m_format(format), m_text(text.isEmpty() ? defaultText(format) : text)
 {
     for (int p = 0; p < kPositions; ++p)
         m_boxes.append(m_text.mid(p, 1));
@@ -62,7 +61,7 @@ QString LeaderModel::defaultText(const QString& format)
 QString LeaderModel::caption(const QString& format, int position)
 {
     static const char* const fixed[kPositions] = {"记录状态(05)", "记录类型(06)", "书目级别(07)", nullptr,
-                                                   nullptr, "编目等级(17)", "著录标准(18)"};
+                                                  nullptr,        "编目等级(17)", "著录标准(18)"};
     const bool cnmarc = formatOf(format) == Cnmarc;
     if (position == 3)
         return cnmarc ? QStringLiteral("层次等级代码(08)") : QStringLiteral("控制类型(08)");

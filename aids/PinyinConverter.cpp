@@ -21,8 +21,7 @@ namespace aids {
 class PinyinConverter::Lookup
 {
 public:
-    explicit Lookup(const QString& file)
-        : m_name(QStringLiteral("aids_pinyin_%1").arg(++serial()))
+    explicit Lookup(const QString& file) : m_name(QStringLiteral("aids_pinyin_%1").arg(++serial()))
     {
         if (!QFileInfo(file).isFile()) {
             m_error = kMissingFileText;
@@ -55,9 +54,8 @@ public:
         q.prepare(QStringLiteral("SELECT py FROM %1 WHERE zw = ? ORDER BY rowid").arg(table));
         q.addBindValue(zw);
         if (!q.exec()) {
-            m_error = q.lastError().databaseText().contains(QLatin1String("no such table"))
-                ? kMissingTableText
-                : q.lastError().text();
+            m_error = q.lastError().databaseText().contains(QLatin1String("no such table")) ? kMissingTableText
+                                                                                            : q.lastError().text();
             return out;
         }
         while (q.next())
@@ -76,9 +74,7 @@ private:
 };
 
 PinyinConverter::PinyinConverter(const QString& databaseFile, platform::MessageSink& sink, Chooser chooser)
-    : m_file(databaseFile)
-    , m_sink(sink)
-    , m_chooser(std::move(chooser))
+    : m_file(databaseFile), m_sink(sink), m_chooser(std::move(chooser))
 {
 }
 

@@ -51,8 +51,8 @@ public:
     virtual int getfieldorder(const QString& tag) const = 0;
     // The insertion engine: mode "py" adds or replaces the subfield code in the
     // occurrence of the tag. False when it failed.
-    virtual bool insertfield(const QString& tag, const QString& code, const QString& content,
-                             const QString& mode, int occurrence) = 0;
+    virtual bool insertfield(const QString& tag, const QString& code, const QString& content, const QString& mode,
+                             int occurrence) = 0;
 
     // The window the choice dialog is placed over, and the grid's top in its coordinates.
     virtual QWidget* editorWindow() const = 0;

@@ -15,18 +15,19 @@ namespace aids {
 
 PinyinFields::PinyinFields(platform::SettingsStore& settings, platform::MessageSink& sink,
                            PinyinConverter& converter)
-    : m_settings(settings)
-    , m_sink(sink)
-    , m_converter(converter)
+    : m_settings(settings), m_sink(sink), m_converter(converter)
 {
 }
 
 QString PinyinFields::headingsubfieldcodes(const QString& format, const QString& tag)
 {
     static const QHash<QString, QString> cnmarc = {
-        {QStringLiteral("701"), QStringLiteral("aAbcdgf37")},   {QStringLiteral("702"), QStringLiteral("aAbcdgf37")},
-        {QStringLiteral("711"), QStringLiteral("aAbBcdefgh37")}, {QStringLiteral("712"), QStringLiteral("aAbBcdefgh37")},
-        {QStringLiteral("721"), QStringLiteral("aAf37")},       {QStringLiteral("722"), QStringLiteral("aAf37")},
+        {QStringLiteral("701"), QStringLiteral("aAbcdgf37")},
+        {QStringLiteral("702"), QStringLiteral("aAbcdgf37")},
+        {QStringLiteral("711"), QStringLiteral("aAbBcdefgh37")},
+        {QStringLiteral("712"), QStringLiteral("aAbBcdefgh37")},
+        {QStringLiteral("721"), QStringLiteral("aAf37")},
+        {QStringLiteral("722"), QStringLiteral("aAf37")},
         {QStringLiteral("500"), QStringLiteral("aAbhiklmnqrsuw37")},
     };
     static const QStringList usmarcTags = {"100", "700", "110", "710", "111", "711"};
@@ -83,9 +84,9 @@ bool PinyinFields::headingSupplies(PinyinEditor& editor, const QString& fieldKey
     const QString format = editor.marcformat();
     const QString content = editor.gridRowContent(editor.getgridrow(fieldKey));
     const bool linked = (format == QLatin1String("usmarc") && content.contains(QLatin1String("|0MRV  ")))
-        || (format == QLatin1String("cnmarc") && content.contains(QLatin1String("|3MRV  ")));
+                        || (format == QLatin1String("cnmarc") && content.contains(QLatin1String("|3MRV  ")));
     return linked && !config(format, tag, QStringLiteral("guifan_attr")).isEmpty() && code.size() >= 2
-        && headingsubfieldcodes(format, tag).contains(code.at(1));
+           && headingsubfieldcodes(format, tag).contains(code.at(1));
 }
 
 bool PinyinFields::fieldpinyin(PinyinEditor& editor, const QString& fieldKey)

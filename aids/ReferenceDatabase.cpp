@@ -26,7 +26,7 @@ QString nextConnectionName()
 
 QString text(const QSqlQuery& q, int column)
 {
-    return q.value(column).toString();   // a null reads as an empty text
+    return q.value(column).toString(); // a null reads as an empty text
 }
 
 IsbnRow readIsbn(const QSqlQuery& q)
@@ -103,8 +103,7 @@ ReferenceFiles ReferenceFiles::inFolders(const QString& programFolder, const QSt
 }
 
 ReferenceDatabase::ReferenceDatabase(const ReferenceFiles& files, platform::MessageSink& sink)
-    : m_files(files)
-    , m_sink(sink)
+    : m_files(files), m_sink(sink)
 {
 }
 
@@ -183,8 +182,8 @@ bool ReferenceDatabase::refreshDeliveredRows(const QString& stamp)
                 return false;
         }
         return m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (stamp TEXT)").arg(kStampTable))
-            && m_db->exec(QStringLiteral("DELETE FROM %1").arg(kStampTable))
-            && m_db->exec(QStringLiteral("INSERT INTO %1 (stamp) VALUES (?)").arg(kStampTable), {stamp});
+               && m_db->exec(QStringLiteral("DELETE FROM %1").arg(kStampTable))
+               && m_db->exec(QStringLiteral("INSERT INTO %1 (stamp) VALUES (?)").arg(kStampTable), {stamp});
     });
     // Keep the failure's text: the detach below would clear it.
     const shell::LocalStoreError error = m_db->error();
@@ -228,31 +227,31 @@ bool ReferenceDatabase::anyRow(const QString& sql, const QVariantList& values)
 
 QList<IsbnRow> ReferenceDatabase::isbnRows(const QString& prefix)
 {
-    return rows(QStringLiteral("SELECT %1 FROM Table_ISBN WHERE isbn = ?").arg(kIsbnColumns), {prefix},
-                readIsbn);
+    return rows(QStringLiteral("SELECT %1 FROM Table_ISBN WHERE isbn = ?").arg(kIsbnColumns), {prefix}, readIsbn);
 }
 
 QList<IsbnRow> ReferenceDatabase::userIsbnRows()
 {
-    return rows(QStringLiteral("SELECT %1 FROM Table_ISBN WHERE edit = 1 ORDER BY rowid").arg(kIsbnColumns),
-                {}, readIsbn);
+    return rows(QStringLiteral("SELECT %1 FROM Table_ISBN WHERE edit = 1 ORDER BY rowid").arg(kIsbnColumns), {},
+                readIsbn);
 }
 
 bool ReferenceDatabase::appendIsbn(const IsbnRow& row)
 {
     if (!isOpen() && !open())
         return false;
-    return check(m_db->exec(QStringLiteral("INSERT INTO Table_ISBN (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(kIsbnColumns),
-                            {row.isbn, row.cbd, row.cbs, nullWhenEmpty(row.pubN), nullWhenEmpty(row.webAd), 1}));
+    return check(
+        m_db->exec(QStringLiteral("INSERT INTO Table_ISBN (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(kIsbnColumns),
+                   {row.isbn, row.cbd, row.cbs, nullWhenEmpty(row.pubN), nullWhenEmpty(row.webAd), 1}));
 }
 
 bool ReferenceDatabase::updateUserIsbn(const QString& isbn, IsbnColumn column, const QString& value)
 {
     if (!isOpen() && !open())
         return false;
-    return check(m_db->exec(QStringLiteral("UPDATE Table_ISBN SET %1 = ? WHERE isbn = ? AND edit = 1")
-                                .arg(isbnColumnName(column)),
-                            {value, isbn}));
+    return check(m_db->exec(
+        QStringLiteral("UPDATE Table_ISBN SET %1 = ? WHERE isbn = ? AND edit = 1").arg(isbnColumnName(column)),
+        {value, isbn}));
 }
 
 bool ReferenceDatabase::deleteUserIsbn(const QString& isbn)
@@ -288,7 +287,8 @@ QStringList ReferenceDatabase::placesStartingWith(const QString& typed)
 
 bool ReferenceDatabase::placeExists(const QString& place, const QString& province)
 {
-    return anyRow(QStringLiteral("SELECT 1 FROM Table_cbd WHERE cbd = ? AND province = ? LIMIT 1"), {place, province});
+    return anyRow(QStringLiteral("SELECT 1 FROM Table_cbd WHERE cbd = ? AND province = ? LIMIT 1"),
+                  {place, province});
 }
 
 bool ReferenceDatabase::hasUserPlace(const QString& place)
@@ -308,9 +308,9 @@ bool ReferenceDatabase::updateUserPlace(const QString& place, PlaceColumn column
 {
     if (!isOpen() && !open())
         return false;
-    return check(m_db->exec(QStringLiteral("UPDATE Table_cbd SET %1 = ? WHERE cbd = ? AND edit = 1")
-                                .arg(placeColumnName(column)),
-                            {value, place}));
+    return check(m_db->exec(
+        QStringLiteral("UPDATE Table_cbd SET %1 = ? WHERE cbd = ? AND edit = 1").arg(placeColumnName(column)),
+        {value, place}));
 }
 
 bool ReferenceDatabase::deleteUserPlace(const QString& place)
@@ -320,13 +320,14 @@ bool ReferenceDatabase::deleteUserPlace(const QString& place)
     return check(m_db->exec(QStringLiteral("DELETE FROM Table_cbd WHERE cbd = ? AND edit = 1"), {place}));
 }
 
-std::optional<SpecialFieldRow> ReferenceDatabase::specialField(const QString& fieldKey,
-                                                               const QString& positionKey)
+std::optional<SpecialFieldRow> ReferenceDatabase::specialField(const QString& fieldKey, const QString& positionKey)
 {
     const QList<SpecialFieldRow> found = rows(
         QStringLiteral("SELECT sel_value, scope FROM specialfield WHERE field = ? AND position = ? "
                        "ORDER BY rowid LIMIT 1"),
-        {fieldKey, positionKey}, [](const QSqlQuery& q) { return SpecialFieldRow{text(q, 0), text(q, 1)}; });
+        {fieldKey, positionKey}, [](const QSqlQuery& q) {
+            return SpecialFieldRow{text(q, 0), text(q, 1)};
+        });
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -334,7 +335,8 @@ std::optional<SpecialFieldRow> ReferenceDatabase::specialField(const QString& fi
 
 QString ReferenceDatabase::libraryName(const QString& numcode)
 {
-    const QStringList names = rows(QStringLiteral("SELECT libname FROM libcode WHERE numcode = ? ORDER BY rowid LIMIT 1"),
+    const QStringList names = rows(QStringLiteral(
+                                       "SELECT libname FROM libcode WHERE numcode = ? ORDER BY rowid LIMIT 1"),
                                    {numcode}, [](const QSqlQuery& q) { return text(q, 0); });
     return names.value(0);
 }
@@ -342,14 +344,17 @@ QString ReferenceDatabase::libraryName(const QString& numcode)
 QList<VocabularyRow> ReferenceDatabase::vocabulary(const QString& fieldKey)
 {
     return rows(QStringLiteral("SELECT value, subvalue FROM controlledvol WHERE field = ? ORDER BY rowid"),
-                {fieldKey}, [](const QSqlQuery& q) { return VocabularyRow{text(q, 0), text(q, 1)}; });
+                {fieldKey}, [](const QSqlQuery& q) {
+                    return VocabularyRow{text(q, 0), text(q, 1)};
+                });
 }
 
 bool ReferenceDatabase::createTables(const QString& file, QString* error)
 {
     shell::LocalStoreConnection db(nextConnectionName());
     const QStringList statements = {
-        QStringLiteral("CREATE TABLE Table_ISBN (isbn TEXT, cbd TEXT, cbs TEXT, PUB_N TEXT, WEB_AD TEXT, edit INTEGER)"),
+        QStringLiteral(
+            "CREATE TABLE Table_ISBN (isbn TEXT, cbd TEXT, cbs TEXT, PUB_N TEXT, WEB_AD TEXT, edit INTEGER)"),
         QStringLiteral("CREATE TABLE Table_cbd (cbd TEXT, province TEXT, cbdcode TEXT, edit INTEGER)"),
         QStringLiteral("CREATE TABLE specialfield (field TEXT, position TEXT, sel_value TEXT, scope TEXT)"),
         QStringLiteral("CREATE TABLE libcode (numcode TEXT, libname TEXT)"),

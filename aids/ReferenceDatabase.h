@@ -39,11 +39,11 @@ namespace aids {
 struct IsbnRow
 {
     QString isbn;
-    QString cbd;      // place of publication
-    QString cbs;      // publisher
-    QString pubN;     // publisher's short name
-    QString webAd;    // web address
-    int edit = 0;     // 1: a row a user added
+    QString cbd;   // place of publication
+    QString cbs;   // publisher
+    QString pubN;  // publisher's short name
+    QString webAd; // web address
+    int edit = 0;  // 1: a row a user added
 };
 
 struct PlaceRow
@@ -56,21 +56,21 @@ struct PlaceRow
 
 struct SpecialFieldRow
 {
-    QString selValue;   // "code explanation" items joined by ","
-    QString scope;      // "|n|" no list, "$n$" free typing, else the allowed characters
+    QString selValue; // "code explanation" items joined by ","
+    QString scope;    // "|n|" no list, "$n$" free typing, else the allowed characters
 };
 
 struct VocabularyRow
 {
     QString value;
-    QString subvalue;   // empty for a plain term
+    QString subvalue; // empty for a plain term
 };
 
 // Where the shipped file and the user's working copy live.
 struct ReferenceFiles
 {
-    QString shipped;   // <program folder>/mervodata.mdb
-    QString working;   // <user data folder>/mervodata.mdb
+    QString shipped; // <program folder>/mervodata.mdb
+    QString working; // <user data folder>/mervodata.mdb
 
     // The files for the program folders given (the running program's are in
     // the shell state).
@@ -106,8 +106,8 @@ public:
 
     // Table_cbd
     QList<PlaceRow> placeRows(const QString& place);
-    QStringList placeNames();                               // distinct, in table order
-    QStringList placesStartingWith(const QString& text);    // literal prefix match
+    QStringList placeNames();                            // distinct, in table order
+    QStringList placesStartingWith(const QString& text); // literal prefix match
     bool placeExists(const QString& place, const QString& province);
     bool hasUserPlace(const QString& place);
     bool appendPlace(const PlaceRow& row);

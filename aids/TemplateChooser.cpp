@@ -7,11 +7,28 @@ namespace aids {
 namespace {
 
 enum : int {
-    Chinese = 2157, Western = 2158, Japanese = 2159, Russian = 2171,
-    ChineseDb = 2168, WesternDb = 2169, JapaneseDb = 2170, RussianDb = 2172,
-    Book = 2113, Serial = 2114, Music = 2115, Map = 2116, Integrating = 2175, RdaBook = 2173, RdaSerial = 2174,
-    PrintedBook = 2121, PrintedSerial = 2123, PrintedAnnual = 2125, ElectronicSerial = 2124,
-    ElectronicAnnual = 2126, PrintedMusic = 2127, PrintedAtlas = 2130,
+    Chinese = 2157,
+    Western = 2158,
+    Japanese = 2159,
+    Russian = 2171,
+    ChineseDb = 2168,
+    WesternDb = 2169,
+    JapaneseDb = 2170,
+    RussianDb = 2172,
+    Book = 2113,
+    Serial = 2114,
+    Music = 2115,
+    Map = 2116,
+    Integrating = 2175,
+    RdaBook = 2173,
+    RdaSerial = 2174,
+    PrintedBook = 2121,
+    PrintedSerial = 2123,
+    PrintedAnnual = 2125,
+    ElectronicSerial = 2124,
+    ElectronicAnnual = 2126,
+    PrintedMusic = 2127,
+    PrintedAtlas = 2130,
     Unicode = 2162,
 };
 
@@ -32,8 +49,7 @@ bool databaseName(int id)
 
 } // namespace
 
-TemplateChooser::TemplateChooser(const QString& mode, const TemplateChoice& preset)
-    : m_mode(mode)
+TemplateChooser::TemplateChooser(const QString& mode, const TemplateChoice& preset) : m_mode(mode)
 {
     if (submitMode()) {
         m_languages = {ChineseDb, WesternDb, JapaneseDb, RussianDb};
@@ -51,11 +67,11 @@ TemplateChooser::TemplateChooser(const QString& mode, const TemplateChoice& pres
                 wanted = id;
         pickMaterial(qMax(0, int(m_materials.indexOf(wanted))));
         m_subtype = preset.subtype >= 0 && preset.subtype < m_subtypes.size() ? preset.subtype
-                                                                                : (m_subtypes.isEmpty() ? -1 : 0);
+                                                                              : (m_subtypes.isEmpty() ? -1 : 0);
     } else {
         m_languages = {Chinese, Western, Japanese, Russian};
         pickLanguage(0);
-        m_rememberedLanguage = 0;   // so that picking any language, Chinese too, fills the lists again
+        m_rememberedLanguage = 0; // so that picking any language, Chinese too, fills the lists again
         m_charsets = {Unicode};
     }
 }
@@ -92,8 +108,8 @@ void TemplateChooser::pickLanguage(int index)
         return;
     fillMaterials();
     const bool keepsRemembered = m_rememberedMaterial != 0 && m_materials.contains(m_rememberedMaterial)
-        && (!(languageId() == Japanese || languageId() == Russian)
-            || m_rememberedMaterial == Book || m_rememberedMaterial == Serial);
+                                 && (!(languageId() == Japanese || languageId() == Russian)
+                                     || m_rememberedMaterial == Book || m_rememberedMaterial == Serial);
     m_material = int(m_materials.indexOf(keepsRemembered ? m_rememberedMaterial : Book));
     fillSubtypes();
     m_rememberedLanguage = languageId();
@@ -135,17 +151,18 @@ void TemplateChooser::fillSubtypes()
     m_rememberedSubtype = mat == m_rememberedMaterial ? m_subtypes.value(m_subtype, 0) : 0;
     const bool jr = japaneseOrRussian(lang);
     switch (mat) {
-    case Book: case RdaBook: m_subtypes = {PrintedBook}; break;
+    case Book:
+    case RdaBook: m_subtypes = {PrintedBook}; break;
     case Serial:
-        m_subtypes = jr ? QList<int>{PrintedAnnual}
-            : western(lang) ? QList<int>{PrintedSerial, PrintedAnnual, ElectronicSerial, ElectronicAnnual}
-                            : QList<int>{PrintedSerial, PrintedAnnual};
+        m_subtypes = jr              ? QList<int>{PrintedAnnual}
+                     : western(lang) ? QList<int>{PrintedSerial, PrintedAnnual, ElectronicSerial, ElectronicAnnual}
+                                     : QList<int>{PrintedSerial, PrintedAnnual};
         break;
     case Music: m_subtypes = jr ? QList<int>{} : QList<int>{PrintedMusic}; break;
     case Map: m_subtypes = jr ? QList<int>{} : QList<int>{PrintedAtlas}; break;
     case Integrating: m_subtypes = {kIntegratingSubtype}; break;
     case RdaSerial: m_subtypes = {PrintedSerial, PrintedAnnual}; break;
-    default: m_subtypes.clear(); break;   // the custom template has no sub-types
+    default: m_subtypes.clear(); break; // the custom template has no sub-types
     }
     m_subtype = m_subtypes.isEmpty() ? -1 : 0;
     if (mat == Serial && !jr && m_rememberedSubtype == PrintedAnnual)

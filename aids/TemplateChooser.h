@@ -55,7 +55,7 @@ private:
     QString m_mode;
     QList<int> m_languages, m_materials, m_subtypes, m_charsets;
     int m_language = -1, m_material = -1, m_subtype = -1;
-    int m_rememberedLanguage = 0;   // 0: nothing remembered, or a text that matches no item
+    int m_rememberedLanguage = 0; // 0: nothing remembered, or a text that matches no item
     int m_rememberedMaterial = 0;
     int m_rememberedSubtype = 0;
 };

@@ -45,8 +45,7 @@ QSize searchWindowMinimumSize()
 
 } // namespace
 
-Program::Program()
-    : m_opener(shell::shellState(), m_windows)
+Program::Program() : m_opener(shell::shellState(), m_windows)
 {
     QApplication::setApplicationName(QStringLiteral("Quillcat"));
     // The menus live in their windows. Without this every menu bar would ask

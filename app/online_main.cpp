@@ -31,8 +31,8 @@ bool unattended(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const bool quiet = unattended(argc, argv);
-    std::unique_ptr<QCoreApplication> app =
-        quiet ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app = quiet ? std::make_unique<QCoreApplication>(argc, argv)
+                                                  : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("online"));
     platform::installQtTranslations();
     const QString programFolder = QCoreApplication::applicationDirPath();

@@ -75,7 +75,8 @@ TemplateEntries parsetemplate(const QString& text, bool* changed)
         const qsizetype second = first < 0 ? -1 : entry.indexOf(QLatin1Char(','), first + 1);
         if (second < 0)
             break;
-        TemplateEntry e{entry.left(first), entry.mid(first + 1, second - first - 1), entry.mid(second + 1), number};
+        TemplateEntry e{entry.left(first), entry.mid(first + 1, second - first - 1), entry.mid(second + 1),
+                        number};
         if (e.tag.size() > 3 || e.second.size() > 3)
             break;
         entries.append(e);
@@ -91,7 +92,7 @@ QString templatetext(const platform::KeyedTreeModel& tree, const platform::GridM
         return text;
     const auto entry = [&](int row, int second) {
         text += grid.text(row, ColTag) + QLatin1Char(',') + grid.text(row, second) + QLatin1Char(',')
-            + grid.text(row, ColContent) + kEntryEnd;
+                + grid.text(row, ColContent) + kEntryEnd;
     };
     for (int i = 0; i < root->childCount(); ++i) {
         const platform::TreeNode* field = root->child(i);

@@ -19,13 +19,13 @@ struct Pane
 inline constexpr int kToolbarHeight = 360;
 inline constexpr int kPicture1Height = 105;
 inline constexpr int kSplitterWidth = 60;
-inline constexpr int kContentTop = 570;        // the content box's top inside frame1
+inline constexpr int kContentTop = 570; // the content box's top inside frame1
 inline constexpr int kFullScreenGridTop = 490;
 inline constexpr int kMinWindowWidth = 6000;
 inline constexpr int kMinWindowHeight = 4000;
 inline constexpr int kSetupWidth = 11600;
 inline constexpr int kSetupHeight = 7600;
-inline constexpr int kSizeControlsWidth = 11800;   // SizeControls' grid width is taken from it
+inline constexpr int kSizeControlsWidth = 11800; // SizeControls' grid width is taken from it
 
 struct PaneLayout
 {

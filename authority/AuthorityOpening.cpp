@@ -91,8 +91,8 @@ bool AuthorityOpening::openrecordfile(const QString& path)
     read.marcformat = family;
     platform::GridModel grid;
     platform::KeyedTreeModel tree;
-    editor::EditorContext context{read, grid, tree, m_ctx.settings, m_ctx.messages, m_ctx.colours,
-                                  [] { return QDate::currentDate(); }, {}};
+    editor::EditorContext context{
+        read, grid, tree, m_ctx.settings, m_ctx.messages, m_ctx.colours, [] { return QDate::currentDate(); }, {}};
     editor::RecordFiles files(context, QString(), QString());
     if (!files.readrecordfile(path) || !read.editrecord)
         return false;

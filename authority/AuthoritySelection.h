@@ -28,12 +28,12 @@ struct BoxesShown
     bool contentEnabled = false;
     Background background = Background::White;
     QString label3;
-    std::optional<QString> label1;      // unset: Label1 keeps its text
-    std::optional<QString> status2;     // unset: the status panel keeps its text
+    std::optional<QString> label1;  // unset: Label1 keeps its text
+    std::optional<QString> status2; // unset: the status panel keeps its text
     bool focusContent = false;
     bool scrollToTop = false;
-    bool insertFieldEnabled = true;     // 插入 → 字段
-    bool openInPlaceEditor = false;     // the grid-only view edits the clicked cell
+    bool insertFieldEnabled = true; // 插入 → 字段
+    bool openInPlaceEditor = false; // the grid-only view edits the clicked cell
 };
 
 // What the context menu offers after a right click; nothing when it stays shut.

@@ -40,15 +40,14 @@ using editing::RowStatus;
 struct TemplateEntry
 {
     QString tag;
-    QString second;     // indicators of a field entry, "|a" of a subfield entry
+    QString second; // indicators of a field entry, "|a" of a subfield entry
     QString value;
     int number = 0;
 
     bool isSubfield() const { return second.startsWith(QLatin1Char('|')); }
     bool operator==(const TemplateEntry& other) const
     {
-        return tag == other.tag && second == other.second && value == other.value
-            && number == other.number;
+        return tag == other.tag && second == other.second && value == other.value && number == other.number;
     }
 };
 using TemplateEntries = QList<TemplateEntry>;
@@ -85,21 +84,22 @@ struct AuthorityState
     // put here is opened by the document at the next edit or layout.
     std::shared_ptr<AuthorityDocument> document;
     ColfieldPtr editrecord = emptyRecord();
-    QString marcformat;         // "gfusmarc" or "gfcnmarc": the settings branch
-    QString basemarcformat;     // "usmarc" or "cnmarc": the record's format family
-    int formatindex = 0;        // 0 "gfusmarc", 1 "gfcnmarc"
+    QString marcformat;     // "gfusmarc" or "gfcnmarc": the settings branch
+    QString basemarcformat; // "usmarc" or "cnmarc": the record's format family
+    int formatindex = 0;    // 0 "gfusmarc", 1 "gfcnmarc"
     TemplateEntries templateentries;
     TagConfig tagconfig;
     QString recordfilename;
     QString templatefilename;
-    bool templatemode = false;  // a template window
+    bool templatemode = false; // a template window
     bool fullscreen = false;
 
     platform::TreeNode* buildnode = nullptr;
     platform::TreeNode* currentnode = nullptr;
     platform::TreeNode* targetnode = nullptr;
     platform::TreeNode* fieldnode = nullptr;
-    RowKind currentkind = RowKind::None;  // the chosen row's kind: root (the record row), field or subfield; none since the view switch
+    RowKind currentkind = RowKind::
+        None; // the chosen row's kind: root (the record row), field or subfield; none since the view switch
     int currentrow = 0;
     bool splitting = false;
 
@@ -124,10 +124,7 @@ struct AuthorityState
     bool uploaded = false;
 
     // Forgets every tree node (the views are being rebuilt).
-    void forgetNodes()
-    {
-        buildnode = currentnode = targetnode = fieldnode = nullptr;
-    }
+    void forgetNodes() { buildnode = currentnode = targetnode = fieldnode = nullptr; }
 };
 
 // The format family of an authority format name ("gfusmarc" → "usmarc"): the
@@ -135,7 +132,7 @@ struct AuthorityState
 inline QString formatFamily(const QString& marcformat)
 {
     return editing::recordfamily(marcformat) == QLatin1String("usmarc") ? QStringLiteral("usmarc")
-                                                                         : QStringLiteral("cnmarc");
+                                                                        : QStringLiteral("cnmarc");
 }
 
 } // namespace authority

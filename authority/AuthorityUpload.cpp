@@ -84,8 +84,8 @@ bool AuthorityUpload::prepare(const UploadOptions& options)
     s.uploadaction = options.editStatus + 1;
     const QString charset = QString::fromLatin1(uploadCharset(options.language));
     const QString family = formatFamily(s.marcformat);
-    const MarcPosition at = findMarcPos(record, TagMatch::Exact, QStringLiteral("001"), family, -1, kWholeField, -1,
-                                        false);
+    const MarcPosition at = findMarcPos(record, TagMatch::Exact, QStringLiteral("001"), family, -1, kWholeField,
+                                        -1, false);
     if (!at.found())
         record.append(QStringLiteral("001"), QString(), QStringLiteral("||||"), family, QStringLiteral("nothing"));
     else if (const FieldPtr f = record.Item(at.field); f->content().isEmpty())
@@ -201,7 +201,8 @@ void AuthorityUpload::onESResponse(int esStatus, const QString& esError, int upd
         say(results::uploadErrorText(m_control.Server(), errorCode, {errorMessage, esError, updateError}));
         return;
     }
-    const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功") : editor::editorString(texts::kUploadFailed);
+    const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功")
+                                           : editor::editorString(texts::kUploadFailed);
     say(joinedTexts({head, esError, updateError, errorCode != 0 ? errorMessage : QString()}));
 }
 

@@ -43,14 +43,15 @@ QString AuthorityViews::caption(const QString& tag, const QString& code) const
 bool AuthorityViews::nosubfieldflag(const QString& tag) const
 {
     return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
-               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+               .compare(QLatin1String("True"), Qt::CaseInsensitive)
+           == 0;
 }
 
 TreeNode* AuthorityViews::addNode(TreeNode* parent, int id, const QString& text, const QString& tag,
                                   editing::ItemId item)
 {
-    TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child,
-                                    nodekey(id), text, QStringLiteral("closed"));
+    TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child, nodekey(id), text,
+                                    QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
     if (!m_ctx.state.templatemode)
         documentof(m_ctx).bind(node->key(), item);
@@ -79,8 +80,9 @@ void AuthorityViews::initgrid()
         grid.setRowHeight(r, -1);
     grid.setFixedRows(1);
     grid.setFixedCols(1);
-    grid.setRowTexts(0, {QStringLiteral("  "), editor::editorString(texts::kCaptionColumn), editor::editorString(texts::kFieldColumn),
-                         editor::editorString(texts::kIndicators), editor::editorString(texts::kSubfield), editor::editorString(texts::kContentColumn)});
+    grid.setRowTexts(0, {QStringLiteral("  "), editor::editorString(texts::kCaptionColumn),
+                         editor::editorString(texts::kFieldColumn), editor::editorString(texts::kIndicators),
+                         editor::editorString(texts::kSubfield), editor::editorString(texts::kContentColumn)});
     grid.setText(1, ColMarker, QStringLiteral("*"));
     grid.setText(1, ColCaption, editor::editorString(texts::kFieldsRoot));
     grid.setRowData(0, QVariant());
@@ -182,7 +184,8 @@ void AuthorityViews::showtemplate()
             // A subfield entry before any field has no field to belong to and is left out.
             ++row;
             addNode(fieldNode, row, entry.second, shell::subfieldKey(false, entry.second));
-            addRow({QString(), caption(tag, entry.second), QString(), QString(), entry.second, entry.value}, row, true);
+            addRow({QString(), caption(tag, entry.second), QString(), QString(), entry.second, entry.value}, row,
+                   true);
         }
     }
 }
@@ -201,10 +204,11 @@ void AuthorityViews::showrecord()
         const bool laidOut = fromTemplate.contains(f);
         ++row;
         TreeNode* node = addNode(root, row, tag, tag, documentof(m_ctx).document().idOf(*f));
-        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, row, false);
-        const RowStatus status = !laidOut                              ? RowStatus::None
-            : templateWindow || canmodify(tag, node)                   ? RowStatus::TemplateField
-                                                                       : RowStatus::Unmodified;
+        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, row,
+                             false);
+        const RowStatus status = !laidOut                                 ? RowStatus::None
+                                 : templateWindow || canmodify(tag, node) ? RowStatus::TemplateField
+                                                                          : RowStatus::Unmodified;
         setrowstatus(r, RowKind::Field, status);
         addSubfieldRows(f, node, row, laidOut && !templateWindow);
     }
@@ -283,7 +287,9 @@ void AuthorityViews::setrowstatus(int row, RowKind level, RowStatus given)
         status = level == RowKind::Field ? RowStatus::TemplateField : RowStatus::TemplateSubfield;
     // The editing core's rule: an added row stays added until saved. A status that
     // colours nothing here (a template's subfield row) is not kept either.
-    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, editing::statusofword(rowstatus(row)), status);
+    const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours,
+                                                                     editing::statusofword(rowstatus(row)),
+                                                                     status);
     if (!change.changes || change.colour < 0 || (level != RowKind::Field && level != RowKind::Subfield)
         || (level != RowKind::Field && status == RowStatus::TemplateField))
         return;

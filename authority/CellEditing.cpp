@@ -34,7 +34,7 @@ constexpr int kTwipsPerCharacter = 190;
 bool passesThrough(int code)
 {
     return code < vk::Back || (code >= vk::Tab && code <= 31) || (code >= vk::Prior && code <= vk::Insert)
-        || code == vk::Help || (code >= vk::F1 && code <= 128);
+           || code == vk::Help || (code >= vk::F1 && code <= 128);
 }
 
 // A key used up, or one that has no effect here.
@@ -90,7 +90,7 @@ bool CellEditing::fieldRow(int row) const
 bool CellEditing::subfieldRow(int row) const
 {
     return row >= 1 && row < m_ctx.grid.rows() && m_ctx.grid.text(row, ColTag).isEmpty()
-        && !m_ctx.grid.text(row, ColCode).isEmpty();
+           && !m_ctx.grid.text(row, ColCode).isEmpty();
 }
 
 bool CellEditing::plainFieldRow(int row) const
@@ -129,9 +129,9 @@ CellAnswer CellEditing::placeAt(int row, int column, int select) const
 
 bool CellEditing::ask(int question)
 {
-    return m_ctx.messages.show(editor::editorString(question), platform::Buttons::OkCancel, platform::Icon::Question,
-                               QString())
-        == platform::Answer::Ok;
+    return m_ctx.messages.show(editor::editorString(question), platform::Buttons::OkCancel,
+                               platform::Icon::Question, QString())
+           == platform::Answer::Ok;
 }
 
 void CellEditing::say(int message)
@@ -178,8 +178,8 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
     if (s.editrow < 1)
         return placement;
     const int row = s.editrow;
-    grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()), int(grid.text(row, ColCaption).size()),
-                                           contentWidth, captionWidth));
+    grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()),
+                                           int(grid.text(row, ColCaption).size()), contentWidth, captionWidth));
     switch (s.editcolumn) {
     case ColIndicator:
         // The leader and the control fields hold no indicators: there is nothing to type.
@@ -271,9 +271,13 @@ CellAnswer CellEditing::sideways(int direction)
     if (fieldRow(s.editrow)) {
         const int middle = plainFieldRow(s.editrow) ? 0 : ColIndicator;
         if (direction < 0)
-            to = s.editcolumn == ColIndicator ? ColTag : s.editcolumn == ColContent ? (middle ? middle : ColTag) : 0;
+            to = s.editcolumn == ColIndicator ? ColTag
+                 : s.editcolumn == ColContent ? (middle ? middle : ColTag)
+                                              : 0;
         else
-            to = s.editcolumn == ColTag ? (middle ? middle : ColContent) : s.editcolumn == ColIndicator ? ColContent : 0;
+            to = s.editcolumn == ColTag         ? (middle ? middle : ColContent)
+                 : s.editcolumn == ColIndicator ? ColContent
+                                                : 0;
     } else if (subfieldRow(s.editrow)) {
         if (direction < 0 && s.editcolumn == ColContent)
             to = ColCode;
@@ -318,7 +322,7 @@ CellAnswer CellEditing::enter()
                 return placeAt(s.editrow, ColContent, s.editrow);
             if (done == Commit::Emptied) {
                 swallowed.hide = true;
-                swallowed.select = s.editrow;     // the record row: no content to edit there
+                swallowed.select = s.editrow; // the record row: no content to edit there
                 return swallowed;
             }
         }
@@ -373,7 +377,8 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
             allowed = true;
         else if (!s.templatemode)
             // A field's indicators must be right before its content is typed.
-            allowed = checkindicator(m_ctx, QStringLiteral("indicator"), rowTag, m_ctx.grid.text(row, ColIndicator));
+            allowed = checkindicator(m_ctx, QStringLiteral("indicator"), rowTag,
+                                     m_ctx.grid.text(row, ColIndicator));
         break;
     case ColIndicator:
         if (through)
@@ -486,7 +491,7 @@ CellAnswer CellEditing::lostfocus()
             return givenUp(false);
         const Commit done = commitcontent();
         if (done == Commit::Emptied)
-            answer.select = s.currentrow;   // the field after the emptied one, or the record row
+            answer.select = s.currentrow; // the field after the emptied one, or the record row
         return kept(done != Commit::Refused);
     }
     case ColIndicator:
@@ -650,7 +655,7 @@ bool CellEditing::addsubfieldrow()
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());
     const int position = s.currentkind == RowKind::Subfield ? m_views.gridrowofkey(s.currentnode->key())
-                                            : fieldrow + field->childCount() + 1;
+                                                            : fieldrow + field->childCount() + 1;
     if (m_views.nosubfieldflag(tag)) {
         say(texts::kNoSubfieldsHere);
         return false;

@@ -41,14 +41,14 @@ QStringList pickercodes(const platform::SettingsStore& settings, const QString& 
 // What the window does after an event of the in-place editors.
 struct CellAnswer
 {
-    bool swallow = false;       // the key never reaches the editor
-    QString command;            // a window command the key runs (after the key is swallowed)
-    int select = 0;             // this grid row is selected first (a node click)
-    int placeRow = 0;           // then the editor is placed over (placeRow, placeColumn)
+    bool swallow = false; // the key never reaches the editor
+    QString command;      // a window command the key runs (after the key is swallowed)
+    int select = 0;       // this grid row is selected first (a node click)
+    int placeRow = 0;     // then the editor is placed over (placeRow, placeColumn)
     int placeColumn = 0;
-    bool hide = false;          // the editor (panel or picker) is hidden
-    bool showRowAgain = false;  // the current row is shown again as it is
-    bool refocus = false;       // the editor keeps the focus
+    bool hide = false;         // the editor (panel or picker) is hidden
+    bool showRowAgain = false; // the current row is shown again as it is
+    bool refocus = false;      // the editor keeps the focus
     bool place() const { return placeColumn > 0; }
 };
 
@@ -58,7 +58,7 @@ struct Placement
     enum class Editor { None, Text, Codes };
     Editor editor = Editor::None;
     int column = 0;
-    int maxLength = 0;          // 0: any number
+    int maxLength = 0; // 0: any number
 };
 
 class CellEditing

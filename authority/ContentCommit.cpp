@@ -36,7 +36,8 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     TreeNode* node = m_views.nodeofrow(row);
     // The item the row's node stands for names the field and its tag; a template's
     // rows, and a row still waiting for its node, only have their cells.
-    const editing::ItemPlace at = s.templatemode ? editing::ItemPlace() : documentof(m_ctx).document().find(m_sync.itemOf(node));
+    const editing::ItemPlace at = s.templatemode ? editing::ItemPlace()
+                                                 : documentof(m_ctx).document().find(m_sync.itemOf(node));
     const QString tag = at.field ? at.field->id() : fieldTagOf(row);
     const bool field = at.field ? at.subfield == 0 : fieldRow(row);
     QString text = typed;
@@ -66,7 +67,7 @@ bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, 
         return false;
     }
     if (editing::iscontrolfield(tag)) {
-        text = entry.text;      // positions: never spaced at a "|" (a MARC 21 008 holds fill characters)
+        text = entry.text; // positions: never spaced at a "|" (a MARC 21 008 holds fill characters)
         return true;
     }
     // The record takes the data without the blanks this window shows around its
@@ -93,13 +94,13 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
     AuthorityState& s = m_ctx.state;
     if (s.templatemode) {
         m_ctx.grid.setText(row, ColContent, shownFieldText(tag, text));
-        return Result::Done;     // a template's rows are what it holds
+        return Result::Done; // a template's rows are what it holds
     }
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, tag, RowKind::Field, 0);
     if (synced == RecordSync::Result::Refused)
-        return Result::Refused;     // told; the row still shows what the record holds
+        return Result::Refused; // told; the row still shows what the record holds
     if (synced != RecordSync::Result::Done)
-        return Result::Done;        // the record holds no such field: nothing changed
+        return Result::Done; // the record holds no such field: nothing changed
     const FieldPtr held = m_sync.recordField(node);
     if (held && editing::emptiedbycommit(*held)) {
         takeOutEmptiedField(node);
@@ -139,7 +140,8 @@ ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, con
         m_ctx.grid.setText(row, ColContent, text);
         return Result::Done;
     }
-    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, node->text(), RowKind::Subfield, fieldrow);
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, node->text(), RowKind::Subfield,
+                                                        fieldrow);
     if (synced != RecordSync::Result::Done) {
         // The row still shows what the record holds; a refused text stays with the editor that holds it.
         return synced == RecordSync::Result::Refused ? Result::Refused : Result::Done;

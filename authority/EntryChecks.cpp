@@ -62,12 +62,14 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
     // subfields without its indicator bytes (a file then reads its first
     // delimiter and code as them), whatever ranges the settings give or lack.
     const bool plain = editing::configValue(ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
-                           .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+                           .compare(QLatin1String("True"), Qt::CaseInsensitive)
+                       == 0;
     const bool pair = value.size() == 2 || (value.isEmpty() && plain);
     const editing::IndicatorVerdict verdict = editing::checkindicator(ctx.settings, s.marcformat, tag, value);
     if (!pair || !verdict.allowed) {
         const QString message = pair ? verdict.message
-                                     : editing::indicatormessage(tag, editing::indicatorrules(ctx.settings, s.marcformat, tag));
+                                     : editing::indicatormessage(tag, editing::indicatorrules(ctx.settings,
+                                                                                              s.marcformat, tag));
         ctx.messages.show(message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return false;
     }

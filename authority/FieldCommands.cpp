@@ -30,7 +30,7 @@ bool FieldCommands::addfield()
     }
     s.newrowpending = true;
     s.newrowisfield = true;
-    s.newrow = 0;       // the boxes take the new field: no grid row waits for it
+    s.newrow = 0; // the boxes take the new field: no grid row waits for it
     return true;
 }
 
@@ -57,7 +57,7 @@ std::optional<QStringList> FieldCommands::addsubfield()
     }
     s.newrowpending = true;
     s.newrowisfield = false;
-    s.newrow = 0;       // the code list takes the new subfield: no grid row waits for it
+    s.newrow = 0; // the code list takes the new subfield: no grid row waits for it
     return codes;
 }
 
@@ -115,9 +115,10 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
     QString repeat;
     if (editing::nodekind(node) == RowKind::Subfield)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
-                                     QStringLiteral("repeat"), node->text());
+                                      QStringLiteral("repeat"), node->text());
     else if (editing::nodekind(node) == RowKind::Field)
-        repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(), QStringLiteral("repeat"));
+        repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(),
+                                      QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
         refuse(editor::editorString(texts::kNoFieldDefinition));
         return false;
@@ -135,7 +136,8 @@ void FieldCommands::copyNode(TreeNode* node)
         for (int i = 0; i < rows.size() && i <= node->childCount(); ++i) {
             QStringList& cells = rows[i];
             if (cells.size() > ColContent - ColCaption)
-                cells[ColContent - ColCaption] = recordText(i == 0 ? node : node->child(i - 1), cells.at(ColContent - ColCaption));
+                cells[ColContent - ColCaption] = recordText(i == 0 ? node : node->child(i - 1),
+                                                            cells.at(ColContent - ColCaption));
         }
         clip.cliptag = QStringLiteral("   ");
         clip.clipcode.clear();

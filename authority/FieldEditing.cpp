@@ -97,7 +97,7 @@ int FieldEditing::nextNodeNumber() const
 {
     // One past the highest key, so a key is never given twice while its node lives.
     int highest = 1;
-    for (int i = 1; i <= m_ctx.tree.count(); ++i)    // the tree's nodes count from 1
+    for (int i = 1; i <= m_ctx.tree.count(); ++i) // the tree's nodes count from 1
         highest = qMax(highest, m_ctx.tree.nodeAt(i)->key().mid(1).toInt());
     return highest + 1;
 }
@@ -120,7 +120,8 @@ TreeNode* FieldEditing::addNodeAndRow(int row, const QStringList& cells, TreeNod
 TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild, const QString& text,
                                     const QString& tag, editing::ItemId item)
 {
-    TreeNode* node = m_ctx.tree.add(relative, asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
+    TreeNode* node = m_ctx.tree.add(relative,
+                                    asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
                                     AuthorityViews::nodekey(number), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
     if (!m_ctx.state.templatemode)
@@ -199,8 +200,8 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
                                   : NodePlace{root, true, m_ctx.grid.rows()};
     const NodePlace at = recordPlace(chosen);
-    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent}, at.relative,
-                                   at.asChild, tag, tag, item);
+    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent},
+                                   at.relative, at.asChild, tag, tag, item);
     const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
     m_views.setrowstatus(at.row, RowKind::Field, status);
     setnodeimage(node, RowKind::Field, status);
@@ -256,7 +257,8 @@ TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
         setnodeimage(fieldNode->child(i), RowKind::Subfield, RowStatus::Updated);
     }
-    TreeNode* chosen = fieldNode->childCount() > 0 ? fieldNode->child(std::min(at, fieldNode->childCount() - 1)) : fieldNode;
+    TreeNode* chosen = fieldNode->childCount() > 0 ? fieldNode->child(std::min(at, fieldNode->childCount() - 1))
+                                                   : fieldNode;
     select(chosen);
     return chosen;
 }
@@ -272,7 +274,9 @@ void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
         const SubfieldPtr sub = subs->items().at(i);
         if (sub->subid.isEmpty())
             continue;
-        addNodeAndRow(++row, {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid, sub->subcontent},
+        addNodeAndRow(++row,
+                      {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid,
+                       sub->subcontent},
                       fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid),
                       documentof(m_ctx).document().idOf(*sub));
     }
@@ -312,7 +316,7 @@ bool FieldEditing::takeOutUnwritten()
     if (chosenWent || !s.currentnode)
         select(root);
     else
-        s.currentrow = m_views.gridrowofkey(s.currentnode->key());     // its row may have moved up
+        s.currentrow = m_views.gridrowofkey(s.currentnode->key()); // its row may have moved up
     return chosenWent;
 }
 
@@ -360,7 +364,8 @@ bool FieldEditing::mayPasteField(const QString& tag)
         refuse(texts::kFieldNotASubfield);
         return false;
     }
-    const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("repeat"));
+    const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                QStringLiteral("repeat"));
     // A leader from another window's clipboard is no field of this record.
     if (repeat.isEmpty() || !editing::clipboardtag(tag)) {
         refuse(texts::kNoFieldDefinition);
@@ -399,7 +404,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const bool atSubfield = editing::nodekind(s.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
-                                               QStringLiteral("repeat"), clip.clipcode);
+                                                QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
         refuse(texts::kNoFieldDefinition);
         return Paste::Refused;
@@ -410,9 +415,11 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     s.curind = clip.clipcode;
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
-    const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key()) : fieldrow + fieldNode->childCount() + 1;
+    const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key())
+                               : fieldrow + fieldNode->childCount() + 1;
     // A field of plain data (a control field) holds no subfields to paste among.
-    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield, fieldrow);
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield,
+                                                        fieldrow);
     if (synced == RecordSync::Result::NotFound)
         refuse(texts::kNoSubfieldsHere);
     if (synced != RecordSync::Result::Done)
@@ -447,8 +454,9 @@ FieldEditing::Paste FieldEditing::pasteRows()
     const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
     const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
-    TreeNode* fieldNode = addNodeAndRow(row, {QString(), first.value(0), tag, indicators, QString(), held ? held->content() : first.value(4)},
-                                        at.relative, at.asChild, tag, tag, m_sync.madeItem());
+    TreeNode* fieldNode = addNodeAndRow(
+        row, {QString(), first.value(0), tag, indicators, QString(), held ? held->content() : first.value(4)},
+        at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
@@ -456,8 +464,8 @@ FieldEditing::Paste FieldEditing::pasteRows()
         for (int i = 1; i < rows.size(); ++i) {
             const QStringList& entry = rows.at(i);
             const QString code = entry.value(3);
-            addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)}, fieldNode,
-                          true, code, shell::subfieldKey(false, code));
+            addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)},
+                          fieldNode, true, code, shell::subfieldKey(false, code));
         }
     } else {
         // The subfield rows are those the record reads from the pasted content (a
@@ -508,14 +516,16 @@ FieldEditing::Commit FieldEditing::applytag()
         s.curcontent.clear();
         dropPendingField();
         s.newrowpending = false;
-        const int row = s.currentkind == RowKind::Record ? m_ctx.grid.rows() : m_views.gridrowofkey(current->key());
+        const int row = s.currentkind == RowKind::Record ? m_ctx.grid.rows()
+                                                         : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
-        if (!s.templatemode && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0) != RecordSync::Result::Done)
+        if (!s.templatemode
+            && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0) != RecordSync::Result::Done)
             return Commit::Refused;
         const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
-        TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()}, at.relative,
-                                       at.asChild, tag, tag, m_sync.madeItem());
+        TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()},
+                                       at.relative, at.asChild, tag, tag, m_sync.madeItem());
         m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);
         setnodeimage(node, RowKind::Field, RowStatus::Added);
         select(node);
@@ -529,9 +539,9 @@ FieldEditing::Commit FieldEditing::applytag()
     // refused content would reach the record so).
     s.curind = m_ctx.grid.text(row, ColIndicator);
     const FieldPtr held = s.templatemode ? FieldPtr() : m_sync.recordField(current);
-    s.curcontent = !held                                   ? m_ctx.grid.text(row, ColContent)
-        : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
-                                                          : held->content();
+    s.curcontent = !held                                            ? m_ctx.grid.text(row, ColContent)
+                   : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
+                                                                    : held->content();
     const QString oldtag = held ? held->id() : current->tag().toString();
     if ((held ? held->id() : m_ctx.grid.text(row, ColTag)) == tag)
         return Commit::Unchanged;
@@ -540,7 +550,8 @@ FieldEditing::Commit FieldEditing::applytag()
     // document's rule; a template's entry is judged here by the same rule).
     const bool reread = editing::iscontrolfield(oldtag) && !editing::iscontrolfield(tag);
     if (reread && s.templatemode) {
-        const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, s.curcontent);
+        const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag,
+                                                                       s.curcontent);
         if (!entry.accepted) {
             refuse(texts::kTypeSubfieldMark);
             return Commit::Refused;
@@ -600,7 +611,8 @@ FieldEditing::Commit FieldEditing::applycode()
         if (!canadd(tag, code, fieldkey))
             return Commit::Refused;
         const int fieldrow = m_views.gridrowofkey(fieldkey);
-        const int row = kind == RowKind::Subfield ? m_views.gridrowofkey(current->key()) : fieldrow + fieldNode->childCount() + 1;
+        const int row = kind == RowKind::Subfield ? m_views.gridrowofkey(current->key())
+                                                  : fieldrow + fieldNode->childCount() + 1;
         const QString caption = configured(QStringLiteral("caption"));
         // The new subfield starts empty, whatever the boxes showed before; the
         // record takes it first, then its row and node are shown.
@@ -613,7 +625,8 @@ FieldEditing::Commit FieldEditing::applycode()
         }
         const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
         s.editrow = row;
-        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code, shell::subfieldKey(false, code), item);
+        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code,
+                                     shell::subfieldKey(false, code), item);
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
         m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
         setnodeimage(node, RowKind::Subfield, RowStatus::Added);
@@ -637,8 +650,8 @@ FieldEditing::Commit FieldEditing::applycode()
             return Commit::Unchanged;
         if (m_sync.recode(current, code) != RecordSync::Result::Done)
             return Commit::Refused;
-        const SubfieldPtr recoded = documentof(m_ctx).document().find(m_sync.itemOf(current)).field
-                                        ->subfields()->Item(at.subfield);
+        const SubfieldPtr recoded =
+            documentof(m_ctx).document().find(m_sync.itemOf(current)).field->subfields()->Item(at.subfield);
         held = recoded->subcontent;
         shown = recoded->subid;
         m_ctx.grid.setText(fieldrow, ColContent, m_sync.recordField(fieldNode)->content());

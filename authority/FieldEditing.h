@@ -62,7 +62,8 @@ public:
     // Inserts a grid row and its tree node (relative to a node).
     // item: the document's field or subfield the node stands for.
     platform::TreeNode* addNodeAndRow(int row, const QStringList& cells, platform::TreeNode* relative,
-                                      bool asChild, const QString& text, const QString& tag, editing::ItemId item = 0);
+                                      bool asChild, const QString& text, const QString& tag,
+                                      editing::ItemId item = 0);
 
 private:
     // Where a new field node (and its grid row) goes: in front of relative, or

@@ -98,7 +98,8 @@ bool RecordSync::splitInto(ItemId subfield, const QString& code, const QString& 
     // file could tell it from data.
     const AuthorityState& s = m_ctx.state;
     const colfield& record = document().record();
-    const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, record, code, typed, tag);
+    const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, record, code,
+                                                                    typed, tag);
     if (!split) {
         m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
                             platform::Icon::None, platform::kProductTitle);
@@ -109,7 +110,7 @@ bool RecordSync::splitInto(ItemId subfield, const QString& code, const QString& 
         parts.append({sub.code, sub.data});
     if (parts.isEmpty())
         parts.append({code, *split});
-    m_split = true;     // the rows are made again from what the record now holds
+    m_split = true; // the rows are made again from what the record now holds
     return took(document().splitSubfield(subfield, parts));
 }
 
@@ -176,8 +177,8 @@ RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
     }
     if (!item)
         return action == EditAction::Delete || action == EditAction::Update || action == EditAction::UpdateFlag
-            ? Result::NotFound
-            : Result::Ignored;
+                   ? Result::NotFound
+                   : Result::Ignored;
     EditResult result;
     if (action == EditAction::Delete) {
         result = document().remove(item);
@@ -224,9 +225,10 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
 
     EditResult result;
     if (action == EditAction::Add || action == EditAction::Paste) {
-        const QString content = action == EditAction::Paste ? (m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString())
-            : s.fullscreen                                  ? s.typed.celleditor
-                                                            : s.typed.contentbox;
+        const QString content = action == EditAction::Paste
+                                    ? (m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString())
+                                : s.fullscreen ? s.typed.celleditor
+                                               : s.typed.contentbox;
         result = document().insertSubfield(fieldItem, subItem, code, content);
     } else if (action == EditAction::Delete) {
         if (!subItem)

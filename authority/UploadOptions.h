@@ -14,8 +14,8 @@ namespace authority {
 struct UploadOptions
 {
     bool cancelled = true;
-    int editStatus = 0;     // 0 "新增记录" (new record), 1 "修改记录" (modified record)
-    int language = 0;       // 0 GBK, 1 unicode(UCS-2), 2 unicode(UTF-8)
+    int editStatus = 0; // 0 "新增记录" (new record), 1 "修改记录" (modified record)
+    int language = 0;   // 0 GBK, 1 unicode(UCS-2), 2 unicode(UTF-8)
 };
 
 using UploadOptionsDialog = std::function<UploadOptions(QWidget* parent)>;

@@ -17,9 +17,9 @@ namespace config {
 
 struct AuthorityPage
 {
-    QStringList hosts;          // the listed hosts and one empty item
+    QStringList hosts; // the listed hosts and one empty item
     QString host;
-    QStringList databases;      // the four database boxes
+    QStringList databases; // the four database boxes
     QString cnName, cnTitle, usName, usTitle;
 };
 

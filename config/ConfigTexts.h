@@ -12,10 +12,10 @@
 namespace config {
 
 namespace textid {
-inline constexpr int kOk = 3041;            // "确定"
-inline constexpr int kCancel = 3042;        // "取消(&C)"
-inline constexpr int kHelp = 3043;          // "帮助"
-inline constexpr int kChooseTitle = 3044;   // "选择主机和数据库"
+inline constexpr int kOk = 3041;          // "确定"
+inline constexpr int kCancel = 3042;      // "取消(&C)"
+inline constexpr int kHelp = 3043;        // "帮助"
+inline constexpr int kChooseTitle = 3044; // "选择主机和数据库"
 inline constexpr int kConnectCaption = 3074;
 inline constexpr int kLanguageGbk = 3540;
 inline constexpr int kLanguageUcs2 = 3541;
@@ -28,7 +28,7 @@ inline constexpr int kNoHosts = 3563;
 // The customisation window and the display rule dialog.
 inline constexpr int kSearchTab = 3045;
 inline constexpr int kSearchKeys = 3046;
-inline constexpr int kSearchKey1 = 3047;    // to 3050 for keys 1-4
+inline constexpr int kSearchKey1 = 3047; // to 3050 for keys 1-4
 inline constexpr int kDisplayTab = 3052;
 inline constexpr int kUp = 3055;
 inline constexpr int kDown = 3056;
@@ -45,7 +45,7 @@ inline constexpr int kCustomCaption = 3073;
 inline constexpr int kRuleName = 3139;
 inline constexpr int kTagLabel = 3140;
 inline constexpr int kCodesLabel = 3241;
-inline constexpr int kNoQueryPointsStored = 3520;   // shell's table
+inline constexpr int kNoQueryPointsStored = 3520; // shell's table
 inline constexpr int kFillEveryBox = 3522;
 inline constexpr int kChooseNode = 3523;
 inline constexpr int kChooseEntry = 3556;

@@ -5,7 +5,7 @@ namespace config {
 bool isUnicodeConnection(const QString& charset)
 {
     return charset == QStringLiteral("ucs-2") || charset == QStringLiteral("unicode")
-        || charset == QStringLiteral("utf-8");
+           || charset == QStringLiteral("utf-8");
 }
 
 QString initCharsetCode(const QString& charset)

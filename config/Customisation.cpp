@@ -105,7 +105,7 @@ QStringList Customisation::storedSortOrder() const
         for (const auto& pair : pairs) {
             bool number = false;
             if (pair.second.trimmed().toInt(&number) == position && number)
-                name = pair.first;   // of several, the one listed last
+                name = pair.first; // of several, the one listed last
         }
         if (!name.isEmpty())
             arranged.append(name);

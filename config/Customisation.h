@@ -35,11 +35,11 @@ namespace config {
 // What the window hands its opener when it closes.
 struct CustomisationResult
 {
-    bool cancelled = true;       // Cancel, the close box, or not closed by OK
-    QStringList displayColumns;  // in display order
-    QStringList sortFields;      // in sort order
-    int nsort = 0;               // sort-order digit; no control sets it yet
-    int nCap = 0;                // case digit; no control sets it yet
+    bool cancelled = true;      // Cancel, the close box, or not closed by OK
+    QStringList displayColumns; // in display order
+    QStringList sortFields;     // in sort order
+    int nsort = 0;              // sort-order digit; no control sets it yet
+    int nCap = 0;               // case digit; no control sets it yet
 };
 
 // A rule as the window's tree shows it.
@@ -61,7 +61,7 @@ public:
     struct TreePick
     {
         enum Kind { Nothing, Rule, Other } kind = Nothing;
-        int rule = -1;   // index into rules() for a rule node
+        int rule = -1; // index into rules() for a rule node
     };
 
     struct Buttons
@@ -78,7 +78,7 @@ public:
 
     // The items of each search-key list: the query-point names and one empty entry.
     const QStringList& searchKeyItems() const { return m_keyItems; }
-    int searchKey(int list) const { return m_keys.at(list); }   // -1: nothing chosen
+    int searchKey(int list) const { return m_keys.at(list); } // -1: nothing chosen
     void chooseSearchKey(int list, int item) { m_keys.at(list) = item; }
 
     const QStringList& displayList() const { return m_display; }
@@ -142,7 +142,7 @@ private:
     int m_pageSize = -1;
     QString m_email;
     Buttons m_buttons;
-    bool m_showedStoredLists = false;   // the lists came from the store
+    bool m_showedStoredLists = false; // the lists came from the store
     bool m_sortBuilt = false;
     CustomisationResult m_result;
 };

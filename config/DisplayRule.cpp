@@ -92,8 +92,7 @@ QString checkRuleBoxes(const RuleBoxes& b, bool author)
     if (b.name.isEmpty() || b.us.tag.isEmpty() || b.cn.tag.isEmpty() || b.us.codes.isEmpty()
         || b.cn.codes.isEmpty())
         return fillIn;
-    if (author && (b.us2.tag.isEmpty() || b.us2.codes.isEmpty() || b.cn2.tag.isEmpty()
-                   || b.cn2.codes.isEmpty()))
+    if (author && (b.us2.tag.isEmpty() || b.us2.codes.isEmpty() || b.cn2.tag.isEmpty() || b.cn2.codes.isEmpty()))
         return fillIn;
     return QString();
 }

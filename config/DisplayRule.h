@@ -41,14 +41,16 @@ public:
     struct Alternative
     {
         QString tag;
-        QString codes;   // "|a|b"
+        QString codes; // "|a|b"
         // The code characters without delimiters: "|a|b" gives "a", "b".
         QStringList subfieldCodes() const;
     };
 
     DisplayRule() = default;
     DisplayRule(bool author, Alternative first, Alternative second = {})
-        : m_author(author), m_first(std::move(first)), m_second(std::move(second)) {}
+        : m_author(author), m_first(std::move(first)), m_second(std::move(second))
+    {
+    }
 
     // Splits a stored rule text; author: the two-alternative form.
     static DisplayRule parse(const QString& ruleText, bool author);

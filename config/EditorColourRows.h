@@ -26,7 +26,7 @@ namespace config {
 class EditorColourRows
 {
 public:
-    static constexpr int kRows = 9;   // rows 1 to 9; row 0 is the header
+    static constexpr int kRows = 9; // rows 1 to 9; row 0 is the header
 
     EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours,
                      const QString& localSettingsKey = QString());

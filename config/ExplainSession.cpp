@@ -50,10 +50,9 @@ ExplainSession::ExplainSession(shell::TarnicHost& host, platform::SettingsStore&
     // accepted Init are shown before the search goes out.
     connect(&ctl, &Tarnic::OnConnected, this, &ExplainSession::onConnected);
     connect(&ctl, &Tarnic::OnInitResponse, this,
-            [this](const QString&, const QString&, const QString&, const QString&, const QString&,
-                   const QString&, const QString&, bool accepted, int, const QString& errorMessage) {
-                onInitResponse(accepted, errorMessage);
-            });
+            [this](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString&, bool accepted, int,
+                   const QString& errorMessage) { onInitResponse(accepted, errorMessage); });
     connect(&ctl, &Tarnic::OnSearchResponse, this,
             [this](const QString&, int count, int, bool result, int, const QString&, const QString&) {
                 onSearchResponse(count, result);
@@ -62,8 +61,7 @@ ExplainSession::ExplainSession(shell::TarnicHost& host, platform::SettingsStore&
             [this](const QString&, int returned, int, int, const QString&) { onPresentResponse(returned); });
     // Queued: the login window's modal loop must not run inside the control's
     // socket notification; the answer goes out after it has returned.
-    connect(&ctl, &Tarnic::OnAccessRequest, this, &ExplainSession::onAccessRequest,
-            Qt::QueuedConnection);
+    connect(&ctl, &Tarnic::OnAccessRequest, this, &ExplainSession::onAccessRequest, Qt::QueuedConnection);
     connect(&ctl, &Tarnic::OnClosed, this, &ExplainSession::onClosed);
 }
 
@@ -183,7 +181,7 @@ void ExplainSession::onPresentResponse(int returned)
     }
     const bool more = m_records.size() > before;
     if (!more && m_state == State::Waiting)
-        return;   // an answer without records changes nothing
+        return; // an answer without records changes nothing
     m_fetching = false;
     m_timer->stop();
     if (m_state == State::Waiting) {
@@ -258,7 +256,7 @@ void ExplainSession::onTimeOut()
     m_fetching = false;
     m_status = configText(textid::kConnectionLost);
     if (m_state == State::Showing)
-        m_total = int(m_records.size());   // what came stays to page through
+        m_total = int(m_records.size()); // what came stays to page through
     else
         m_state = State::TimedOut;
     emit changed();
@@ -269,7 +267,7 @@ void ExplainSession::fail(const QString& targetText)
     m_timer->stop();
     m_fetching = false;
     if (m_state == State::Showing)
-        m_total = int(m_records.size());   // what came stays to page through
+        m_total = int(m_records.size()); // what came stays to page through
     else
         m_state = State::Failed;
     const QString text = targetText.trimmed();

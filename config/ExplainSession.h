@@ -64,8 +64,8 @@ public:
     static constexpr int kWaitMs = 60000;
     static constexpr int kRecordsPerPresent = 10;
 
-    ExplainSession(shell::TarnicHost& host, platform::SettingsStore& settings,
-                   platform::MessageSink& messages, QObject* parent = nullptr);
+    ExplainSession(shell::TarnicHost& host, platform::SettingsStore& settings, platform::MessageSink& messages,
+                   QObject* parent = nullptr);
     ~ExplainSession() override;
 
     // The default wait: a QTimer; limitMs above 0 replaces every wait's length.
@@ -79,8 +79,8 @@ public:
     State state() const { return m_state; }
     // The status bar text: the waiting text, empty while showing, or the failure.
     const QString& status() const { return m_status; }
-    int recordCount() const { return m_total; }   // hits of the Explain search
-    const QStringList& records() const { return m_records; }   // those that came
+    int recordCount() const { return m_total; }              // hits of the Explain search
+    const QStringList& records() const { return m_records; } // those that came
     int currentIndex() const { return m_index; }
     QString currentText() const { return m_records.value(m_index); }
     bool canPage() const { return m_state == State::Showing; }

@@ -113,7 +113,7 @@ QString explainDisplayText(const QString& record)
         if (!splitLine(line, &indent, &element, &value) || !elementNames().contains(element))
             continue;
         line = indent + elementNames().value(element) + QLatin1Char(':')
-            + (value.isEmpty() ? QString() : QLatin1Char(' ') + displayValue(element, value));
+               + (value.isEmpty() ? QString() : QLatin1Char(' ') + displayValue(element, value));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -17,15 +17,14 @@ using Defaults = std::initializer_list<std::pair<const char*, const char*>>;
 
 // In the order they are written; "" marks the value that takes the tag or key.
 const Defaults kFieldDefaults = {
-    {"field", nullptr}, {"nosubfieldflag", ""}, {"caption", ""}, {"update", "True"},
+    {"field", nullptr},     {"nosubfieldflag", ""},  {"caption", ""},  {"update", "True"},
     {"selfdefine", "True"}, {"materialstyle", "GN"}, {"repeat", "NR"}, {"specialflag", ""},
-    {"necessary", "O"}, {"length", "0"}, {"value", ""}, {"indicator1", "UN"},
-    {"indicator2", "UN"}, {"subnecessary", ""},
+    {"necessary", "O"},     {"length", "0"},         {"value", ""},    {"indicator1", "UN"},
+    {"indicator2", "UN"},   {"subnecessary", ""},
 };
 const Defaults kSubfieldDefaults = {
-    {"subfield", nullptr}, {"caption", ""}, {"update", "True"}, {"repeat", "NR"},
-    {"specialflag", ""}, {"necessary", "O"}, {"length", "0"}, {"value", ""},
-    {"bitlimitbit", ""}, {"exclude", "True"},
+    {"subfield", nullptr}, {"caption", ""}, {"update", "True"}, {"repeat", "NR"},    {"specialflag", ""},
+    {"necessary", "O"},    {"length", "0"}, {"value", ""},      {"bitlimitbit", ""}, {"exclude", "True"},
 };
 
 QString keyOf(const QString& code)
@@ -43,8 +42,8 @@ QStringList names(const platform::SettingPairs& pairs)
 
 } // namespace
 
-FieldDefinitionStore::FieldDefinitionStore(platform::SettingsStore& settings,
-                                           platform::MessageSink& messages, const QString& format)
+FieldDefinitionStore::FieldDefinitionStore(platform::SettingsStore& settings, platform::MessageSink& messages,
+                                           const QString& format)
     : m_settings(settings), m_messages(messages), m_format(format)
 {
 }
@@ -89,15 +88,14 @@ bool FieldDefinitionStore::newFieldDefinition(const QString& tag)
         return false;
     const QString section = sectionOf(tag);
     for (const auto& [name, data] : kFieldDefaults)
-        m_settings.writeSetting(kInstall, section, QLatin1String(name),
-                                data ? QString::fromLatin1(data) : tag);
+        m_settings.writeSetting(kInstall, section, QLatin1String(name), data ? QString::fromLatin1(data) : tag);
     return m_settings.writeSetting(kInstall, formatSection() + QLatin1Char('\\') + kMember, tag, tag);
 }
 
 bool FieldDefinitionStore::newSubfieldDefinition(const QString& tag, const QString& code)
 {
     if (code.isEmpty()) {
-        checkNames(tag, QStringLiteral("|"));   // reports the empty code as a bad one
+        checkNames(tag, QStringLiteral("|")); // reports the empty code as a bad one
         return false;
     }
     if (!checkNames(tag, code))
@@ -105,13 +103,12 @@ bool FieldDefinitionStore::newSubfieldDefinition(const QString& tag, const QStri
     const QString key = keyOf(code);
     const QString section = sectionOf(tag, code);
     for (const auto& [name, data] : kSubfieldDefaults)
-        m_settings.writeSetting(kInstall, section, QLatin1String(name),
-                                data ? QString::fromLatin1(data) : key);
+        m_settings.writeSetting(kInstall, section, QLatin1String(name), data ? QString::fromLatin1(data) : key);
     return m_settings.writeSetting(kInstall, sectionOf(tag) + QLatin1Char('\\') + kMember, key, key);
 }
 
-bool FieldDefinitionStore::saveDefinitionValue(const QString& tag, const QString& code,
-                                               const QString& name, const QString& text)
+bool FieldDefinitionStore::saveDefinitionValue(const QString& tag, const QString& code, const QString& name,
+                                               const QString& text)
 {
     if (!checkNames(tag, code))
         return false;

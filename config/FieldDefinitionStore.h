@@ -44,8 +44,7 @@ public:
     // in the field's member section.
     bool newSubfieldDefinition(const QString& tag, const QString& code);
     // One value of the field (empty code) or of a subfield.
-    bool saveDefinitionValue(const QString& tag, const QString& code, const QString& name,
-                             const QString& text);
+    bool saveDefinitionValue(const QString& tag, const QString& code, const QString& name, const QString& text);
     // The field's section with everything below it, and its member entry; the
     // format's member section stays even when it becomes empty.
     bool deleteFieldDefinition(const QString& tag);

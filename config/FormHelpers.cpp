@@ -29,7 +29,8 @@ protected:
         if (text.isEmpty() || !text.at(0).isPrint())
             return false;
         const QChar c = text.at(0);
-        return !(text.size() == 1 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || m_alsoAllowed.contains(c)));
+        return !(text.size() == 1
+                 && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || m_alsoAllowed.contains(c)));
     }
 
 private:

@@ -36,17 +36,14 @@ struct PropertyRow
 {
     const char* name;
     const char* usLabel;
-    const char* cnLabel;   // null: no row for CNMARC
+    const char* cnLabel; // null: no row for CNMARC
     bool fieldOnly;
 };
 
 const PropertyRow kRows[] = {
-    {"caption", "caption", "名称", false},
-    {"repeat", "repeat", "可重复性", false},
-    {"necessary", "necessary", "必备性", false},
-    {"indicator1", "indicator1", "指示符1", true},
-    {"indicator2", "indicator2", "指示符2", true},
-    {"Rusupdate", "Russian", nullptr, false},
+    {"caption", "caption", "名称", false},         {"repeat", "repeat", "可重复性", false},
+    {"necessary", "necessary", "必备性", false},   {"indicator1", "indicator1", "指示符1", true},
+    {"indicator2", "indicator2", "指示符2", true}, {"Rusupdate", "Russian", nullptr, false},
     {"cncaption", "cncaption", nullptr, false},
 };
 
@@ -61,7 +58,9 @@ Formset::Formset(platform::SettingsStore& settings, platform::MessageSink& messa
     : QDialog(parent), m_settings(settings), m_messages(messages)
 {
     setObjectName(QStringLiteral("Formset"));
-    askValue = [this](const QString& caption, const QString& text) { return frmdlg::ask(m_messages, caption, text, this); };
+    askValue = [this](const QString& caption, const QString& text) {
+        return frmdlg::ask(m_messages, caption, text, this);
+    };
     tvwdb = new QTreeWidget;
     tvwdb->setObjectName(QStringLiteral("tvwdb"));
     tvwdb->setHeaderHidden(true);
@@ -329,8 +328,8 @@ void Formset::showDefinitionProperties(QTreeWidgetItem* item, int level)
         QString value = values.value(name.toLower());
         if (name == QLatin1String("Rusupdate") && russianDefined)
             value = QStringLiteral("True");
-        auto* line = new QTreeWidgetItem(lvw, {cnmarc ? QString::fromUtf8(row.cnLabel)
-                                                      : QString::fromLatin1(row.usLabel), value});
+        auto* line = new QTreeWidgetItem(
+            lvw, {cnmarc ? QString::fromUtf8(row.cnLabel) : QString::fromLatin1(row.usLabel), value});
         line->setData(0, kKeyRole, name);
     }
     lvw->resizeColumnToContents(0);

@@ -104,7 +104,7 @@ private:
     platform::MessageSink& m_messages;
     std::unique_ptr<FieldDefinitionStore> m_store;
     QString m_format;
-    QHash<QString, QTreeWidgetItem*> m_nodes;   // by lower-cased key, as the store compares
+    QHash<QString, QTreeWidgetItem*> m_nodes; // by lower-cased key, as the store compares
     QTreeWidgetItem* m_root = nullptr;
     QTreeWidgetItem* m_selectedNode = nullptr;
     int m_selectedLevel = 0;

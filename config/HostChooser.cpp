@@ -124,7 +124,7 @@ QStringList HostChooser::defaultDatabases(const QString& host) const
 bool HostChooser::connectsAtStart(const platform::SettingsStore& settings)
 {
     return platform::readFlag(settings, Setting::ConnectAtStart)
-        && !platform::readList(settings, SettingList::SearchHosts).isEmpty();
+           && !platform::readList(settings, SettingList::SearchHosts).isEmpty();
 }
 
 bool HostChooser::saveDefault(const KeyedTreeModel& chooser)

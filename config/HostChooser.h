@@ -25,8 +25,8 @@ namespace config {
 class HostChooser
 {
 public:
-    static const QString kRootText;         // "host&database", the chooser's root
-    static const QString kWindowRootText;   // "host & database", the search window's root
+    static const QString kRootText;       // "host&database", the chooser's root
+    static const QString kWindowRootText; // "host & database", the search window's root
 
     HostChooser(platform::SettingsStore& settings, platform::MessageSink& messages);
 

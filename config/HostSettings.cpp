@@ -138,8 +138,7 @@ void HostSettings::show(HostPage& page)
     }
     setRemember(page, isTrue(readOrWriteBack(h, Setting::HostRemembersPassword, kTrue)));
     page.multiDB = isTrue(readOrWriteBack(h, Setting::HostMultiDatabase, kFalse));
-    page.version3 = readOrWriteBack(h, Setting::HostVersion, QStringLiteral("2")).trimmed()
-                    != QLatin1String("2");
+    page.version3 = readOrWriteBack(h, Setting::HostVersion, QStringLiteral("2")).trimmed() != QLatin1String("2");
     page.databases = splitDatabases(read(h, Setting::HostDatabases));
     page.selectedDatabase = -1;
 }
@@ -311,8 +310,7 @@ bool HostSettings::deleteDatabase(HostPage& page)
     if (page.databases == QStringList{kDefaultDatabase} && d == kDefaultDatabase)
         return false;
     const QString listed = listedName(page.host);
-    QStringList stored = listed.isEmpty() ? page.databases
-                                          : splitDatabases(read(listed, Setting::HostDatabases));
+    QStringList stored = listed.isEmpty() ? page.databases : splitDatabases(read(listed, Setting::HostDatabases));
     if (stored.isEmpty())
         return false;
     stored.removeAll(d);

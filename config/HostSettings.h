@@ -40,20 +40,20 @@ namespace config {
 // What a window needs to connect to one host.
 struct HostConnection
 {
-    bool listed = false;        // the host is in Hosts\HostListing
+    bool listed = false; // the host is in Hosts\HostListing
     QString host;
-    QString server;             // URL
-    int port = 0;               // 0 when the stored port is no port number
-    QString language;           // as stored ("unicode(UTF-8)")
-    QString charset;            // shell::charsetCode(language): "GBK", "ucs-2", "utf-8" ...
-    int version = 2;            // 3 only when stored as "3"
-    QStringList databases;      // never empty: "default" when none is stored
+    QString server;        // URL
+    int port = 0;          // 0 when the stored port is no port number
+    QString language;      // as stored ("unicode(UTF-8)")
+    QString charset;       // shell::charsetCode(language): "GBK", "ucs-2", "utf-8" ...
+    int version = 2;       // 3 only when stored as "3"
+    QStringList databases; // never empty: "default" when none is stored
     bool multiDB = false;
     // The Extended Services update package object identifier an upload to this
     // host names (Zebra takes "1.2.840.10003.9.5.1.1"); empty keeps Tarnic's
     // default, the one the union server takes. Set in the store only.
     QString updatePackage;
-    bool anonymous = true;      // checkuser: send no credentials
+    bool anonymous = true; // checkuser: send no credentials
     QString userName;
     QString password;
     bool passwordKnown = false; // stored and confirmed, or accepted earlier in this run
@@ -63,21 +63,21 @@ struct HostConnection
 // The state of the page's controls.
 struct HostPage
 {
-    QStringList hosts;          // the host box's list
-    QString host;               // the host box's text
+    QStringList hosts; // the host box's list
+    QString host;      // the host box's text
     QString description;
     QString port;
     QString url;
-    QString language;           // an item of hostLanguages(), or empty
-    QStringList databases;      // the database list
-    int selectedDatabase = -1;  // in databases, -1 for none
-    QString databaseText;       // the database box's text
-    bool anonymous = false;     // "匿名"
-    bool remember = false;      // "记住密码"
+    QString language;          // an item of hostLanguages(), or empty
+    QStringList databases;     // the database list
+    int selectedDatabase = -1; // in databases, -1 for none
+    QString databaseText;      // the database box's text
+    bool anonymous = false;    // "匿名"
+    bool remember = false;     // "记住密码"
     QString userName;
     QString password;
-    bool multiDB = false;       // "是" selected
-    bool version3 = false;      // "3版" selected
+    bool multiDB = false;  // "是" selected
+    bool version3 = false; // "3版" selected
 
     // "匿名" disables the user name, the password and "记住密码".
     bool credentialsEnabled() const { return !anonymous; }

@@ -39,7 +39,9 @@ bool ProxyPage::save(const ProxyValues& values)
         shell::tell(m_messages, kBadPort);
         return false;
     }
-    auto write = [this](Setting key, const QString& value) { return platform::writeValue(m_settings, key, value); };
+    auto write = [this](Setting key, const QString& value) {
+        return platform::writeValue(m_settings, key, value);
+    };
     platform::writeFlag(m_settings, Setting::ProxyProtocol, values.use);
     write(Setting::ProxyServer, values.server);
     write(Setting::ProxyPort, values.port);

@@ -20,12 +20,12 @@ namespace config {
 
 struct ProxyValues
 {
-    bool use = false;           // "通过代理服务器访问Internet"
+    bool use = false; // "通过代理服务器访问Internet"
     QString server;
     QString port;
     QString userName;
     QString password;
-    bool filled = false;        // the page showed the stored values
+    bool filled = false; // the page showed the stored values
 
     // The four text boxes are enabled while the proxy is ticked.
     bool boxesEnabled() const { return use; }

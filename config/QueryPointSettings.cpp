@@ -9,8 +9,7 @@ namespace config {
 using platform::Setting;
 using platform::SettingList;
 
-QueryPointSettings::QueryPointSettings(platform::SettingsStore& settings,
-                                       platform::MessageSink& messages)
+QueryPointSettings::QueryPointSettings(platform::SettingsStore& settings, platform::MessageSink& messages)
     : m_settings(settings), m_messages(messages)
 {
 }

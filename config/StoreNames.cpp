@@ -29,8 +29,7 @@ bool isValidTag(const QString& tag)
 
 bool isValidSubfieldCode(const QString& code)
 {
-    if (code.size() < 2 || code.size() > 3 || code[0] != QLatin1Char('|')
-        || !isAsciiLetterOrDigit(code[1]))
+    if (code.size() < 2 || code.size() > 3 || code[0] != QLatin1Char('|') || !isAsciiLetterOrDigit(code[1]))
         return false;
     if (code.size() == 2)
         return true;

@@ -20,11 +20,11 @@ struct OptionsPage
     enum After { None = -1, ToTempStore = 0, ToLocalHost = 1, Nothing = 2 };
     enum Encoding { NoEncoding = -1, Gbk = 0, Ucs2 = 1, Utf8 = 2 };
 
-    bool upload = false;        // Check1 "上载主机"
-    bool local = false;         // Check2 "本地主机"
-    bool tempStore = false;     // Check3 "本地临时库"
-    int after = None;           // Option1
-    int encoding = NoEncoding;  // the three exclusive encoding boxes
+    bool upload = false;       // Check1 "上载主机"
+    bool local = false;        // Check2 "本地主机"
+    bool tempStore = false;    // Check3 "本地临时库"
+    int after = None;          // Option1
+    int encoding = NoEncoding; // the three exclusive encoding boxes
 
     void tickUpload(bool on);
     void tickLocal(bool on);

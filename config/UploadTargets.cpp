@@ -87,8 +87,9 @@ void UploadTargets::fillHalf(TargetHalf& half, TargetKind kind)
     const QString jh = stored(groupHostKey(kind), "jpdatabase");
     half.databases = databasesOf(half.host);
     half.jpDatabases = jh.isEmpty() ? half.databases : QStringList();
-    const std::pair<const char*, QString*> groups[] = {
-        {"cndatabase", &half.cn}, {"usdatabase", &half.us}, {"rudatabase", &half.ru}};
+    const std::pair<const char*, QString*> groups[] = {{"cndatabase", &half.cn},
+                                                       {"usdatabase", &half.us},
+                                                       {"rudatabase", &half.ru}};
     for (const auto& [group, box] : groups) {
         const QString db = stored(databaseKey(kind), group);
         if (!db.isEmpty())

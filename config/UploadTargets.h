@@ -27,16 +27,16 @@ enum class TargetKind { Upload, Local };
 
 struct TargetHalf
 {
-    QStringList hosts;          // the host box: the listed hosts and one empty item
+    QStringList hosts; // the host box: the listed hosts and one empty item
     QString host;
-    QStringList jpHosts;        // the Japanese host box: the listed hosts
+    QStringList jpHosts; // the Japanese host box: the listed hosts
     QString jpHost;
-    QStringList databases;      // the Chinese, Western and Russian boxes
+    QStringList databases; // the Chinese, Western and Russian boxes
     QString cn, us, ru;
-    QStringList jpDatabases;    // the Japanese database box
+    QStringList jpDatabases; // the Japanese database box
     QString jp;
-    bool jpRowShown = false;    // label, Japanese host box and its delete button
-    bool addJpEnabled = true;   // the button that shows the row
+    bool jpRowShown = false;  // label, Japanese host box and its delete button
+    bool addJpEnabled = true; // the button that shows the row
 };
 
 struct TargetsPage

@@ -159,21 +159,30 @@ void frmCustom::connectCommands()
         m_page = page;
         refresh();
     });
-    auto then = [this](auto command) { return [this, command] { command(); refresh(); }; };
+    auto then = [this](auto command) {
+        return [this, command] {
+            command();
+            refresh();
+        };
+    };
     using List = Customisation::List;
-    connect(lstCustomDisplay, &QListWidget::currentRowChanged, this,
-            [this](int entry) { m_custom.select(List::Display, entry); refreshButtons(); });
-    connect(lstOrder, &QListWidget::currentRowChanged, this,
-            [this](int entry) { m_custom.select(List::Sort, entry); refreshButtons(); });
+    connect(lstCustomDisplay, &QListWidget::currentRowChanged, this, [this](int entry) {
+        m_custom.select(List::Display, entry);
+        refreshButtons();
+    });
+    connect(lstOrder, &QListWidget::currentRowChanged, this, [this](int entry) {
+        m_custom.select(List::Sort, entry);
+        refreshButtons();
+    });
     connect(cmdup, &QPushButton::clicked, this, then([this] { m_custom.moveUp(List::Display); }));
     connect(cmdDown, &QPushButton::clicked, this, then([this] { m_custom.moveDown(List::Display); }));
     connect(cmdasc, &QPushButton::clicked, this, then([this] { m_custom.moveUp(List::Sort); }));
     connect(cmddec, &QPushButton::clicked, this, then([this] { m_custom.moveDown(List::Sort); }));
     connect(cmdInclude, &QPushButton::clicked, this, then([this] {
-        if (!treCustomRule->currentItem())
-            treCustomRule->setFocus();
-        m_custom.include(treePick());
-    }));
+                if (!treCustomRule->currentItem())
+                    treCustomRule->setFocus();
+                m_custom.include(treePick());
+            }));
     connect(cmdExclude, &QPushButton::clicked, this, then([this] { m_custom.exclude(); }));
     connect(treCustomRule, &QTreeWidget::itemClicked, this, [this] {
         m_custom.pickNode(treePick());

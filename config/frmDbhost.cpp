@@ -358,17 +358,16 @@ void frmDbhost::wire()
 void frmDbhost::wireTargets(TargetWidgets& w, TargetKind kind)
 {
     connect(w.host, &QComboBox::activated, this, [this, &w, kind] {
-        targetAction(kind, [this, &w, kind](TargetHalf& h) { m_targets.selectHost(h, kind, w.host->currentText()); });
+        targetAction(kind,
+                     [this, &w, kind](TargetHalf& h) { m_targets.selectHost(h, kind, w.host->currentText()); });
     });
     connect(w.jpHost, &QComboBox::activated, this, [this, &w, kind] {
         targetAction(kind, [this, &w](TargetHalf& h) { m_targets.selectJpHost(h, w.jpHost->currentText()); });
     });
-    connect(w.addJp, &QToolButton::clicked, this, [this, kind] {
-        targetAction(kind, [this, kind](TargetHalf& h) { m_targets.showJpRow(h, kind); });
-    });
-    connect(w.delJp, &QToolButton::clicked, this, [this, kind] {
-        targetAction(kind, [this, kind](TargetHalf& h) { m_targets.hideJpRow(h, kind); });
-    });
+    connect(w.addJp, &QToolButton::clicked, this,
+            [this, kind] { targetAction(kind, [this, kind](TargetHalf& h) { m_targets.showJpRow(h, kind); }); });
+    connect(w.delJp, &QToolButton::clicked, this,
+            [this, kind] { targetAction(kind, [this, kind](TargetHalf& h) { m_targets.hideJpRow(h, kind); }); });
 }
 
 // ---- Load and tab change --------------------------------------------------

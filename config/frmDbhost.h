@@ -39,16 +39,15 @@ public:
     enum Tab { QueryTab, HostTab, AuthorityTab, TargetTab, OptionsTab, ProxyTab };
 
     // Builds the window and runs its Load.
-    frmDbhost(platform::SettingsStore& settings, platform::MessageSink& messages,
-              QWidget* parent = nullptr);
+    frmDbhost(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent = nullptr);
 
     // Opens the shared dialog modally on the given store and sink.
     static void showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);
 
     QTabWidget* SSTab1;
     QTabWidget* SSTab2;
-    QPushButton* cmdOK;     // "关闭"
-    QPushButton* cmdHelp;   // "取消"
+    QPushButton* cmdOK;   // "关闭"
+    QPushButton* cmdHelp; // "取消"
 
     // Tab 0
     QComboBox* cboqueryall;
@@ -93,8 +92,8 @@ public:
         QToolButton* delJp;
         QToolButton* addJp;
     };
-    TargetWidgets upload;   // cbodefault, cbocn_def ... cbodefaultJP, cmdDelJP, cmdAddJP
-    TargetWidgets local;    // Cbolocale, cbocn_loc ... CbolocaleJP, cmdDellocJP, cmdAddlocJP
+    TargetWidgets upload; // cbodefault, cbocn_def ... cbodefaultJP, cmdDelJP, cmdAddJP
+    TargetWidgets local;  // Cbolocale, cbocn_loc ... CbolocaleJP, cmdDellocJP, cmdAddlocJP
     QPushButton* Cmdsave;
     // Tab 4
     QCheckBox* Check1;
@@ -174,7 +173,7 @@ private:
     ProxyValues m_proxyValues;
     QButtonGroup* m_afterGroup = nullptr;
     int m_shownTab = HostTab;
-    bool m_updating = false;   // the window sets widgets; their signals are not the user's
+    bool m_updating = false; // the window sets widgets; their signals are not the user's
 };
 
 } // namespace config

@@ -83,7 +83,10 @@ QLabel* label(const QString& text, const char* name = nullptr)
 
 frmPara::frmPara(platform::SettingsStore& settings, platform::MessageSink& messages, frmCustom& owner,
                  QWidget* parent)
-    : QDialog(parent), m_messages(messages), m_rules(settings, messages), m_owner(owner),
+    : QDialog(parent),
+      m_messages(messages),
+      m_rules(settings, messages),
+      m_owner(owner),
       m_modify(owner.flag_modify)
 {
     setObjectName(QStringLiteral("frmPara"));
@@ -112,8 +115,8 @@ frmPara::frmPara(platform::SettingsStore& settings, platform::MessageSink& messa
     auto* ruleLayout = new QHBoxLayout(rule);
     ruleLayout->addWidget(label(configText(textid::kRuleName)));
     ruleLayout->addWidget(cboRule, 1);
-    auto format = [](const QString& title, QLineEdit* tag, QLineEdit* codes, QLabel* tagLabel2,
-                     QLineEdit* tag2, QLabel* codesLabel2, QLineEdit* codes2) {
+    auto format = [](const QString& title, QLineEdit* tag, QLineEdit* codes, QLabel* tagLabel2, QLineEdit* tag2,
+                     QLabel* codesLabel2, QLineEdit* codes2) {
         auto* frame = new QGroupBox(title);
         auto* grid = new QGridLayout(frame);
         grid->addWidget(label(configText(textid::kTagLabel)), 0, 0);

@@ -30,8 +30,8 @@ class frmcolor : public QDialog
 {
     Q_OBJECT
 public:
-    frmcolor(platform::SettingsStore& settings, shell::EditorColours& colours,
-             platform::MessageSink& messages, QWidget* parent = nullptr);
+    frmcolor(platform::SettingsStore& settings, shell::EditorColours& colours, platform::MessageSink& messages,
+             QWidget* parent = nullptr);
 
     // Opens the dialog modally on the given store and sink and the program's colours.
     static void showDialog(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent);

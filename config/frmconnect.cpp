@@ -20,8 +20,11 @@ const QString frmconnect::kHelpPage = QStringLiteral("connect.html");
 
 frmconnect::frmconnect(const shell::ProgramServices& services, platform::KeyedTreeModel* testnodes,
                        QWidget* parent)
-    : QDialog(parent), m_messages(services.messages), m_windows(services.windows),
-      m_chooser(services.settings, services.messages), m_testnodes(testnodes)
+    : QDialog(parent),
+      m_messages(services.messages),
+      m_windows(services.windows),
+      m_chooser(services.settings, services.messages),
+      m_testnodes(testnodes)
 {
     setObjectName(QStringLiteral("frmconnect"));
     setWindowTitle(configText(textid::kConnectCaption));

@@ -47,7 +47,7 @@ public:
     static bool chooseHosts(const shell::ProgramServices& services, platform::KeyedTreeModel& testnodes,
                             QWidget* parent = nullptr);
 
-    bool flag3 = false;     // true after OK
+    bool flag3 = false; // true after OK
     // The help page this dialog opens, and what it opens it with (the program's help).
     static const QString kHelpPage;
     platform::HelpLauncher help;

@@ -28,8 +28,7 @@ QStringList choicesFor(const QString& caption)
 
 } // namespace
 
-frmdlg::frmdlg(platform::MessageSink& messages, const QString& caption, const QString& text,
-               QWidget* parent)
+frmdlg::frmdlg(platform::MessageSink& messages, const QString& caption, const QString& text, QWidget* parent)
     : QDialog(parent), lblcaption(caption), txttext(text), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmdlg"));
@@ -89,8 +88,7 @@ void frmdlg::accept()
         return;
     }
     const QString text = Text1->text();
-    if (lblcaption == kNewSubfield
-        && (!text.startsWith(QLatin1Char('|')) || text.trimmed().size() != 2)) {
+    if (lblcaption == kNewSubfield && (!text.startsWith(QLatin1Char('|')) || text.trimmed().size() != 2)) {
         shell::tell(m_messages, QStringLiteral("子字段名输入有误"));
         return;
     }

@@ -9,8 +9,8 @@ namespace {
 
 struct ItemLook
 {
-    QString print;          // the item's own values
-    ItemId parent = 0;      // a subfield's field; 0 for a field
+    QString print;     // the item's own values
+    ItemId parent = 0; // a subfield's field; 0 for a field
 };
 
 // Each item of state with its values and parent, and the order of the
@@ -18,7 +18,7 @@ struct ItemLook
 struct StateLook
 {
     QHash<ItemId, ItemLook> items;
-    QHash<ItemId, QList<ItemId>> order;     // key 0: the fields
+    QHash<ItemId, QList<ItemId>> order; // key 0: the fields
 };
 
 StateLook lookat(const DocumentState& state)
@@ -45,7 +45,7 @@ StateLook lookat(const DocumentState& state)
 // items whose moving explains the new order.
 QList<int> outofrun(const QList<int>& keys)
 {
-    QList<int> tails;           // index in keys of the smallest tail of each length
+    QList<int> tails; // index in keys of the smallest tail of each length
     std::vector<int> previous(size_t(keys.size()), -1);
     for (int i = 0; i < keys.size(); ++i) {
         const auto at = std::lower_bound(tails.begin(), tails.end(), keys.at(i),

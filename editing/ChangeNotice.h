@@ -19,7 +19,10 @@ struct ChangeNotice
     QList<ItemId> changed;
     QList<ItemId> moved;
 
-    bool isEmpty() const { return inserted.isEmpty() && removed.isEmpty() && changed.isEmpty() && moved.isEmpty(); }
+    bool isEmpty() const
+    {
+        return inserted.isEmpty() && removed.isEmpty() && changed.isEmpty() && moved.isEmpty();
+    }
 };
 
 // The notice that turns before into after.

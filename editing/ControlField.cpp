@@ -49,7 +49,7 @@ bool keepstypedblanks(const QString& format, const QString& tag)
         return true;
     // Coded fields: their blanks are positions, as they are in MARC 21 008.
     return iscnmarc(format)
-        && (tag == QLatin1String("100") || tag == QLatin1String("105") || tag == QLatin1String("110"));
+           && (tag == QLatin1String("100") || tag == QLatin1String("105") || tag == QLatin1String("110"));
 }
 
 } // namespace editing

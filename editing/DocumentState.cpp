@@ -20,7 +20,9 @@ FieldPtr copiedfield(const field& f)
 
 } // namespace
 
-DocumentState::DocumentState() : m_record(std::make_shared<colfield>()) {}
+DocumentState::DocumentState() : m_record(std::make_shared<colfield>())
+{
+}
 
 DocumentState::DocumentState(ColfieldPtr record, ItemId& next) : m_record(std::move(record))
 {

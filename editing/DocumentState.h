@@ -18,7 +18,7 @@ using ItemId = quint64;
 struct ItemPlace
 {
     FieldPtr field;
-    int subfield = 0;       // 1-based; 0 for the field itself
+    int subfield = 0; // 1-based; 0 for the field itself
 };
 
 class DocumentState

@@ -11,10 +11,10 @@ enum class EditAction {
     Find,
     Add,
     Paste,
-    PasteAll,       // the first row of a copied block
+    PasteAll, // the first row of a copied block
     Delete,
     Update,
-    UpdateFlag,     // the indicators only
+    UpdateFlag, // the indicators only
     AddPy,
     UpdatePy,
     AddRelate,

@@ -9,8 +9,8 @@ QString configSection(const QString& format, const QString& tag, const QString& 
     return shell::definitionSection(format, tag, code);
 }
 
-QString configValue(const platform::SettingsStore& settings, const QString& format,
-                    const QString& tag, const QString& valueName, const QString& code)
+QString configValue(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                    const QString& valueName, const QString& code)
 {
     return shell::readDefinition(settings, format, tag, valueName, code);
 }
@@ -21,14 +21,12 @@ bool configFlag(const platform::SettingsStore& settings, const QString& format, 
     return shell::readDefinitionFlag(settings, format, tag, valueName, code);
 }
 
-QString installSetting(const platform::SettingsStore& settings, const QString& section,
-                       const QString& name)
+QString installSetting(const platform::SettingsStore& settings, const QString& section, const QString& name)
 {
     return settings.readSetting(platform::kInstallKey, section, name);
 }
 
-QString clientSetting(const platform::SettingsStore& settings, const QString& section,
-                      const QString& name)
+QString clientSetting(const platform::SettingsStore& settings, const QString& section, const QString& name)
 {
     return settings.readSetting(platform::kClientKey, section, name);
 }

@@ -12,15 +12,13 @@ namespace editing {
 
 QString configSection(const QString& format, const QString& tag, const QString& code = QString());
 // One value; "nosubfieldflag" reads "False" when missing, as the shell's reader does.
-QString configValue(const platform::SettingsStore& settings, const QString& format,
-                    const QString& tag, const QString& valueName, const QString& code = QString());
+QString configValue(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                    const QString& valueName, const QString& code = QString());
 // Whether a value is exactly "True" (the store's spelling of a set flag).
 bool configFlag(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                 const QString& valueName, const QString& code = QString());
 // A value of the per-installation key (QuillcatClient\myapp) or the client key.
-QString installSetting(const platform::SettingsStore& settings, const QString& section,
-                       const QString& name);
-QString clientSetting(const platform::SettingsStore& settings, const QString& section,
-                      const QString& name);
+QString installSetting(const platform::SettingsStore& settings, const QString& section, const QString& name);
+QString clientSetting(const platform::SettingsStore& settings, const QString& section, const QString& name);
 
 } // namespace editing

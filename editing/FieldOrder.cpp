@@ -30,8 +30,8 @@ platform::TreeNode* fieldnodeof(platform::TreeNode* node)
     return kind == RowKind::Field ? node : nullptr;
 }
 
-int fieldorder(const platform::TreeNode* root, const platform::TreeNode* field,
-               const QString& format, const QString& tag)
+int fieldorder(const platform::TreeNode* root, const platform::TreeNode* field, const QString& format,
+               const QString& tag)
 {
     if (!root)
         return 0;

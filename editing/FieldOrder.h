@@ -29,8 +29,8 @@ platform::TreeNode* fieldnodeof(platform::TreeNode* node);
 // 0 when there is no root. A field that is not one of root's children (none,
 // or the root itself) gets one past the group's last, which names no field:
 // the locator then finds nothing rather than the group's first field.
-int fieldorder(const platform::TreeNode* root, const platform::TreeNode* field,
-               const QString& format, const QString& tag);
+int fieldorder(const platform::TreeNode* root, const platform::TreeNode* field, const QString& format,
+               const QString& tag);
 // How many of root's children belong to tag's group.
 int groupcount(const platform::TreeNode* root, const QString& format, const QString& tag);
 

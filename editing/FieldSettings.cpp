@@ -19,8 +19,8 @@ FieldSettings unknownfieldsettings()
     return {problem("1")};
 }
 
-FieldSettings readfieldsettings(const platform::SettingsStore& settings, const QString& format,
-                                const QString& tag, const QString& code)
+FieldSettings readfieldsettings(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                                const QString& code)
 {
     FieldSettings values = settings.readSection(platform::kInstallKey, configSection(format, tag, code));
     if (values.isEmpty())

@@ -21,8 +21,8 @@ namespace editing {
 using FieldSettings = QList<QPair<QString, QString>>;
 
 // code: empty for a field, else the subfield's code ("|a"; "|A" reads the "|A1" section).
-FieldSettings readfieldsettings(const platform::SettingsStore& settings, const QString& format,
-                                const QString& tag, const QString& code);
+FieldSettings readfieldsettings(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                                const QString& code);
 // What a field or subfield the window may not use loads: ("problem", "1") alone.
 FieldSettings unknownfieldsettings();
 

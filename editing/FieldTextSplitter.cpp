@@ -8,9 +8,8 @@
 
 namespace editing {
 
-std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
-                                      const QString& format, const colfield& record,
-                                      const QString& typed, const QString& tag)
+std::optional<QString> splitfieldtext(const platform::SettingsStore& settings, const QString& format,
+                                      const colfield& record, const QString& typed, const QString& tag)
 {
     const QString delimiter = subfielddelimiter(format, tag);
     if (typed.size() < 2) {
@@ -21,9 +20,9 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
     }
     const bool localNumber = tag == QLatin1String("099");
     QString text = typed;
-    QString kept;           // "|a" and the record's 099 $a while it stands in for the typed one
+    QString kept; // "|a" and the record's 099 $a while it stands in for the typed one
     int aCount = 1;
-    QString previousFlag;   // the flag of the subfield before the delimiter found next
+    QString previousFlag; // the flag of the subfield before the delimiter found next
     qsizetype pos = 0;
     while (pos < text.size()) {
         const qsizetype p = text.indexOf(delimiter, pos);
@@ -34,13 +33,13 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
         const QChar c = text.at(p + 1);
         const QString code = QStringLiteral("|") + c;
         const QString rest = text.mid(p + 2);
-        auto flag = [&] {
-            return configValue(settings, format, tag, QStringLiteral("specialflag"), code);
-        };
+        auto flag = [&] { return configValue(settings, format, tag, QStringLiteral("specialflag"), code); };
         if (p == 0) {
             if (localNumber && c == QLatin1Char('a')) {
-                kept = code + getMarcValue(record, {.tag = tag, .format = format, .subfieldCode = code,
-                                                    .subfieldOccurrence = aCount});
+                kept = code
+                       + getMarcValue(
+                           record,
+                           {.tag = tag, .format = format, .subfieldCode = code, .subfieldOccurrence = aCount});
                 ++aCount;
             } else {
                 previousFlag = flag();
@@ -50,8 +49,7 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
         } else if (!localNumber) {
             // The data before keeps its trailing blanks unless its own flag drops them.
             const bool first = !text.startsWith(QLatin1Char('|'));
-            const QString before = trimBlanks(text.left(p), true,
-                                              first || previousFlag == QLatin1String("B"));
+            const QString before = trimBlanks(text.left(p), true, first || previousFlag == QLatin1String("B"));
             previousFlag = flag();
             text = before + code + trimBlanks(rest, !keepsBlanks(previousFlag), false);
             kept.clear();
@@ -69,9 +67,8 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
     return previousFlag == QLatin1String("B") ? trimBlanks(text, false, true) : text;
 }
 
-std::optional<QString> splitsubfieldtext(const platform::SettingsStore& settings,
-                                         const QString& format, const colfield& record,
-                                         const QString& code, const QString& data,
+std::optional<QString> splitsubfieldtext(const platform::SettingsStore& settings, const QString& format,
+                                         const colfield& record, const QString& code, const QString& data,
                                          const QString& tag)
 {
     if (!data.contains(subfielddelimiter(format, tag)))

@@ -20,18 +20,16 @@ namespace editing {
 
 // The rebuilt text; a text of one character as it is; no value when a delimiter
 // has no code after it, a lone "|" too (the caller keeps its text from before the edit).
-std::optional<QString> splitfieldtext(const platform::SettingsStore& settings,
-                                      const QString& format, const colfield& record,
-                                      const QString& text, const QString& tag);
+std::optional<QString> splitfieldtext(const platform::SettingsStore& settings, const QString& format,
+                                      const colfield& record, const QString& text, const QString& tag);
 
 // The data typed into one subfield (code "|a") as the same split reads it: a
 // delimiter in it starts a subfield, so the answer is the split of code and
 // data, less the code; data without a delimiter comes back as it is. No value
 // when a delimiter has no code after it ("650|"): the subfield keeps its data,
 // as a field row keeps its text, since no file could tell that "|" from data.
-std::optional<QString> splitsubfieldtext(const platform::SettingsStore& settings,
-                                         const QString& format, const colfield& record,
-                                         const QString& code, const QString& data,
+std::optional<QString> splitsubfieldtext(const platform::SettingsStore& settings, const QString& format,
+                                         const colfield& record, const QString& code, const QString& data,
                                          const QString& tag);
 
 } // namespace editing

@@ -24,8 +24,8 @@ bool indicatorallowed(const QString& character, const QString& rule)
     return cls.isValid() && cls.match(character).hasMatch();
 }
 
-IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format,
-                                const QString& tag, const QString& value)
+IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                                const QString& value)
 {
     const IndicatorRules rules = indicatorrules(settings, format, tag);
     QString a;

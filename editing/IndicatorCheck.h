@@ -17,12 +17,12 @@ bool indicatorallowed(const QString& character, const QString& rule);
 struct IndicatorVerdict
 {
     bool allowed = false;
-    QString shown;      // the two positions with blanks as "_" (allowed only)
-    QString message;    // the refusal's three lines (refused only)
+    QString shown;   // the two positions with blanks as "_" (allowed only)
+    QString message; // the refusal's three lines (refused only)
 };
 
 // value: the typed characters, blanks as blanks ("_" already turned into blanks).
-IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format,
-                                const QString& tag, const QString& value);
+IndicatorVerdict checkindicator(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                                const QString& value);
 
 } // namespace editing

@@ -22,8 +22,7 @@ struct IndicatorRules
     QString second;
 };
 
-IndicatorRules indicatorrules(const platform::SettingsStore& settings, const QString& format,
-                              const QString& tag);
+IndicatorRules indicatorrules(const platform::SettingsStore& settings, const QString& format, const QString& tag);
 // "<tag>指示符输入有误", then each position's rule on its own line, each line ended by "\n".
 QString indicatormessage(const QString& tag, const IndicatorRules& rules);
 

@@ -13,7 +13,8 @@ QString newfieldindicators(const platform::SettingsStore& settings, const QStrin
     if (given.size() >= 2)
         return given;
     const bool plain = configValue(settings, format, tag, QStringLiteral("nosubfieldflag"))
-                           .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+                           .compare(QLatin1String("True"), Qt::CaseInsensitive)
+                       == 0;
     return plain ? QString() : QStringLiteral("  ");
 }
 

@@ -15,8 +15,7 @@ void markNode(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowStatu
 
 } // namespace
 
-void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowKind kind,
-                  RowStatus status)
+void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowKind kind, RowStatus status)
 {
     if (!node || (kind != RowKind::Field && kind != RowKind::Subfield))
         return;

@@ -19,7 +19,6 @@ namespace editing {
 // kind: a field or a subfield node (any other kind changes nothing); status:
 // Added or Updated, shown as the image of that word (any other status leaves
 // the node, not its field).
-void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowKind kind,
-                  RowStatus status);
+void setnodeimage(platform::KeyedTreeModel& tree, platform::TreeNode* node, RowKind kind, RowStatus status);
 
 } // namespace editing

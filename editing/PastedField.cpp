@@ -5,8 +5,8 @@
 namespace editing {
 
 PastedField pastedfield(const platform::SettingsStore& settings, const QString& format,
-                        const QList<QStringList>& cliprows, const QString& cliptag,
-                        const QString& clipindicators, const QString& clipcontent)
+                        const QList<QStringList>& cliprows, const QString& cliptag, const QString& clipindicators,
+                        const QString& clipcontent)
 {
     PastedField pasted;
     QString given;

@@ -18,7 +18,7 @@ namespace editing {
 
 struct PastedField
 {
-    QString tag;        // empty: the clipboard holds no field to paste
+    QString tag; // empty: the clipboard holds no field to paste
     QString indicators;
     QString content;
 };
@@ -26,7 +26,7 @@ struct PastedField
 // cliprows: the copied rows (columns 1 to 5: caption, tag, indicators, code,
 // content), the field row first; empty when a single field was copied.
 PastedField pastedfield(const platform::SettingsStore& settings, const QString& format,
-                        const QList<QStringList>& cliprows, const QString& cliptag,
-                        const QString& clipindicators, const QString& clipcontent);
+                        const QList<QStringList>& cliprows, const QString& cliptag, const QString& clipindicators,
+                        const QString& clipcontent);
 
 } // namespace editing

@@ -18,7 +18,7 @@ ColfieldPtr copiedrecord(const colfield& record)
 void RecordDocument::putFieldAt(colfield& record, const FieldPtr& f, int at)
 {
     if (at > record.count())
-        record.append_field(f);     // add would take a place past the end for a place by tag
+        record.append_field(f); // add would take a place past the end for a place by tag
     else
         record.add(f, at > 0 ? at - 1 : -1);
 }

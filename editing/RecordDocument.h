@@ -24,10 +24,10 @@ namespace editing {
 struct EditResult
 {
     bool accepted = false;
-    int message = 0;        // refused: the string-table entry to show, 0 for none
-    QString text;           // refused: the text to show when no entry is named
-    ChangeNotice notice;    // accepted: what changed (empty when nothing did)
-    ItemId item = 0;        // accepted: the item the operation made or last touched
+    int message = 0;     // refused: the string-table entry to show, 0 for none
+    QString text;        // refused: the text to show when no entry is named
+    ChangeNotice notice; // accepted: what changed (empty when nothing did)
+    ItemId item = 0;     // accepted: the item the operation made or last touched
 
     static EditResult accepting();
     static EditResult refusal(int message = 0);

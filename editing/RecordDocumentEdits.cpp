@@ -13,8 +13,8 @@ namespace {
 QString subfieldcode(const QString& typed)
 {
     const QString code = typed.startsWith(QLatin1Char('|')) ? typed.mid(1) : typed;
-    return code.size() == 1 && code != QLatin1String("|") && code != QLatin1String(" ")
-        ? QLatin1Char('|') + code : QString();
+    return code.size() == 1 && code != QLatin1String("|") && code != QLatin1String(" ") ? QLatin1Char('|') + code
+                                                                                        : QString();
 }
 
 bool holdssubfields(const field& f)
@@ -200,8 +200,8 @@ EditResult RecordDocument::retag(ItemId id, const QString& tag)
     });
 }
 
-EditResult RecordDocument::insertSubfieldIn(const ItemPlace& at, int before,
-                                            const QString& typed, const QString& data) const
+EditResult RecordDocument::insertSubfieldIn(const ItemPlace& at, int before, const QString& typed,
+                                            const QString& data) const
 {
     if (!at.field || !holdssubfields(*at.field))
         return EditResult::refusal(texts::kNoSubfieldsHere);
@@ -257,7 +257,8 @@ EditResult RecordDocument::moveField(ItemId id, ItemId before)
     return apply([&](DocumentState& state) {
         const ItemPlace at = state.find(id);
         const ItemPlace next = state.find(before);
-        if (!at.field || at.subfield != 0 || isleader(at.field->id()) || (before && (!next.field || next.subfield)))
+        if (!at.field || at.subfield != 0 || isleader(at.field->id())
+            || (before && (!next.field || next.subfield)))
             return EditResult::refusal();
         const QString tag = at.field->id();
         if (next.field && !samegroup(m_family.format, tag, next.field->id()))

@@ -67,8 +67,8 @@ QString SettingsFieldRules::subfieldData(const QString& tag, const QString& code
 
 PastedFieldText SettingsFieldRules::pastedField(const FieldClip& clip) const
 {
-    const PastedField pasted = pastedfield(m_settings, m_format, clip.cliprows, clip.cliptag,
-                                           clip.clipindicators, clip.clipcontent);
+    const PastedField pasted = pastedfield(m_settings, m_format, clip.cliprows, clip.cliptag, clip.clipindicators,
+                                           clip.clipcontent);
     return {pasted.tag, pasted.indicators, pasted.content};
 }
 

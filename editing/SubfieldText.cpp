@@ -17,9 +17,8 @@ QString headingsubfieldcodes(const QString& format, const QString& tag)
             return QStringLiteral("aAbhiklmnqrsuw37");
         return QString();
     }
-    static const QStringList usTags = {QStringLiteral("100"), QStringLiteral("700"),
-                                       QStringLiteral("110"), QStringLiteral("710"),
-                                       QStringLiteral("111"), QStringLiteral("711")};
+    static const QStringList usTags = {QStringLiteral("100"), QStringLiteral("700"), QStringLiteral("110"),
+                                       QStringLiteral("710"), QStringLiteral("111"), QStringLiteral("711")};
     if (format == QLatin1String("usmarc") && usTags.contains(tag))
         return QStringLiteral("abcdq907");
     return QString();
@@ -73,8 +72,8 @@ int afterInOrder(const colsubfield& subfields, const QString& order, QChar c)
 
 } // namespace
 
-void mergesubfields(colsubfield& subfields, const QString& text, const QString& order,
-                    const QString& filter, bool exclude, bool tailfirst)
+void mergesubfields(colsubfield& subfields, const QString& text, const QString& order, const QString& filter,
+                    bool exclude, bool tailfirst)
 {
     const QString tail = exclude && tailfirst ? trailingDigits(order) : QString();
     for (const QString& piece : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {

@@ -21,8 +21,8 @@ int findsubfieldbycodes(const colsubfield& subfields, const QString& codes, int 
 // Adds the subfields of text to subfields (see the definition for the placing rules):
 // exclude false takes only codes in filter, exclude true skips them; tailfirst places in
 // front of the first subfield of order's trailing digits.
-void mergesubfields(colsubfield& subfields, const QString& text, const QString& order,
-                    const QString& filter, bool exclude, bool tailfirst);
+void mergesubfields(colsubfield& subfields, const QString& text, const QString& order, const QString& filter,
+                    bool exclude, bool tailfirst);
 
 // text without its first subfield of code ("|7"), and without all of them.
 QString removefirstsubfield(const QString& text, const QString& code);

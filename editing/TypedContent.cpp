@@ -6,8 +6,8 @@
 
 namespace editing {
 
-TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QString& format,
-                               const QString& tag, const QString& typed)
+TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                               const QString& typed)
 {
     TypedContent entry;
     if (iscontrolfield(tag)) {
@@ -17,8 +17,9 @@ TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QS
     }
     const QString body = trimBlanks(typed, true, !keepstypedblanks(format, tag));
     entry.accepted = body.trimmed().isEmpty() || body.startsWith(QLatin1Char('|'))
-        || configValue(settings, format, tag, QStringLiteral("nosubfieldflag"))
-                   .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+                     || configValue(settings, format, tag, QStringLiteral("nosubfieldflag"))
+                                .compare(QLatin1String("True"), Qt::CaseInsensitive)
+                            == 0;
     if (entry.accepted)
         entry.text = body.trimmed().isEmpty() ? QString() : body;
     return entry;

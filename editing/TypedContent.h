@@ -17,11 +17,11 @@ namespace editing {
 
 struct TypedContent
 {
-    bool accepted = false;  // false: a data field's text without a leading delimiter
-    QString text;           // what the field holds once committed (accepted only)
+    bool accepted = false; // false: a data field's text without a leading delimiter
+    QString text;          // what the field holds once committed (accepted only)
 };
 
-TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QString& format,
-                               const QString& tag, const QString& typed);
+TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                               const QString& typed);
 
 } // namespace editing

@@ -11,7 +11,8 @@ QList<TypedSubfield> typedsubfields(const colfield& record, const QString& tag, 
     scratch.subseparator = record.subseparator;
     scratch.submarclen = record.submarclen;
     QList<TypedSubfield> made;
-    const FieldPtr read = scratch.append(tag, QStringLiteral("  "), text, record.marctype, QStringLiteral("nothing"));
+    const FieldPtr read = scratch.append(tag, QStringLiteral("  "), text, record.marctype,
+                                         QStringLiteral("nothing"));
     const ColsubfieldPtr subs = read ? read->subfields() : ColsubfieldPtr();
     for (int i = 1; subs && i <= subs->count(); ++i)
         made.append({subs->Item(i)->subid, subs->Item(i)->subcontent});

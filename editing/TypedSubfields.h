@@ -17,7 +17,7 @@ namespace editing {
 
 struct TypedSubfield
 {
-    QString code;       // "|a"
+    QString code; // "|a"
     QString data;
 };
 

@@ -45,8 +45,7 @@ int findwaitingrow(const platform::GridModel& grid);
 bool mayopenwaitingrow(const platform::GridModel& grid);
 
 // Takes row away when it is the waiting row; false, nothing changed, when not.
-bool removewaitingrow(platform::GridModel& grid, int row,
-                      RememberedRow remembered = RememberedRow::CarriesNoNode);
+bool removewaitingrow(platform::GridModel& grid, int row, RememberedRow remembered = RememberedRow::CarriesNoNode);
 
 // Where a cursor on cursorrow stands once the waiting row at waiting goes: a
 // cursor on the waiting row as the grid's last row moves up onto the row above;

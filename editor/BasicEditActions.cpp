@@ -18,9 +18,8 @@ BasicEditActions::BasicEditActions(EditorContext& context)
 bool BasicEditActions::available(const QString& operation) const
 {
     static const QStringList own = {
-        QStringLiteral("updatemarc:find"), QStringLiteral("updatemarc:update"),
-        QStringLiteral("setrowstatus"), QStringLiteral("setrowkind"),
-        QStringLiteral("checknodeeditable"),
+        QStringLiteral("updatemarc:find"), QStringLiteral("updatemarc:update"), QStringLiteral("setrowstatus"),
+        QStringLiteral("setrowkind"),      QStringLiteral("checknodeeditable"),
     };
     return own.contains(operation);
 }
@@ -28,16 +27,15 @@ bool BasicEditActions::available(const QString& operation) const
 int BasicEditActions::selectedFieldIndex(const QString& tag) const
 {
     const int occurrence = m_nav.getfieldorder(tag);
-    const int index = findFieldIndex(*m_ctx.state.editrecord, tag, m_ctx.state.marcformat,
-                                     occurrence, false, QStringLiteral("block"));
-    if (index < 1 || index > m_ctx.state.editrecord->count()
-        || m_ctx.state.editrecord->Item(index)->id() != tag)
+    const int index = findFieldIndex(*m_ctx.state.editrecord, tag, m_ctx.state.marcformat, occurrence, false,
+                                     QStringLiteral("block"));
+    if (index < 1 || index > m_ctx.state.editrecord->count() || m_ctx.state.editrecord->Item(index)->id() != tag)
         return -1;
     return index;
 }
 
-void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level,
-                                  int fieldRow, platform::TreeNode*, int, bool)
+void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
+                                  platform::TreeNode*, int, bool)
 {
     EditorState& s = m_ctx.state;
     if (level != RowKind::Field)

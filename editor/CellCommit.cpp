@@ -47,7 +47,8 @@ void GridCellCycle::commitgridcell()
     if (s.pending.celldirty != 0 || mark(r, ColIndicators) == 1)
         m_actions.commitgridrow(true, second);
     const int current = r;
-    if (s.selection.cursorcol == ColCode && (grid.text(current, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {
+    if (s.selection.cursorcol == ColCode
+        && (grid.text(current, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {
         const QString code = grid.text(current, ColCode).trimmed();
         if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
             grid.setText(current, ColCode, QLatin1Char('|') + code);

@@ -44,8 +44,9 @@ QString ctrlCommand(int code)
 bool movesOnly(int code)
 {
     return code != vk::ProcessKey
-        && inRanges(code, {{0, vk::Back - 1}, {vk::Tab, 31}, {vk::Prior, vk::Insert},
-                           {vk::Help, vk::Help}, {vk::F1, 128}});
+           && inRanges(
+               code,
+               {{0, vk::Back - 1}, {vk::Tab, 31}, {vk::Prior, vk::Insert}, {vk::Help, vk::Help}, {vk::F1, 128}});
 }
 
 } // namespace
@@ -60,8 +61,7 @@ QString authorityLookupQuery(const QString& text, const QString& charset, platfo
     return query::authorityQuery(text, charset, sink);
 }
 
-ContentBox::ContentBox(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-                       RecordViews& views)
+ContentBox::ContentBox(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, RecordViews& views)
     : m_ctx(context), m_engine(engine), m_nav(navigator), m_views(views)
 {
 }
@@ -108,8 +108,7 @@ QString ContentBox::specialFlag() const
 
 void ContentBox::show(int id)
 {
-    m_ctx.messages.show(editorString(id), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+    m_ctx.messages.show(editorString(id), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
 }
 
 bool ContentBox::editable()
@@ -125,8 +124,8 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
     KeyAnswer answer;
     if (key.ctrlOnly()) {
         answer.command = ctrlCommand(key.code);
-        if (!answer.command.isEmpty() || (key.code != vk::KeyV && key.code != vk::KeyX
-                                          && key.code != vk::Control)) {
+        if (!answer.command.isEmpty()
+            || (key.code != vk::KeyV && key.code != vk::KeyX && key.code != vk::Control)) {
             answer.verdict = key.code == vk::KeyC ? Verdict::Pass : Verdict::Discard;
             return answer;
         }
@@ -139,11 +138,11 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return answer;
     }
-    if (s.selection.rowkind == RowKind::Field && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+    if (s.selection.rowkind == RowKind::Field
+        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))
@@ -161,11 +160,14 @@ void ContentBox::rememberAuthority()
     EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
+    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag,
+                                               QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
+    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode
+                                    ? s.selection.currentnode->parent()
+                                    : s.selection.currentnode;
     s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
     s.authority.authoritytag = tag;
 }
@@ -195,8 +197,7 @@ bool ContentBox::checkFieldText(Outcome& outcome)
     }
     if (tag == QLatin1String("000") && !leaderaccepts(text)) {
         // Pasted text the leader cannot hold: a file could not be written with it.
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         outcome.focusBack = true;
         return false;
     }
@@ -254,8 +255,8 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     } else {
         TreeNode* fieldNode = node->parent();
         const QString tag = TreeNavigator::nodeTag(fieldNode);
-        const QString flag = editing::configValue(m_ctx.settings, s.marcformat, tag,
-                                         QStringLiteral("specialflag"), indicatorbox);
+        const QString flag = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"),
+                                                  indicatorbox);
         const QString content = editing::trimByFlag(text, flag);
         m_engine.boxes.contentbox = content;
         const int subfieldAt = node->row();
@@ -294,7 +295,8 @@ ContentBox::Outcome ContentBox::enter()
             return outcome;
         if (s.selection.currentrow >= m_ctx.grid.rows())
             return outcome;
-        if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty() && s.selection.currentnode)
+        if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
+            && !tagbox.isEmpty() && s.selection.currentnode)
             commitRow(true, outcome);
     }
     if (!s.selection.currentnode || outcome.showRowAgain)
@@ -320,7 +322,8 @@ ContentBox::Outcome ContentBox::commitPending()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty() && s.selection.currentnode)
+    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty()
+        && s.selection.currentnode)
         commitRow(true, outcome);
     return outcome;
 }
@@ -334,14 +337,16 @@ ContentBox::Outcome ContentBox::leave()
     if (!checkFieldText(outcome))
         return outcome;
     if (m_ctx.messages.show(editorString(texts::kSaveContent), platform::Buttons::OkCancel, platform::Icon::None,
-                            QString()) == platform::Answer::Cancel) {
+                            QString())
+        == platform::Answer::Cancel) {
         mark = kMarkUnchanged;
         outcome.showRowAgain = true;
         return outcome;
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return outcome;
-    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty() && s.selection.currentnode)
+    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty()
+        && s.selection.currentnode)
         commitRow(false, outcome);
     mark = kMarkUnchanged;
     return outcome;
@@ -350,7 +355,8 @@ ContentBox::Outcome ContentBox::leave()
 QString ContentBox::getnormhost()
 {
     EditorState& s = m_ctx.state;
-    const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"), QStringLiteral("hostname"));
+    const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"),
+                                                QStringLiteral("hostname"));
     if (host.isEmpty()) {
         m_ctx.messages.show(editorString(texts::kNoDefaultHost), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
@@ -366,7 +372,8 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     EditorState& s = m_ctx.state;
     const TreeNode* current = s.selection.currentnode;
     if (!s.authority.authoritynode || !current || current == s.authority.authoritynode
-        || (TreeNavigator::nodeKind(current) == RowKind::Subfield && current->parent() == s.authority.authoritynode))
+        || (TreeNavigator::nodeKind(current) == RowKind::Subfield
+            && current->parent() == s.authority.authoritynode))
         return std::nullopt;
     const colfield& record = *s.editrecord;
     const QString tag = s.authority.authoritytag;
@@ -375,7 +382,8 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
                                             QStringLiteral("|="), 1, false);
     if (linked.atSubfield()
         && m_ctx.messages.show(QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo,
-                               platform::Icon::None, platform::kProductTitle) == platform::Answer::No) {
+                               platform::Icon::None, platform::kProductTitle)
+               == platform::Answer::No) {
         forgetAuthority();
         return std::nullopt;
     }
@@ -387,8 +395,11 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     const int index = findFieldIndex(record, tag, s.marcformat, occurrence, false, QStringLiteral("block"));
     if (index < 1 || index > record.count() || record.Item(index)->id() != tag)
         return std::nullopt;
-    const QString heading = getMarcValue(record, {.tag = tag, .format = s.marcformat, .fieldOccurrence = occurrence,
-                                                  .subfieldCode = QStringLiteral("|a"), .match = TagMatch::Block});
+    const QString heading = getMarcValue(record, {.tag = tag,
+                                                  .format = s.marcformat,
+                                                  .fieldOccurrence = occurrence,
+                                                  .subfieldCode = QStringLiteral("|a"),
+                                                  .match = TagMatch::Block});
     if (heading.isEmpty())
         return std::nullopt;
     shell::ResultWindowRequest request;

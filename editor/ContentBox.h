@@ -34,8 +34,7 @@ struct EditorContext;
 // Height of the box in twips for a text of so many characters.
 int contentBoxHeight(int length);
 // The one-term query of an authority lookup for the server's character set.
-QString authorityLookupQuery(const QString& text, const QString& charset,
-                             platform::MessageSink& sink);
+QString authorityLookupQuery(const QString& text, const QString& charset, platform::MessageSink& sink);
 
 class ContentBox
 {
@@ -44,28 +43,27 @@ public:
     struct KeyAnswer
     {
         Verdict verdict = Verdict::Pass;
-        QString command;        // a window command to run (the key is discarded)
+        QString command; // a window command to run (the key is discarded)
     };
     // What the window does after a commit.
     struct Outcome
     {
         bool committed = false;
-        bool focusBack = false;             // texts::kTypeSubfieldMark: the box keeps the focus
-        bool showRowAgain = false;          // cancelled: fg3_Click
-        platform::TreeNode* moveTo = nullptr;   // Enter moves on to this node
-        QString pinyinTag;                  // flag "P": createpyfield for tag and code
+        bool focusBack = false;               // texts::kTypeSubfieldMark: the box keeps the focus
+        bool showRowAgain = false;            // cancelled: fg3_Click
+        platform::TreeNode* moveTo = nullptr; // Enter moves on to this node
+        QString pinyinTag;                    // flag "P": createpyfield for tag and code
         QString pinyinCode;
-        int deriveRow = 0;                  // flag "A": derivefields for this field row
+        int deriveRow = 0; // flag "A": derivefields for this field row
     };
 
-    ContentBox(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-               RecordViews& views);
+    ContentBox(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, RecordViews& views);
 
     // The box as the window shows it; the window keeps these in step with the widget.
     QString text;
     QString mark;
-    QString tagbox;         // maskedbox1
-    QString indicatorbox;   // maskedbox2 (the code of a subfield row)
+    QString tagbox;       // maskedbox1
+    QString indicatorbox; // maskedbox2 (the code of a subfield row)
 
     void gotFocus();
     // rtx1_Change; true when the text was changed here (928 loses its line breaks).

@@ -27,16 +27,15 @@ MenuItemState visible(const char* item, bool on)
 
 bool vocabularyRow(const MenuRow& row)
 {
-    static const QStringList carrierTags = {QStringLiteral("336"), QStringLiteral("337"),
-                                            QStringLiteral("338"), QStringLiteral("310"),
-                                            QStringLiteral("321")};
+    static const QStringList carrierTags = {QStringLiteral("336"), QStringLiteral("337"), QStringLiteral("338"),
+                                            QStringLiteral("310"), QStringLiteral("321")};
     if (row.format != QLatin1String("usmarc"))
         return false;
     if (row.tag == QLatin1String("|a"))
         return carrierTags.contains(row.parentTag);
     return row.tag == QLatin1String("|e")
-        && (row.parentTag.startsWith(QLatin1Char('1')) || row.parentTag == QLatin1String("700")
-            || row.parentTag == QLatin1String("710"));
+           && (row.parentTag.startsWith(QLatin1Char('1')) || row.parentTag == QLatin1String("700")
+               || row.parentTag == QLatin1String("710"));
 }
 
 } // namespace
@@ -48,7 +47,8 @@ MenuRow menurowof(const EditorState& state, const platform::SettingsStore& setti
     row.rowkind = state.selection.rowkind;
     row.tag = TreeNavigator::nodeTag(state.selection.currentnode);
     row.parentTag = state.selection.currentnode && state.selection.currentnode->parent()
-        ? TreeNavigator::nodeTag(state.selection.currentnode->parent()) : QString();
+                        ? TreeNavigator::nodeTag(state.selection.currentnode->parent())
+                        : QString();
     row.format = state.marcformat;
     row.controlnumber = controlnumber;
     row.gridrow = gridrow;
@@ -83,13 +83,11 @@ QList<MenuItemState> popmodifystates(const MenuRow& row)
                 states << enabled("pop_delete", false);
             states << enabled("pop_addzd", false);
         }
-        states << both("pop_ReportRecord", isunioncontrolnumber(row.controlnumber))
-               << both("pop_HelpMarc", marc21) << both("pop_RDAtoolkit", marc21 && !leader)
-               << both("pop_controlledvol", false);
+        states << both("pop_ReportRecord", isunioncontrolnumber(row.controlnumber)) << both("pop_HelpMarc", marc21)
+               << both("pop_RDAtoolkit", marc21 && !leader) << both("pop_controlledvol", false);
         return states;
     }
-    case RowKind::None:
-        break;
+    case RowKind::None: break;
     }
     return {};
 }

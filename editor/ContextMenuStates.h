@@ -24,12 +24,12 @@ struct EditorState;
 struct MenuRow
 {
     RowKind rowkind = RowKind::None;
-    QString tag;                // the selected node's tag (a code for a subfield node)
-    QString parentTag;          // a subfield node's field tag
-    QString format;             // "usmarc", "cnmarc", "zvqmarc"
-    QString controlnumber;      // the union control number (099 $a), empty when none
-    int gridrow = 0;            // the grid's current row
-    bool nosubfields = false;   // the tag's nosubfieldflag
+    QString tag;              // the selected node's tag (a code for a subfield node)
+    QString parentTag;        // a subfield node's field tag
+    QString format;           // "usmarc", "cnmarc", "zvqmarc"
+    QString controlnumber;    // the union control number (099 $a), empty when none
+    int gridrow = 0;          // the grid's current row
+    bool nosubfields = false; // the tag's nosubfieldflag
 };
 
 struct MenuItemState

@@ -34,8 +34,8 @@ bool validcontrolnumber(const QString& number)
 QString controlnumber099(const QString& current, const QString& number)
 {
     const QStringList pieces = current.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList numbers;    // the $a data in order
-    QStringList others;     // every other subfield, "|" included
+    QStringList numbers; // the $a data in order
+    QStringList others;  // every other subfield, "|" included
     bool updated = false;
     for (const QString& piece : pieces) {
         if (piece.startsWith(QLatin1Char('a')))
@@ -66,7 +66,8 @@ bool isunioncontrolnumber(const QString& number)
 
 QString unionrecordnumber(const colfield& record, const QString& format)
 {
-    return getMarcValue(record, {.tag = QStringLiteral("099"), .format = format, .subfieldCode = QStringLiteral("|a")});
+    return getMarcValue(record,
+                        {.tag = QStringLiteral("099"), .format = format, .subfieldCode = QStringLiteral("|a")});
 }
 
 bool isunionrecord(const colfield& record, const QString& format)

@@ -66,13 +66,13 @@ public:
     virtual bool checknodeeditable() = 0;
 
     // The commands the engine owns; the window calls them from its menus.
-    virtual void addField() = 0;            // pop_addzd
-    virtual void addSubfield() = 0;         // pop_addsubzd
-    virtual void deleteSelection() = 0;     // pop_delete
-    virtual void editCoded() = 0;           // pop_edit
-    virtual void cutSelection() = 0;        // pop_cut
-    virtual void copySelection() = 0;       // pop_copy
-    virtual void paste() = 0;               // pop_paste
+    virtual void addField() = 0;        // pop_addzd
+    virtual void addSubfield() = 0;     // pop_addsubzd
+    virtual void deleteSelection() = 0; // pop_delete
+    virtual void editCoded() = 0;       // pop_edit
+    virtual void cutSelection() = 0;    // pop_cut
+    virtual void copySelection() = 0;   // pop_copy
+    virtual void paste() = 0;           // pop_paste
     virtual void addholdingsfield() = 0;
     // Writes the control number the union catalogue returned into 001 and 099; false
     // when the number is unusable or no engine is installed.
@@ -89,9 +89,8 @@ public:
     // appending), "addrelate_gc" (the holdings link on the selected field), "py" (a pinyin
     // subfield behind the selected one) and "addrelate" (a subfield of the occurrence-th
     // field of tag). False when nothing changed (no field to work on, or a refusal).
-    virtual bool insertfield(const QString& /*tag*/, const QString& /*code*/,
-                             const QString& /*content*/, const QString& /*mode*/,
-                             int /*occurrence*/, const QString& /*nodeKey*/,
+    virtual bool insertfield(const QString& /*tag*/, const QString& /*code*/, const QString& /*content*/,
+                             const QString& /*mode*/, int /*occurrence*/, const QString& /*nodeKey*/,
                              const QString& /*indicators*/)
     {
         return false;
@@ -99,16 +98,16 @@ public:
     // Adds a field that follows from other data at its ordered place (modes "relate",
     // "addgc_direct", or "" for a field a replacing record brings).
     virtual void addrelatedfields(const QString& /*tag*/, const QString& /*content*/,
-                                  const QString& /*indicators*/, int /*occurrence*/,
-                                  const QString& /*mode*/) {}
+                                  const QString& /*indicators*/, int /*occurrence*/, const QString& /*mode*/)
+    {
+    }
     // The holdings link of the selected 920 after its indicators were edited.
     virtual void addholdingslink(int /*row*/, const QString& /*indicatorChar*/) {}
     // The fields that follow from the row just committed: mode "gc" for the holdings
     // field's indicators, "" for the subfield rules (ISBN, statements of responsibility).
     virtual void derivefields(int /*row*/, const QString& /*mode*/) {}
     // Shows the subfields of the record's field fieldIndex again under its field row.
-    virtual void rebuildsubfieldrows(int /*row*/, platform::TreeNode* /*fieldNode*/,
-                                     int /*fieldIndex*/) {}
+    virtual void rebuildsubfieldrows(int /*row*/, platform::TreeNode* /*fieldNode*/, int /*fieldIndex*/) {}
     // Replaces the field of the grid row by the same field with its $a moved to $z.
     virtual void moveisbntoz(int /*row*/, int /*occurrence*/, const QString& /*tag*/) {}
     // --- end of built fields ---

@@ -24,14 +24,12 @@ using platform::TreeNode;
 bool EditEngine::available(const QString& operation) const
 {
     return operation.startsWith(QLatin1String("updatemarc:"))
-        || operation == QLatin1String("checkindicator")
-        // The field clipboard's operations (EditEngineClipboard.cpp).
-        || operation == QLatin1String("copyrows") || operation == QLatin1String("pasterows")
-        || operation == QLatin1String("isnonrepeatable")
-        || operation == QLatin1String("writecontrolnumber")     // EditEngineNumbers.cpp
-        || commitAvailable(operation)
-        || buildsFields(operation)
-        || BasicEditActions::available(operation);
+           || operation == QLatin1String("checkindicator")
+           // The field clipboard's operations (EditEngineClipboard.cpp).
+           || operation == QLatin1String("copyrows") || operation == QLatin1String("pasterows")
+           || operation == QLatin1String("isnonrepeatable")
+           || operation == QLatin1String("writecontrolnumber") // EditEngineNumbers.cpp
+           || commitAvailable(operation) || buildsFields(operation) || BasicEditActions::available(operation);
 }
 
 void EditEngine::setrowkind(int row)
@@ -68,8 +66,9 @@ void EditEngine::updatemarc(EditAction action, const QString& key, RowKind level
                             TreeNode* fieldNode, int subfieldIndex, bool)
 {
     m_applied = false;
-    if (level == RowKind::Field && (action == EditAction::Find
-                       || (action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
+    if (level == RowKind::Field
+        && (action == EditAction::Find
+            || (action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
         BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
         m_applied = action == EditAction::Update && m_ctx.state.selection.foundfieldindex > 0;
         return;
@@ -80,14 +79,14 @@ void EditEngine::updatemarc(EditAction action, const QString& key, RowKind level
         subfieldAction(action, key, fieldRow, fieldNode, subfieldIndex);
 }
 
-bool EditEngine::placeField(const QString& tag, const QString& indicators,
-                            const QString& content, int pos)
+bool EditEngine::placeField(const QString& tag, const QString& indicators, const QString& content, int pos)
 {
     colfield& record = *m_ctx.state.editrecord;
     record.marctype = m_ctx.state.marcformat;
     const FieldPtr added = pos < 1 || pos > record.count()
-        ? record.append(tag, indicators, content, m_ctx.state.marcformat, QStringLiteral("nothing"))
-        : record.insert(tag, indicators, content, pos - 1);
+                               ? record.append(tag, indicators, content, m_ctx.state.marcformat,
+                                               QStringLiteral("nothing"))
+                               : record.insert(tag, indicators, content, pos - 1);
     return bool(added);
 }
 
@@ -116,31 +115,35 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
         const int editRow = row > 0 ? row : s.selection.cursorrow;
         const QString typed = s.layout.fullscreen ? cell(editRow, ColContent) : boxes.contentbox;
         const QString flag = config(tag, QStringLiteral("specialflag"));
-        s.pending.newcontent = editing::keepstypedblanks(s.marcformat, tag) ? typed : editing::trimByFlag(typed, flag);
+        s.pending.newcontent = editing::keepstypedblanks(s.marcformat, tag) ? typed
+                                                                            : editing::trimByFlag(typed, flag);
         record.remove(pos);
         if (!placeField(tag, s.pending.newindicators, s.pending.newcontent, pos)) {
-            record.add(old, pos - 1);      // nothing is lost when the rebuild fails
+            record.add(old, pos - 1); // nothing is lost when the rebuild fails
             return;
         }
         m_applied = true;
     } else if (action == EditAction::UpdateFlag && pos > 0) {
-        const QString typed = s.layout.fullscreen ? cell(s.selection.cursorrow, s.selection.cursorcol) : boxes.indicatorbox;
+        const QString typed = s.layout.fullscreen ? cell(s.selection.cursorrow, s.selection.cursorcol)
+                                                  : boxes.indicatorbox;
         record.Item(pos)->setIndicator(blanksFromMarks(typed));
         m_applied = true;
     }
 }
 
-void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int row,
-                                TreeNode* node, int extra)
+void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int row, TreeNode* node, int extra)
 {
     EditorState& s = m_ctx.state;
     const QString key = shell::subfieldKey(true, rawKey);
     const bool relate = action == EditAction::AddRelate || action == EditAction::UpdateRelate;
     const bool py = action == EditAction::AddPy || action == EditAction::UpdatePy;
     // The field node: the related field's, the selected subfield's parent, or the selection.
-    TreeNode* fieldNode = relate ? node
-        : (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield ? s.selection.currentnode->parent()
-                                                                         : s.selection.currentnode);
+    TreeNode* fieldNode = relate
+                              ? node
+                              : (s.selection.currentnode
+                                         && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
+                                     ? s.selection.currentnode->parent()
+                                     : s.selection.currentnode);
     if (!fieldNode)
         return;
     const QString tag = TreeNavigator::nodeTag(fieldNode);
@@ -237,8 +240,7 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
         return true;
     }
     if (interactive)
-        m_ctx.messages.show(verdict.message, platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        m_ctx.messages.show(verdict.message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
     return false;
 }
 

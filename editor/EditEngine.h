@@ -27,14 +27,14 @@ namespace editor {
 // What the window's boxes and the grid's open cell editor show.
 struct BoxTexts
 {
-    QString tagbox;         // maskedbox1
-    QString indicatorbox;   // maskedbox2
-    QString contentbox;     // rtx1
-    QString celleditor;     // the grid's open in-place editor
-    bool celleditoropen = false;    // whether one is open: a closed one's text is no edit
+    QString tagbox;              // maskedbox1
+    QString indicatorbox;        // maskedbox2
+    QString contentbox;          // rtx1
+    QString celleditor;          // the grid's open in-place editor
+    bool celleditoropen = false; // whether one is open: a closed one's text is no edit
     // Row commits: the subfield code box and the edit marks of the boxes
     // ("0" unchanged, "1" changed; their Tag properties).
-    QString codebox;        // Combo2
+    QString codebox; // Combo2
     QString tagboxmark = QStringLiteral("0");
     QString indicatorboxmark = QStringLiteral("0");
     QString codeboxmark = QStringLiteral("0");
@@ -65,8 +65,8 @@ public:
     // whether a non-repeatable field (fieldkey empty) or subfield is already there.
     void copyrows(int count, int start);
     bool pasterows();
-    bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey,
-                         bool anyrow, bool showmessage);
+    bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
+                         bool showmessage);
 
     // Writes a control number the union catalogue returned into 001 and 099, in the
     // record, the tree and the grid; false (after a message) for an unusable number.
@@ -91,8 +91,7 @@ public:
     bool committag(bool fromcell, bool& interactive);
     // Whether a tag (code and fieldkey empty) or a subfield code of the field with
     // node key fieldkey may be committed; fills fieldconfig.
-    bool checkrepeatable(const QString& tag, const QString& code, const QString& fieldkey,
-                         bool interactive);
+    bool checkrepeatable(const QString& tag, const QString& code, const QString& fieldkey, bool interactive);
     // A typed subfield code: a new subfield or a changed code; false when refused.
     bool commitsubfield(bool fromcell, bool& interactive);
     // The grid's edit mark of a cell: "" none, "0" committed, "1" pending.
@@ -152,12 +151,10 @@ private:
     bool takesEntryDate(const QString& tag, QString& data);
     std::optional<QString> typedEntryDate(const QString& tag, const QString& content);
     // True when the rules of authority-linked fields settled the subfield edit.
-    bool linkedSubfieldRule(const QString& tag, const QString& code,
-                            const QString& typed, bool fromcell);
+    bool linkedSubfieldRule(const QString& tag, const QString& code, const QString& typed, bool fromcell);
     // An authority-controlled field's new text; no value when its field is missing.
     // changed is false when the edit gives the stored field again.
-    std::optional<QString> linkedFieldText(const QString& tag, const QString& typed,
-                                           bool& changed);
+    std::optional<QString> linkedFieldText(const QString& tag, const QString& typed, bool& changed);
     bool commonend(bool fromcell);
     bool dropBlankFieldRow();
     void putInEditor(bool fromcell, const QString& text);
@@ -167,8 +164,7 @@ private:
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;
     bool commitNewField(const QString& tag, bool appended);
     bool commitRetag(const QString& tag, int row);
-    platform::TreeNode* moveFieldViews(platform::TreeNode* node, int row, int recordIndex,
-                                       const QString& caption);
+    platform::TreeNode* moveFieldViews(platform::TreeNode* node, int row, int recordIndex, const QString& caption);
     void newFieldMembers(const QString& tag, platform::TreeNode* node);
     void refuseRestoreCode(bool fromcell);
     bool changeSubfieldCode(platform::TreeNode* field, const QString& code, bool fromcell);
@@ -180,11 +176,10 @@ private:
 public:
 
     // --- Built fields and the add, copy, cut and delete commands ---
-    bool insertfield(const QString& tag, const QString& code, const QString& content,
-                     const QString& mode, int occurrence, const QString& nodeKey,
-                     const QString& indicators) override;
-    void addrelatedfields(const QString& tag, const QString& content, const QString& indicators,
-                          int occurrence, const QString& mode) override;
+    bool insertfield(const QString& tag, const QString& code, const QString& content, const QString& mode,
+                     int occurrence, const QString& nodeKey, const QString& indicators) override;
+    void addrelatedfields(const QString& tag, const QString& content, const QString& indicators, int occurrence,
+                          const QString& mode) override;
     void addholdingslink(int row, const QString& indicatorChar) override;
     void addholdingsfield() override;
     void derivefields(int row, const QString& mode) override;
@@ -220,8 +215,8 @@ public:
     bool buildsFields(const QString& operation) const;
 
 private:
-    bool insertSubfield(const QString& tag, const QString& code, const QString& content,
-                        const QString& mode, int occurrence);
+    bool insertSubfield(const QString& tag, const QString& code, const QString& content, const QString& mode,
+                        int occurrence);
     bool replaceField(platform::TreeNode* node, const QString& content);
     bool addInsertedField(const QString& tag, const QString& indicators, const QString& content);
     QString newRowCaption(const QString& tag, const QString& code) const;
@@ -257,11 +252,9 @@ private:
 
 private:
     void fieldAction(EditAction action, const QString& key, int row);
-    void subfieldAction(EditAction action, const QString& key, int row,
-                        platform::TreeNode* node, int extra);
+    void subfieldAction(EditAction action, const QString& key, int row, platform::TreeNode* node, int extra);
     int locate(const QString& tag, int occurrence) const;
-    bool placeField(const QString& tag, const QString& indicators, const QString& content,
-                    int pos);
+    bool placeField(const QString& tag, const QString& indicators, const QString& content, int pos);
     QString displayText(const QString& content, const QString& tag) const;
     QString cell(int row, int col) const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
@@ -269,8 +262,7 @@ private:
     // What a field paste gives the record from the clipboard (the editing core's rule);
     // no tag when there is nothing to paste.
     editing::PastedField clipboardField(EditAction action, const QString& tag);
-    bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
-                    bool fromRows);
+    bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows, bool fromRows);
     bool pasteSubfield();
     bool pasteClipboard();
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);

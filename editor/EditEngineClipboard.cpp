@@ -38,8 +38,8 @@ void EditEngine::copyrows(int count, int start)
     }
 }
 
-bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name,
-                                 const QString& fieldkey, bool anyrow, bool showmessage)
+bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
+                                 bool showmessage)
 {
     if (repeat != QLatin1String("NR"))
         return false;
@@ -97,15 +97,15 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
     const int row = next ? m_nav.getgridrow(next->key()) : m_ctx.grid.rows();
     QString indicators = f->indicator();
     indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const int at = m_ctx.grid.addRow({QString(), caption, f->id(), indicators, QString(),
-                                      displayText(f->content(), f->id()), QString()}, row);
+    const int at = m_ctx.grid.addRow(
+        {QString(), caption, f->id(), indicators, QString(), displayText(f->content(), f->id()), QString()}, row);
     m_ctx.grid.setRowData(at, id);
     setrowstatus(at, RowKind::Field, RowStatus::Added);
     return node;
 }
 
-int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row,
-                                 const QString& caption, const QString& code, const QString& data)
+int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
+                                 const QString& code, const QString& data)
 {
     const int id = nextRowId();
     const QString key = QStringLiteral("u%1").arg(id);
@@ -137,11 +137,12 @@ editing::PastedField EditEngine::clipboardField(EditAction action, const QString
                                 editing::blanksFromMarks(clip.clipindicators), clip.clipcontent);
 }
 
-bool EditEngine::pasteField(const QString& tag, const QString& caption,
-                            const QList<QStringList>& subrows, bool fromRows)
+bool EditEngine::pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
+                            bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    if (s.selection.rowkind == RowKind::Subfield || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
+    if (s.selection.rowkind == RowKind::Subfield
+        || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
         refuse(editorString(texts::kFieldNotASubfield));
         return false;
     }
@@ -159,8 +160,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption,
     }
     const colfield& record = *s.editrecord;
     QList<FieldPtr> before = record.fields();
-    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, RowKind::Field, 0,
-               nullptr, 0, false);
+    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, RowKind::Field, 0, nullptr, 0, false);
     if (!m_applied)
         return false;
     int index = 1;
@@ -191,8 +191,9 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const FieldClipboard& clip = m_ctx.clipboard();
-    if (!clip.clipindicators.isEmpty() || !s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
-        return false;       // no subfield goes onto the record row
+    if (!clip.clipindicators.isEmpty() || !s.selection.currentnode
+        || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
+        return false; // no subfield goes onto the record row
     const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
@@ -207,17 +208,19 @@ bool EditEngine::pasteSubfield()
     if (onSubfield) {
         const QString content = m_ctx.grid.text(f, ColContent);
         const bool linked = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
-            && content.contains(s.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
-                                                                        : QStringLiteral("|3MRV  "));
+                            && content.contains(s.marcformat == QLatin1String("usmarc")
+                                                    ? QStringLiteral("|0MRV  ")
+                                                    : QStringLiteral("|3MRV  "));
         const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
         if (linked && code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1)))
-            return false;   // the heading of a linked field takes no paste
+            return false; // the heading of a linked field takes no paste
     }
     s.pending.newcontent = clip.clipcontent;
     updatemarc(EditAction::Paste, clip.clipcode, RowKind::Subfield, f, nullptr, 0, false);
     if (!m_applied)
         return false;
-    const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key()) : f + fieldNode->childCount() + 1;
+    const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key())
+                               : f + fieldNode->childCount() + 1;
     addSubfieldViews(fieldNode, onSubfield ? s.selection.currentnode : nullptr, row, clip.clipcaption,
                      clip.clipcode, clip.clipcontent);
     m_nav.nodeClick(s.selection.newnode);
@@ -230,7 +233,7 @@ bool EditEngine::pasterows()
     try {
         return pasteClipboard();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text());       // the record keeps what it had
+        refuse(error.text()); // the record keeps what it had
         return false;
     }
 }

@@ -37,7 +37,7 @@ namespace {
 bool keptNode(const TreeNode* node, int cursorrow)
 {
     return !node || TreeNavigator::nodeKind(node) == RowKind::Record
-        || (TreeNavigator::nodeTag(node) == QLatin1String("000") && cursorrow == 2);
+           || (TreeNavigator::nodeTag(node) == QLatin1String("000") && cursorrow == 2);
 }
 
 } // namespace
@@ -45,12 +45,12 @@ bool keptNode(const TreeNode* node, int cursorrow)
 bool EditEngine::buildsFields(const QString& operation) const
 {
     static const QStringList own = {
-        QStringLiteral("insertfield"), QStringLiteral("addrelatedfields"),
+        QStringLiteral("insertfield"),     QStringLiteral("addrelatedfields"),
         QStringLiteral("addholdingslink"), QStringLiteral("addholdingsfield"),
-        QStringLiteral("derivefields"), QStringLiteral("rebuildsubfieldrows"),
-        QStringLiteral("moveisbntoz"), QStringLiteral("addField"), QStringLiteral("addSubfield"),
-        QStringLiteral("copySelection"), QStringLiteral("cutSelection"),
-        QStringLiteral("deleteSelection"),
+        QStringLiteral("derivefields"),    QStringLiteral("rebuildsubfieldrows"),
+        QStringLiteral("moveisbntoz"),     QStringLiteral("addField"),
+        QStringLiteral("addSubfield"),     QStringLiteral("copySelection"),
+        QStringLiteral("cutSelection"),    QStringLiteral("deleteSelection"),
     };
     if (operation == QLatin1String("fillfromisbn"))
         return m_ctx.services.aids != nullptr;
@@ -94,7 +94,7 @@ void EditEngine::addField()
     guarded([this] {
         EditorState& s = m_ctx.state;
         if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
-            return;             // one new row at a time: the untouched one stays
+            return; // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
             refuse(editorString(texts::kChooseFieldPlace));
@@ -111,7 +111,8 @@ void EditEngine::addField()
             commandview.secondBoxLabel = texts::kIndicators;
             return;
         }
-        if (s.selection.rowkind == RowKind::Field && (!s.selection.currentnode || !s.selection.currentnode->parent()))
+        if (s.selection.rowkind == RowKind::Field
+            && (!s.selection.currentnode || !s.selection.currentnode->parent()))
             return;
         if (s.selection.rowkind == RowKind::Record && !s.selection.currentnode) {
             if (s.selection.cursorrow != 1)
@@ -119,9 +120,10 @@ void EditEngine::addField()
             m_nav.nodeClick(m_nav.rootNode());
         }
         if (s.pending.adding)
-            return;             // one new row at a time
+            return; // one new row at a time
         boxes.celleditor.clear();
-        const int at = s.selection.rowkind == RowKind::Field ? m_nav.getgridrow(s.selection.currentnode->key()) : m_ctx.grid.rows();
+        const int at = s.selection.rowkind == RowKind::Field ? m_nav.getgridrow(s.selection.currentnode->key())
+                                                             : m_ctx.grid.rows();
         insertBlankRow(at, RowKind::Field, ColTag);
         s.pending.rowdirty = true;
     });
@@ -133,7 +135,7 @@ void EditEngine::addSubfield()
         EditorState& s = m_ctx.state;
         const int column = s.selection.cursorcol;
         if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
-            return;             // one new row at a time
+            return; // one new row at a time
         finishgridedit();
         if (!checknodeeditable())
             return;
@@ -141,13 +143,13 @@ void EditEngine::addSubfield()
         int fieldRow = 0;
         int at = 0;
         if (!node || (s.selection.rowkind == RowKind::Subfield && !node->parent()))
-            return;             // no field selected to add to
+            return; // no field selected to add to
         if (s.selection.rowkind == RowKind::Subfield) {
             fieldRow = m_nav.getgridrow(node->parent()->key());
-            at = m_nav.getgridrow(node->key());     // in front of the selected subfield
+            at = m_nav.getgridrow(node->key()); // in front of the selected subfield
         } else if (s.selection.rowkind == RowKind::Field) {
             fieldRow = m_nav.getgridrow(node->key());
-            at = fieldRow + node->childCount() + 1;  // behind the field's last subfield
+            at = fieldRow + node->childCount() + 1; // behind the field's last subfield
         } else {
             return;
         }
@@ -205,15 +207,16 @@ void EditEngine::copySingle(bool evenWithoutTag)
     const bool subfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
     const int row = m_nav.getgridrow(s.selection.currentnode->key());
     // Full-screen editing has no boxes in use: the row's cells say the same.
-    const QString tag = s.layout.fullscreen
-        ? TreeNavigator::nodeTag(subfield ? s.selection.currentnode->parent() : s.selection.currentnode)
-        : boxes.tagbox;
+    const QString tag = s.layout.fullscreen ? TreeNavigator::nodeTag(subfield ? s.selection.currentnode->parent()
+                                                                              : s.selection.currentnode)
+                                            : boxes.tagbox;
     if (tag.isEmpty() && !evenWithoutTag)
         return;
     FieldClipboard& clip = m_ctx.clipboard();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
-    const QString second = s.layout.fullscreen ? editing::blanksFromMarks(cell(row, subfield ? ColCode : ColIndicators))
-                                        : boxes.indicatorbox;
+    const QString second = s.layout.fullscreen
+                               ? editing::blanksFromMarks(cell(row, subfield ? ColCode : ColIndicators))
+                               : boxes.indicatorbox;
     clip.clipindicators = subfield ? QString() : second;
     clip.clipcode = subfield ? second : QString();
     clip.clipcontent = s.layout.fullscreen ? cell(row, ColContent) : boxes.contentbox;
@@ -254,8 +257,7 @@ bool EditEngine::linkedField(const QString& tag, int fieldRow) const
 {
     const QString link = m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
                                                                            : QStringLiteral("|3MRV  ");
-    return !config(tag, QStringLiteral("guifan_attr")).isEmpty()
-        && cell(fieldRow, ColContent).contains(link);
+    return !config(tag, QStringLiteral("guifan_attr")).isEmpty() && cell(fieldRow, ColContent).contains(link);
 }
 
 void EditEngine::cutSelection()
@@ -311,7 +313,8 @@ void EditEngine::cancelAddedRow()
     // full-screen editing the boxes show the selection again.
     EditorState& s = m_ctx.state;
     if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
-        s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.selection.addedrow, s.selection.cursorrow);
+        s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.selection.addedrow,
+                                                            s.selection.cursorrow);
         m_nav.removewaitingrow();
     }
     s.pending.rowdirty = false;
@@ -365,8 +368,9 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
     }
     static const QRegularExpression embedded200(QStringLiteral("^200..\\|a"));
     const bool seriesLink = s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("410")
-        && code == QLatin1String("|1") && cell(fieldRow, ColContent).contains(QLatin1String("|3MRV  "))
-        && embedded200.match(cell(m_nav.getgridrow(node->key()), ColContent)).hasMatch();
+                            && code == QLatin1String("|1")
+                            && cell(fieldRow, ColContent).contains(QLatin1String("|3MRV  "))
+                            && embedded200.match(cell(m_nav.getgridrow(node->key()), ColContent)).hasMatch();
     if (seriesLink) {
         if (cutting)
             refuse(QStringLiteral("该子字段是连接子字段，不可剪切！"));
@@ -378,7 +382,8 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
 bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
 {
     // The field is found by the selection, which the commits leave on it.
-    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field || m_ctx.state.selection.currentnode != fieldNode)
+    if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field
+        || m_ctx.state.selection.currentnode != fieldNode)
         return false;
     const int index = selectedFieldIndex(TreeNavigator::nodeTag(fieldNode));
     if (index < 1 || !editing::emptiedbycommit(*m_ctx.state.editrecord->Item(index)))
@@ -449,8 +454,8 @@ bool EditEngine::removeSelection(bool cutting)
             m_nav.nodeClick(parent);
             return removeFieldBlock();
         }
-        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), RowKind::Subfield, m_nav.getgridrow(parent->key()),
-                   nullptr, 0, false);
+        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), RowKind::Subfield,
+                   m_nav.getgridrow(parent->key()), nullptr, 0, false);
     }
     if (!m_applied)
         return false;

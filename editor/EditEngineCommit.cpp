@@ -40,9 +40,8 @@ const int kLostSelection = 35605;
 bool EditEngine::commitAvailable(const QString& operation)
 {
     static const QStringList own = {
-        QStringLiteral("commitgridrow"), QStringLiteral("finishgridedit"),
-        QStringLiteral("committag"), QStringLiteral("commitsubfield"),
-        QStringLiteral("checkrepeatable"),
+        QStringLiteral("commitgridrow"),  QStringLiteral("finishgridedit"),  QStringLiteral("committag"),
+        QStringLiteral("commitsubfield"), QStringLiteral("checkrepeatable"),
     };
     return own.contains(operation);
 }
@@ -68,8 +67,7 @@ bool EditEngine::guardedCommit(const std::function<bool()>& commit, const QStrin
     try {
         return commit();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.number() == kLostSelection && !lostSelection.isEmpty() ? lostSelection
-                                                                            : error.text());
+        refuse(error.number() == kLostSelection && !lostSelection.isEmpty() ? lostSelection : error.text());
         return false;
     }
 }
@@ -98,7 +96,7 @@ bool EditEngine::dropBlankFieldRow()
     m_nav.removewaitingrow();
     s.pending.rowdirty = false;
     s.pending.adding = false;
-    s.pending.celldirty = 0;        // the row and its edit are gone
+    s.pending.celldirty = 0; // the row and its edit are gone
     return true;
 }
 
@@ -162,7 +160,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     const int row = s.selection.cursorrow;
     const QString tag = cell(row, ColTag);
     if (s.selection.rowkind != RowKind::Field || tag.isEmpty()) {
-        restoreCell(row, ColIndicators);        // only a field row has indicators
+        restoreCell(row, ColIndicators); // only a field row has indicators
         return true;
     }
     const QString mark = editmark(row, ColIndicators);
@@ -182,7 +180,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         return true;
     }
     if (!changeIndicators(s.selection.currentnode, typed, interactive))
-        return false;       // the refused text stays for the next leave to try again
+        return false; // the refused text stays for the next leave to try again
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
     const QString shown = cell(s.selection.currentrow, ColIndicators);
@@ -201,7 +199,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
     if (s.selection.rowkind != RowKind::Subfield) {
-        restoreCell(row, ColCode);      // only a subfield row has a code
+        restoreCell(row, ColCode); // only a subfield row has a code
         return commonend(fromcell);
     }
     const QString mark = editmark(row, ColCode);
@@ -214,7 +212,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
             s.pending.celldirty = 0;
             m_nav.removewaitingrow();
         } else {
-            m_ctx.grid.setText(row, ColCode, s.pending.cellentrytext);     // an existing code stays
+            m_ctx.grid.setText(row, ColCode, s.pending.cellentrytext); // an existing code stays
             setEditmark(row, ColCode, 0);
             s.pending.celldirty = 0;
         }
@@ -236,7 +234,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
     if (editmark(row, ColContent).isEmpty())
-        return false;           // only a marked content cell is committed
+        return false; // only a marked content cell is committed
     QString content = cleanedittext(ColContent, fromcell);
     if (content == s.pending.cellentrytext) {
         setEditmark(row, ColContent, 0);
@@ -252,7 +250,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             return false;
         }
         const bool raw = tag == QLatin1String("000")
-            || (tag == QLatin1String("008") && s.marcformat == QLatin1String("usmarc"));
+                         || (tag == QLatin1String("008") && s.marcformat == QLatin1String("usmarc"));
         if (tag == QLatin1String("000") && !leaderaccepts(content)) {
             // A leader no file can hold is refused; the cell keeps its text.
             if (interactive)
@@ -283,9 +281,11 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return false;
-    if (const std::optional<QString> dated = typedEntryDate(cell(row, ColTag).isEmpty()
-            ? TreeNavigator::nodeTag(s.selection.currentnode ? s.selection.currentnode->parent() : nullptr)
-            : cell(row, ColTag), content)) {
+    if (const std::optional<QString> dated = typedEntryDate(
+            cell(row, ColTag).isEmpty()
+                ? TreeNavigator::nodeTag(s.selection.currentnode ? s.selection.currentnode->parent() : nullptr)
+                : cell(row, ColTag),
+            content)) {
         content = *dated;
     } else {
         // Declined: the cell keeps its text from before the edit.
@@ -340,8 +340,11 @@ std::optional<QString> EditEngine::typedEntryDate(const QString& tag, const QStr
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    platform::TreeNode* fieldNode = s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
-        ? s.selection.currentnode->parent() : nullptr;
+    platform::TreeNode* fieldNode = s.selection.currentnode
+                                            && TreeNavigator::nodeKind(s.selection.currentnode)
+                                                   == RowKind::Subfield
+                                        ? s.selection.currentnode->parent()
+                                        : nullptr;
     if (!fieldNode) {
         restoreCell(s.selection.cursorrow, ColContent);
         return commonend(fromcell);
@@ -408,8 +411,8 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
     const QString tag = cell(row, ColTag);
-    const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
-        && tag != QLatin1String("000") && tag != QLatin1String("008");
+    const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty() && tag != QLatin1String("000")
+                           && tag != QLatin1String("008");
     // Subfield data keeps its trailing blanks, as the content box keeps them.
     QString shown = content;
     bool changed = true;
@@ -449,8 +452,7 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
 
 bool EditEngine::embedsFields(const QString& format, const QString& tag)
 {
-    return format == QLatin1String("cnmarc")
-        && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
+    return format == QLatin1String("cnmarc") && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
 }
 
 bool EditEngine::changeFieldText(platform::TreeNode* fieldNode, const QString& typed, bool interactive)
@@ -461,11 +463,12 @@ bool EditEngine::changeFieldText(platform::TreeNode* fieldNode, const QString& t
         return false;
     const QString& format = m_ctx.state.marcformat;
     const QString text = editing::keepstypedblanks(format, tag)
-        ? typed : editing::trimByFlag(typed, config(tag, QStringLiteral("specialflag")));
+                             ? typed
+                             : editing::trimByFlag(typed, config(tag, QStringLiteral("specialflag")));
     editing::RecordDocument& doc = *m_document;
-    const editing::EditResult result = editing::isleader(tag) ? doc.setLeader(text)
-        : editing::iscontroldata(tag) ? doc.setControlData(id, text)
-        : doc.setReadFieldText(id, text);
+    const editing::EditResult result = editing::isleader(tag)        ? doc.setLeader(text)
+                                       : editing::iscontroldata(tag) ? doc.setControlData(id, text)
+                                                                     : doc.setReadFieldText(id, text);
     return settle(result, interactive, id);
 }
 

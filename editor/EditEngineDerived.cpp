@@ -46,8 +46,7 @@ void EditEngine::derivefields(int row, const QString& mode)
     const QString code = s.layout.fullscreen ? cell(s.selection.cursorrow, ColCode) : boxes.indicatorbox;
     if (tag == QLatin1String("010") && code == QLatin1String("|a")) {
         fillfromisbn(QStringLiteral("isbn"));
-    } else if (tag == QLatin1String("200")
-               && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
+    } else if (tag == QLatin1String("200") && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
         // Outside full-screen editing the content box holds what was typed.
         deriveEntries(code, s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox);
     }
@@ -65,9 +64,8 @@ QStringList EditEngine::newNames(const QString& tag, const QStringList& names) c
     // a 702 only when its data is the name.
     const bool byPrefix = tag == QLatin1String("701");
     auto named = [&](const QString& n) {
-        return std::any_of(known.cbegin(), known.cend(), [&](const QString& k) {
-            return byPrefix ? !k.isEmpty() && n.startsWith(k) : k == n;
-        });
+        return std::any_of(known.cbegin(), known.cend(),
+                           [&](const QString& k) { return byPrefix ? !k.isEmpty() && n.startsWith(k) : k == n; });
     };
     QStringList fresh;
     for (const QString& name : names) {
@@ -106,13 +104,15 @@ void EditEngine::fillfromisbn(const QString& mode)
         QString add102;
         QString add210;
         QString tag;
-        QList<QPair<QString, QString>> entries;     // statements of responsibility seen
+        QList<QPair<QString, QString>> entries; // statements of responsibility seen
         for (int row = 2; row < grid.rows(); ++row) {
             if (!grid.text(row, ColTag).isEmpty()) {
                 tag = grid.text(row, ColTag);
                 TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
-                if (tag == QLatin1String("102")) node102 = node;
-                if (tag == QLatin1String("210")) node210 = node;
+                if (tag == QLatin1String("102"))
+                    node102 = node;
+                if (tag == QLatin1String("210"))
+                    node210 = node;
                 continue;
             }
             const QString code = grid.text(row, ColCode);
@@ -186,8 +186,9 @@ void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldInde
         if (linked && sub->subid == QLatin1String("|7") && j >= count - 2)
             continue;
         const int id = nextRowId();
-        at = m_ctx.grid.addRow({QString(), newRowCaption(tag, sub->subid), QString(), QString(),
-                                sub->subid, sub->subcontent, QString()}, at + 1);
+        at = m_ctx.grid.addRow({QString(), newRowCaption(tag, sub->subid), QString(), QString(), sub->subid,
+                                sub->subcontent, QString()},
+                               at + 1);
         m_ctx.grid.setRowData(at, id);
         m_ctx.grid.setRowHeight(at, 0);
         setrowstatus(at, RowKind::Subfield, RowStatus::Updated);

@@ -180,7 +180,8 @@ void EditEngine::showField(ItemId fieldId)
         if (shownsubfield(s, authority))
             shown << s;
     }
-    const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption") : QStringLiteral("caption");
+    const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption")
+                                                                : QStringLiteral("caption");
     if (fieldNode->childCount() == shown.size()) {
         for (int i = 0; i < shown.size(); ++i) {
             TreeNode* node = fieldNode->child(i);
@@ -228,13 +229,15 @@ void EditEngine::showField(ItemId fieldId)
     int place = row;
     for (const SubfieldPtr& s : shown) {
         const int id = m_views.nextRowId();
-        const int subRow = grid.addRow({QString(), m_views.caption(tag, s->subid, captionName), QString(), QString(),
-                                        s->subid, displaySubfieldText(s->subcontent, format, tag)}, ++place);
+        const int subRow = grid.addRow({QString(), m_views.caption(tag, s->subid, captionName), QString(),
+                                        QString(), s->subid, displaySubfieldText(s->subcontent, format, tag)},
+                                       ++place);
         grid.setRowHeight(subRow, 0);
         grid.setRowData(subRow, id);
         setrowstatus(subRow, RowKind::Subfield, RowStatus::Updated);
         TreeNode* node = m_ctx.tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child,
-                                        QStringLiteral("u%1").arg(id), s->subid, editing::statusword(RowStatus::Updated));
+                                        QStringLiteral("u%1").arg(id), s->subid,
+                                        editing::statusword(RowStatus::Updated));
         m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
     }
 }

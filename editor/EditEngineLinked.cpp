@@ -13,8 +13,7 @@
 
 namespace editor {
 
-bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code,
-                                    const QString& typed, bool fromcell)
+bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, const QString& typed, bool fromcell)
 {
     EditorState& s = m_ctx.state;
     const int index = selectedFieldIndex(tag);
@@ -58,8 +57,7 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code,
     return true;
 }
 
-std::optional<QString> EditEngine::linkedFieldText(const QString& tag, const QString& typed,
-                                                   bool& changed)
+std::optional<QString> EditEngine::linkedFieldText(const QString& tag, const QString& typed, bool& changed)
 {
     const EditorState& s = m_ctx.state;
     const int index = selectedFieldIndex(tag);

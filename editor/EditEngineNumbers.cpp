@@ -31,8 +31,8 @@ bool EditEngine::writecontrolnumber(const QString& number)
     // the node selected before is selected again, so a key typed next edits that row.
     const QString selected = s.selection.currentnode ? s.selection.currentnode->key() : QString();
     const int column = s.selection.cursorcol;
-    insertfield(QStringLiteral("001"), QString(), number, QStringLiteral("controlnumber"), 1,
-                numberAnchorKey(), QString());
+    insertfield(QStringLiteral("001"), QString(), number, QStringLiteral("controlnumber"), 1, numberAnchorKey(),
+                QString());
     const QString tag099 = QStringLiteral("099");
     const int at = locate(tag099, 1);
     const QString current = at > 0 ? m_ctx.state.editrecord->Item(at)->content() : QString();
@@ -62,8 +62,7 @@ QString EditEngine::numberAnchorKey() const
     return (first ? first : root)->key();
 }
 
-void EditEngine::writeNumberField(const QString& tag, const QString& indicators,
-                                  const QString& content)
+void EditEngine::writeNumberField(const QString& tag, const QString& indicators, const QString& content)
 {
     colfield& record = *m_ctx.state.editrecord;
     const int at = locate(tag, 1);

@@ -77,8 +77,8 @@ TreeNode* EditEngine::holdingsAnchor() const
     return nullptr;
 }
 
-void EditEngine::addrelatedfields(const QString& tag, const QString& content,
-                                  const QString& indicators, int occurrence, const QString& mode)
+void EditEngine::addrelatedfields(const QString& tag, const QString& content, const QString& indicators,
+                                  int occurrence, const QString& mode)
 {
     EditorState& s = m_ctx.state;
     if (!m_nav.rootNode())
@@ -94,11 +94,10 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content,
         QString text = content;
         if (mode == QLatin1String("relate"))
             text = text.trimmed();
-        else if (!holdings && fieldTag == QLatin1String("099")
-                 && TreeNavigator::nodeTag(anchor) == fieldTag)
+        else if (!holdings && fieldTag == QLatin1String("099") && TreeNavigator::nodeTag(anchor) == fieldTag)
             text = keepothernumber(cell(s.selection.currentrow, ColContent), text);
-        insertfield(fieldTag, QString(), text, QStringLiteral("addnewfield"), occurrence,
-                    anchor->key(), indicators);
+        insertfield(fieldTag, QString(), text, QStringLiteral("addnewfield"), occurrence, anchor->key(),
+                    indicators);
     } catch (const vb::RuntimeError& error) {
         refuse(error.text());
     }
@@ -106,16 +105,16 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content,
 
 QString EditEngine::holdingsContent()
 {
-    QString code = ownLibraryValue(editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
-                                                 QStringLiteral("name")));
+    QString code = ownLibraryValue(
+        editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
     if (code.isEmpty()) {
         // A holdings field without the library's code would name no library: none is added.
         refuse(QStringLiteral("没找到馆代码"));
         commandview.focus = QStringLiteral("grid");
         return QString();
     }
-    QString type = ownLibraryValue(editing::installSetting(m_ctx.settings, QStringLiteral("loadtype"),
-                                                  QStringLiteral("loadtype")));
+    QString type = ownLibraryValue(
+        editing::installSetting(m_ctx.settings, QStringLiteral("loadtype"), QStringLiteral("loadtype")));
     if (type.isEmpty())
         type = QStringLiteral("1");
     return QStringLiteral("|a") + code + QStringLiteral("|z") + type;
@@ -130,15 +129,15 @@ void EditEngine::addholdingslink(int, const QString&)
     if (content.isEmpty())
         return;
     const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.selection.currentnode));
-    insertfield(QStringLiteral("920"), QString(), content, QStringLiteral("addrelate_gc"),
-                occurrence, QStringLiteral("  "), QString());
+    insertfield(QStringLiteral("920"), QString(), content, QStringLiteral("addrelate_gc"), occurrence,
+                QStringLiteral("  "), QString());
 }
 
 void EditEngine::addholdingsfield()
 {
     guarded([this] {
         bool second = false;
-        commitgridrow(false, second);       // a refused edit does not stop the command
+        commitgridrow(false, second); // a refused edit does not stop the command
         m_nav.nodeClick(m_nav.rootNode());
         const QString content = holdingsContent();
         if (content.isEmpty())

@@ -60,9 +60,9 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
     TreeNode* field = node && TreeNavigator::nodeKind(node) == RowKind::Subfield ? node->parent()
-        : node && TreeNavigator::nodeKind(node) == RowKind::Field ? node : nullptr;
-    QString code = s.layout.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell)
-                                : boxes.codebox;
+                      : node && TreeNavigator::nodeKind(node) == RowKind::Field  ? node
+                                                                                 : nullptr;
+    QString code = s.layout.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell) : boxes.codebox;
     if (!field || m_ctx.tree.find(field->key()) != field) {
         // No subfield goes onto the record row.
         if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen)
@@ -99,7 +99,8 @@ void EditEngine::refuseRestoreCode(bool fromcell)
             m_ctx.grid.setText(s.selection.currentrow, ColCode, s.pending.cellentrytext);
         setEditmark(s.selection.currentrow, ColCode, 0);
     } else {
-        boxes.indicatorbox = cell(s.selection.currentrow, s.selection.rowkind == RowKind::Field ? ColIndicators : ColCode);
+        boxes.indicatorbox = cell(s.selection.currentrow,
+                                  s.selection.rowkind == RowKind::Field ? ColIndicators : ColCode);
         boxes.indicatorboxmark = QStringLiteral("0");
         boxes.codeboxmark = QStringLiteral("0");
     }
@@ -115,7 +116,7 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     // A changed code keeps the subfield's place and data as stored.
     if (!id || !settle(m_document->setSubfieldCode(id, code), false, fieldIdAt(field))) {
         refuseRestoreCode(fromcell);
-        return false;       // the subfield is not in the record: nothing changes
+        return false; // the subfield is not in the record: nothing changes
     }
     m_ctx.grid.setText(r, ColCaption, captionFor(TreeNavigator::nodeTag(field), code, false));
     setrowstatus(r, RowKind::Subfield, RowStatus::Updated);
@@ -136,12 +137,12 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     TreeNode* node = s.selection.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
     if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
-        data = cell(s.selection.addedrow, ColContent);     // kept: typed before the code was
+        data = cell(s.selection.addedrow, ColContent); // kept: typed before the code was
         m_nav.removewaitingrow();
     }
     s.pending.adding = false;
     if (code.size() < 2)
-        return true;        // an empty code gives the new subfield up
+        return true; // an empty code gives the new subfield up
     const QString tag = TreeNavigator::nodeTag(field);
     if (!checkrepeatable(tag, code, field->key(), interactive)) {
         if (s.layout.fullscreen)
@@ -152,7 +153,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
         return false;
     }
     if (TreeNavigator::nodeKind(node) == RowKind::Field)
-        s.selection.rowkind = RowKind::Field;      // a field selected: the subfield goes after its last one
+        s.selection.rowkind = RowKind::Field; // a field selected: the subfield goes after its last one
     const editing::ItemId fieldId = fieldIdAt(field);
     // In front of the selected subfield, as the row an add opened stands.
     const editing::ItemId before = TreeNavigator::nodeKind(node) == RowKind::Subfield ? subfieldIdAt(node) : 0;

@@ -24,8 +24,7 @@ using platform::TreeNode;
 int addedFieldIndex(const colfield& record, const QList<FieldPtr>& before)
 {
     int index = 1;
-    while (index <= before.size() && index <= record.count()
-           && record.Item(index) == before.at(index - 1))
+    while (index <= before.size() && index <= record.count() && record.Item(index) == before.at(index - 1))
         ++index;
     return index <= record.count() ? index : 0;
 }
@@ -37,8 +36,10 @@ QString EditEngine::captionFor(const QString& tag, const QString& code, bool rus
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
     const bool shown = !russianNeedsFlag
-        || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusupdate"), code)
-        || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
+                       || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                              QStringLiteral("Rusupdate"), code)
+                       || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                              QStringLiteral("Rusdefine"), code);
     return shown ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 
@@ -63,7 +64,8 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         return true;
     }
     // The selection decides (the grid's handlers give a typed blank row its own kind).
-    const RowKind kind = s.selection.currentnode ? TreeNavigator::nodeKind(s.selection.currentnode) : RowKind::None;
+    const RowKind kind = s.selection.currentnode ? TreeNavigator::nodeKind(s.selection.currentnode)
+                                                 : RowKind::None;
     if (kind == RowKind::Subfield)
         return false;
     TreeNode* ref = kind == RowKind::Field ? s.selection.currentnode->parent() : s.selection.currentnode;
@@ -84,8 +86,10 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
 bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    s.pending.newindicators = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
-        ? QString() : QStringLiteral("  ");
+    s.pending.newindicators = editing::configFlag(m_ctx.settings, s.marcformat, tag,
+                                                  QStringLiteral("nosubfieldflag"))
+                                  ? QString()
+                                  : QStringLiteral("  ");
     s.pending.newcontent.clear();
     if (s.layout.fullscreen)
         dropBlankFieldRow();
@@ -119,7 +123,8 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     }
     text = text.trimmed();
     if (tag == QLatin1String("920")) {
-        QString code = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name"));
+        QString code = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
+                                              QStringLiteral("name"));
         if (!validcontrolnumber(code)) {
             refuse(QStringLiteral("没找到馆代码"));
             code.clear();
@@ -160,11 +165,11 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     // the record keeps the new tag.
     const editing::ItemId id = fieldIdAt(node);
     if (!id || !adopt(m_document->retag(id, tag), true))
-        return false;       // the field is not in the record, or the tag is refused: nothing changes
+        return false; // the field is not in the record, or the tag is refused: nothing changes
     const editing::ItemPlace retagged = m_document->find(id);
     // A link from before the field was controlled does not fit the new tag.
-    if (!config(tag, QStringLiteral("guifan_attr")).isEmpty() && config(oldTag, QStringLiteral("guifan_attr")).isEmpty()
-        && retagged.field->hasSubfieldCollection()) {
+    if (!config(tag, QStringLiteral("guifan_attr")).isEmpty()
+        && config(oldTag, QStringLiteral("guifan_attr")).isEmpty() && retagged.field->hasSubfieldCollection()) {
         const QString unlinked = cutLink(retagged.field->content(), s.marcformat);
         if (unlinked != retagged.field->content())
             adopt(m_document->setReadFieldText(id, unlinked), false);
@@ -177,8 +182,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     return true;
 }
 
-TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex,
-                                     const QString& caption)
+TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex, const QString& caption)
 {
     // The old node and rows go; the field is shown again where the record has it.
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);

@@ -41,14 +41,14 @@ struct EditorContext
 };
 
 // Grid columns of the record grid (editing/GridColumns.h).
-using editing::GridColumn;
-using editing::ColMark;
 using editing::ColCaption;
-using editing::ColTag;
-using editing::ColIndicators;
 using editing::ColCode;
 using editing::ColContent;
+using editing::ColIndicators;
+using editing::ColMark;
 using editing::ColStatus;
+using editing::ColTag;
+using editing::GridColumn;
 using editing::GridColumnCount;
 
 } // namespace editor

@@ -43,7 +43,7 @@ struct RecordOrigin
     QString sourceserver;
     QString sourcedatabase;
     QString localeditid;
-    qint64 localrecordid = 0;          // any number the local store gives a row
+    qint64 localrecordid = 0; // any number the local store gives a row
     bool newinstore = false;
     bool replaced = false;
     // The hand-over's edit-or-proofread mode, kept for the submit workflow.
@@ -60,8 +60,8 @@ struct RecordOrigin
 struct RecordClassification
 {
     long doctype = 0;
-    long formatindex = 1;               // 0 usmarc, 1 cnmarc, 2 zvqmarc
-    long langgroup = 0;                 // 0 Chinese, 1 Western, 2 Japanese, 3 Russian
+    long formatindex = 1; // 0 usmarc, 1 cnmarc, 2 zvqmarc
+    long langgroup = 0;   // 0 Chinese, 1 Western, 2 Japanese, 3 Russian
     int subtype = 0;
 };
 
@@ -76,7 +76,7 @@ struct EditorSelection
     int currentrow = 0;
     int cursorrow = 0;
     int cursorcol = 0;
-    int addedrow = 0;               // the row an add command opened (editing/WaitingRow.h)
+    int addedrow = 0; // the row an add command opened (editing/WaitingRow.h)
     int foundfieldindex = -1;
     int loopindex = 0;
     qint64 rowcolour = 0;
@@ -93,7 +93,7 @@ struct PendingEdit
     bool rowdirty = false;
     bool subfieldreplace = false;
     QString cellentrytext;
-    QList<QPair<QString, QString>> fieldconfig;     // value name -> value, then "problem"
+    QList<QPair<QString, QString>> fieldconfig; // value name -> value, then "problem"
 };
 
 // A heading taken from a search window into the selected field (ModifyNode).
@@ -104,7 +104,7 @@ struct AuthorityLookup
     QString authoritytag;
     Node authoritynode = nullptr;
     QString authoritycontent;
-    ColfieldPtr pickedfield;            // a search window's heading for ModifyNode
+    ColfieldPtr pickedfield; // a search window's heading for ModifyNode
 };
 
 // What the aids and checks hand back.
@@ -131,12 +131,12 @@ struct WindowLayout
 // fetches the server's copy, then downloads it for editing or sends the record
 // again. Each has a short name for traces (uploadFollowUpName).
 enum class UploadFollowUp {
-    None,               // ""
-    MergeRequested,     // "m1"
-    MergeFetch,         // "m2"
-    DuplicateFetch,     // "r1"
-    DuplicateDownload,  // "r2"
-    SentAgain,          // "r3"
+    None,              // ""
+    MergeRequested,    // "m1"
+    MergeFetch,        // "m2"
+    DuplicateFetch,    // "r1"
+    DuplicateDownload, // "r2"
+    SentAgain,         // "r3"
 };
 // The follow-ups whose session searches the union server for a record
 // instead of uploading one.
@@ -185,7 +185,7 @@ struct UploadState
 struct EditorState
 {
     // The record and its format.
-    QString marcformat = QStringLiteral("cnmarc");     // "usmarc", "cnmarc" or "zvqmarc"
+    QString marcformat = QStringLiteral("cnmarc"); // "usmarc", "cnmarc" or "zvqmarc"
     ColfieldPtr editrecord = std::make_shared<colfield>();
     int recordclass = 0;
     ColfieldPtr restorecopy = std::make_shared<colfield>();

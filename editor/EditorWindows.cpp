@@ -8,9 +8,8 @@ namespace editor {
 
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services)
 {
-    windows.setCatalogWindow([&services](const shell::CatalogHandover& handover) {
-        return new Formbm(services, handover);
-    });
+    windows.setCatalogWindow(
+        [&services](const shell::CatalogHandover& handover) { return new Formbm(services, handover); });
 }
 
 } // namespace editor

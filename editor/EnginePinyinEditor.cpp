@@ -50,8 +50,9 @@ QString EnginePinyinEditor::nodeTag(const QString& key) const
 QString EnginePinyinEditor::parentNodeKey(const QString& key) const
 {
     const TreeNode* node = m_ctx.tree.find(key);
-    return node && TreeNavigator::nodeKind(node) == editing::RowKind::Subfield && node->parent() ? node->parent()->key()
-                                                                        : QString();
+    return node && TreeNavigator::nodeKind(node) == editing::RowKind::Subfield && node->parent()
+               ? node->parent()->key()
+               : QString();
 }
 
 QString EnginePinyinEditor::selectedNodeKey() const
@@ -78,8 +79,9 @@ QString EnginePinyinEditor::gridRowContent(int row) const
 QString EnginePinyinEditor::currentCellText() const
 {
     const EditorState& s = m_ctx.state;
-    return s.selection.cursorrow > 0 && s.selection.cursorrow < m_ctx.grid.rows() ? m_ctx.grid.text(s.selection.cursorrow, s.selection.cursorcol)
-                                                              : QString();
+    return s.selection.cursorrow > 0 && s.selection.cursorrow < m_ctx.grid.rows()
+               ? m_ctx.grid.text(s.selection.cursorrow, s.selection.cursorcol)
+               : QString();
 }
 
 void EnginePinyinEditor::takeRowIntoContentEditor(int row)
@@ -88,8 +90,8 @@ void EnginePinyinEditor::takeRowIntoContentEditor(int row)
     m_ctx.state.pending.celldirty = 0;
 }
 
-bool EnginePinyinEditor::insertfield(const QString& tag, const QString& code,
-                                     const QString& content, const QString& mode, int occurrence)
+bool EnginePinyinEditor::insertfield(const QString& tag, const QString& code, const QString& content,
+                                     const QString& mode, int occurrence)
 {
     return m_engine.insertfield(tag, code, content, mode, occurrence, QString(), QString());
 }

@@ -19,10 +19,16 @@ class EnginePinyinEditor : public aids::PinyinEditor
 {
 public:
     EnginePinyinEditor(EditorContext& context, EditEngine& engine)
-        : m_ctx(context), m_engine(engine), m_nav(context) {}
+        : m_ctx(context), m_engine(engine), m_nav(context)
+    {
+    }
 
     // The window the aid's choice dialog is placed over (none without widgets).
-    void setWindow(QWidget* window, int gridTop) { m_window = window; m_gridTop = gridTop; }
+    void setWindow(QWidget* window, int gridTop)
+    {
+        m_window = window;
+        m_gridTop = gridTop;
+    }
 
     QString marcformat() const override { return m_ctx.state.marcformat; }
     QStringList fieldNodeKeys() const override;
@@ -39,8 +45,8 @@ public:
     void takeRowIntoContentEditor(int row) override;
     void clearChangePending() override { m_ctx.state.pending.celldirty = 0; }
     int getfieldorder(const QString& tag) const override { return m_nav.getfieldorder(tag); }
-    bool insertfield(const QString& tag, const QString& code, const QString& content,
-                     const QString& mode, int occurrence) override;
+    bool insertfield(const QString& tag, const QString& code, const QString& content, const QString& mode,
+                     int occurrence) override;
     QWidget* editorWindow() const override { return m_window; }
     int gridTop() const override { return m_gridTop; }
 

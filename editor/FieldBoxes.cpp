@@ -38,8 +38,7 @@ QStringList memberCodes(const platform::SettingsStore& settings, const QString& 
     return codes;
 }
 
-FieldBoxes::FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-                       RecordViews& views)
+FieldBoxes::FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, RecordViews& views)
     : m_ctx(context), m_engine(engine), m_nav(navigator), m_views(views)
 {
 }
@@ -57,8 +56,8 @@ void FieldBoxes::refuse()
 
 bool FieldBoxes::ask(int id)
 {
-    return m_ctx.messages.show(editorString(id), platform::Buttons::OkCancel, platform::Icon::None,
-                               QString()) != platform::Answer::Cancel;
+    return m_ctx.messages.show(editorString(id), platform::Buttons::OkCancel, platform::Icon::None, QString())
+           != platform::Answer::Cancel;
 }
 
 bool FieldBoxes::indicatorsLabel() const
@@ -153,7 +152,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     indicatorMark = kUnchanged;
     m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
     const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
-        == QLatin1String("gc");
+                          == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
         hooks.derivefields(QStringLiteral("gc"));
         outcome.contentChanged = true;
@@ -183,8 +182,9 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == RowKind::Field && !commitIndicators(false, outcome)) {
-        outcome.focus = Focus::Indicator;   // the mark stays changed
+    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == RowKind::Field
+        && !commitIndicators(false, outcome)) {
+        outcome.focus = Focus::Indicator; // the mark stays changed
         return outcome;
     }
     indicatorMark = kUnchanged;

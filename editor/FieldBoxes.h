@@ -31,8 +31,7 @@ struct EditorContext;
 
 // The subfield codes configured for a tag (section ...\<tag>\member), each in
 // its record form ("A1" becomes "A"); empty when none are configured.
-QStringList memberCodes(const platform::SettingsStore& settings, const QString& format,
-                        const QString& tag);
+QStringList memberCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag);
 // Indicators as the grid shows them: one character gets a blank, blanks show as "_".
 QString gridIndicators(const QString& typed);
 
@@ -45,29 +44,28 @@ public:
     struct Outcome
     {
         Focus focus = Focus::Stay;
-        bool showRowAgain = false;      // cancelled: fg3_Click
-        bool showList = false;          // Combo2 replaces maskedbox2 and drops down
-        bool hideList = false;          // maskedbox2 replaces Combo2
-        bool contentChanged = false;    // the content box shows the current row's content again
+        bool showRowAgain = false;   // cancelled: fg3_Click
+        bool showList = false;       // Combo2 replaces maskedbox2 and drops down
+        bool hideList = false;       // maskedbox2 replaces Combo2
+        bool contentChanged = false; // the content box shows the current row's content again
     };
     // What the engine does for the boxes.
     struct Hooks
     {
-        std::function<bool()> committag;                          // true when committed
-        std::function<bool(const QString& code)> commitsubfield;  // true when committed
-        std::function<void(const QString& kind)> derivefields;    // "" or "gc"
+        std::function<bool()> committag;                         // true when committed
+        std::function<bool(const QString& code)> commitsubfield; // true when committed
+        std::function<void(const QString& kind)> derivefields;   // "" or "gc"
     };
 
-    FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-               RecordViews& views);
+    FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, RecordViews& views);
 
     Hooks hooks;
     // The boxes as the window shows them; the window keeps these in step.
     QString tagbox;
     QString indicatorbox;
-    QString listtext;           // Combo2's text
-    QStringList listitems;      // Combo2's entries
-    QString label;              // Label3: "指示符" or "子字段"
+    QString listtext;      // Combo2's text
+    QStringList listitems; // Combo2's entries
+    QString label;         // Label3: "指示符" or "子字段"
     QString tagMark = QStringLiteral("0");
     QString indicatorMark = QStringLiteral("0");
     QString listMark = QStringLiteral("0");

@@ -27,11 +27,11 @@ const QLatin1String kLink("|7");
 
 // The occurrence-th field of tag (exactly, or by hundreds block where the format
 // orders the tag by block); 0 when there is none.
-int fieldOfTag(const colfield& record, const QString& format, const QString& tag, int occurrence,
-               bool byBlock)
+int fieldOfTag(const colfield& record, const QString& format, const QString& tag, int occurrence, bool byBlock)
 {
     const QChar first = tag.isEmpty() ? QChar() : tag.at(0);
-    const bool block = byBlock
+    const bool block =
+        byBlock
         && ((format == QLatin1String("usmarc") && first >= QLatin1Char('1') && first <= QLatin1Char('9'))
             || (format == QLatin1String("cnmarc") && first >= QLatin1Char('2') && first <= QLatin1Char('9')));
     int seen = 0;
@@ -59,7 +59,7 @@ bool EditEngine::fitsAt(const QString& tag, int pos) const
     const QString& format = m_ctx.state.marcformat;
     const int key = orderKey(tag, format);
     return (pos <= 1 || orderKey(record.Item(pos - 1)->id(), format) <= key)
-        && (pos > record.count() || key <= orderKey(record.Item(pos)->id(), format));
+           && (pos > record.count() || key <= orderKey(record.Item(pos)->id(), format));
 }
 
 QString transcribedcode(const QString& pinyinCode)
@@ -105,14 +105,14 @@ QString EditEngine::newRowCaption(const QString& tag, const QString& code) const
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
     const bool russian = editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                    QStringLiteral("Rusupdate"), code)
-        || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("Rusdefine"), code);
+                                             QStringLiteral("Rusupdate"), code)
+                         || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                QStringLiteral("Rusdefine"), code);
     return russian ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 
-bool EditEngine::insertfield(const QString& tag, const QString& code, const QString& content,
-                             const QString& mode, int occurrence, const QString& nodeKey,
-                             const QString& indicators)
+bool EditEngine::insertfield(const QString& tag, const QString& code, const QString& content, const QString& mode,
+                             int occurrence, const QString& nodeKey, const QString& indicators)
 {
     EditorState& s = m_ctx.state;
     const int occ = qMax(occurrence, 1);
@@ -164,17 +164,18 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
     return true;
 }
 
-bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
-                                  const QString& content)
+bool EditEngine::addInsertedField(const QString& tag, const QString& indicators, const QString& content)
 {
     EditorState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     TreeNode* root = m_nav.rootNode();
     // In front of the selected field; the record node appends. Field nodes stand
     // in record order under the record node.
-    const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root || s.selection.rowkind == RowKind::Record;
+    const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root
+                       || s.selection.rowkind == RowKind::Record;
     const int pos = atEnd ? record.count() + 1 : s.selection.currentnode->row() + 1;
-    if (!atEnd && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.selection.currentnode)))
+    if (!atEnd
+        && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.selection.currentnode)))
         return false;
     record.marctype = s.marcformat;
     const QString ind = editing::newfieldindicators(m_ctx.settings, s.marcformat, tag,
@@ -219,7 +220,8 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     if (py) {
         if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.selection.currentnode)
             return false;
-        fieldNode = s.selection.rowkind == RowKind::Subfield ? s.selection.currentnode->parent() : s.selection.currentnode;
+        fieldNode = s.selection.rowkind == RowKind::Subfield ? s.selection.currentnode->parent()
+                                                             : s.selection.currentnode;
         if (s.selection.rowkind != RowKind::Field && s.selection.rowkind != RowKind::Subfield)
             return false;
     } else {
@@ -242,8 +244,9 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     int at = 0;
     bool exists = false;
     if (py) {
-        const int p = s.selection.rowkind == RowKind::Subfield ? s.selection.currentnode->row() + 1
-                                     : m_nav.subfieldposition(fieldNode, transcribedcode(code));
+        const int p = s.selection.rowkind == RowKind::Subfield
+                          ? s.selection.currentnode->row() + 1
+                          : m_nav.subfieldposition(fieldNode, transcribedcode(code));
         const PinyinSlot slot = pinyinslot(codes, p, code);
         at = slot.position;
         exists = slot.exists;
@@ -274,8 +277,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
         m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     } else {
-        addSubfieldViews(fieldNode, fieldNode->child(at - 1), fieldRow + at,
-                         newRowCaption(tag, code), code, data);
+        addSubfieldViews(fieldNode, fieldNode->child(at - 1), fieldRow + at, newRowCaption(tag, code), code, data);
         node = s.selection.newnode;
         m_ctx.grid.setRowHeight(fieldRow + at, -1);
         s.pending.adding = false;

@@ -15,7 +15,7 @@ namespace editor {
 // subfield "|X" goes behind the transcribed subfield's next sibling.
 struct PinyinSlot
 {
-    int position = 0;       // 0: no place (the anchor is not the transcribed subfield)
+    int position = 0; // 0: no place (the anchor is not the transcribed subfield)
     bool exists = false;
 };
 PinyinSlot pinyinslot(const QStringList& codes, int p, const QString& pinyinCode);

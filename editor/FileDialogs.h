@@ -19,7 +19,7 @@ struct FileRequest
     QString folder;
     QString proposedName;
     QString filter;
-    int filterIndex = 0;    // the filter the dialog starts with
+    int filterIndex = 0; // the filter the dialog starts with
     bool save = false;
 };
 

@@ -29,8 +29,8 @@ bool isAnyOf(const QString& tag, std::initializer_list<const char*> tags)
 QString codedSubfieldLetter(const QString& tag, const QString& code)
 {
     if (code == QLatin1String("|a")
-        && isAnyOf(tag, {"100", "105", "106", "110", "115", "116", "120", "121", "125", "126", "128",
-                       "130", "192"}))
+        && isAnyOf(tag,
+                   {"100", "105", "106", "110", "115", "116", "120", "121", "125", "126", "128", "130", "192"}))
         return QStringLiteral("a");
     if (code == QLatin1String("|b") && isAnyOf(tag, {"115", "121", "125", "126", "128", "130", "192"}))
         return QStringLiteral("b");
@@ -57,8 +57,7 @@ QString stamped(const QString& text, const QString& date)
 
 } // namespace
 
-FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QString& code,
-                                const QString& format)
+FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QString& code, const QString& format)
 {
     const bool cnmarc = format == QLatin1String("cnmarc");
     if (rowkind == RowKind::Field) {
@@ -105,14 +104,14 @@ bool askEntryDate(EditorContext& context, const QString& tag, QString& text)
         return true;
     const QString question = tag + QStringLiteral("的定长数据没有录入日期,将填入当天日期,是否继续?");
     if (context.messages.show(question, platform::Buttons::OkCancel, platform::Icon::Question,
-                              platform::kProductTitle) != platform::Answer::Ok)
+                              platform::kProductTitle)
+        != platform::Answer::Ok)
         return false;
     text = *dated;
     return true;
 }
 
-FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engine,
-                                       TreeNavigator& navigator)
+FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engine, TreeNavigator& navigator)
     : m_ctx(context), m_engine(engine), m_nav(navigator)
 {
 }
@@ -139,7 +138,8 @@ bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString&
     EditorState& s = m_ctx.state;
     if (!s.selection.currentnode || s.selection.currentrow < 1 || s.selection.currentrow >= m_ctx.grid.rows())
         return false;
-    const QString code = s.selection.rowkind == RowKind::Subfield ? TreeNavigator::nodeTag(s.selection.currentnode) : QString();
+    const QString code = s.selection.rowkind == RowKind::Subfield ? TreeNavigator::nodeTag(s.selection.currentnode)
+                                                                  : QString();
     const FixedElement element = fixedLengthElement(s.selection.rowkind, fieldTag(), code, s.marcformat);
     if (element.kind == FixedElement::None)
         return false;
@@ -147,10 +147,11 @@ bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString&
     if (newRecord)
         text = withEntryDate(element, text, m_ctx.today());
     const QString format = s.marcformat == QLatin1String("usmarc") && s.kind.langgroup == 3
-        ? QStringLiteral("usmarc-rus") : s.marcformat;
+                               ? QStringLiteral("usmarc-rus")
+                               : s.marcformat;
     const QString result = element.kind == FixedElement::Leader
-        ? aids.editLeader(parent, text, format)
-        : aids.editCodedField(parent, {element.key, text, int(s.kind.doctype), format});
+                               ? aids.editLeader(parent, text, format)
+                               : aids.editCodedField(parent, {element.key, text, int(s.kind.doctype), format});
     if (result == aids::kDialogCancelled)
         return false;
     QString answer = result;

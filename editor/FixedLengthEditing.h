@@ -35,13 +35,12 @@ struct FixedElement
 {
     enum Kind { None, Field008, Leader, CodedField, CodedSubfield };
     Kind kind = None;
-    QString key;        // the coded-field editor's key ("008", "100a"); empty for the leader
+    QString key; // the coded-field editor's key ("008", "100a"); empty for the leader
 };
 
 // The element a selected row edits: a field row of tag, or a subfield row with
 // code of the field tag.
-FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QString& code,
-                                const QString& format);
+FixedElement fixedLengthElement(RowKind rowkind, const QString& tag, const QString& code, const QString& format);
 // The text with today's date in its date-entered positions for a new record
 // (008 of 40 characters or more: YYMMDD; CNMARC 100 $a when not empty: YYYYMMDD).
 QString withEntryDate(const FixedElement& element, const QString& text, const QDate& today);

@@ -54,9 +54,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using platform::pixelsToTwips;
 using platform::TreeNode;
 using platform::twipsToPixels;
-using platform::pixelsToTwips;
 
 namespace editor {
 
@@ -79,8 +79,8 @@ void setChangeMark(QWidget* box, const char* mark)
 } // namespace
 
 Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover, QWidget* parent)
-    : Formbm(services, handover, [](EditorContext& context) { return std::make_unique<EditEngine>(context); },
-             parent)
+    : Formbm(
+        services, handover, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
 {
 }
 
@@ -92,8 +92,7 @@ Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHando
     setWindowTitle(kCaption);
     buildWidgets();
     m_ctx.reset(new EditorContext{m_state, grid(), treeModel(), m_services.settings, m_services.messages,
-                                  shell::shellState().colours,
-                                  [now = m_services.now] { return now().date(); },
+                                  shell::shellState().colours, [now = m_services.now] { return now().date(); },
                                   m_services.cataloguing});
     m_actions = actions(*m_ctx);
     m_views = std::make_unique<RecordViews>(*m_ctx, *m_actions);
@@ -126,7 +125,8 @@ void Formbm::makeWorkflow()
         .settings = m_ctx->settings,
         .messages = m_ctx->messages,
         .localStore = [] { return shell::shellState().localDb.get(); },
-        .makeTarnicHost = [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
+        .makeTarnicHost =
+            [this] { return new shell::TarnicHost(this, m_ctx->settings, m_ctx->messages, m_services); },
         .today = m_ctx->today,
         // Every workflow item follows available() again.
         .commandsChanged = [this] { applyCommandStates(); },
@@ -143,10 +143,11 @@ void Formbm::makeWorkflow()
         .editor = m_ctx.get(),
         // The window marks no grid rows for the data check; its findings go to
         // the window's result list.
-        .showCheckResults = [this](const QString& text) {
-            if (m_services.cataloguing.checks)
-                m_services.cataloguing.checks->showcheckresults(*this, text);
-        }});
+        .showCheckResults =
+            [this](const QString& text) {
+                if (m_services.cataloguing.checks)
+                    m_services.cataloguing.checks->showcheckresults(*this, text);
+            }});
     m_workflow = m_services.makeSubmitWorkflow(*m_submitContext);
 }
 
@@ -177,7 +178,7 @@ void Formbm::buildWidgets()
     m_picture1 = new QWidget(m_client);
     m_tvwdb = new platform::KeyedTreeView(m_client);
     m_tvwdb->setObjectName(QStringLiteral("tvwdb"));
-    m_tvwdb->setEditTriggers(QAbstractItemView::NoEditTriggers);   // labels are never edited
+    m_tvwdb->setEditTriggers(QAbstractItemView::NoEditTriggers); // labels are never edited
     m_tvwdb->setHeaderHidden(true);
     m_tvwdb->setContextMenuPolicy(Qt::CustomContextMenu);
     QStyle* style = m_tvwdb->style();
@@ -263,9 +264,8 @@ void Formbm::buildWidgets()
             m_tvwdb->setCurrentNode(m_state.selection.currentnode);
     });
     // A new or changed node keeps the image that says so.
-    m_tvwdb->showExpansionImages([](const QString& image) {
-        return image == QLatin1String("add") || image == QLatin1String("update");
-    });
+    m_tvwdb->showExpansionImages(
+        [](const QString& image) { return image == QLatin1String("add") || image == QLatin1String("update"); });
     connect(m_tvwdb, &QWidget::customContextMenuRequested, this, &Formbm::treeMouseUp);
 }
 
@@ -287,8 +287,8 @@ bool Formbm::runCommand(const QString& name)
 
 bool Formbm::hasspecialchars() const
 {
-    const platform::SettingPairs values
-        = m_ctx->settings.readSection(platform::kClientKey, QStringLiteral("SpecialChar\\Member"));
+    const platform::SettingPairs values = m_ctx->settings.readSection(platform::kClientKey,
+                                                                      QStringLiteral("SpecialChar\\Member"));
     return !values.isEmpty() && !values.first().first.isEmpty();
 }
 
@@ -423,7 +423,10 @@ bool Formbm::openOwnRecord()
         FileRequest request;
         request.title = editorString(2229);
         request.folder = m_files->recordFolder();
-        request.filter = QStringLiteral("usmarc %1(*.usl)| *.usl|cnmarc %1(*.csl)| *.csl|usmarc unicode(UCS-2) %1(*.usu)|*.usu|cnmarc unicode(UCS-2)%1(*.csu)|*.csu|usmarc unicode(UTF-8) %1(*.usf)|*.usf|cnmarc unicode(UTF-8)%1(*.csf)|*.csf").arg(t);
+        request.filter =
+            QStringLiteral(
+                "usmarc %1(*.usl)| *.usl|cnmarc %1(*.csl)| *.csl|usmarc unicode(UCS-2) %1(*.usu)|*.usu|cnmarc unicode(UCS-2)%1(*.csu)|*.csu|usmarc unicode(UTF-8) %1(*.usf)|*.usf|cnmarc unicode(UTF-8)%1(*.csf)|*.csf")
+                .arg(t);
         path = askFile(request);
         if (path.isEmpty())
             return false;
@@ -451,8 +454,13 @@ FileRequest Formbm::templateFileRequest(int database) const
     FileRequest request;
     request.title = editorString(2227);
     request.folder = m_files->userTemplateFolder();
-    request.filter = cn ? QStringLiteral("cnmarc GBK %1(*.cml)|*.cml|cnmarc unicode(UCS-2) %1(*.cmu)|*.cmu|cnmarc unicode(UTF-8) %1(*.cmf)|*.cmf").arg(t)
-                        : QStringLiteral("usmarc GBK %1(*.uml)|*.uml|usmarc unicode(UCS-2) %1 (*.umu)|*.umu|usmarc unicode(UTF-8) %1 (*.umf)|*.umf").arg(t);
+    request.filter =
+        cn ? QStringLiteral(
+                 "cnmarc GBK %1(*.cml)|*.cml|cnmarc unicode(UCS-2) %1(*.cmu)|*.cmu|cnmarc unicode(UTF-8) %1(*.cmf)|*.cmf")
+                 .arg(t)
+           : QStringLiteral(
+                 "usmarc GBK %1(*.uml)|*.uml|usmarc unicode(UCS-2) %1 (*.umu)|*.umu|usmarc unicode(UTF-8) %1 (*.umf)|*.umf")
+                 .arg(t);
     return request;
 }
 
@@ -554,17 +562,19 @@ void Formbm::activated()
     }
     ChildWindow::activated();
     const platform::SettingsStore& settings = m_ctx->settings;
-    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
+    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"),
+                                                QStringLiteral("hostname"));
     QStringList databases;
     for (const char* db : {"cndatabase", "usdatabase", "rudatabase", "jpdatabase"}) {
         const QString name = editing::clientSetting(settings, QStringLiteral("defaulthost1\\") + QLatin1String(db),
-                                           QStringLiteral("databasename"));
+                                                    QStringLiteral("databasename"));
         if (!name.isEmpty())
             databases << name;
     }
-    const QString address = editing::clientSetting(settings, QStringLiteral("hosts\\") + host, QStringLiteral("url"));
+    const QString address = editing::clientSetting(settings, QStringLiteral("hosts\\") + host,
+                                                   QStringLiteral("url"));
     const bool unionRecord = !m_state.origin.sourceserver.isEmpty() && m_state.origin.sourceserver == address
-        && databases.contains(m_state.origin.sourcedatabase);
+                             && databases.contains(m_state.origin.sourcedatabase);
     m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
     // A union record is replaced on the server, never by a found one.
     for (const char* name : {"mnu_replace", "tool:replace"})
@@ -578,9 +588,9 @@ bool Formbm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;
     static const QHash<int, QString> commands = {
-        {Qt::Key_D, QStringLiteral("pop_delete")}, {Qt::Key_A, QStringLiteral("pop_addzd")},
+        {Qt::Key_D, QStringLiteral("pop_delete")},   {Qt::Key_A, QStringLiteral("pop_addzd")},
         {Qt::Key_Z, QStringLiteral("pop_addsubzd")}, {Qt::Key_S, QStringLiteral("mnusaveas1")},
-        {Qt::Key_T, QStringLiteral("mnuSubmit")}, {Qt::Key_F, QStringLiteral("tool:USubmit")},
+        {Qt::Key_T, QStringLiteral("mnuSubmit")},    {Qt::Key_F, QStringLiteral("tool:USubmit")},
         {Qt::Key_P, QStringLiteral("mnupy")},
     };
     const QString name = commands.value(key);
@@ -599,9 +609,8 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         // Every key press inside the window, wherever the focus is, runs its command once;
         // the grid's own key handlers run the shortcuts typed in the grid.
-        if (widget && (widget == this || isAncestorOf(widget)) && !key->isAutoRepeat()
-            && widget != m_fg3 && !m_fg3->isAncestorOf(widget)
-            && Form_KeyDown(key->key(), key->modifiers()))
+        if (widget && (widget == this || isAncestorOf(widget)) && !key->isAutoRepeat() && widget != m_fg3
+            && !m_fg3->isAncestorOf(widget) && Form_KeyDown(key->key(), key->modifiers()))
             return true;
         return boxEvent(watched, event);
     }
@@ -635,7 +644,8 @@ bool Formbm::queryUnload()
     }
     platform::Answer answer;
     if (UploadMembers(m_state.upload).busy()) {
-        answer = shell::tell(m_services.messages, QStringLiteral("现正在上载,是否退出"), platform::Buttons::OkCancel);
+        answer = shell::tell(m_services.messages, QStringLiteral("现正在上载,是否退出"),
+                             platform::Buttons::OkCancel);
     } else {
         finishPendingEdit();
         answer = shell::tell(m_services.messages, editorString(2232), platform::Buttons::OkCancel);
@@ -676,7 +686,8 @@ void Formbm::onUnload()
         m_workflow->dropSessions();
     m_state.selection.currentnode = nullptr;
     platform::SettingsStore& settings = m_ctx->settings;
-    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"), QStringLiteral("hostname"));
+    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"),
+                                                QStringLiteral("hostname"));
     const QString section = QStringLiteral("Hosts\\") + host;
     // The temporary account an upload left behind.
     if (!host.isEmpty() && !editing::clientSetting(settings, section, QStringLiteral("NewUser")).isEmpty()) {
@@ -749,7 +760,7 @@ void Formbm::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
     if (!m_state.layout.fullscreen && m_state.pending.adding)
-        m_actions->deleteSelection();       // an add the boxes never committed ends with its layout
+        m_actions->deleteSelection(); // an add the boxes never committed ends with its layout
     if (!m_state.layout.fullscreen) {
         m_state.layout.fullscreen = true;
         m_fg3->raise();
@@ -762,7 +773,7 @@ void Formbm::switchFullScreen()
     } else {
         finishPendingEdit();
         if (m_state.pending.adding)
-            m_actions->deleteSelection();   // a blank added row stays with its layout
+            m_actions->deleteSelection(); // a blank added row stays with its layout
         m_state.layout.fullscreen = false;
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_frame1->show();
@@ -823,7 +834,8 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
         const NodeBoxes boxes = m_nav->nodeClick(node);
         m_fg3->setCurrentCell(m_state.selection.currentrow, std::max(m_fg3->col(), int(ColContent)));
         if (boxes.scrollToTop)
-            m_fg3->scrollTo(grid().cellIndex(m_state.selection.currentrow, ColContent), QAbstractItemView::PositionAtTop);
+            m_fg3->scrollTo(grid().cellIndex(m_state.selection.currentrow, ColContent),
+                            QAbstractItemView::PositionAtTop);
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
     } catch (const vb::RuntimeError& error) {
@@ -857,7 +869,8 @@ void Formbm::treeMouseUp(const QPoint& pos)
         commands().allow(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
         commands().allow(QStringLiteral("pop_addsubzd"),
-                     !editing::configFlag(m_ctx->settings, m_state.marcformat, tag, QStringLiteral("nosubfieldflag")));
+                         !editing::configFlag(m_ctx->settings, m_state.marcformat, tag,
+                                              QStringLiteral("nosubfieldflag")));
         edit->setVisible(true);
         break;
     }
@@ -869,8 +882,7 @@ void Formbm::treeMouseUp(const QPoint& pos)
         edit->setVisible(false);
         commands().allow(addField, true);
         break;
-    default:
-        return;
+    default: return;
     }
     QWidget* source = qobject_cast<QWidget*>(sender());
     m_menus->popupMenu()->popup(source ? source->mapToGlobal(pos) : QCursor::pos());
@@ -887,10 +899,12 @@ void Formbm::ModifyNode()
     TreeNode* node = s.authority.authoritynode;
     const int row = m_nav->getgridrow(node->key());
     s.authority.authoritycontent = s.authority.pickedfield && s.authority.pickedfield->count() > 0
-        ? s.authority.pickedfield->Item(1)->content() : QString();
+                                       ? s.authority.pickedfield->Item(1)->content()
+                                       : QString();
     if (!s.authority.authoritycontent.isEmpty()) {
         tvwdb_NodeClick(node);
-        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0, false);
+        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0,
+                              false);
         m_views->refreshfieldnode(row, node);
         if (s.selection.foundfieldindex > 0) {
             QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();

@@ -51,7 +51,7 @@ class GridView;
 class KeyedTreeModel;
 class KeyedTreeView;
 class TreeNode;
-}
+} // namespace platform
 namespace shell {
 class TarnicHost;
 }
@@ -76,8 +76,11 @@ using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorCont
 using SubmitWorkflowFactory = shell::ProgramServices::SubmitWorkflowFactory;
 
 // Other windows reach it only through the shell interfaces it implements.
-class Formbm : public shell::ChildWindow, private shell::HeadingReceiver, private shell::RecordCheckTarget,
-               private shell::CatalogRecordSource, private SubmitView
+class Formbm : public shell::ChildWindow,
+               private shell::HeadingReceiver,
+               private shell::RecordCheckTarget,
+               private shell::CatalogRecordSource,
+               private SubmitView
 {
     Q_OBJECT
 public:
@@ -269,8 +272,8 @@ private:
     QWidget* m_client = nullptr;
     QWidget* m_picture1 = nullptr;
     platform::KeyedTreeView* m_tvwdb = nullptr;
-    QWidget* m_image1 = nullptr;     // the splitter
-    QWidget* m_pic1 = nullptr;       // the drag bar
+    QWidget* m_image1 = nullptr; // the splitter
+    QWidget* m_pic1 = nullptr;   // the drag bar
     QWidget* m_frame1 = nullptr;
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
@@ -288,12 +291,12 @@ private:
     QPlainTextEdit* m_txtmemo = nullptr;
     QLabel* m_pic2 = nullptr;
 
-    int m_treeWidth = 1665;          // twips, changed by the splitter
+    int m_treeWidth = 1665; // twips, changed by the splitter
     int m_gridLeft = 1800;
     int m_frameTop = 465;
     int m_gridTop = 1560;
     int m_frameHeight = 1095;
-    QString m_ownCaption;            // "编目窗体：" and the slot number
+    QString m_ownCaption; // "编目窗体：" and the slot number
     // ---- Box panel (FormbmBoxes.cpp): the content, tag and indicator boxes and the
     // code list forward their events to ContentBox and FieldBoxes; the vocabulary
     // popup, coded-field editing, paste and the help pages.
@@ -329,8 +332,8 @@ private:
     std::unique_ptr<ContentBox> m_contentBox;
     std::unique_ptr<FieldBoxes> m_fieldBoxes;
     std::unique_ptr<VocabularyMenu> m_vocabulary;
-    QMenu* m_vocabularyPopup = nullptr;   // a child of the window
-    bool m_boxBusy = false;     // one box commit or command at a time
+    QMenu* m_vocabularyPopup = nullptr; // a child of the window
+    bool m_boxBusy = false;             // one box commit or command at a time
     // ---- end of box panel
 };
 

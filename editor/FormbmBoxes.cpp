@@ -163,9 +163,7 @@ bool Formbm::contentBoxEvent(QEvent* event)
 {
     ContentBox& box = *m_contentBox;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        box.gotFocus();
-        return false;
+    case QEvent::FocusIn: box.gotFocus(); return false;
     case QEvent::FocusOut:
         onLeaving(m_boxBusy, event, [&] {
             syncBoxes();
@@ -193,8 +191,7 @@ bool Formbm::contentBoxEvent(QEvent* event)
             runCommand(answer.command);
         return answer.verdict == ContentBox::Verdict::Discard;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -236,7 +233,7 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
         tvwdb_NodeClick(outcome.moveTo);
         std::optional<shell::ResultWindowRequest> request = box.authorityLookup();
         if (request && m_services.opener) {
-            request->catalogTag = tag();   // the heading goes back to this window
+            request->catalogTag = tag(); // the heading goes back to this window
             m_services.opener->openResultWindow(*request);
         }
     }
@@ -273,11 +270,13 @@ bool Formbm::fieldBoxEvent(QObject* watched, QEvent* event)
             return true;
         }
         const QChar typed = key->key() == Qt::Key_Backspace ? QChar(8)
-            : key->text().isEmpty() ? QChar() : key->text().front();
+                            : key->text().isEmpty()         ? QChar()
+                                                            : key->text().front();
         if (typed.isNull())
             return false;
-        const FieldBoxes::Verdict verdict = tag ? boxes.tagKeyPress(typed)
-            : list ? boxes.listKeyPress() : boxes.indicatorKeyPress(typed);
+        const FieldBoxes::Verdict verdict = tag    ? boxes.tagKeyPress(typed)
+                                            : list ? boxes.listKeyPress()
+                                                   : boxes.indicatorKeyPress(typed);
         return verdict == FieldBoxes::Verdict::Discard;
     }
     case QEvent::InputMethod: {
@@ -286,15 +285,15 @@ bool Formbm::fieldBoxEvent(QObject* watched, QEvent* event)
             return false;
         syncBoxes();
         for (const QChar c : text) {
-            const FieldBoxes::Verdict verdict = tag ? boxes.tagKeyPress(c)
-                : list ? boxes.listKeyPress() : boxes.indicatorKeyPress(c);
+            const FieldBoxes::Verdict verdict = tag    ? boxes.tagKeyPress(c)
+                                                : list ? boxes.listKeyPress()
+                                                       : boxes.indicatorKeyPress(c);
             if (verdict == FieldBoxes::Verdict::Discard)
                 return true;
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -397,7 +396,8 @@ void Formbm::pop_edit_Click()
 
 void Formbm::pop_controlledvol_Click()
 {
-    if (m_state.selection.rowkind != RowKind::Subfield || !m_state.selection.currentnode || !m_state.selection.currentnode->parent())
+    if (m_state.selection.rowkind != RowKind::Subfield || !m_state.selection.currentnode
+        || !m_state.selection.currentnode->parent())
         return;
     const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode->parent());
     const QString code = TreeNavigator::nodeTag(m_state.selection.currentnode);
@@ -435,7 +435,8 @@ void Formbm::setmenuval(const QString& term)
 
 void Formbm::setnullmenuval()
 {
-    m_fg3->setCurrentCell(m_state.selection.cursorrow > 0 ? m_state.selection.cursorrow : m_state.selection.currentrow, ColContent);
+    m_fg3->setCurrentCell(
+        m_state.selection.cursorrow > 0 ? m_state.selection.cursorrow : m_state.selection.currentrow, ColContent);
     if (m_state.layout.fullscreen && m_gridEditing->beginEdit()) {
         if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_gridEditing->editor()))
             line->selectAll();
@@ -455,8 +456,9 @@ void Formbm::pop_HelpMarc_Click()
 {
     if (!m_state.selection.currentnode)
         return;
-    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == RowKind::Subfield ? m_state.selection.currentnode->parent()
-                                                                             : m_state.selection.currentnode;
+    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == RowKind::Subfield
+                                ? m_state.selection.currentnode->parent()
+                                : m_state.selection.currentnode;
     const HelpPage page = marcHelpPage(TreeNavigator::nodeTag(field));
     showPage(page.url, page.caption);
 }
@@ -468,7 +470,8 @@ void Formbm::pop_RDAtoolkit_Click()
         return;
     const bool subfield = m_state.selection.rowkind == RowKind::Subfield && node->parent();
     const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
-    const HelpPage page = rdaToolkitPage(m_state.selection.rowkind, tag, subfield ? TreeNavigator::nodeTag(node) : QString());
+    const HelpPage page = rdaToolkitPage(m_state.selection.rowkind, tag,
+                                         subfield ? TreeNavigator::nodeTag(node) : QString());
     showPage(page.url, page.caption);
 }
 

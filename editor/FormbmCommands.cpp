@@ -59,9 +59,10 @@ namespace {
 // The endings a saved record's name may have, by format and form.
 bool acceptedRecordName(const QString& path, bool cnmarc, bool simpletext)
 {
-    const QStringList endings = cnmarc
-        ? QStringList{QStringLiteral(".csl"), QStringLiteral(".csu"), QStringLiteral(".csf")}
-        : QStringList{QStringLiteral(".usl"), QStringLiteral(".usu"), QStringLiteral(".usf")};
+    const QStringList endings = cnmarc ? QStringList{QStringLiteral(".csl"), QStringLiteral(".csu"),
+                                                     QStringLiteral(".csf")}
+                                       : QStringList{QStringLiteral(".usl"), QStringLiteral(".usu"),
+                                                     QStringLiteral(".usf")};
     for (const QString& ending : endings) {
         if (path.endsWith(simpletext ? ending + QStringLiteral(".txt") : ending))
             return true;
@@ -107,25 +108,70 @@ const QList<WorkflowItem>& workflowItems()
     using W = SubmitWorkflow;
     using I = WorkflowInvocation;
     static const QList<WorkflowItem> items = {
-        {QStringLiteral("mnusavetodb"), [](W& w, const I& i) {
-             if (i.messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo, platform::Icon::None,
-                                 platform::kProductTitle)
+        {QStringLiteral("mnusavetodb"),
+         [](W& w, const I& i) {
+             if (i.messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo,
+                                 platform::Icon::None, platform::kProductTitle)
                  != platform::Answer::Yes)
                  return false;
              w.savetolocalstore();
              return true;
          }},
-        {QStringLiteral("mnu_replace"), [](W& w, const I&) { w.mnu_replace(); return true; }},
-        {QStringLiteral("mnuSubmit"), [](W& w, const I&) { w.mnuSubmit_Click(); return true; }},
-        {QStringLiteral("mnulogremote"), [](W& w, const I&) { w.mnulogremote(); return true; }},
-        {QStringLiteral("pop_ReportRecord"), [](W& w, const I& i) { w.pop_ReportRecord_Click(i.grid, i.row); return true; }},
-        {QStringLiteral("tool:savetodb"), [](W& w, const I&) { w.savetolocalstore(); return true; }},
-        {QStringLiteral("tool:submit"), [](W& w, const I&) { w.mnuSubmit_Click(); return true; }},
-        {QStringLiteral("tool:USubmit"), [](W& w, const I&) { w.markrecordupdated(); return true; }},
-        {QStringLiteral("tool:login"), [](W& w, const I&) { w.mnulogremote(); return true; }},
-        {QStringLiteral("tool:replace"), [](W& w, const I&) { w.mnu_replace(); return true; }},
-        {QStringLiteral("tool:ReportRecord"), [](W& w, const I&) { w.reportrecordproblem(); return true; }},
-        {QStringLiteral("tool:DelRecord"), [](W& w, const I&) { w.requestrecorddeletion(); return true; }},
+        {QStringLiteral("mnu_replace"),
+         [](W& w, const I&) {
+             w.mnu_replace();
+             return true;
+         }},
+        {QStringLiteral("mnuSubmit"),
+         [](W& w, const I&) {
+             w.mnuSubmit_Click();
+             return true;
+         }},
+        {QStringLiteral("mnulogremote"),
+         [](W& w, const I&) {
+             w.mnulogremote();
+             return true;
+         }},
+        {QStringLiteral("pop_ReportRecord"),
+         [](W& w, const I& i) {
+             w.pop_ReportRecord_Click(i.grid, i.row);
+             return true;
+         }},
+        {QStringLiteral("tool:savetodb"),
+         [](W& w, const I&) {
+             w.savetolocalstore();
+             return true;
+         }},
+        {QStringLiteral("tool:submit"),
+         [](W& w, const I&) {
+             w.mnuSubmit_Click();
+             return true;
+         }},
+        {QStringLiteral("tool:USubmit"),
+         [](W& w, const I&) {
+             w.markrecordupdated();
+             return true;
+         }},
+        {QStringLiteral("tool:login"),
+         [](W& w, const I&) {
+             w.mnulogremote();
+             return true;
+         }},
+        {QStringLiteral("tool:replace"),
+         [](W& w, const I&) {
+             w.mnu_replace();
+             return true;
+         }},
+        {QStringLiteral("tool:ReportRecord"),
+         [](W& w, const I&) {
+             w.reportrecordproblem();
+             return true;
+         }},
+        {QStringLiteral("tool:DelRecord"),
+         [](W& w, const I&) {
+             w.requestrecorddeletion();
+             return true;
+         }},
     };
     return items;
 }
@@ -166,17 +212,24 @@ void Formbm::registerCommands()
     using shell::PendingEdit;
     const auto checks = [this] { return m_services.cataloguing.checks != nullptr; };
     commands().add({{QStringLiteral("mnuCheckData"), QStringLiteral("tool:checkdata")},
-                    [this] { mnuCheckData_Click(); }, checks, PendingEdit::Settle});
+                    [this] { mnuCheckData_Click(); },
+                    checks,
+                    PendingEdit::Settle});
     commands().add({{QStringLiteral("mnucheckmarc")}, [this] { showcheckdialog(); }, checks});
     registerEngineCommands();
     // The pinyin commands need the aids and the insertion engine.
-    const auto pinyin = [this] { return m_services.cataloguing.aids && m_actions->available(QStringLiteral("insertfield")); };
-    commands().add({{QStringLiteral("mnupy"), QStringLiteral("tool:createallpy")}, [this] { allPinyin(); }, pinyin,
+    const auto pinyin = [this] {
+        return m_services.cataloguing.aids && m_actions->available(QStringLiteral("insertfield"));
+    };
+    commands().add({{QStringLiteral("mnupy"), QStringLiteral("tool:createallpy")},
+                    [this] { allPinyin(); },
+                    pinyin,
                     PendingEdit::Settle});
     commands().add({{QStringLiteral("tool:createpyzd")}, [this] { fieldPinyin(); }, pinyin, PendingEdit::Settle});
     for (auto it = dialogCommands().cbegin(); it != dialogCommands().cend(); ++it) {
         const DialogCommand dialog = it.value();
-        commands().add({{it.key()}, [this, dialog] { (m_services.windows.*dialog.show)(this); },
+        commands().add({{it.key()},
+                        [this, dialog] { (m_services.windows.*dialog.show)(this); },
                         [this, dialog] { return (m_services.windows.*dialog.has)(); }});
     }
     if (m_workflow) {
@@ -186,7 +239,8 @@ void Formbm::registerCommands()
                                 if (!run(*m_workflow, {m_ctx->messages, grid(), m_fg3->row()}))
                                     focusGrid();
                             },
-                            [this, name = item.name] { return m_workflow->available(name); }, PendingEdit::Settle});
+                            [this, name = item.name] { return m_workflow->available(name); },
+                            PendingEdit::Settle});
         }
     }
     registerWindowCommands();
@@ -205,9 +259,7 @@ struct Formbm::EngineCommand
 
 const QList<Formbm::EngineCommand>& Formbm::engineCommands()
 {
-    const auto adding = [](void (EditActions::*add)()) {
-        return [add](Formbm& w) { w.addThroughEngine(add); };
-    };
+    const auto adding = [](void (EditActions::*add)()) { return [add](Formbm& w) { w.addThroughEngine(add); }; };
     const auto editing = [](void (*edit)(EditActions&)) {
         return [edit](Formbm& w) { w.editThroughEngine(edit); };
     };
@@ -283,27 +335,35 @@ void Formbm::registerWindowCommands()
         w.m_services.opener->openCatalogWindow(handover);
     };
     static const QList<WindowCommand> table = {
-        {{QStringLiteral("mnunewquery")}, [](Formbm& w) {
+        {{QStringLiteral("mnunewquery")},
+         [](Formbm& w) {
              shell::ResultWindowRequest request;
              request.kind = QStringLiteral("select");
              request.format = QStringLiteral("cnmarc");
              w.m_services.opener->openResultWindow(request);
-         }, opens, PendingEdit::Settle},
+         },
+         opens,
+         PendingEdit::Settle},
         {{QStringLiteral("mnudefault")}, [openCatalog](Formbm& w) { openCatalog(w, 0, true); }, opens},
         {{QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")},
-         [openCatalog](Formbm& w) { openCatalog(w, 2, false); }, opens, PendingEdit::Settle},
-        {{QStringLiteral("mnuselect")}, [openCatalog](Formbm& w) { openCatalog(w, 1, true); },
+         [openCatalog](Formbm& w) { openCatalog(w, 2, false); },
+         opens,
+         PendingEdit::Settle},
+        {{QStringLiteral("mnuselect")},
+         [openCatalog](Formbm& w) { openCatalog(w, 1, true); },
          [aids, opens](const Formbm& w) { return aids(w) && opens(w); }},
-        {{QStringLiteral("mnusaveas1"), QStringLiteral("tool:save")}, [](Formbm& w) { w.saverecordas(false); }, {},
+        {{QStringLiteral("mnusaveas1"), QStringLiteral("tool:save")},
+         [](Formbm& w) { w.saverecordas(false); },
+         {},
          PendingEdit::Settle},
         {{QStringLiteral("mnusaveas2")}, [](Formbm& w) { w.saverecordas(true); }, {}, PendingEdit::Settle},
         {{QStringLiteral("mnuexport")}, [](Formbm& w) { w.exportRecord(); }, {}, PendingEdit::Settle},
         {{QStringLiteral("mnuClose")}, [](Formbm& w) { w.close(); }},
         {{QStringLiteral("mnuPrint")}, [](Formbm& w) { w.printRecord(); }, {}, PendingEdit::Settle},
-        {{QStringLiteral("mnulastfile1")}, [](Formbm& w) {
-             w.reloadFromFile(w.m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3));
-         }},
-        {{QStringLiteral("mnuExit")}, [](Formbm& w) { shell::exitFromChild(w, shell::ExitPrompt::WithoutPrompt); }},
+        {{QStringLiteral("mnulastfile1")},
+         [](Formbm& w) { w.reloadFromFile(w.m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3)); }},
+        {{QStringLiteral("mnuExit")},
+         [](Formbm& w) { shell::exitFromChild(w, shell::ExitPrompt::WithoutPrompt); }},
         {{QStringLiteral("mnurestore")}, [](Formbm& w) { w.restoreRecord(); }},
         {{QStringLiteral("mnuInsertS"), QStringLiteral("tool:specialall")},
          [](Formbm& w) { w.specialCharacters(QStringLiteral("all")); }},
@@ -311,26 +371,34 @@ void Formbm::registerWindowCommands()
         {{QStringLiteral("mnufullscreen")}, [](Formbm& w) { w.switchFullScreen(); }},
         {{QStringLiteral("mnutemplatesave")}, [](Formbm& w) { w.saveTemplate(); }, {}, PendingEdit::Settle},
         {{QStringLiteral("mnusaveastemplate")}, [](Formbm& w) { w.saveTemplateAs(); }, {}, PendingEdit::Settle},
-        {{QStringLiteral("mnumoduleChg"), QStringLiteral("tool:chgmodule")}, [](Formbm& w) { w.changeTemplate(); },
+        {{QStringLiteral("mnumoduleChg"), QStringLiteral("tool:chgmodule")},
+         [](Formbm& w) { w.changeTemplate(); },
          aids},
         {{QStringLiteral("mnumoddefault"), QStringLiteral("tool:setmoduledef")},
          [](Formbm& w) { w.setDefaultTemplate(); }},
         {{QStringLiteral("mnuloglocale")}, [](Formbm& w) { w.loginLocal(); }},
         {{QStringLiteral("mnumemo")}, [](Formbm& w) { w.toggleMemo(); }},
-        {{QStringLiteral("mnuOptionSetting")}, [](Formbm& w) { w.m_services.windows.showMarcSettingsDialog(&w); },
+        {{QStringLiteral("mnuOptionSetting")},
+         [](Formbm& w) { w.m_services.windows.showMarcSettingsDialog(&w); },
          [](const Formbm& w) { return w.m_services.windows.hasMarcSettingsDialog(); }},
-        {{QStringLiteral("mnudbset")}, [](Formbm& w) { w.m_services.windows.showHostsDialog(&w); },
+        {{QStringLiteral("mnudbset")},
+         [](Formbm& w) { w.m_services.windows.showHostsDialog(&w); },
          [](const Formbm& w) { return w.m_services.windows.hasHostsDialog(); }},
         {{QStringLiteral("mnusavecolwidth")}, [](Formbm& w) { w.saveWindowSize(); }, {}, PendingEdit::Settle},
-        {{QStringLiteral("mnuspansubfields")}, [](Formbm& w) { w.toggleSpanSubfields(); }, {}, PendingEdit::Settle},
+        {{QStringLiteral("mnuspansubfields")},
+         [](Formbm& w) { w.toggleSpanSubfields(); },
+         {},
+         PendingEdit::Settle},
         // The workflow's notice session.
-        {{QStringLiteral("tool:viewnotify")}, [](Formbm& w) { w.viewNotify(); },
+        {{QStringLiteral("tool:viewnotify")},
+         [](Formbm& w) { w.viewNotify(); },
          [](const Formbm& w) { return w.m_workflow && w.m_workflow->viewNotifyAvailable(); }},
         {{QStringLiteral("mnuCascade")}, [](Formbm&) { shell::cascadeChildWindows(); }},
         {{QStringLiteral("mnutile")}, [](Formbm&) { shell::tileChildWindows(); }},
         {{QStringLiteral("mnuarrange")}, [](Formbm&) { shell::arrangeChildIcons(); }},
         {{QStringLiteral("mnuhelptopic")}, [](Formbm& w) { w.openHelp(); }},
-        {{QStringLiteral("mnuabout")}, [](Formbm& w) {
+        {{QStringLiteral("mnuabout")},
+         [](Formbm& w) {
              shell::frmAbout about(w.m_services.settings, w.m_services.messages, &w);
              about.exec();
          }},
@@ -422,8 +490,8 @@ void Formbm::followEngineCursor()
     // the removal only shifted, goes to the cell the engine selected, or the next key
     // typed would edit a row the engine does not take for the current one.
     const EditorSelection& sel = m_state.selection;
-    if (!m_state.layout.fullscreen || m_state.pending.adding || sel.cursorrow < grid().fixedRows() || sel.cursorrow >= grid().rows()
-        || sel.cursorcol < 1 || sel.cursorcol >= grid().cols())
+    if (!m_state.layout.fullscreen || m_state.pending.adding || sel.cursorrow < grid().fixedRows()
+        || sel.cursorrow >= grid().rows() || sel.cursorcol < 1 || sel.cursorcol >= grid().cols())
         return;
     if (m_fg3->row() != sel.cursorrow || m_fg3->col() != sel.cursorcol)
         m_gridEditing->setCurrentCell(sel.cursorrow, sel.cursorcol);
@@ -463,8 +531,10 @@ void Formbm::saverecordas(bool simpletext)
     request.folder = m_files->recordFolder();
     request.proposedName = m_state.origin.recordfile;
     request.save = true;
-    request.filter = QStringLiteral("%1 record GBK Text (*.%2l%3)|*.%2l%3|%1 unicode(UCS-2) Text (*.%2u%3)|*.%2u%3|%1 unicode(UTF-8) Text (*.%2f%3)|*.%2f%3")
-                         .arg(prefix, e, txt);
+    request.filter =
+        QStringLiteral(
+            "%1 record GBK Text (*.%2l%3)|*.%2l%3|%1 unicode(UCS-2) Text (*.%2u%3)|*.%2u%3|%1 unicode(UTF-8) Text (*.%2f%3)|*.%2f%3")
+            .arg(prefix, e, txt);
     request.filterIndex = encodingFilterIndex(m_files->recordCharset());
     for (;;) {
         const QString path = askFile(request);
@@ -491,8 +561,10 @@ void Formbm::exportRecord()
         FileRequest request;
         request.folder = m_files->userDataFolder() + QStringLiteral("download/");
         request.save = true;
-        request.filter = QStringLiteral("%1 record simple Text (*.%2l)| *.%2l|%1 record unicode(UCS-2) (*.%2u)|*.%2u|%1 record unicode(UTF-8) (*.%2f)|*.%2f")
-                             .arg(prefix, e);
+        request.filter =
+            QStringLiteral(
+                "%1 record simple Text (*.%2l)| *.%2l|%1 record unicode(UCS-2) (*.%2u)|*.%2u|%1 record unicode(UTF-8) (*.%2f)|*.%2f")
+                .arg(prefix, e);
         request.filterIndex = encodingFilterIndex(m_files->recordCharset());
         const QString path = askFile(request);
         if (path.isEmpty())
@@ -551,7 +623,8 @@ void Formbm::dropUntypedBoxAdd()
 
 void Formbm::restoreRecord()
 {
-    if (shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel) == platform::Answer::Ok) {
+    if (shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel)
+        == platform::Answer::Ok) {
         m_state.origin.replaced = false;
         if (!m_actions || !m_actions->restoreoriginal())
             m_state.editrecord = copyRecord(*m_state.restorecopy, m_state.marcformat);
@@ -628,8 +701,9 @@ void Formbm::changeTemplate()
         path = askFile(templateFileRequest(choice.database));
     // The template replaces the record: edits not saved go only when the cataloguer says so.
     const bool keep = path.isEmpty()
-        || (hasUnsavedEdits()
-            && shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel) != platform::Answer::Ok);
+                      || (hasUnsavedEdits()
+                          && shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel)
+                                 != platform::Answer::Ok);
     if (keep || !m_files->openrecordfile(path)) {
         m_files->setKind(before);
         m_state.origin.templatefile = templateBefore;
@@ -657,7 +731,8 @@ void Formbm::setDefaultTemplate()
     } else {
         m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
                                      QStringLiteral("Filename"), m_state.origin.templatefile);
-        shell::tell(m_services.messages, QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
+        shell::tell(m_services.messages,
+                    QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
     }
     focusGrid();
 }
@@ -715,8 +790,9 @@ void Formbm::specialCharacters(const QString& mode)
     // The picker works on what the open editor shows, at its caret.
     auto* line = qobject_cast<platform::ChunkedLineEdit*>(cells.editor());
     const QString text = line ? line->text() : grid().text(row, col);
-    const int caret = !line ? int(text.size())
-                            : line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const int caret = !line                     ? int(text.size())
+                      : line->hasSelectedText() ? line->selectionStart()
+                                                : line->cursorPosition();
     const aids::SpecialCharResult picked = aids->pickSpecialChar(this, mode, text, caret);
     if (!picked.accepted)
         return;

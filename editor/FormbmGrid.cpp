@@ -58,7 +58,9 @@ bool readableOn(const QColor& text, const QColor& background)
 } // namespace
 
 FormbmGrid::FormbmGrid(Formbm& window, platform::GridView& view)
-    : QStyledItemDelegate(&view), m_window(window), m_view(view),
+    : QStyledItemDelegate(&view),
+      m_window(window),
+      m_view(view),
       m_tip(std::make_unique<LibraryTip>(shell::shellState().folders.programFolder
                                          + QStringLiteral("mervodata.mdb"))),
       m_cycle(std::make_unique<GridCellCycle>(window.context(), window.actions(), *this)),
@@ -66,7 +68,7 @@ FormbmGrid::FormbmGrid(Formbm& window, platform::GridView& view)
 {
     m_cycle->setLibraryTip(m_tip.get());
     m_selection = view.palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
-    window.grid().setEditable(true);      // editors open only through beginEdit
+    window.grid().setEditable(true); // editors open only through beginEdit
     view.setItemDelegate(this);
     view.viewport()->setMouseTracking(true);
     view.viewport()->installEventFilter(this);
@@ -109,7 +111,8 @@ void FormbmGrid::connectGrid()
                 const KeyStroke stroke{virtualKey(key, modifiers), shiftMaskOf(modifiers), {}};
                 swallow = m_keys->fg3_KeyDown(stroke);
                 const bool opens = stroke.code == vk::Return || stroke.code == vk::F1 + 1
-                    || (col() == ColCode && !swallow && stroke.shift == 0 && stroke.code >= vk::Digit0);
+                                   || (col() == ColCode && !swallow && stroke.shift == 0
+                                       && stroke.code >= vk::Digit0);
                 if (!swallow && s.layout.fullscreen && opens && !editorOpen())
                     swallow = beginEdit();
             });
@@ -190,8 +193,8 @@ bool FormbmGrid::typeIntoClosedCell(QEvent& event)
     // rules (digits only in a tag, "无权修改" in a field that may not be changed).
     if (key) {
         const auto& typed = static_cast<QKeyEvent&>(event);
-        QKeyEvent copy(QEvent::KeyPress, typed.key(), typed.modifiers(), typed.text(),
-                       typed.isAutoRepeat(), typed.count());
+        QKeyEvent copy(QEvent::KeyPress, typed.key(), typed.modifiers(), typed.text(), typed.isAutoRepeat(),
+                       typed.count());
         QApplication::sendEvent(m_editor, &copy);
     } else {
         const auto& typed = static_cast<QInputMethodEvent&>(event);
@@ -224,8 +227,8 @@ void FormbmGrid::contextMenu(const QPoint& pos)
     }
     if (!popmodifyopens(true, col(), s.layout.fullscreen))
         return;
-    const QList<MenuItemState> states
-        = popmodifystates(menurowof(s, m_window.context().settings, row(), unionControlNumber(s, m_window.submitWorkflow())));
+    const QList<MenuItemState> states = popmodifystates(
+        menurowof(s, m_window.context().settings, row(), unionControlNumber(s, m_window.submitWorkflow())));
     if (states.isEmpty())
         return;
     for (const MenuItemState& state : states) {
@@ -381,8 +384,10 @@ void FormbmGrid::paint(QPainter* painter, const QStyleOptionViewItem& option, co
     const int c = grid.gridCol(index);
     const QPalette system = QApplication::palette();
     const QPalette::ColorGroup group = option.palette.currentColorGroup();
-    const QColor cellBack = grid.cellBackColor(r, c).isValid() ? grid.cellBackColor(r, c) : system.color(QPalette::Base);
-    const QColor cellFore = grid.cellForeColor(r, c).isValid() ? grid.cellForeColor(r, c) : system.color(QPalette::Text);
+    const QColor cellBack = grid.cellBackColor(r, c).isValid() ? grid.cellBackColor(r, c)
+                                                               : system.color(QPalette::Base);
+    const QColor cellFore = grid.cellForeColor(r, c).isValid() ? grid.cellForeColor(r, c)
+                                                               : system.color(QPalette::Text);
     QColor back = option.palette.color(group, QPalette::Highlight);
     QColor fore = option.palette.color(group, QPalette::HighlightedText);
     if (back.rgb() == cellBack.rgb()) {
@@ -445,10 +450,9 @@ void FormbmGrid::dressEditor(QWidget& editor, const QModelIndex& index)
     // The leader's characters go into the record's first bytes, which take ASCII only.
     // A leader that already holds other characters (a damaged file) stays editable.
     auto* line = qobject_cast<platform::ChunkedLineEdit*>(&editor);
-    if (line && c == ColContent && grid.text(r, ColTag) == QLatin1String("000")
-        && leaderaccepts(grid.text(r, c)))
-        line->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), line));
+    if (line && c == ColContent && grid.text(r, ColTag) == QLatin1String("000") && leaderaccepts(grid.text(r, c)))
+        line->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), line));
 }
 
 void FormbmGrid::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -99,11 +99,11 @@ private:
     std::unique_ptr<GridCellCycle> m_cycle;
     std::unique_ptr<GridKeys> m_keys;
     mutable QPointer<QWidget> m_editor;
-    mutable QWidget* m_fresh = nullptr;      // an editor that has not shown its cell yet
+    mutable QWidget* m_fresh = nullptr; // an editor that has not shown its cell yet
     QString m_mask;
     QStringList m_items;
     quint32 m_selection = 0xC0C0C0;
-    bool m_placing = false;                  // the cursor goes to a row the engine added
+    bool m_placing = false; // the cursor goes to a row the engine added
 };
 
 } // namespace editor

@@ -120,27 +120,39 @@ struct ButtonEntry
 };
 
 const ButtonEntry kButtons[] = {
-    {"load", "打开记录", false}, {"savetodb", "存入客户端临时库", false},
-    {"submit", "提交", false}, {"USubmit", "更新记录", false}, {"save", "保存", false},
-    {"reset", "重置", false}, {"login", "登录", false},
-    {"cut", "剪切字段或子字段", true}, {"copy", "复制字段或子字段", false},
+    {"load", "打开记录", false},
+    {"savetodb", "存入客户端临时库", false},
+    {"submit", "提交", false},
+    {"USubmit", "更新记录", false},
+    {"save", "保存", false},
+    {"reset", "重置", false},
+    {"login", "登录", false},
+    {"cut", "剪切字段或子字段", true},
+    {"copy", "复制字段或子字段", false},
     {"paste", "粘贴字段或子字段", false},
-    {"addzd", "增加字段", true}, {"addsubzd", "增加子字段", false}, {"delete", "删除", false},
-    {"addgc", "添加馆藏字段", true}, {"createpyzd", "生成拼音子字段", false},
-    {"createallpy", "生成所有拼音", false}, {"special", "特殊字符输入", false},
+    {"addzd", "增加字段", true},
+    {"addsubzd", "增加子字段", false},
+    {"delete", "删除", false},
+    {"addgc", "添加馆藏字段", true},
+    {"createpyzd", "生成拼音子字段", false},
+    {"createallpy", "生成所有拼音", false},
+    {"special", "特殊字符输入", false},
     {"specialall", "插入符号", false},
-    {"chgmodule", "切换模板", true}, {"setmoduledef", "设置缺省模板", false},
-    {"replace", "覆盖记录", false}, {"createrelative", "全部自动生成关联字段", false},
-    {"corisbn", "修改出版社信息", false}, {"checkdata", "数据检测", false},
-    {"viewnotify", "查看通知", false}, {"ReportRecord", "问题报告", false},
+    {"chgmodule", "切换模板", true},
+    {"setmoduledef", "设置缺省模板", false},
+    {"replace", "覆盖记录", false},
+    {"createrelative", "全部自动生成关联字段", false},
+    {"corisbn", "修改出版社信息", false},
+    {"checkdata", "数据检测", false},
+    {"viewnotify", "查看通知", false},
+    {"ReportRecord", "问题报告", false},
     {"DelRecord", "删除记录请求", false},
 };
 
 } // namespace
 
 FormbmMenus::FormbmMenus(QWidget* parent)
-    : QObject(parent), m_bar(new QMenuBar(parent)), m_popup(new QMenu(parent)),
-      m_toolbar(new QToolBar(parent))
+    : QObject(parent), m_bar(new QMenuBar(parent)), m_popup(new QMenu(parent)), m_toolbar(new QToolBar(parent))
 {
     m_popup->setObjectName(QStringLiteral("pop_modify"));
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));

@@ -31,8 +31,8 @@ public:
     void takeRowIntoContentEditor(int row) override;
     void clearChangePending() override;
     int getfieldorder(const QString& tag) const override;
-    bool insertfield(const QString& tag, const QString& code, const QString& content,
-                     const QString& mode, int occurrence) override;
+    bool insertfield(const QString& tag, const QString& code, const QString& content, const QString& mode,
+                     int occurrence) override;
     QWidget* editorWindow() const override;
     int gridTop() const override;
 

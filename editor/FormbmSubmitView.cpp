@@ -46,7 +46,8 @@ void Formbm::showNetworkPicture(const QString& file)
     QPixmap picture(path);
     if (picture.isNull()) {
         const bool busy = file == QLatin1String("dnet.ico");
-        picture = style()->standardIcon(busy ? QStyle::SP_BrowserReload : QStyle::SP_DialogApplyButton)
+        picture = style()
+                      ->standardIcon(busy ? QStyle::SP_BrowserReload : QStyle::SP_DialogApplyButton)
                       .pixmap(m_pic2->size());
     }
     m_pic2->setPixmap(picture);

@@ -37,8 +37,8 @@ QString fieldRowContent(const EditorContext& ctx, int row)
     return grid.text(fieldRow, ColContent);
 }
 
-QString excludedCodes(const platform::SettingsStore& settings, const QString& format,
-                      const QString& tag, const QString& content)
+QString excludedCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                      const QString& content)
 {
     if (editing::configValue(settings, format, tag, QStringLiteral("guifan_attr")).isEmpty())
         return QString();
@@ -55,12 +55,12 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
                           const QString& fieldContent, long langgroup, const QString& cellText)
 {
     CodeList list;
-    const platform::SettingPairs members
-        = settings.readSection(platform::kInstallKey, editing::configSection(format, tag) + QStringLiteral("\\member"));
+    const platform::SettingPairs members = settings.readSection(
+        platform::kInstallKey, editing::configSection(format, tag) + QStringLiteral("\\member"));
     QStringList codes;
     for (const auto& member : members)
         if (member.first.size() >= 2)
-            codes << member.first.left(2);          // "|A1" is the key of "|A"
+            codes << member.first.left(2); // "|A1" is the key of "|A"
     if (codes.isEmpty()) {
         list.missing = true;
         return list;
@@ -74,7 +74,8 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
         const QChar letter = code.back();
         if (excluded.contains(letter, Qt::CaseInsensitive))
             continue;
-        list.items << (letter.isUpper() && letter.unicode() < 128 ? QString(letter) + kUpperMark : QString(letter));
+        list.items << (letter.isUpper() && letter.unicode() < 128 ? QString(letter) + kUpperMark
+                                                                  : QString(letter));
         if (match.isEmpty() && cellText.contains(letter))
             match = list.items.back();
     }
@@ -167,7 +168,9 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
 {
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
-    if (!s.layout.fullscreen || !(s.selection.rowkind == RowKind::Field || (s.selection.rowkind == RowKind::Record && s.pending.adding)))
+    if (!s.layout.fullscreen
+        || !(s.selection.rowkind == RowKind::Field
+             || (s.selection.rowkind == RowKind::Record && s.pending.adding)))
         return true;
     if (col == ColIndicators && noSubfields(m_ctx.grid.text(row, ColTag)))
         return true;
@@ -179,7 +182,7 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
     // A cell whose commit was refused still shows text the record does not hold:
     // editing it again keeps it changed, so that leaving it commits or asks again.
     const bool refusedChange = !s.pending.adding && s.pending.celldirty == 1 && mark(r, col) == 1
-        && s.selection.cursorrow == r && s.selection.cursorcol == col;
+                               && s.selection.cursorrow == r && s.selection.cursorcol == col;
     if (!refusedChange) {
         setMark(r, col, 0);
         s.pending.celldirty = 0;
@@ -191,7 +194,9 @@ bool GridCellCycle::beforeEditCode(int row, int col)
 {
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
-    if (!s.layout.fullscreen || !(s.selection.rowkind == RowKind::Subfield || (s.selection.rowkind == RowKind::Field && s.pending.adding)))
+    if (!s.layout.fullscreen
+        || !(s.selection.rowkind == RowKind::Subfield
+             || (s.selection.rowkind == RowKind::Field && s.pending.adding)))
         return true;
     m_surface.setCurrentCell(row, m_surface.col());
     setMark(row, col, 0);
@@ -199,8 +204,8 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
                                            fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
-        m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok,
+                            platform::Icon::None, platform::kProductTitle);
         if (s.pending.adding) {
             removeAddedRow();
             s.pending.adding = false;
@@ -248,7 +253,8 @@ void GridCellCycle::fg3_StartEdit()
     const int row = m_surface.row();
     const RowKind before = s.selection.rowkind;
     m_actions.setrowkind(row);
-    if (before == s.selection.rowkind && m_ctx.grid.text(row, ColTag).isEmpty() && m_ctx.grid.text(row, ColCode).isEmpty())
+    if (before == s.selection.rowkind && m_ctx.grid.text(row, ColTag).isEmpty()
+        && m_ctx.grid.text(row, ColCode).isEmpty())
         return;
     s.selection.rowcolour = m_surface.selectionColour();
     if (!m_colourBeforeEdit)
@@ -353,7 +359,8 @@ void GridCellCycle::fg3_Click()
     if (id != 0) {
         if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
             s.selection.currentnode = node;
-        boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !s.layout.fullscreen;
+        boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
+                             && !s.layout.fullscreen;
     }
     m_surface.showBoxes(boxes);
     if (s.layout.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
@@ -381,8 +388,8 @@ void GridCellCycle::fg3_MouseMove()
     const platform::GridModel& grid = m_ctx.grid;
     const int r = m_surface.row();
     QString tip;
-    if (m_tip && m_ctx.state.selection.rowkind == RowKind::Subfield && r >= 2 && grid.text(r, ColCode) == QLatin1String("|a")
-        && grid.text(r - 1, ColTag) == QLatin1String("920"))
+    if (m_tip && m_ctx.state.selection.rowkind == RowKind::Subfield && r >= 2
+        && grid.text(r, ColCode) == QLatin1String("|a") && grid.text(r - 1, ColTag) == QLatin1String("920"))
         tip = m_tip->libraryname(grid.text(r, m_surface.col()));
     m_surface.setToolTip(tip);
 }

@@ -27,10 +27,10 @@ class LibraryTip;
 // The code column's drop-down list and the text the cell gets when it opens.
 struct CodeList
 {
-    QStringList items;      // letters; an upper-case one followed by character 31
+    QStringList items; // letters; an upper-case one followed by character 31
     QString cellText;
-    bool changed = false;   // the cell had no matching code and got the first one
-    bool missing = false;   // no codes configured (texts::kNoSubfieldDefinition)
+    bool changed = false; // the cell had no matching code and got the first one
+    bool missing = false; // no codes configured (texts::kNoSubfieldDefinition)
 };
 
 // The subfield codes field tag may take (section configuration\<format>\<tag>\member),

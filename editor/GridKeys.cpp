@@ -30,10 +30,9 @@ struct Shortcut
 // and Ctrl+Z (undo) are the line editor's, as in every text box, and Ctrl+E is
 // not offered; the others are commands in both.
 constexpr Shortcut kShortcuts[] = {
-    {vk::KeyD, "pop_delete", true}, {vk::KeyA, "pop_addzd", false},
-    {vk::KeyZ, "pop_addsubzd", false}, {vk::KeyS, "mnusaveas1", true},
-    {vk::KeyT, "mnuSubmit", true}, {vk::KeyF, "USubmit", true},
-    {vk::KeyP, "mnupy", true}, {vk::KeyE, "pop_edit", false},
+    {vk::KeyD, "pop_delete", true}, {vk::KeyA, "pop_addzd", false}, {vk::KeyZ, "pop_addsubzd", false},
+    {vk::KeyS, "mnusaveas1", true}, {vk::KeyT, "mnuSubmit", true},  {vk::KeyF, "USubmit", true},
+    {vk::KeyP, "mnupy", true},      {vk::KeyE, "pop_edit", false},
 };
 
 // Keys that pass the grid without an open editor: Enter, Esc, page and home
@@ -86,7 +85,10 @@ bool cursortarget(int code, int row, int col, int rows, int cols, int& newRow, i
 
 TagKey tagcellkey(int code)
 {
-    if (inRanges(code, {{48, 57}, {96, 105}, {vk::Back, vk::Back}, {vk::Delete, vk::Delete},
+    if (inRanges(code, {{48, 57},
+                        {96, 105},
+                        {vk::Back, vk::Back},
+                        {vk::Delete, vk::Delete},
                         {vk::ProcessKey, vk::ProcessKey}}))
         return TagKey::Accepted;
     if (code == vk::Left || code == vk::Right || code == vk::Insert)
@@ -100,7 +102,11 @@ bool navigationkey(int code)
 }
 
 GridKeys::GridKeys(EditorContext& context, EditActions& actions, GridSurface& surface, GridCellCycle& cycle)
-    : m_ctx(context), m_actions(actions), m_surface(surface), m_cycle(cycle), m_nav(context),
+    : m_ctx(context),
+      m_actions(actions),
+      m_surface(surface),
+      m_cycle(cycle),
+      m_nav(context),
       m_views(context, actions)
 {
 }
@@ -288,7 +294,8 @@ bool GridKeys::editAlt(const KeyStroke& key)
         const bool up = key.code == vk::Up;
         const int target = rowIndex(s.selection.cursorrow, up, s.selection.rowkind == RowKind::Field);
         if (target > 0 && commit()) {
-            m_surface.setCurrentCell(target, s.selection.rowkind == RowKind::Field ? m_surface.col() : int(ColContent));
+            m_surface.setCurrentCell(target,
+                                     s.selection.rowkind == RowKind::Field ? m_surface.col() : int(ColContent));
             m_surface.clickRow(target);
         }
         m_views.applycolumnlayout();
@@ -298,8 +305,9 @@ bool GridKeys::editAlt(const KeyStroke& key)
         if (s.selection.cursorcol == ColIndicators)
             return columnMove(ColTag);
         if (s.selection.cursorcol == ColContent) {
-            const int col = s.selection.rowkind == RowKind::Subfield ? int(ColCode)
-                : noSubfields(m_ctx.grid.text(s.selection.cursorrow, ColTag)) ? int(ColTag) : int(ColIndicators);
+            const int col = s.selection.rowkind == RowKind::Subfield                      ? int(ColCode)
+                            : noSubfields(m_ctx.grid.text(s.selection.cursorrow, ColTag)) ? int(ColTag)
+                                                                                          : int(ColIndicators);
             return columnMove(col);
         }
         return true;
@@ -492,20 +500,21 @@ bool GridKeys::typingContent(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
     const platform::GridModel& grid = m_ctx.grid;
-    const QString rowKey = s.selection.rowkind == RowKind::Subfield ? grid.text(s.selection.cursorrow, ColCode) : grid.text(s.selection.cursorrow, ColTag);
+    const QString rowKey = s.selection.rowkind == RowKind::Subfield ? grid.text(s.selection.cursorrow, ColCode)
+                                                                    : grid.text(s.selection.cursorrow, ColTag);
     if (!m_nav.getfieldnode(rowKey, nullptr))
         return refuseUneditable();
     if (navigationkey(key.code))
         return false;
     const QString tag = grid.text(s.selection.cursorrow, ColTag);
     if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return true;
     }
     if (s.selection.rowkind == RowKind::Field && !noSubfields(tag)) {
         if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
-            const QString indicators = QString(grid.text(s.selection.cursorrow, ColIndicators)).replace(QLatin1Char('_'), QLatin1Char(' '));
+            const QString indicators = QString(grid.text(s.selection.cursorrow, ColIndicators))
+                                           .replace(QLatin1Char('_'), QLatin1Char(' '));
             if (!engine->checkindicator(tag, indicators, true))
                 return true;
         }
@@ -520,11 +529,14 @@ void GridKeys::noteAuthorityLookup()
     EditorState& s = m_ctx.state;
     const QString tag = m_cycle.currentFieldTag();
     const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_title"));
+    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag,
+                                               QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode ? s.selection.currentnode->parent() : s.selection.currentnode;
+    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode
+                                    ? s.selection.currentnode->parent()
+                                    : s.selection.currentnode;
     s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
     s.authority.authoritytag = tag;
 }

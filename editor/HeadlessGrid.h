@@ -17,7 +17,9 @@ class EditActions;
 class HeadlessGrid : public GridSurface
 {
 public:
-    HeadlessGrid(EditorContext& context, EditActions& actions) : m_ctx(context), m_actions(actions), m_nav(context) {}
+    HeadlessGrid(EditorContext& context, EditActions& actions) : m_ctx(context), m_actions(actions), m_nav(context)
+    {
+    }
 
     int row() const override { return m_row; }
     int col() const override { return m_col; }

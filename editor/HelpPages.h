@@ -19,7 +19,7 @@ inline constexpr char kRdaToolkitHost[] = "https://access.rdatoolkit.org";
 struct HelpPage
 {
     QString url;
-    QString caption;    // the page name the web page window is sized by
+    QString caption; // the page name the web page window is sized by
 };
 
 // MARC 21 help for the selected node's tag ("000" is the leader).

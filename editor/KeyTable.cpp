@@ -96,8 +96,7 @@ constexpr std::array<KeyPair, 5> kKeypad{{
 
 int lookup(const auto& table, int qt)
 {
-    const auto it = std::find_if(table.begin(), table.end(),
-                                 [qt](const KeyPair& pair) { return pair.qt == qt; });
+    const auto it = std::find_if(table.begin(), table.end(), [qt](const KeyPair& pair) { return pair.qt == qt; });
     return it == table.end() ? vk::None : it->code;
 }
 
@@ -195,9 +194,8 @@ KeyStroke keyStroke(const QInputMethodEvent& event)
 
 bool inRanges(int code, std::initializer_list<KeyRange> ranges)
 {
-    return std::any_of(ranges.begin(), ranges.end(), [code](const KeyRange& range) {
-        return code >= range.first && code <= range.last;
-    });
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [code](const KeyRange& range) { return code >= range.first && code <= range.last; });
 }
 
 } // namespace editor

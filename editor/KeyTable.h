@@ -29,7 +29,7 @@ enum Code : int {
     Return = 13,
     Shift = 16,
     Control = 17,
-    Menu = 18,          // Alt
+    Menu = 18, // Alt
     Escape = 27,
     Space = 32,
     Prior = 33,
@@ -58,7 +58,7 @@ enum Code : int {
     Numpad0 = 96,
     F1 = 112,
     F12 = 123,
-    ProcessKey = 229,   // the input method's key
+    ProcessKey = 229, // the input method's key
 };
 }
 
@@ -71,9 +71,9 @@ enum Mask : int { None = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 // One key as the rules see it.
 struct KeyStroke
 {
-    int code = vk::None;    // virtual key code
-    int shift = 0;          // modifier mask
-    QString text;           // the character(s) it types; the commit text for code 229
+    int code = vk::None; // virtual key code
+    int shift = 0;       // modifier mask
+    QString text;        // the character(s) it types; the commit text for code 229
 
     bool ctrlOnly() const { return shift == shiftmask::Ctrl; }
     bool altOnly() const { return shift == shiftmask::Alt; }

@@ -75,8 +75,8 @@ QString stripUnlinked(const QString& format, const QString& tag, const QString& 
     return editing::removefirstsubfield(editing::removefirstsubfield(typed, link), QStringLiteral("|7"));
 }
 
-std::optional<QString> mergeLinked(const QString& format, const QString& tag,
-                                   const QString& stored, const QString& typed)
+std::optional<QString> mergeLinked(const QString& format, const QString& tag, const QString& stored,
+                                   const QString& typed)
 {
     const QString order = linkedOrderList(format, tag);
     const QString heading = editing::headingsubfieldcodes(format, tag);
@@ -128,8 +128,7 @@ QString cutLink(const QString& content, const QString& format)
 
 bool isEmbeddedTitle(const QString& text)
 {
-    return text.size() >= 7 && text.startsWith(QLatin1String("200"))
-        && text.mid(5, 2) == QLatin1String("|a");
+    return text.size() >= 7 && text.startsWith(QLatin1String("200")) && text.mid(5, 2) == QLatin1String("|a");
 }
 
 QString withEmbeddedVolumes(const QString& shown, const QString& typed)

@@ -27,8 +27,8 @@ QString stripUnlinked(const QString& format, const QString& tag, const QString& 
 
 // A linked field's typed text rebuilt: heading subfields from stored, the others
 // from typed, in the tag's order. No value when that gives the stored field again.
-std::optional<QString> mergeLinked(const QString& format, const QString& tag,
-                                   const QString& stored, const QString& typed);
+std::optional<QString> mergeLinked(const QString& format, const QString& tag, const QString& stored,
+                                   const QString& typed);
 
 // The grid's text of an authority-controlled field: a trailing "|7" with up to four
 // characters of data, or with exactly 8, 10 or 11 (two of those), cut off.

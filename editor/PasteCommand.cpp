@@ -29,8 +29,9 @@ QString PasteCommand::linkMarker() const
 // content holds the link of the record's format.
 bool PasteCommand::linked(const QString& tag, const QString& content) const
 {
-    return !editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty()
-        && content.contains(linkMarker());
+    return !editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr"))
+                .isEmpty()
+           && content.contains(linkMarker());
 }
 
 bool PasteCommand::allowed()
@@ -44,10 +45,11 @@ bool PasteCommand::allowed()
         if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))
             return false;
     }
-    const TreeNode* target = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield ? s.selection.currentnode->parent()
-                                                                        : s.selection.currentnode;
+    const TreeNode* target = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
+                                 ? s.selection.currentnode->parent()
+                                 : s.selection.currentnode;
     if (!target || TreeNavigator::nodeKind(target) != RowKind::Field)
-        return true;    // the record row: the engine decides
+        return true; // the record row: the engine decides
     const QString tag = TreeNavigator::nodeTag(target);
     const int row = m_nav.getgridrow(target->key());
     const QString content = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();

@@ -15,8 +15,8 @@ QStringList QtFileDialogs::nameFilters(const QString& filter)
         const QString pattern = parts.at(i + 1).trimmed();
         const QString shown = QStringLiteral("(") + pattern + QLatin1Char(')');
         // The dialog shows the pattern after the label; many labels carry it already.
-        filters << (label.endsWith(shown) ? label.chopped(shown.size()).trimmed() : label)
-                       + QLatin1Char(' ') + shown;
+        filters << (label.endsWith(shown) ? label.chopped(shown.size()).trimmed() : label) + QLatin1Char(' ')
+                       + shown;
     }
     return filters;
 }
@@ -48,7 +48,7 @@ QString QtFileDialogs::askFile(QWidget* parent, const FileRequest& request)
 
 FileDialogs& fileDialogs(FileDialogs* chosen)
 {
-    static QtFileDialogs toolkit;    // keeps nothing between dialogs
+    static QtFileDialogs toolkit; // keeps nothing between dialogs
     return chosen ? *chosen : toolkit;
 }
 

@@ -114,9 +114,10 @@ const CodeList& carrierCodes()
 
 QString rdaTypeCode(const QString& tag, const QString& term)
 {
-    const CodeList* list = tag == QLatin1String("336") ? &contentCodes()
-        : tag == QLatin1String("337") ? &mediaCodes()
-        : tag == QLatin1String("338") ? &carrierCodes() : nullptr;
+    const CodeList* list = tag == QLatin1String("336")   ? &contentCodes()
+                           : tag == QLatin1String("337") ? &mediaCodes()
+                           : tag == QLatin1String("338") ? &carrierCodes()
+                                                         : nullptr;
     return list ? list->value(term.trimmed().toLower()) : QString();
 }
 

@@ -11,15 +11,15 @@ namespace {
 
 QString controlNumber(const colfield& record)
 {
-    const int index = findFieldIndex(record, QStringLiteral("001"), QStringLiteral("usmarc"), 1,
-                                     false, QStringLiteral("find"));
+    const int index = findFieldIndex(record, QStringLiteral("001"), QStringLiteral("usmarc"), 1, false,
+                                     QStringLiteral("find"));
     return index > 0 ? record.Item(index)->content() : QString();
 }
 
 // The sixth character of a union control number decides the group; a number
 // of another institution gives the format's own group.
-void groupFromControlNumber(EditorState& state, QChar first, long firstGroup, QChar second,
-                            long secondGroup, long fallback)
+void groupFromControlNumber(EditorState& state, QChar first, long firstGroup, QChar second, long secondGroup,
+                            long fallback)
 {
     const QString number = controlNumber(*state.editrecord);
     if (!hasUnionControlPrefix(number)) {
@@ -70,7 +70,8 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
             return index;
         // Read from the content where the subfields still wait there: the
         // classification runs for every record checked.
-        if (f->visitSubfields([&](QStringView id, QStringView data) { return id == code && !data.trimmed().isEmpty(); }))
+        if (f->visitSubfields(
+                [&](QStringView id, QStringView data) { return id == code && !data.trimmed().isEmpty(); }))
             return index;
     }
     return 0;
@@ -79,12 +80,10 @@ int findfield(const colfield& record, const QString& tag, const QString& code)
 bool hasUnionControlPrefix(const QString& controlNumber)
 {
     const QStringView prefix = QStringView(controlNumber).left(4);
-    return prefix == QLatin1String("MRV ") || prefix == QLatin1String("MRVB")
-        || prefix == QLatin1String("MRVS");
+    return prefix == QLatin1String("MRV ") || prefix == QLatin1String("MRVB") || prefix == QLatin1String("MRVS");
 }
 
-void materialtypeindex(EditorState& state, const QString& type, const QString& level,
-                       const QString& format)
+void materialtypeindex(EditorState& state, const QString& type, const QString& level, const QString& format)
 {
     long result = 0;
     if (type == QLatin1String("a")) {

@@ -20,8 +20,7 @@ int findfield(const colfield& record, const QString& tag, const QString& code = 
 // True when the text begins with a union control number prefix.
 bool hasUnionControlPrefix(const QString& controlNumber);
 
-void materialtypeindex(EditorState& state, const QString& type, const QString& level,
-                       const QString& format);
+void materialtypeindex(EditorState& state, const QString& type, const QString& level, const QString& format);
 // Both return the group the coded data gave, or 4 when it did not decide;
 // they may set state.langgroup.
 int langgroupcnmarc(EditorState& state);

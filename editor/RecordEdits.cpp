@@ -10,7 +10,8 @@ ColfieldPtr copyRecord(const colfield& source, const QString& format)
     copy->submarclen = 1;
     copy->marctype = format;
     for (const FieldPtr& f : source.fields()) {
-        const FieldPtr added = copy->append(f->id(), f->indicator(), f->content(), format, QStringLiteral("nothing"));
+        const FieldPtr added = copy->append(f->id(), f->indicator(), f->content(), format,
+                                            QStringLiteral("nothing"));
         // The subfields are the data; the text form cannot tell a "|" in the data
         // from a delimiter, so while the content is their text form they are copied
         // as they are, not split again. A content set on its own is split as typed.
@@ -45,8 +46,7 @@ QString recordImage(const colfield& record)
 
 bool mark099AsUpdate(colfield& record, const QString& format)
 {
-    const int index = findFieldIndex(record, QStringLiteral("099"), format, 1, false,
-                                     QStringLiteral("find"));
+    const int index = findFieldIndex(record, QStringLiteral("099"), format, 1, false, QStringLiteral("find"));
     if (index < 1 || record.Item(index)->id() != QLatin1String("099"))
         return false;
     const FieldPtr f = record.Item(index);

@@ -15,8 +15,7 @@ QString failure(const QFileDevice& file, const QString& fallback)
 {
     if (errno == ENOSPC)
         return QStringLiteral("磁盘空间不足");
-    return file.error() != QFileDevice::NoError && !file.errorString().isEmpty() ? file.errorString()
-                                                                                : fallback;
+    return file.error() != QFileDevice::NoError && !file.errorString().isEmpty() ? file.errorString() : fallback;
 }
 
 } // namespace
@@ -42,8 +41,8 @@ bool RecordFileWriter::writeAll(QFileDevice& file, const QByteArray& bytes)
     return bytes.isEmpty() || writeBytes(file, bytes) == bytes.size();
 }
 
-bool RecordFileWriter::replaceFile(const QString& path, const QByteArray& head,
-                                   const QByteArray& bytes, QString* error)
+bool RecordFileWriter::replaceFile(const QString& path, const QByteArray& head, const QByteArray& bytes,
+                                   QString* error)
 {
     errno = 0;
     QSaveFile file(path);
@@ -65,8 +64,8 @@ bool RecordFileWriter::replaceFile(const QString& path, const QByteArray& head,
     return true;
 }
 
-bool RecordFileWriter::appendToFile(const QString& path, const QByteArray& head,
-                                    const QByteArray& bytes, QString* error)
+bool RecordFileWriter::appendToFile(const QString& path, const QByteArray& head, const QByteArray& bytes,
+                                    QString* error)
 {
     errno = 0;
     const bool existed = QFileInfo::exists(path);
@@ -76,8 +75,8 @@ bool RecordFileWriter::appendToFile(const QString& path, const QByteArray& head,
         return false;
     }
     const qint64 oldSize = file.size();
-    const bool written = file.seek(oldSize) && (oldSize > 0 || writeAll(file, head))
-        && writeAll(file, bytes) && flushFile(file);
+    const bool written = file.seek(oldSize) && (oldSize > 0 || writeAll(file, head)) && writeAll(file, bytes)
+                         && flushFile(file);
     if (written)
         return true;
     *error = failure(file, QStringLiteral("磁盘已满或无法写入"));

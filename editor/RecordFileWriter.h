@@ -23,12 +23,10 @@ public:
     virtual ~RecordFileWriter() = default;
 
     // Replaces path by head followed by bytes; false (old file whole, error set) on failure.
-    bool replaceFile(const QString& path, const QByteArray& head, const QByteArray& bytes,
-                     QString* error);
+    bool replaceFile(const QString& path, const QByteArray& head, const QByteArray& bytes, QString* error);
     // Appends bytes to path, head first when the file is new or empty; false
     // (file as long as before, error set) on failure.
-    bool appendToFile(const QString& path, const QByteArray& head, const QByteArray& bytes,
-                      QString* error);
+    bool appendToFile(const QString& path, const QByteArray& head, const QByteArray& bytes, QString* error);
 
 protected:
     // Writes all of bytes; the number written, or -1.

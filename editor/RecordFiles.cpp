@@ -108,8 +108,10 @@ QString titleWithType(const QString& title, const QString& format, const QString
 }
 
 RecordFiles::RecordFiles(EditorContext& context, QString programFolder, QString userDataFolder)
-    : m_ctx(context), m_programFolder(std::move(programFolder)),
-      m_userDataFolder(std::move(userDataFolder)), m_writer(std::make_unique<RecordFileWriter>())
+    : m_ctx(context),
+      m_programFolder(std::move(programFolder)),
+      m_userDataFolder(std::move(userDataFolder)),
+      m_writer(std::make_unique<RecordFileWriter>())
 {
 }
 
@@ -128,7 +130,8 @@ void RecordFiles::report(const QString& text) const
 bool RecordFiles::readrecordfile(const QString& path)
 {
     if (!baseNameOf(path).contains(QLatin1Char('.'))) {
-        m_ctx.messages.show(editorString(texts::kWrongFileFormat), platform::Buttons::Ok, platform::Icon::None, QString());
+        m_ctx.messages.show(editorString(texts::kWrongFileFormat), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
         return false;
     }
     QFile file(path);
@@ -156,13 +159,15 @@ bool RecordFiles::loadrecordbytes(const QString& charsetName)
     QString charset = charsetName;
     if (charset == QLatin1String("unicode"))
         charset = kUcs2;
-    else if (charset.isEmpty() || charset == QLatin1String("locale") || charset.compare(kGbk, Qt::CaseInsensitive) == 0)
+    else if (charset.isEmpty() || charset == QLatin1String("locale")
+             || charset.compare(kGbk, Qt::CaseInsensitive) == 0)
         charset = kGbk;
     EditorState& s = m_ctx.state;
     const QString format = s.marcformat == QLatin1String("usmarc") ? QStringLiteral("usmarc")
                                                                    : QStringLiteral("cnmarc");
     const QString readerCharset = format == QLatin1String("usmarc") && charset == kUtf8
-        ? QStringLiteral("unicode(utf-8)") : charset;
+                                      ? QStringLiteral("unicode(utf-8)")
+                                      : charset;
 
     QBuffer buffer(&s.filebytes);
     buffer.open(QIODevice::ReadOnly);
@@ -177,7 +182,8 @@ bool RecordFiles::loadrecordbytes(const QString& charsetName)
     ColfieldPtr record = readIso2709(readerCharset, format, true, recordBytes, &status);
     if (!record || record->count() == 0) {
         QStringList why = status.messages();
-        report(QStringLiteral("记录无法读取") + (why.isEmpty() ? QString() : QStringLiteral("：") + why.join(QLatin1Char('\n'))));
+        report(QStringLiteral("记录无法读取")
+               + (why.isEmpty() ? QString() : QStringLiteral("：") + why.join(QLatin1Char('\n'))));
         return false;
     }
     QStringList problems = fileStatus.messages(1) + status.messages();
@@ -211,8 +217,8 @@ void RecordFiles::recordkindfromname(const QString& path)
         s.kind.formatindex = 2;
     }
     const QString base = baseNameOf(path);
-    static const QStringList groups = {QStringLiteral("cn"), QStringLiteral("us"),
-                                       QStringLiteral("jp"), QStringLiteral("ru")};
+    static const QStringList groups = {QStringLiteral("cn"), QStringLiteral("us"), QStringLiteral("jp"),
+                                       QStringLiteral("ru")};
     const int group = int(groups.indexOf(base.left(2).toLower()));
     s.kind.langgroup = group >= 0 ? group : (s.marcformat == QLatin1String("cnmarc") ? 0 : 1);
     static const QStringList types = {QStringLiteral("bk"), QStringLiteral("se"), QStringLiteral("mu"),
@@ -260,7 +266,8 @@ void RecordFiles::takehandedover(const colfield& source, const QString& format)
 {
     EditorState& s = m_ctx.state;
     s.marcformat = format == QLatin1String("usmarc") || format == QLatin1String("cnmarc")
-        ? format : QStringLiteral("cnmarc");
+                       ? format
+                       : QStringLiteral("cnmarc");
     s.editrecord = copyRecord(source, s.marcformat);
     s.restorecopy = copyRecord(source, s.marcformat);
     s.submitcopy = copyRecord(source, s.marcformat);
@@ -285,7 +292,7 @@ void RecordFiles::handedOverKind(const QString& format)
     const FieldPtr second = record.Item(2);
     if (hasUnionControlPrefix(second->content())) {
         const bool other = second->id() == QLatin1String("001") && second->content().size() >= 6
-            && second->content().at(5) == QLatin1Char(usmarc ? '4' : '3');
+                           && second->content().at(5) == QLatin1Char(usmarc ? '4' : '3');
         s.kind.langgroup = usmarc ? (other ? 3 : 1) : (other ? 2 : 0);
         return;
     }
@@ -346,7 +353,7 @@ void RecordFiles::templatekey(const aids::TemplateChoice& choice)
     const QString charset = choice.charsetText.isEmpty() ? QStringLiteral("g")
                                                          : choice.charsetText.left(1).toLower();
     const QString name = language + templatetypecode().toLower() + QString::number(s.kind.subtype)
-        + QLatin1Char('.') + format.left(1) + QLatin1Char('m') + charset;
+                         + QLatin1Char('.') + format.left(1) + QLatin1Char('m') + charset;
     const QString own = userTemplateFolder() + name;
     s.origin.templatefile = QFileInfo::exists(own) ? own : m_programFolder + QStringLiteral("module/") + name;
 }
@@ -374,9 +381,8 @@ QString RecordFiles::simpleText(const colfield& copy) const
                    || editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
             caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
         }
-        text += caption + (caption.size() > 5 ? QStringLiteral("\t") : QStringLiteral("\t\t"))
-            + tag + QLatin1Char('\t') + f->indicator() + QLatin1Char('\t') + f->content()
-            + QStringLiteral("\n\r");
+        text += caption + (caption.size() > 5 ? QStringLiteral("\t") : QStringLiteral("\t\t")) + tag
+                + QLatin1Char('\t') + f->indicator() + QLatin1Char('\t') + f->content() + QStringLiteral("\n\r");
     }
     return text;
 }
@@ -431,8 +437,8 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
     }
     m_ctx.state.origin.savedimage = recordImage(*m_ctx.state.editrecord);
     report(QStringLiteral("保存到") + path);
-    m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"),
-                                QStringLiteral("lastfile1"), path);
+    m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"), QStringLiteral("lastfile1"),
+                                path);
     m_ctx.state.origin.recordfile = path;
     return true;
 }
@@ -449,7 +455,8 @@ QString RecordFiles::recordCharset() const
         const QString leader = getMarcValue(*s.editrecord, {.tag = QStringLiteral("000"), .format = s.marcformat});
         return leader.mid(4, 1) == QLatin1String("a") ? kUtf8 : kGbk;
     }
-    const QString coded = getMarcValue(*s.editrecord, {.tag = QStringLiteral("100"), .format = s.marcformat,
+    const QString coded = getMarcValue(*s.editrecord, {.tag = QStringLiteral("100"),
+                                                       .format = s.marcformat,
                                                        .subfieldCode = QStringLiteral("|a")});
     return coded.mid(26, 2) == QLatin1String("50") ? kUtf8 : kGbk;
 }

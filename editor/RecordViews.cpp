@@ -32,7 +32,7 @@ const int kDefaultWidths[] = {200, 2200, 400, 700, 600, 6000};
 bool embedsLinkedFields(const QString& text, const QString& format, const QString& tag)
 {
     return format == QLatin1String("cnmarc") && tag.startsWith(QLatin1Char('4'))
-        && text.contains(QLatin1String("|3")) && text.contains(QLatin1String("|7"));
+           && text.contains(QLatin1String("|3")) && text.contains(QLatin1String("|7"));
 }
 
 QString withoutLinkPieces(const QString& text, bool keepEmpty)
@@ -59,8 +59,8 @@ int fittedRowHeight(int characters, int contentWidth)
     return 3000;
 }
 
-int editingRowHeight(int contentHalfWidths, int contentWidth, int captionHalfWidths,
-                     int captionWidth, bool fixPrompt)
+int editingRowHeight(int contentHalfWidths, int contentWidth, int captionHalfWidths, int captionWidth,
+                     bool fixPrompt)
 {
     const int contentPerLine = contentWidth / 120;
     const int captionPerLine = captionWidth / 120;
@@ -83,8 +83,7 @@ int halfwidthlength(const QString& text)
     return length;
 }
 
-QString indicatorcaption(const platform::SettingsStore& settings, const QString& format,
-                         const QString& tag)
+QString indicatorcaption(const platform::SettingsStore& settings, const QString& format, const QString& tag)
 {
     const QString i1 = editing::configValue(settings, format, tag, QStringLiteral("indicator1"));
     const QString i2 = editing::configValue(settings, format, tag, QStringLiteral("indicator2"));
@@ -93,8 +92,8 @@ QString indicatorcaption(const platform::SettingsStore& settings, const QString&
     return QStringLiteral("指示符1:") + i1 + QStringLiteral(" 指示符2:") + i2;
 }
 
-QString displayContent(const QString& content, const QString& format, const QString& tag,
-                       bool authorityControlled, bool lastIsLink)
+QString displayContent(const QString& content, const QString& format, const QString& tag, bool authorityControlled,
+                       bool lastIsLink)
 {
     if (!authorityControlled) {
         QString text = content;
@@ -163,16 +162,16 @@ void RecordViews::resetgridtree(bool full)
         grid.setText(1, ColCaption, editorString(texts::kFieldsRoot));
         grid.setRowData(1, 1);
     }
-    TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last,
-                              QStringLiteral("u1"), editorString(texts::kFieldsRoot), QStringLiteral("closed"));
+    TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
+                              editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     tree.setTag(root, QStringLiteral(" "));
     m_ctx.state.selection.currentnode = nullptr;
     m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = m_ctx.state.selection.fieldnode = nullptr;
     m_ctx.state.authority.authoritynode = nullptr;
     if (!full)
         return;
-    const platform::SettingPairs widths
-        = m_ctx.settings.readSection(platform::kInstallKey, QStringLiteral("defaultcolwidth"));
+    const platform::SettingPairs widths = m_ctx.settings.readSection(platform::kInstallKey,
+                                                                     QStringLiteral("defaultcolwidth"));
     if (widths.isEmpty()) {
         for (int col = 0; col < 6; ++col)
             grid.setColWidth(col, kDefaultWidths[col]);
@@ -214,13 +213,12 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     const QString& format = m_ctx.state.marcformat;
     const QString tag = f->id();
     const ColsubfieldPtr subs = f->subfields();
-    const bool authority = subs && !editing::configValue(m_ctx.settings, format, tag,
-                                                QStringLiteral("guifan_attr")).isEmpty();
+    const bool authority =
+        subs && !editing::configValue(m_ctx.settings, format, tag, QStringLiteral("guifan_attr")).isEmpty();
     QString shown = f->content();
     if (subs) {
         const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
-        shown = displayContent(f->content(), format, tag, authority && subs->count() > 0,
-                               lastIsLink);
+        shown = displayContent(f->content(), format, tag, authority && subs->count() > 0, lastIsLink);
     }
     ++id;
     platform::KeyedTreeModel& tree = m_ctx.tree;
@@ -230,10 +228,11 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     m_ctx.state.selection.addednode = fieldNode;
     QString indicators = f->indicator();
     indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const int row = appendRow({QString(), caption(tag, QString(), captionName), tag, indicators,
-                               QString(), shown, QStringLiteral("1")}, id);
-    m_actions.setrowstatus(row, RowKind::Field, loadeditablefields(tag) ? RowStatus::Unmodified
-                                                                         : RowStatus::TemplateField);
+    const int row = appendRow({QString(), caption(tag, QString(), captionName), tag, indicators, QString(), shown,
+                               QStringLiteral("1")},
+                              id);
+    m_actions.setrowstatus(row, RowKind::Field,
+                           loadeditablefields(tag) ? RowStatus::Unmodified : RowStatus::TemplateField);
     if (!subs)
         return;
     for (const SubfieldPtr& s : subs->items()) {
@@ -244,10 +243,10 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
                                      QStringLiteral("u%1").arg(id), s->subid, QStringLiteral("closed"));
         tree.setTag(subNode, shell::subfieldKey(false, s->subid));
         m_ctx.state.selection.addednode = subNode;
-        const int subRow = appendRow({QString(), caption(tag, s->subid, captionName), QString(),
-                                      QString(), s->subid,
-                                      displaySubfieldText(s->subcontent, format, tag),
-                                      QStringLiteral("1")}, id);
+        const int subRow = appendRow({QString(), caption(tag, s->subid, captionName), QString(), QString(),
+                                      s->subid, displaySubfieldText(s->subcontent, format, tag),
+                                      QStringLiteral("1")},
+                                     id);
         m_ctx.grid.setRowHeight(subRow, 0);
     }
 }
@@ -261,11 +260,11 @@ void RecordViews::buildviews(bool full)
     if (record.count() == 0)
         return;
     const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption")
-                                                           : QStringLiteral("caption");
+                                                                : QStringLiteral("caption");
     for (const FieldPtr& f : record.fields())
         addFieldRows(f, id, captionName);
     filldefaultdates(m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("008")
-                                                                        : QStringLiteral("100"));
+                                                                       : QStringLiteral("100"));
     m_ctx.grid.setColAlignment(ColIndicators, Qt::AlignLeft | Qt::AlignVCenter);
     m_ctx.grid.setColAlignment(ColContent, Qt::AlignLeft | Qt::AlignVCenter);
     if (TreeNode* root = m_ctx.tree.nodeAt(1))
@@ -331,8 +330,8 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
     const ColsubfieldPtr subs = f->subfields();
     if (!subs)
         return;
-    const bool authority = !editing::configValue(m_ctx.settings, s.marcformat, tag,
-                                        QStringLiteral("guifan_attr")).isEmpty();
+    const bool authority =
+        !editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty();
     const int count = subs->count();
     int inserted = 0;
     for (int j = 1; j <= count; ++j) {
@@ -350,8 +349,8 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
             captionText = caption(tag, code, QStringLiteral("cncaption"));
         const int id = nextRowId();
         ++inserted;
-        const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code,
-                                          sub->subcontent}, row + inserted);
+        const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code, sub->subcontent},
+                                         row + inserted);
         m_ctx.grid.setRowHeight(at, 0);
         m_actions.setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
         m_ctx.grid.setRowData(at, id);
@@ -395,8 +394,7 @@ void RecordViews::fitrowheight(int row)
     platform::GridModel& grid = m_ctx.grid;
     if (s.selection.cursorrow > grid.rows() - 1)
         s.selection.cursorrow = grid.rows() - 1;
-    grid.setRowHeight(row, fittedRowHeight(grid.text(row, ColContent).size(),
-                                           grid.colWidth(ColContent)));
+    grid.setRowHeight(row, fittedRowHeight(grid.text(row, ColContent).size(), grid.colWidth(ColContent)));
 }
 
 void RecordViews::applycolumnlayout()
@@ -407,15 +405,15 @@ void RecordViews::applycolumnlayout()
         s.selection.cursorrow = grid.rows() - 1;
     const int r = s.selection.cursorrow;
     auto flag = [&](const char* name) {
-        return editing::installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"),
-                              QLatin1String(name)).toLower() == QLatin1String("true");
+        return editing::installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"), QLatin1String(name))
+                   .toLower()
+               == QLatin1String("true");
     };
     if (flag("FixTextColumn"))
         return;
-    grid.setRowHeight(r, editingRowHeight(halfwidthlength(grid.text(r, ColContent)),
-                                          grid.colWidth(ColContent),
-                                          halfwidthlength(grid.text(r, ColCaption)),
-                                          grid.colWidth(ColCaption), flag("FixPromptColumn")));
+    grid.setRowHeight(r, editingRowHeight(halfwidthlength(grid.text(r, ColContent)), grid.colWidth(ColContent),
+                                          halfwidthlength(grid.text(r, ColCaption)), grid.colWidth(ColCaption),
+                                          flag("FixPromptColumn")));
 }
 
 } // namespace editor

@@ -24,16 +24,15 @@ class EditActions;
 // Row heights in twips for a content cell of so many characters (fitrowheight)
 // and for the cell about to be edited (applycolumnlayout).
 int fittedRowHeight(int characters, int contentWidth);
-int editingRowHeight(int contentHalfWidths, int contentWidth, int captionHalfWidths,
-                     int captionWidth, bool fixPrompt);
+int editingRowHeight(int contentHalfWidths, int contentWidth, int captionHalfWidths, int captionWidth,
+                     bool fixPrompt);
 // Characters plus one for each that takes two bytes in GBK.
 int halfwidthlength(const QString& text);
 // The indicator description shown above the content box.
-QString indicatorcaption(const platform::SettingsStore& settings, const QString& format,
-                         const QString& tag);
+QString indicatorcaption(const platform::SettingsStore& settings, const QString& format, const QString& tag);
 // The text a data field's row shows (authority link subfields dropped, tabs removed).
-QString displayContent(const QString& content, const QString& format, const QString& tag,
-                       bool authorityControlled, bool lastIsLink);
+QString displayContent(const QString& content, const QString& format, const QString& tag, bool authorityControlled,
+                       bool lastIsLink);
 // The text a subfield's row shows.
 QString displaySubfieldText(const QString& text, const QString& format, const QString& tag);
 

@@ -24,8 +24,8 @@ class SubmitView
 {
 public:
     virtual ~SubmitView() = default;
-    virtual void setModeText(const QString& text) = 0;         // StatusBar1 panel 1
-    virtual void setConnectionText(const QString& text) = 0;   // StatusBar1 panel 2
+    virtual void setModeText(const QString& text) = 0;       // StatusBar1 panel 1
+    virtual void setConnectionText(const QString& text) = 0; // StatusBar1 panel 2
     // The network picture m_pic2: "dnet.ico" or "dunnet.ico" of the program folder.
     virtual void showNetworkPicture(const QString& file) = 0;
     virtual void focusGrid() = 0;

@@ -45,7 +45,7 @@ class SubmitView;
 // window and lives as long as the workflow does.
 struct SubmitContext
 {
-    EditorState& state;                 // the record, its copies and state.upload
+    EditorState& state; // the record, its copies and state.upload
     EditActions& actions;
     RecordViews& views;
     // The configurable checks (CheckMarc): true when the record passed.

@@ -21,7 +21,8 @@ void removeTreeNode(EditorContext& context, TreeNode* node)
     if (!node)
         return;
     EditorState& s = context.state;
-    for (Node* remembered : {&s.selection.currentnode, &s.selection.fieldnode, &s.selection.newnode, &s.selection.addednode, &s.authority.authoritynode}) {
+    for (Node* remembered : {&s.selection.currentnode, &s.selection.fieldnode, &s.selection.newnode,
+                             &s.selection.addednode, &s.authority.authoritynode}) {
         for (const TreeNode* up = *remembered; up; up = up->parent()) {
             if (up == node) {
                 *remembered = nullptr;
@@ -51,8 +52,7 @@ TreeNode* TreeNavigator::rootNode() const
 int TreeNavigator::getgridrow(const QString& key) const
 {
     if (key.isEmpty()) {
-        m_ctx.messages.show(QString(), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        m_ctx.messages.show(QString(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return 0;
     }
     const int id = int(key.mid(1).toDouble());
@@ -139,7 +139,7 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
     if (!fieldNode || nodeTag(fieldNode).toInt() <= 900)
         return false;
     const QString own = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
-                                      QStringLiteral("name"));
+                                               QStringLiteral("name"));
     for (int i = 0; i < fieldNode->childCount(); ++i) {
         const TreeNode* sub = fieldNode->child(i);
         if (shell::subfieldKey(true, nodeTag(sub)) == QLatin1String("|a")) {
@@ -157,7 +157,9 @@ bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
         return true;
     switch (s.selection.rowkind) {
     case RowKind::Field: s.selection.fieldnode = s.selection.currentnode; break;
-    case RowKind::Subfield: s.selection.fieldnode = s.selection.currentnode ? s.selection.currentnode->parent() : nullptr; break;
+    case RowKind::Subfield:
+        s.selection.fieldnode = s.selection.currentnode ? s.selection.currentnode->parent() : nullptr;
+        break;
     case RowKind::Record:
         if (!recordnode)
             return false;
@@ -196,12 +198,16 @@ void TreeNavigator::readcollection(const QString& tag, const QString& code)
     EditorState& s = m_ctx.state;
     static const char* formats[] = {"usmarc", "cnmarc", "zvqmarc"};
     const QString format = s.kind.formatindex >= 0 && s.kind.formatindex <= 2
-        ? QLatin1String(formats[s.kind.formatindex]) : QString();
+                               ? QLatin1String(formats[s.kind.formatindex])
+                               : QString();
     // A Russian database uses only the fields and subfields marked for it.
     const bool hidden = s.kind.langgroup == 3
-        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code)
-        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code);
-    s.pending.fieldconfig = hidden ? editing::unknownfieldsettings() : editing::readfieldsettings(m_ctx.settings, format, tag, code);
+                        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"),
+                                                code)
+                        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"),
+                                                code);
+    s.pending.fieldconfig = hidden ? editing::unknownfieldsettings()
+                                   : editing::readfieldsettings(m_ctx.settings, format, tag, code);
 }
 
 bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
@@ -229,7 +235,8 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
     platform::GridModel& grid = m_ctx.grid;
     const QString tag = nodeTag(node);
     s.selection.rowkind = nodeKind(node);
-    boxes.indicatorLabel = editorString(s.selection.rowkind == RowKind::Subfield ? texts::kSubfield : texts::kIndicators);
+    boxes.indicatorLabel = editorString(s.selection.rowkind == RowKind::Subfield ? texts::kSubfield
+                                                                                 : texts::kIndicators);
     if (s.selection.rowkind == RowKind::Subfield)
         boxes.indicatorText = node->text();
     boxes.insertFieldEnabled = s.selection.rowkind != RowKind::Subfield;
@@ -250,8 +257,8 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
             boxes.statusText = boxes.captionLabel;
             boxes.contentText = grid.text(row, ColContent);
             const bool controlField = s.marcformat == QLatin1String("usmarc")
-                && editing::configFlag(m_ctx.settings, s.marcformat, boxes.tagText,
-                              QStringLiteral("nosubfieldflag"));
+                                      && editing::configFlag(m_ctx.settings, s.marcformat, boxes.tagText,
+                                                             QStringLiteral("nosubfieldflag"));
             boxes.contentActive = true;
             boxes.tagEnabled = true;
             boxes.indicatorEnabled = !controlField;
@@ -272,7 +279,8 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
         boxes.captionLabel = node->text();
         boxes.indicatorText.clear();
     }
-    boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !s.layout.fullscreen;
+    boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
+                         && !s.layout.fullscreen;
     return boxes;
 }
 

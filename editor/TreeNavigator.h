@@ -18,16 +18,16 @@ namespace editor {
 struct NodeBoxes
 {
     QString tagText;
-    QString indicatorText;          // or the subfield code for a subfield row
-    QString indicatorLabel;         // texts::kIndicators or texts::kSubfield
+    QString indicatorText;  // or the subfield code for a subfield row
+    QString indicatorLabel; // texts::kIndicators or texts::kSubfield
     QString captionLabel;
     QString contentText;
-    QString statusText;             // second panel of the status bar
+    QString statusText; // second panel of the status bar
     bool tagEnabled = false;
     bool indicatorEnabled = false;
-    bool contentActive = false;     // in the tab order with a white background
+    bool contentActive = false; // in the tab order with a white background
     bool focusContent = false;
-    bool scrollToTop = false;       // the 920 field's row goes to the top
+    bool scrollToTop = false; // the 920 field's row goes to the top
     bool insertFieldEnabled = true;
 };
 

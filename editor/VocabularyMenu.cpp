@@ -85,7 +85,8 @@ void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& 
     EditorState& s = context.state;
     const QString typeCode = rdaTypeCode(TreeNavigator::nodeTag(fieldNode), term);
     platform::TreeNode* codeNode = code.right(1) == QLatin1String("a") && !typeCode.isEmpty()
-        ? pairedCodeNode(s.selection.currentnode) : nullptr;
+                                       ? pairedCodeNode(s.selection.currentnode)
+                                       : nullptr;
     const int codeRow = codeNode ? navigator.getgridrow(codeNode->key()) : -1;
     if (codeRow < 1 || codeRow >= context.grid.rows())
         return;
@@ -101,8 +102,8 @@ void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& 
 
 } // namespace
 
-bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-                const QString& term, const QString& code)
+bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, const QString& term,
+                const QString& code)
 {
     EditorState& s = context.state;
     if (s.selection.rowkind != RowKind::Subfield || !s.selection.currentnode || !s.selection.currentnode->parent()
@@ -116,8 +117,7 @@ bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navig
     return true;
 }
 
-VocabularyMenu::VocabularyMenu(QString file, platform::MessageSink& sink)
-    : m_file(std::move(file)), m_sink(sink)
+VocabularyMenu::VocabularyMenu(QString file, platform::MessageSink& sink) : m_file(std::move(file)), m_sink(sink)
 {
 }
 
@@ -146,8 +146,7 @@ bool VocabularyMenu::open()
     ++m_opened;
     if (!db.open()) {
         m_failed = true;
-        m_sink.show(db.lastError().text(), platform::Buttons::Ok, platform::Icon::None,
-                    platform::kProductTitle);
+        m_sink.show(db.lastError().text(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return false;
     }
     return true;

@@ -43,8 +43,8 @@ QList<VocabularyEntry> vocabularyEntries(const QList<QPair<QString, QString>>& r
 // also writes its code into the $b that pairs with it (RdaTypeCodes.h). False
 // when no subfield row is selected or the record has no such subfield
 // (nothing changes then).
-bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator,
-                const QString& term, const QString& code);
+bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, const QString& term,
+                const QString& code);
 
 class VocabularyMenu
 {

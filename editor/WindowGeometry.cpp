@@ -9,8 +9,8 @@ namespace editor {
 WindowSize storedWindowSize(const platform::SettingsStore& settings)
 {
     WindowSize size;
-    const platform::SettingPairs values
-        = settings.readSection(platform::kInstallKey, QStringLiteral("defaultwindowsize"));
+    const platform::SettingPairs values = settings.readSection(platform::kInstallKey,
+                                                               QStringLiteral("defaultwindowsize"));
     if (values.isEmpty())
         return size;
     int height = 0;

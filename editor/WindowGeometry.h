@@ -41,7 +41,7 @@ struct LayoutInput
     int picture3Width = 4400;
     int panelWidth = 5355;
     int gridTop = 1560;
-    int contentColumnsWidth = 4100;     // widths of grid columns 0 to 4
+    int contentColumnsWidth = 4100; // widths of grid columns 0 to 4
 };
 
 struct Layout
@@ -57,7 +57,7 @@ struct Layout
     int statusBarFirstPanel = 0;
     int picture3Left = 0;
     int picture3Top = 0;
-    int contentColumnWidth = -1;        // -1: leave column 5 alone
+    int contentColumnWidth = -1; // -1: leave column 5 alone
     int panelLeft = 0;
 };
 

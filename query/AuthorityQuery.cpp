@@ -13,8 +13,7 @@ QString authorityQuery(const QString& text, const QString& charset, platform::Me
         return toCharsetHex(term, QStringLiteral("utf-8"), sink) + kAttributes;
     const QString quoted = QLatin1Char('"') + term + QLatin1Char('"') + kAttributes;
     if (charset.compare(platform::charsets::kGbk, Qt::CaseInsensitive) == 0
-        || charset.compare(platform::charsets::kDefault, Qt::CaseInsensitive) == 0
-        || charset.isEmpty())
+        || charset.compare(platform::charsets::kDefault, Qt::CaseInsensitive) == 0 || charset.isEmpty())
         return quoted;
     return convertQueryCharset(quoted, charset, sink);
 }

@@ -50,8 +50,8 @@ QList<LimitRow> readLimitRows(const platform::SettingsStore& store)
     return rows;
 }
 
-bool saveLimitChoices(platform::SettingsStore& store, platform::MessageSink& sink,
-                      const QList<LimitRow>& rows, const QStringList& texts)
+bool saveLimitChoices(platform::SettingsStore& store, platform::MessageSink& sink, const QList<LimitRow>& rows,
+                      const QStringList& texts)
 {
     for (const QString& text : texts) {
         if (!acceptTypedTerm(text, sink))
@@ -79,8 +79,8 @@ QString limitSummary(const platform::SettingsStore& store)
     return lines.join(QLatin1Char('\n'));
 }
 
-void addLimitFields(const platform::SettingsStore& store, platform::MessageSink& sink,
-                    QString& gbkQuery, QString& unicodeQuery)
+void addLimitFields(const platform::SettingsStore& store, platform::MessageSink& sink, QString& gbkQuery,
+                    QString& unicodeQuery)
 {
     QStringList gbk;
     QStringList unicode;

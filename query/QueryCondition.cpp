@@ -12,8 +12,7 @@ namespace query {
 
 namespace {
 
-QString attributeValue(const platform::SettingsStore& store, const QString& section,
-                       const QString& label)
+QString attributeValue(const platform::SettingsStore& store, const QString& section, const QString& label)
 {
     return label.isEmpty() ? QString() : store.readSetting(platform::kClientKey, section, label);
 }
@@ -65,9 +64,8 @@ QString makeNodeText(const QString& term, const QString& pointLabel, const QStri
     return pointLabel + QLatin1Char(' ') + relationSymbol(relationLabel) + QLatin1Char(' ') + term;
 }
 
-QueryCondition Createtag(const platform::SettingsStore& store, platform::MessageSink& sink,
-                         const QString& term, const QString& pointLabel,
-                         const AttributeChoice& choice)
+QueryCondition Createtag(const platform::SettingsStore& store, platform::MessageSink& sink, const QString& term,
+                         const QString& pointLabel, const AttributeChoice& choice)
 {
     if (platform::readList(store, platform::SettingList::QueryPoints).isEmpty())
         shell::tell(sink, queryText(texts::kSectionEmpty));

@@ -19,10 +19,10 @@ namespace query {
 
 struct QueryCondition
 {
-    QString label;                   // the query point's label
+    QString label; // the query point's label
     QString relationSymbol = QStringLiteral("=");
-    QString term;                    // as typed: no quotes, no conversion
-    std::array<QString, 6> values;   // use, relation, position, structure, truncation, completeness
+    QString term;                  // as typed: no quotes, no conversion
+    std::array<QString, 6> values; // use, relation, position, structure, truncation, completeness
 
     // label, blank, relation symbol, blank, term.
     QString text() const;
@@ -57,8 +57,7 @@ QString makeNodeText(const QString& term, const QString& pointLabel, const QStri
 // completeness; a label the section lacks gives an empty value). A point label
 // that no query point carries stays in the use field; an empty or missing
 // Query_Points shows 3553.
-QueryCondition Createtag(const platform::SettingsStore& store, platform::MessageSink& sink,
-                         const QString& term, const QString& pointLabel,
-                         const AttributeChoice& choice);
+QueryCondition Createtag(const platform::SettingsStore& store, platform::MessageSink& sink, const QString& term,
+                         const QString& pointLabel, const AttributeChoice& choice);
 
 } // namespace query

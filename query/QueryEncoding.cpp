@@ -34,15 +34,14 @@ int codePageOf(const QString& charset)
 bool isResultSetName(const QString& token)
 {
     return token.size() == 4 && token.startsWith(QLatin1String("Set")) && token[3].isDigit()
-        && token[3].unicode() < 128;
+           && token[3].unicode() < 128;
 }
 
 } // namespace
 
 bool encodesAsUtf8(const QString& charset)
 {
-    return charset == cs::kUcs2 || charset == cs::kUnicode || charset == cs::kUtf8
-        || charset == cs::kBig5;
+    return charset == cs::kUcs2 || charset == cs::kUnicode || charset == cs::kUtf8 || charset == cs::kBig5;
 }
 
 bool isUnicodeCharset(const QString& charset)
@@ -69,14 +68,13 @@ QString toCharsetHex(const QString& text, const QString& charset, platform::Mess
     return hexOf(bytes);
 }
 
-QString convertQueryCharset(const QString& query, const QString& charset,
-                            platform::MessageSink& sink)
+QString convertQueryCharset(const QString& query, const QString& charset, platform::MessageSink& sink)
 {
     if (charset.compare(cs::kGbk, Qt::CaseInsensitive) == 0)
         return query;
     const QString target = charset.toLower();
     QStringList out;
-    QStringList leading;   // words before the first operand that are part of its term
+    QStringList leading; // words before the first operand that are part of its term
     bool seenOperand = false;
     for (const QString& token : splitQueryTokens(query)) {
         const OperandSplit split = splitOperandToken(token);

@@ -33,8 +33,7 @@ QString toCharsetHex(const QString& text, const QString& charset, platform::Mess
 // quotes; the attribute part is the trailing run of digits and slashes;
 // result-set names and operators are kept. Words before the first operand
 // that name no result set ("Set" and one digit) belong to its term.
-QString convertQueryCharset(const QString& query, const QString& charset,
-                            platform::MessageSink& sink);
+QString convertQueryCharset(const QString& query, const QString& charset, platform::MessageSink& sink);
 
 // Digit pairs read as UTF-8. An odd final digit is ignored; digits that give
 // no text show hex + "转换失败！" and give hex back.

@@ -13,11 +13,11 @@ namespace query {
 
 struct OperandSplit
 {
-    bool hasAttributes = false;   // false: a result-set name or an operator word
-    bool quoted = false;          // the term was written between double quotes
-    QString term;                 // without its quotes
-    QString attributes;           // the attribute part from its first "/"
-    std::array<QString, 6> values;   // use, relation, position, structure, truncation, completeness
+    bool hasAttributes = false;    // false: a result-set name or an operator word
+    bool quoted = false;           // the term was written between double quotes
+    QString term;                  // without its quotes
+    QString attributes;            // the attribute part from its first "/"
+    std::array<QString, 6> values; // use, relation, position, structure, truncation, completeness
 };
 
 // Blank-separated tokens; a token that opens a double quote runs to the closing

@@ -13,25 +13,25 @@ class MessageSink;
 namespace query {
 
 namespace texts {
-inline constexpr int kOk = 3041;              // "确定"
-inline constexpr int kCancel = 3042;          // "取消(&C)"
-inline constexpr int kHelp = 3043;            // "帮助"
+inline constexpr int kOk = 3041;     // "确定"
+inline constexpr int kCancel = 3042; // "取消(&C)"
+inline constexpr int kHelp = 3043;   // "帮助"
 inline constexpr int kEnterValue = 3062;
 inline constexpr int kRelation = 3063;
 inline constexpr int kTruncation = 3064;
 inline constexpr int kAttributes = 3068;
 inline constexpr int kSimpleTab = 3075;
 inline constexpr int kComplexTab = 3076;
-inline constexpr int kComplexFirst = 3077;    // 3077..3085: the complex tab's captions
-inline constexpr int kPickNode = 3518;        // "必须选择一个结点"
-inline constexpr int kNoCondition = 3519;     // "请选择查询条件"
-inline constexpr int kSettingsEmpty = 3520;   // "注册表为空，请运行注册表生成程序"
-inline constexpr int kSettingsBroken = 3521;  // "注册表错误"
+inline constexpr int kComplexFirst = 3077;   // 3077..3085: the complex tab's captions
+inline constexpr int kPickNode = 3518;       // "必须选择一个结点"
+inline constexpr int kNoCondition = 3519;    // "请选择查询条件"
+inline constexpr int kSettingsEmpty = 3520;  // "注册表为空，请运行注册表生成程序"
+inline constexpr int kSettingsBroken = 3521; // "注册表错误"
 inline constexpr int kHistoryNumber = 3532;
 inline constexpr int kHistorySet = 3533;
 inline constexpr int kHistoryQuery = 3534;
-inline constexpr int kAddValue = 3552;        // "请添加检索值"
-inline constexpr int kSectionEmpty = 3553;    // "注册表为空"
+inline constexpr int kAddValue = 3552;     // "请添加检索值"
+inline constexpr int kSectionEmpty = 3553; // "注册表为空"
 } // namespace texts
 
 // The text of a string-table entry, with the query texts registered.

@@ -28,7 +28,7 @@ QString queryOf(const QueryNode& node, const QString& charset, platform::Message
         if (!hasTwoChildren(node, sink))
             return QString();
         return queryOf(*node.children[0], charset, sink) + QLatin1Char(' ')
-            + queryOf(*node.children[1], charset, sink) + QLatin1Char(' ') + node.word;
+               + queryOf(*node.children[1], charset, sink) + QLatin1Char(' ') + node.word;
     }
     if (node.kind == QueryNode::Kind::Condition)
         return node.condition.token(charset, sink);
@@ -41,8 +41,8 @@ QString textOf(const QueryNode& node, platform::MessageSink& sink)
         return node.text();
     if (!hasTwoChildren(node, sink))
         return QString();
-    return QLatin1Char('(') + textOf(*node.children[0], sink) + QLatin1Char(' ') + node.word
-        + QLatin1Char(' ') + textOf(*node.children[1], sink) + QLatin1Char(')');
+    return QLatin1Char('(') + textOf(*node.children[0], sink) + QLatin1Char(' ') + node.word + QLatin1Char(' ')
+           + textOf(*node.children[1], sink) + QLatin1Char(')');
 }
 
 void adopt(QueryNode* parent, std::unique_ptr<QueryNode> child)
@@ -128,7 +128,7 @@ std::unique_ptr<QueryNode>& QueryTree::ownerOf(QueryNode* node)
         if (child.get() == node)
             return child;
     }
-    return m_root;   // not reached: every node is its parent's child
+    return m_root; // not reached: every node is its parent's child
 }
 
 void QueryTree::replace(QueryNode* node, std::unique_ptr<QueryNode> with)

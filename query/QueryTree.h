@@ -25,8 +25,8 @@ struct QueryNode
     enum class Kind { Condition, ResultSet, Operator };
 
     Kind kind = Kind::Condition;
-    QueryCondition condition;   // Condition
-    QString word;               // ResultSet: the set's name; Operator: "and", "or", "not"
+    QueryCondition condition; // Condition
+    QString word;             // ResultSet: the set's name; Operator: "and", "or", "not"
     QueryNode* parent = nullptr;
     std::vector<std::unique_ptr<QueryNode>> children;
 
@@ -35,8 +35,8 @@ struct QueryNode
     static std::unique_ptr<QueryNode> makeOperator(const QString& word);
 
     bool isLeaf() const { return children.empty(); }
-    QString text() const;   // what the tree shows
-    QString tag() const;    // the node's token: Createtag's form, a set name or the operator
+    QString text() const; // what the tree shows
+    QString tag() const;  // the node's token: Createtag's form, a set name or the operator
     int depth() const;
     std::unique_ptr<QueryNode> clone() const;
 };

@@ -51,8 +51,7 @@ bool isFilled(const QString& box)
 
 } // namespace
 
-QueryWindowState::LoadOutcome QueryWindowState::load(platform::SettingsStore& store,
-                                                     platform::MessageSink& sink)
+QueryWindowState::LoadOutcome QueryWindowState::load(platform::SettingsStore& store, platform::MessageSink& sink)
 {
     flag2 = false;
     scanflag = false;
@@ -199,8 +198,8 @@ bool QueryWindowState::checkRows(const platform::SettingsStore& store, platform:
 }
 
 void QueryWindowState::buildRows(const platform::SettingsStore& store, platform::MessageSink& sink,
-                                 const QString& truncation, bool trimmed, QString* gbk,
-                                 QString* unicode, QString* text) const
+                                 const QString& truncation, bool trimmed, QString* gbk, QString* unicode,
+                                 QString* text) const
 {
     RowTexts quoted, hex, display;
     for (int i = 0; i <= kPointRow; ++i) {

@@ -38,19 +38,19 @@ public:
     bool flag2 = false;
     bool scanflag = false;
     bool simplesearchflag = false;
-    QString str_tmpRPNString;       // GBK variant: terms in double quotes
-    QString str_tmpunicodeRPNStr;   // Unicode variant: terms as hexadecimal UTF-8
-    QString str_tmpString;          // display text
+    QString str_tmpRPNString;     // GBK variant: terms in double quotes
+    QString str_tmpunicodeRPNStr; // Unicode variant: terms as hexadecimal UTF-8
+    QString str_tmpString;        // display text
     QString scan_pointstr;
     QString scan_numstr;
-    QString str_addition;           // the point of the next complex condition
+    QString str_addition; // the point of the next complex condition
 
     // The simple tab.
-    std::array<QString, kLabelledRows> rowPoints;   // the point each row was set up with
-    std::array<QString, kLabelledRows> rowLabels;   // the caption that decides each row's use
-    RowTexts terms;                                 // the term boxes 0..8
-    QString pointLabel;                             // row 8's chosen point
-    QStringList pointLabels;                        // the points offered for row 8 and the tree
+    std::array<QString, kLabelledRows> rowPoints; // the point each row was set up with
+    std::array<QString, kLabelledRows> rowLabels; // the caption that decides each row's use
+    RowTexts terms;                               // the term boxes 0..8
+    QString pointLabel;                           // row 8's chosen point
+    QStringList pointLabels;                      // the points offered for row 8 and the tree
     int titleRow = -1;
     int creatorRow = -1;
     int firstRestoredRow = -1;
@@ -58,8 +58,8 @@ public:
     QStringList creatorChoices;
     QString titleChoice;
     QString creatorChoice;
-    bool creatorAuthority = false;                  // chkCreator
-    QStringList resultSets;                         // of the active search window
+    bool creatorAuthority = false; // chkCreator
+    QStringList resultSets;        // of the active search window
     QString fontName;
 
     QueryTree tree;
@@ -95,11 +95,9 @@ public:
     bool combineResultSet(const QString& name, platform::MessageSink& sink);
 
 private:
-    bool checkRows(const platform::SettingsStore& store, platform::MessageSink& sink,
-                   bool trimmed) const;
-    void buildRows(const platform::SettingsStore& store, platform::MessageSink& sink,
-                   const QString& truncation, bool trimmed, QString* gbk, QString* unicode,
-                   QString* text) const;
+    bool checkRows(const platform::SettingsStore& store, platform::MessageSink& sink, bool trimmed) const;
+    void buildRows(const platform::SettingsStore& store, platform::MessageSink& sink, const QString& truncation,
+                   bool trimmed, QString* gbk, QString* unicode, QString* text) const;
     QString rowLabel(int row) const;
     void setUpRows(const platform::SettingsStore& store, const QStringList& labels);
     void restore();

@@ -34,9 +34,8 @@ QString buttonTruncation(int k)
     }
 }
 
-QString makeRowTerm(const platform::SettingsStore& store, platform::MessageSink& sink,
-                    const QString& truncation, const QString& term, const QString& label,
-                    TermForm form)
+QString makeRowTerm(const platform::SettingsStore& store, platform::MessageSink& sink, const QString& truncation,
+                    const QString& term, const QString& label, TermForm form)
 {
     if (!hasQueryPoints(store))
         shell::tell(sink, queryText(texts::kSettingsEmpty));

@@ -19,7 +19,7 @@ namespace query {
 
 using RowTexts = std::array<QString, 9>;
 
-inline constexpr int kPointRow = 8;   // the row whose query point is chosen from a list
+inline constexpr int kPointRow = 8; // the row whose query point is chosen from a list
 
 // Whether the section Query_Points exists at all.
 bool hasQueryPoints(const platform::SettingsStore& store);
@@ -36,9 +36,8 @@ enum class TermForm { Quoted, Hex, Plain };
 // term/use////truncation/ with the term quoted, as hexadecimal UTF-8, or as it
 // stands; an empty term gives a token that begins with "/". A label naming no
 // query point stands in the use position itself; a missing section shows 3520.
-QString makeRowTerm(const platform::SettingsStore& store, platform::MessageSink& sink,
-                    const QString& truncation, const QString& term, const QString& label,
-                    TermForm form);
+QString makeRowTerm(const platform::SettingsStore& store, platform::MessageSink& sink, const QString& truncation,
+                    const QString& term, const QString& label, TermForm form);
 
 // The nine row tokens in the order 0-3, 8, 4-7, rows without a term left out,
 // then " and" once fewer than there are tokens.

@@ -72,8 +72,8 @@ qsizetype buildQueryNodes(qsizetype i, QList<TokenNode>& nodes)
 // position and structure are empty, else "1".
 QString truncationOf(const OperandSplit& split)
 {
-    const bool bare = split.values[1].isEmpty() && split.values[2].isEmpty()
-        && split.values[3].isEmpty() && !split.values[4].isEmpty();
+    const bool bare = split.values[1].isEmpty() && split.values[2].isEmpty() && split.values[3].isEmpty()
+                      && !split.values[4].isEmpty();
     return bare ? split.values[4] : QStringLiteral("1");
 }
 
@@ -132,8 +132,7 @@ bool Recorder::recordOperand(const QString& token)
     const QString sword = toCharsetHex(term, QStringLiteral("unicode"), sink);
     const QDateTime now = QDateTime::currentDateTime();
     for (const QString& database : databases) {
-        const shell::SearchHistoryRow row{type, sword, database,
-                                          now.toString(QStringLiteral("yyyyMMdd")),
+        const shell::SearchHistoryRow row{type, sword, database, now.toString(QStringLiteral("yyyyMMdd")),
                                           now.toString(QStringLiteral("HH:mm:ss"))};
         if (!store.searchHistory().recordSearch(row, replaced)) {
             shell::tell(sink, store.lastErrorText());
@@ -259,8 +258,8 @@ void parseBoolQuery(shell::LocalStore& store, platform::MessageSink& sink, const
     if (!databaseNames.isEmpty())
         databases = databaseNames.split(QLatin1Char(','));
     Recorder recorder{store, sink, databases, false, {}};
-    recorder.unicodeKind = charsetName == QLatin1String("utf-8")
-        || charsetName == QLatin1String("ucs-2") || charsetName == QLatin1String("unicode");
+    recorder.unicodeKind = charsetName == QLatin1String("utf-8") || charsetName == QLatin1String("ucs-2")
+                           || charsetName == QLatin1String("unicode");
     qsizetype position = 1;
     for (QString token = nextQueryToken(query, position, &position); !token.isEmpty();
          token = nextQueryToken(query, position, &position)) {

@@ -37,16 +37,13 @@ void TermLineEdit::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        event->accept();
-        return;
+    case Qt::Key_Down: event->accept(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
         emit enterPressed();
         return;
-    default:
-        break;
+    default: break;
     }
     if (event->text().contains(QLatin1Char('"'))) {
         event->accept();

@@ -28,9 +28,9 @@ public:
     static inline const QString kCancelled = QStringLiteral("||||");
 
     QString trans_txt = kCancelled;
-    int trans_cap = 0;                  // 0 name, 1 title, 2 subject; -1 none
+    int trans_cap = 0; // 0 name, 1 title, 2 subject; -1 none
     QString trans_marctype = QStringLiteral("cnmarc");
-    int trans_databasetype = 1;         // 1 name, 2 subject authority database
+    int trans_databasetype = 1; // 1 name, 2 subject authority database
 
     QLineEdit* Text1;
     QComboBox* Combo3;

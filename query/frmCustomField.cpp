@@ -33,9 +33,11 @@ frmCustomField::frmCustomField(const QString& point, platform::SettingsStore& se
     lblposition = new QLabel(QStringLiteral("位置"));
     lblCompleteness = new QLabel(QStringLiteral("完整性"));
     auto* attributes = new QGridLayout;
-    const QList<QPair<QLabel*, QComboBox**>> rows = {
-        {lblRelation, &cboRelation},   {lblTrunction, &cboTrunction}, {lblStructure, &cboStructure},
-        {lblposition, &cboPosition},   {lblCompleteness, &cboCompleteness}};
+    const QList<QPair<QLabel*, QComboBox**>> rows = {{lblRelation, &cboRelation},
+                                                     {lblTrunction, &cboTrunction},
+                                                     {lblStructure, &cboStructure},
+                                                     {lblposition, &cboPosition},
+                                                     {lblCompleteness, &cboCompleteness}};
     for (int i = 0; i < rows.size(); ++i) {
         *rows[i].second = new QComboBox;
         (*rows[i].second)->setEditable(true);
@@ -108,9 +110,8 @@ bool frmCustomField::confirm()
     }
     if (!acceptTypedTerm(term, sink))
         return false;
-    const AttributeChoice choice{storedLabel(cboRelation), storedLabel(cboPosition),
-                                 storedLabel(cboStructure), storedLabel(cboTrunction),
-                                 storedLabel(cboCompleteness)};
+    const AttributeChoice choice{storedLabel(cboRelation), storedLabel(cboPosition), storedLabel(cboStructure),
+                                 storedLabel(cboTrunction), storedLabel(cboCompleteness)};
     tmpNodeText = makeNodeText(term, m_point, choice.relation);
     condition = Createtag(m_settings, sink, term, m_point, choice);
     tmpNodeTag = condition.tag();

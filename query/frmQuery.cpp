@@ -39,8 +39,7 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-const char* const kButtonCaptions[] = {"查询(&S)", "前方一致(&F)", "精确匹配(&P)", "包含(&H)",
-                                       "模糊(&M)"};
+const char* const kButtonCaptions[] = {"查询(&S)", "前方一致(&F)", "精确匹配(&P)", "包含(&H)", "模糊(&M)"};
 
 } // namespace
 
@@ -129,8 +128,7 @@ QWidget* frmQuery::buildSimpleTab()
             [this](const QString& text) { m_state.setTitleChoice(text); });
     connect(cboCreator, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { m_state.setCreatorChoice(text); });
-    connect(chkCreator, &QCheckBox::toggled, this,
-            [this](bool ticked) { m_state.setCreatorAuthority(ticked); });
+    connect(chkCreator, &QCheckBox::toggled, this, [this](bool ticked) { m_state.setCreatorAuthority(ticked); });
     connect(cbodbfont, &QFontComboBox::currentFontChanged, this,
             [this](const QFont& f) { setTermFont(f.family()); });
     return page;
@@ -145,8 +143,7 @@ QWidget* frmQuery::buildComplexTab()
     for (int i = 0; i < 8; ++i) {
         cmdComplex1[i] = new QPushButton;
         add->addWidget(cmdComplex1[i], 1 + i / 4, i % 4);
-        connect(cmdComplex1[i], &QPushButton::clicked, this,
-                [this, i] { addCondition(cmdComplex1[i]->text()); });
+        connect(cmdComplex1[i], &QPushButton::clicked, this, [this, i] { addCondition(cmdComplex1[i]->text()); });
     }
     add->addWidget(new QLabel(queryText(texts::kComplexFirst + 2)), 3, 0, 1, 2);
     cboAddition = new QComboBox;
@@ -245,8 +242,7 @@ void frmQuery::load()
         if (m_state.firstRestoredRow > 0)
             cbosample1[m_state.firstRestoredRow]->setFocus();
         const QString stored = m_state.fontName;
-        const QString family = QFontDatabase::families().contains(stored) ? stored
-                                                                          : QStringLiteral("宋体");
+        const QString family = QFontDatabase::families().contains(stored) ? stored : QStringLiteral("宋体");
         cbodbfont->setCurrentFont(QFont(family));
         setTermFont(cbodbfont->currentFont().family());
     }
@@ -257,8 +253,8 @@ void frmQuery::load()
 void frmQuery::showRows()
 {
     const bool hasRows = m_state.titleRow >= 0 || m_state.creatorRow >= 0
-        || std::any_of(m_state.rowPoints.begin(), m_state.rowPoints.end(),
-                       [](const QString& p) { return !p.isEmpty(); });
+                         || std::any_of(m_state.rowPoints.begin(), m_state.rowPoints.end(),
+                                        [](const QString& p) { return !p.isEmpty(); });
     auto* grid = static_cast<QGridLayout*>(lblsample1[0]->parentWidget()->layout());
     for (int i = 0; i < 8; ++i) {
         const QString& point = m_state.rowPoints[i];
@@ -299,8 +295,7 @@ void frmQuery::copyRowsToState()
         m_state.terms[i] = cbosample1[i]->text();
     m_state.pointLabel = cbosample2->currentText();
     m_state.fontName = cbodbfont->currentFont().family();
-    m_state.tab = sstabQuery->currentIndex() == 0 ? QueryWindowState::Tab::Simple
-                                                  : QueryWindowState::Tab::Complex;
+    m_state.tab = sstabQuery->currentIndex() == 0 ? QueryWindowState::Tab::Simple : QueryWindowState::Tab::Complex;
 }
 
 void frmQuery::setTermFont(const QString& family)
@@ -347,8 +342,7 @@ void frmQuery::combineResultSet(const QString& name)
 
 QueryNode* frmQuery::nodeAt(const QModelIndex& index) const
 {
-    return index.isValid() ? reinterpret_cast<QueryNode*>(index.data(kNodeRole).value<quintptr>())
-                           : nullptr;
+    return index.isValid() ? reinterpret_cast<QueryNode*>(index.data(kNodeRole).value<quintptr>()) : nullptr;
 }
 
 void frmQuery::rebuildTree()
@@ -361,7 +355,7 @@ void frmQuery::rebuildTree()
     for (QueryNode* node : m_state.tree.preorder()) {
         // Operators read as the option buttons name them; their tokens stay and/or/not.
         auto* item = new QStandardItem(node->kind == QueryNode::Kind::Operator ? operatorDisplayName(node->word)
-                                                                                : node->text());
+                                                                               : node->text());
         item->setData(QVariant::fromValue(quintptr(node)), kNodeRole);
         item->setToolTip(node->tag());
         QStandardItem* parent = node->parent ? items.value(node->parent) : m_treeModel->invisibleRootItem();
@@ -442,8 +436,8 @@ void frmQuery::pickSpecialCharacter()
     TermLineEdit* box = m_lastBox;
     if (!aids || !box)
         return;
-    const aids::SpecialCharResult result =
-        aids->pickSpecialChar(this, QStringLiteral("all"), box->text(), box->cursorPosition());
+    const aids::SpecialCharResult result = aids->pickSpecialChar(this, QStringLiteral("all"), box->text(),
+                                                                 box->cursorPosition());
     if (!result.accepted)
         return;
     box->setText(result.text);

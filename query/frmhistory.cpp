@@ -41,9 +41,8 @@ frmhistory::frmhistory(const QStringList& resultSets, const QStringList& queryTe
 {
     setWindowTitle(QStringLiteral("结果集窗体"));
     mshgrid1 = new QTableWidget(1, 3);
-    mshgrid1->setHorizontalHeaderLabels({queryText(texts::kHistoryNumber),
-                                         queryText(texts::kHistorySet),
-                                         queryText(texts::kHistoryQuery)});
+    mshgrid1->setHorizontalHeaderLabels(
+        {queryText(texts::kHistoryNumber), queryText(texts::kHistorySet), queryText(texts::kHistoryQuery)});
     mshgrid1->verticalHeader()->hide();
     mshgrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mshgrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -18,8 +18,7 @@ class frmhistory : public QDialog
 public:
     // resultSets and queryTexts: the window's resultset and col_history, in
     // the same order (a missing text shows empty).
-    frmhistory(const QStringList& resultSets, const QStringList& queryTexts,
-               QWidget* parent = nullptr);
+    frmhistory(const QStringList& resultSets, const QStringList& queryTexts, QWidget* parent = nullptr);
     // The same for the active search window of the program.
     explicit frmhistory(QWidget* parent = nullptr);
 

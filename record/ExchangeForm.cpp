@@ -55,8 +55,7 @@ bool ExchangeForm::showDelimiters(char16_t* chars, qsizetype n, char16_t separat
         const unsigned marks = unsigned(_mm_movemask_epi8(_mm_packs_epi16(isDelimiter, isDelimiter))) & 0xFFu;
         if (bars != 0 || (marks & (marks >> 1)) != 0 || (afterDelimiter && (marks & 1u)))
             break;
-        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(isDelimiter, v),
-                                          _mm_and_si128(isDelimiter, shown)));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(isDelimiter, v), _mm_and_si128(isDelimiter, shown)));
         afterDelimiter = (marks & 0x80u) != 0;
     }
     // A block that failed is walked again one character at a time, which finds

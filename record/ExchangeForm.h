@@ -39,13 +39,14 @@ struct ExchangeForm
         }
         const QStringView all(text);
         const qsizetype length = std::max(0, codeLength);
-        qsizetype p = 1;        // the leading delimiter is skipped
+        qsizetype p = 1; // the leading delimiter is skipped
         while (p < n) {
             const QString subid = sharedtext::subfieldCode(all.mid(p, std::min(length, n - p)));
             p += length;
             qsizetype q = std::min(p, n);
-            while (q < n && !(all[q].unicode() == separator
-                              && (!embedded || (q + 1 < n && all[q + 1] == QLatin1Char('1')))))
+            while (q < n
+                   && !(all[q].unicode() == separator
+                        && (!embedded || (q + 1 < n && all[q + 1] == QLatin1Char('1')))))
                 ++q;
             sink(subid, p < q ? all.mid(p, q - p) : QStringView());
             p = q + 1;

@@ -18,7 +18,7 @@ QStringList Iso2709FileStatus::messages(qint64 recordNumber) const
     QStringList out;
     if (skippedBytes > 0) {
         out << QStringLiteral("偏移%1字节处：").arg(skippedOffset)
-                + iso2709ProblemText(Iso2709Problem::BytesSkipped, QString::number(skippedBytes));
+                   + iso2709ProblemText(Iso2709Problem::BytesSkipped, QString::number(skippedBytes));
     }
     if (problem != Iso2709Problem::None)
         out << iso2709Placed(recordNumber, offset, iso2709ProblemText(problem));
@@ -26,15 +26,12 @@ QStringList Iso2709FileStatus::messages(qint64 recordNumber) const
 }
 
 Iso2709FileReader::Iso2709FileReader(const QString& path, const QString& charset)
-    : m_file(path)
-    , m_device(&m_file)
-    , m_width(std::max(1, RecordCharset::forReading(charset).width()))
+    : m_file(path), m_device(&m_file), m_width(std::max(1, RecordCharset::forReading(charset).width()))
 {
 }
 
 Iso2709FileReader::Iso2709FileReader(QIODevice& device, const QString& charset)
-    : m_device(&device)
-    , m_width(std::max(1, RecordCharset::forReading(charset).width()))
+    : m_device(&device), m_width(std::max(1, RecordCharset::forReading(charset).width()))
 {
 }
 
@@ -122,7 +119,7 @@ bool Iso2709FileReader::leaderShapeAt(qsizetype at)
         return letter && (m_width == 1 || c[1] == 0);
     };
     return letterAt(5, true) && letterAt(6, false) && letterAt(7, true) && digitsAt(at, 10, 7)
-        && digitsAt(at, 20, 2);
+           && digitsAt(at, 20, 2);
 }
 
 // A leader that may begin a record: its shape and a length of five digits.
@@ -224,8 +221,7 @@ bool Iso2709FileReader::next(QByteArray* record, Iso2709FileStatus* status)
             return true;
         }
         if (header && leaderShapeAt(0)) {
-            Iso2709Problem how = length < 0 ? Iso2709Problem::LengthNotNumber
-                                            : Iso2709Problem::LengthMismatch;
+            Iso2709Problem how = length < 0 ? Iso2709Problem::LengthNotNumber : Iso2709Problem::LengthMismatch;
             const qsizetype end = damagedEnd(&how);
             if (end > 0) {
                 st.problem = how;

@@ -22,10 +22,10 @@
 
 struct Iso2709FileStatus
 {
-    Iso2709Problem problem = Iso2709Problem::None;  // how the record's end was found
-    qint64 offset = 0;              // the record's first byte in the file
-    qint64 skippedBytes = 0;        // bytes before it (or before the end) that began no record
-    qint64 skippedOffset = 0;       // where they began
+    Iso2709Problem problem = Iso2709Problem::None; // how the record's end was found
+    qint64 offset = 0;                             // the record's first byte in the file
+    qint64 skippedBytes = 0;                       // bytes before it (or before the end) that began no record
+    qint64 skippedOffset = 0;                      // where they began
     // The sentences for the cataloguer, each naming the place in the file.
     QStringList messages(qint64 recordNumber) const;
 };
@@ -75,8 +75,8 @@ private:
     QIODevice* m_device;
     int m_width;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;            // the next unread byte of m_buffer
-    qint64 m_dropped = 0;           // file bytes dropped from m_buffer's front
+    qsizetype m_pos = 0;  // the next unread byte of m_buffer
+    qint64 m_dropped = 0; // file bytes dropped from m_buffer's front
     bool m_eof = false;
     qint64 m_number = 0;
 };

@@ -10,27 +10,27 @@
 enum class Iso2709Problem {
     None,
     // Where a record of a file ends.
-    LengthNotNumber,        // leader/00-04 is no number; the record ended at a terminator
-    LengthMismatch,         // the length does not end on a record terminator
-    RecordCutShort,         // the next record's leader begins inside this one
-    CutAtEndOfFile,         // the file ends inside the record
-    MissingTerminator,      // complete by its length, without the record terminator
-    BytesSkipped,           // bytes that begin no record were passed over
+    LengthNotNumber,   // leader/00-04 is no number; the record ended at a terminator
+    LengthMismatch,    // the length does not end on a record terminator
+    RecordCutShort,    // the next record's leader begins inside this one
+    CutAtEndOfFile,    // the file ends inside the record
+    MissingTerminator, // complete by its length, without the record terminator
+    BytesSkipped,      // bytes that begin no record were passed over
     // Reading stopped inside the record.
     UnknownCharset,
     TooShortForLeader,
     BaseNotNumber,
-    BaseTooSmall,           // no room for a directory
-    DirectoryPastEnd,       // the base address lies beyond the record's bytes
+    BaseTooSmall,     // no room for a directory
+    DirectoryPastEnd, // the base address lies beyond the record's bytes
     OutOfMemory,
     ModelFailure,
     // Entries of the directory left out or cut; reading went on.
     BadTag,
-    BadEntryNumber,         // a field length or start that is no number, or zero
+    BadEntryNumber, // a field length or start that is no number, or zero
     FieldOutside,
     FieldCut,
-    FieldNotTerminated,     // the directory's length or start does not fit the data
-    InvalidUtf8,            // a UTF-8 field holds a byte that is no UTF-8
+    FieldNotTerminated, // the directory's length or start does not fit the data
+    InvalidUtf8,        // a UTF-8 field holds a byte that is no UTF-8
 };
 
 // The sentence for one problem; detail fills in what the sentence names (the

@@ -51,8 +51,14 @@ int numberIn(QStringView text)
     return value;
 }
 
-unsigned codeOf(QChar c) { return c.unicode(); }
-unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+unsigned codeOf(QChar c)
+{
+    return c.unicode();
+}
+unsigned codeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
 
 // The number written with exactly N digits at text (characters or ASCII
 // bytes), or -1.
@@ -88,20 +94,20 @@ public:
     // whole read does, and makes no field.
     enum Mode { MakeFields, WalkOnly };
 
-    Reader(const QString& charset, const QString& format, bool constraintflag,
-           const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status, Mode mode)
-        : m_makeFields(mode == MakeFields)
-        , m_charset(RecordCharset::forReading(charset))
-        , m_keepsAscii(m_charset.keepsAscii())
-        , m_charsetName(charset)
-        , m_format(format)
-        , m_usmarc(isUsmarc(format))
-        , m_constraintflag(constraintflag)
-        , m_bytes(bytes)
-        , m_data(bytes.constData())
-        , m_narrow(m_charset.width() == 1)
-        , m_record(record)
-        , m_status(status)
+    Reader(const QString& charset, const QString& format, bool constraintflag, const QByteArray& bytes,
+           colfield& record, Iso2709ReadStatus& status, Mode mode)
+        : m_makeFields(mode == MakeFields),
+          m_charset(RecordCharset::forReading(charset)),
+          m_keepsAscii(m_charset.keepsAscii()),
+          m_charsetName(charset),
+          m_format(format),
+          m_usmarc(isUsmarc(format)),
+          m_constraintflag(constraintflag),
+          m_bytes(bytes),
+          m_data(bytes.constData()),
+          m_narrow(m_charset.width() == 1),
+          m_record(record),
+          m_status(status)
     {
     }
 
@@ -124,8 +130,7 @@ private:
     void readEntry(QStringView entry, int base, const RecordCharset& fieldSet);
     void readAsciiEntry(const char* entry, int base, const RecordCharset& fieldSet);
     void useEntry(const QString& tag, int number, int length, int start, int base, const RecordCharset& fieldSet);
-    void appendDecoded(const QString& tag, qsizetype first, int length, bool cut,
-                       const RecordCharset& fieldSet);
+    void appendDecoded(const QString& tag, qsizetype first, int length, bool cut, const RecordCharset& fieldSet);
     template <class MakeText>
     void appendText(const QString& tag, char16_t* chars, qsizetype n, bool cut, MakeText&& text);
     void appendFromBuffer(const QString& tag, qsizetype first, int length, bool cut,
@@ -151,7 +156,7 @@ private:
     const bool m_constraintflag;
     const QByteArray& m_bytes;
     const char* const m_data;
-    const bool m_narrow;        // one byte a character
+    const bool m_narrow; // one byte a character
     colfield& m_record;
     Iso2709ReadStatus& m_status;
 };
@@ -195,8 +200,8 @@ void Reader::read()
     leader += headerText(17 * w, 2 * w, storage);
 
     RecordCharset fieldSet = m_charset;
-    if (m_usmarc && m_charsetName == platform::charsets::kUtf8
-        && leader.size() > 4 && leader.at(4) == QLatin1Char(' '))
+    if (m_usmarc && m_charsetName == platform::charsets::kUtf8 && leader.size() > 4
+        && leader.at(4) == QLatin1Char(' '))
         fieldSet = RecordCharset::marc8();
 
     if (!m_makeFields) {
@@ -309,8 +314,7 @@ void Reader::useEntry(const QString& tag, int number, int length, int start, int
 // text(from, count) hands out the part the field keeps (asked for once). The
 // usual data field is shown in text form in place.
 template <class MakeText>
-void Reader::appendText(const QString& tag, char16_t* chars, qsizetype n, bool cut,
-                        MakeText&& text)
+void Reader::appendText(const QString& tag, char16_t* chars, qsizetype n, bool cut, MakeText&& text)
 {
     // The terminators go; a field cut short keeps every character it has.
     if (cut && n > 0 && chars[n - 1] == kRecordTerminator)
@@ -363,8 +367,8 @@ void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, b
             && bytes[end - 1] != kDelimiter
             && (fieldSet.kind() != RecordCharset::Marc8 || marc8PassesAscii(bytes, length))
             && RecordTextBuffer::widenShowingDelimiters(bytes, length, end, chars)) {
-            m_record.appendTextForm(tag, sharedtext::indicator(QStringView(chars, 2)),
-                                    m_text->take(2, end - 2), m_format);
+            m_record.appendTextForm(tag, sharedtext::indicator(QStringView(chars, 2)), m_text->take(2, end - 2),
+                                    m_format);
             return;
         }
     }
@@ -374,8 +378,7 @@ void Reader::appendFromBuffer(const QString& tag, qsizetype first, int length, b
         appendDecoded(tag, first, length, cut, fieldSet);
         return;
     }
-    appendText(tag, chars, n, cut,
-               [&](qsizetype from, qsizetype count) { return m_text->take(from, count); });
+    appendText(tag, chars, n, cut, [&](qsizetype from, qsizetype count) { return m_text->take(from, count); });
 }
 
 // Room at the buffer's tail for the field's text: UTF-8 never takes more
@@ -406,8 +409,7 @@ bool Reader::endsWithWideTerminator(qsizetype end) const
 // character codes after the usual delimiter, and no field embedded).
 bool Reader::showsDelimiters(const QString& tag) const
 {
-    return m_record.submarclen == 1 && m_record.subseparator == kDelimiter
-        && !isEmbeddingTag(tag, m_format);
+    return m_record.submarclen == 1 && m_record.subseparator == kDelimiter && !isEmbeddingTag(tag, m_format);
 }
 
 // Decodes the field's bytes at the buffer's tail and returns the characters
@@ -435,8 +437,7 @@ qsizetype Reader::decodeIntoBuffer(qsizetype first, int length, const RecordChar
 
 } // namespace
 
-void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,
-                bool constraintflag)
+void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen, bool constraintflag)
 {
     record.marctype = marctype;
     record.subseparator = subseparator;
@@ -494,9 +495,8 @@ int Iso2709ReadStatus::reportedErrorNumber() const
 namespace {
 
 // Runs the reader; what stopped it goes into status.
-void runReader(const QString& charset, const QString& format, bool constraintflag,
-               const QByteArray& bytes, colfield& record, Iso2709ReadStatus& status,
-               Reader::Mode mode)
+void runReader(const QString& charset, const QString& format, bool constraintflag, const QByteArray& bytes,
+               colfield& record, Iso2709ReadStatus& status, Reader::Mode mode)
 {
     auto stopped = [&status](Iso2709Problem problem, int errorNumber) {
         status.complete = false;
@@ -560,8 +560,7 @@ ColfieldPtr readIso2709(const QString& charset, const QString& format, bool cons
     auto record = std::make_shared<colfield>();
     runReader(charset, format, constraintflag, bytes, *record, st, Reader::WalkOnly);
     if (st.complete) {
-        record->setFieldsLater({keptBytes(bytes), charset, format, constraintflag},
-                               &makeFieldsFromBytes);
+        record->setFieldsLater({keptBytes(bytes), charset, format, constraintflag}, &makeFieldsFromBytes);
         return record;
     }
     // A record the reader stops in holds the fields read up to there, at once.

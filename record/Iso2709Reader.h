@@ -25,20 +25,20 @@
 
 struct Iso2709ReadStatus
 {
-    bool complete = true;       // false when reading stopped before the directory's end
-    Iso2709Problem failure = Iso2709Problem::None;  // why it stopped
-    int errorNumber = 0;        // the same as a vb::ErrorNumber
-    QStringList badTags;        // entries left out because their tag is no number
-    QStringList droppedTags;    // entries left out for a length or start that is no number
-    QStringList outsideTags;    // entries left out because they start beyond the data
-    QStringList unterminatedTags; // fields that do not end with the field terminator
-    QStringList invalidUtf8Tags; // UTF-8 fields holding a byte that is no UTF-8 (read as U+FFFD)
-    bool fieldCut = false;      // a field ran past the last byte
-    int taggedFields = 0;       // fields read besides the leader's (entries tagged 000 not counted)
+    bool complete = true;                          // false when reading stopped before the directory's end
+    Iso2709Problem failure = Iso2709Problem::None; // why it stopped
+    int errorNumber = 0;                           // the same as a vb::ErrorNumber
+    QStringList badTags;                           // entries left out because their tag is no number
+    QStringList droppedTags;                       // entries left out for a length or start that is no number
+    QStringList outsideTags;                       // entries left out because they start beyond the data
+    QStringList unterminatedTags;                  // fields that do not end with the field terminator
+    QStringList invalidUtf8Tags;                   // UTF-8 fields holding a byte that is no UTF-8 (read as U+FFFD)
+    bool fieldCut = false;                         // a field ran past the last byte
+    int taggedFields = 0; // fields read besides the leader's (entries tagged 000 not counted)
     bool ok() const
     {
         return complete && badTags.isEmpty() && droppedTags.isEmpty() && outsideTags.isEmpty()
-            && unterminatedTags.isEmpty() && !fieldCut && invalidUtf8Tags.isEmpty();
+               && unterminatedTags.isEmpty() && !fieldCut && invalidUtf8Tags.isEmpty();
     }
     // The problems found, the failure first.
     QList<Iso2709Problem> problems() const;
@@ -58,5 +58,4 @@ ColfieldPtr readIso2709Now(const QString& charset, const QString& format, bool c
                            const QByteArray& bytes, Iso2709ReadStatus* status = nullptr);
 
 // Stamps the record's four public values, in this order.
-void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen,
-                bool constraintflag);
+void initRecord(colfield& record, const QString& marctype, int subseparator, int submarclen, bool constraintflag);

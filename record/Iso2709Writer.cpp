@@ -51,12 +51,13 @@ QString fieldText(const field& f, bool embedding)
     if (f.subfieldsAreInContent() && !embedding) {
         // The subfields the content shows: each "|" there starts one.
         QString text = f.indicator() + f.content() + QChar(kFieldTerminator);
-        std::replace(text.begin() + f.indicator().size(), text.end(), QChar(u'|'), QChar(iso2709::kSubfieldDelimiter));
+        std::replace(text.begin() + f.indicator().size(), text.end(), QChar(u'|'),
+                     QChar(iso2709::kSubfieldDelimiter));
         return text;
     }
     const ColsubfieldPtr subs = f.subfields();
     if (!subs)
-        throw vb::RuntimeError(91);     // object variable not set
+        throw vb::RuntimeError(91); // object variable not set
     QString text = f.indicator();
     for (int i = 1; i <= subs->count(); ++i) {
         const SubfieldPtr item = subs->Item(i);
@@ -108,7 +109,8 @@ QByteArray encodeOrThrow(const RecordCharset& set, const QString& text, Iso2709W
     QByteArray bytes;
     if (!set.encode(text, &bytes)) {
         status.character = firstUnencodable(set, text);
-        fail(status, status.character.isEmpty() ? Cause::Other : Cause::Unencodable, vb::InvalidProcedureCall, tag);
+        fail(status, status.character.isEmpty() ? Cause::Other : Cause::Unencodable, vb::InvalidProcedureCall,
+             tag);
     }
     return bytes;
 }
@@ -154,8 +156,8 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
         const field& f = *record.Item(i);
         if (f.id().size() != 3 || !isAscii(f.id()))
             throw vb::RuntimeError(vb::InvalidProcedureCall);
-        const QByteArray bytes
-            = encodeOrThrow(set, fieldText(f, cnmarc && isEmbeddingTag(f.id(), format)), status, f.id());
+        const QByteArray bytes = encodeOrThrow(set, fieldText(f, cnmarc && isEmbeddingTag(f.id(), format)), status,
+                                               f.id());
         if (bytes.size() > kMaxFieldLength)
             fail(status, Cause::FieldTooLong, vb::Overflow, f.id());
         if (start > kMaxRecordLength)
@@ -222,8 +224,7 @@ QByteArray writeIso2709(const QString& charset, const QString& format, const col
     return QByteArray();
 }
 
-QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
-                        int* errorNumber)
+QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record, int* errorNumber)
 {
     Iso2709WriteStatus status;
     QByteArray written = writeIso2709(charset, format, record, status);
@@ -239,15 +240,13 @@ QString recordWriteCause(const Iso2709WriteStatus& status)
     case Cause::FieldTooLong:
         cause = QStringLiteral("字段%1超过%2字节").arg(status.tag).arg(kMaxFieldLength);
         break;
-    case Cause::RecordTooLong:
-        cause = QStringLiteral("记录超过%1字节").arg(kMaxRecordLength);
-        break;
+    case Cause::RecordTooLong: cause = QStringLiteral("记录超过%1字节").arg(kMaxRecordLength); break;
     case Cause::Unencodable:
-        cause = QStringLiteral("字段%1的字符“%2”不能以%3编码保存").arg(status.tag, status.character, status.charset);
+        cause =
+            QStringLiteral("字段%1的字符“%2”不能以%3编码保存").arg(status.tag, status.character, status.charset);
         break;
     case Cause::None:
-    case Cause::Other:
-        break;
+    case Cause::Other: break;
     }
     return cause;
 }

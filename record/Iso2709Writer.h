@@ -27,9 +27,9 @@ struct Iso2709WriteStatus
     enum class Cause { None, FieldTooLong, RecordTooLong, Unencodable, Other };
     int errorNumber = 0;
     Cause cause = Cause::None;
-    QString tag;        // the field over 9,999 bytes or the one holding the character
-    QString character;  // the character the set cannot hold (a surrogate pair stays whole)
-    QString charset;    // the set it was written in
+    QString tag;       // the field over 9,999 bytes or the one holding the character
+    QString character; // the character the set cannot hold (a surrogate pair stays whole)
+    QString charset;   // the set it was written in
 };
 
 QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,

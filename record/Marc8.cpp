@@ -93,8 +93,7 @@ const yaz_trie* marc8Root()
     return table().get();
 }
 
-Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype pos,
-                      qsizetype length)
+Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype pos, qsizetype length)
 {
     if (!node || pos >= length)
         return {};
@@ -120,8 +119,7 @@ Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype
 QString marc8Lookup(const yaz_trie* trie, int depth, int pos, int length, const QByteArray& bytes)
 {
     const qsizetype end = std::min<qsizetype>(length, bytes.size());
-    const Marc8Match m = marc8Match(trie, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                    pos, end);
+    const Marc8Match m = marc8Match(trie, reinterpret_cast<const unsigned char*>(bytes.constData()), pos, end);
     if (m.used == 0)
         return QStringLiteral("0,") + QString::number(depth);
     return QString::number(m.codePoint) + QLatin1Char(',') + QString::number(m.used);
@@ -165,8 +163,7 @@ bool isLooseMark(const unsigned char* data, qsizetype pos, const Marc8Match& m)
 {
     if (m.used != 1 || data[pos] < 0xE0)
         return false;
-    return (m.codePoint >= 0x0300 && m.codePoint <= 0x036F)
-        || (m.codePoint >= 0xFE20 && m.codePoint <= 0xFE2F);
+    return (m.codePoint >= 0x0300 && m.codePoint <= 0x036F) || (m.codePoint >= 0xFE20 && m.codePoint <= 0xFE2F);
 }
 
 // The graphic sets in use. Text starts in Basic Latin (G0) and Extended Latin
@@ -191,31 +188,30 @@ int designate(const unsigned char* data, qsizetype p, qsizetype length, GraphicS
         return used;
     };
     switch (const unsigned char first = at(1)) {
-    case 0x67: case 0x62: case 0x70:       // Greek symbols, subscripts, superscripts
+    case 0x67:
+    case 0x62:
+    case 0x70: // Greek symbols, subscripts, superscripts
         return to(sets.g0, first, 2);
-    case 0x73:                             // back to Basic Latin
+    case 0x73: // back to Basic Latin
         return to(sets.g0, marc8sets::kBasicLatin, 2);
-    case 0x28: case 0x2C:
-        return to(sets.g0, at(2), 3);
-    case 0x29: case 0x2D:
-        return to(sets.g1, at(2), 3);
-    case 0x24:                             // a multibyte set
+    case 0x28:
+    case 0x2C: return to(sets.g0, at(2), 3);
+    case 0x29:
+    case 0x2D: return to(sets.g1, at(2), 3);
+    case 0x24: // a multibyte set
         switch (const unsigned char second = at(2)) {
-        case 0x2C:
-            return to(sets.g0, at(3), 4);
-        case 0x29: case 0x2D:
-            return to(sets.g1, at(3), 4);
-        default:
-            return to(sets.g0, second, 3);
+        case 0x2C: return to(sets.g0, at(3), 4);
+        case 0x29:
+        case 0x2D: return to(sets.g1, at(3), 4);
+        default: return to(sets.g0, second, 3);
         }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 struct SetCode
 {
-    unsigned value = 0;     // code point with marc8sets::kCombining; 0 for none
+    unsigned value = 0; // code point with marc8sets::kCombining; 0 for none
     int used = 1;
 };
 

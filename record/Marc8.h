@@ -23,12 +23,11 @@ const yaz_trie* marc8Root();
 struct Marc8Match
 {
     unsigned int codePoint = 0;
-    int used = 0;               // bytes consumed; 0 when nothing matched
+    int used = 0; // bytes consumed; 0 when nothing matched
 };
 
 // The longest sequence of the trie below node at data[pos..length).
-Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype pos,
-                      qsizetype length);
+Marc8Match marc8Match(const yaz_trie* node, const unsigned char* data, qsizetype pos, qsizetype length);
 
 // The same as text: "code point,bytes used", or "0," and depth without a match.
 QString marc8Lookup(const yaz_trie* trie, int depth, int pos, int length, const QByteArray& bytes);

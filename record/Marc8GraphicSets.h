@@ -17,13 +17,13 @@ inline constexpr unsigned kCombining = 0x80000000u;
 struct SingleByteSet
 {
     unsigned char final;
-    unsigned codes[94];     // G0 form 0x21-0x7E; 0 where the set has no code
+    unsigned codes[94]; // G0 form 0x21-0x7E; 0 where the set has no code
 };
 
 extern const SingleByteSet kSingleByteSets[];
 extern const int kSingleByteSetCount;
-extern const unsigned kExtendedLatinC1[7];     // bytes 0x88-0x8E
-extern const unsigned kEaccCodes[];            // three bytes as one number, ascending
+extern const unsigned kExtendedLatinC1[7]; // bytes 0x88-0x8E
+extern const unsigned kEaccCodes[];        // three bytes as one number, ascending
 extern const unsigned kEaccPoints[];
 extern const int kEaccCount;
 

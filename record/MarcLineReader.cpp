@@ -18,15 +18,14 @@ ColfieldPtr startRecord(const QString& leader, const QString& format)
 {
     auto record = std::make_shared<colfield>();
     initRecord(*record, format, iso2709::kSubfieldDelimiter, 1, false);
-    record->append(QStringLiteral("000"), QString(), leader.mid(5, 5) + leader.mid(17, 2),
-                   format, QStringLiteral("nothing"));
+    record->append(QStringLiteral("000"), QString(), leader.mid(5, 5) + leader.mid(17, 2), format,
+                   QStringLiteral("nothing"));
     return record;
 }
 
 bool isTag(QStringView text)
 {
-    return text.size() == 3
-           && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return text.size() == 3 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 // Whether position i of text starts a subfield: " $", a code, then a blank or the end.
@@ -49,8 +48,7 @@ QString exchangeSubfields(QStringView text, bool embedding)
         qsizetype j = std::min(text.size(), i + 4);
         while (j < text.size() && !subfieldAt(text, j))
             ++j;
-        QString data = text.mid(std::min(text.size(), i + 4), j - std::min(text.size(), i + 4))
-                           .toString();
+        QString data = text.mid(std::min(text.size(), i + 4), j - std::min(text.size(), i + 4)).toString();
         if (embedding && text[i + 2] == QLatin1Char('1'))
             data.replace(QLatin1Char('|'), QChar(iso2709::kSubfieldDelimiter));
         out += data;
@@ -74,18 +72,15 @@ bool addField(colfield& record, const QString& line, const QString& format)
     const bool control = tag.startsWith(QLatin1String("00"));
     const QString nothing = QStringLiteral("nothing");
     if (!isDataPart(rest))
-        return control
-               && record.append(tag.toString(), QString(), rest.toString(), format, nothing);
-    const QString subfields =
-        exchangeSubfields(rest.mid(2), isEmbeddingTag(tag.toString(), format));
+        return control && record.append(tag.toString(), QString(), rest.toString(), format, nothing);
+    const QString subfields = exchangeSubfields(rest.mid(2), isEmbeddingTag(tag.toString(), format));
     if (control) {
         // A control field laid out with indicators and delimiters keeps that layout
         // in its content, as the reader gives it.
-        return bool(record.append(tag.toString(), QString(), rest.left(2).toString() + subfields,
-                                  format, nothing));
+        return bool(
+            record.append(tag.toString(), QString(), rest.left(2).toString() + subfields, format, nothing));
     }
-    return bool(record.append(tag.toString(), rest.left(2).toString(), subfields, format,
-                              QStringLiteral("org")));
+    return bool(record.append(tag.toString(), rest.left(2).toString(), subfields, format, QStringLiteral("org")));
 }
 
 QString lineError(int line, const QString& what)
@@ -95,8 +90,7 @@ QString lineError(int line, const QString& what)
 
 } // namespace
 
-bool readMarcLines(const QString& text, const QString& format, QList<MarcLineRecord>* records,
-                   QString* error)
+bool readMarcLines(const QString& text, const QString& format, QList<MarcLineRecord>* records, QString* error)
 {
     records->clear();
     const QStringList lines = text.split(QLatin1Char('\n'));

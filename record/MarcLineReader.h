@@ -19,10 +19,9 @@
 struct MarcLineRecord
 {
     ColfieldPtr record;
-    int firstLine = 0;    // 1-based line of the leader
+    int firstLine = 0; // 1-based line of the leader
 };
 
 // False, with error naming the line, when a line is neither a leader nor a field.
 // format is the record format given to the fields ("usmarc", "cnmarc" ...).
-bool readMarcLines(const QString& text, const QString& format, QList<MarcLineRecord>* records,
-                   QString* error);
+bool readMarcLines(const QString& text, const QString& format, QList<MarcLineRecord>* records, QString* error);

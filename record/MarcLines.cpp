@@ -76,8 +76,7 @@ void appendField(QString& out, const field& f)
 
 } // namespace
 
-QString marcLines(const QByteArray& isoRecord, const QString& charset, bool* ok,
-                  const QString& format)
+QString marcLines(const QByteArray& isoRecord, const QString& charset, bool* ok, const QString& format)
 {
     Iso2709ReadStatus status;
     const ColfieldPtr record = readIso2709Now(charset, format, false, isoRecord, &status);

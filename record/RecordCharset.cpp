@@ -46,8 +46,7 @@ bool RecordCharset::keepsAscii() const
 QString RecordCharset::decode(const char* data, qsizetype length) const
 {
     switch (m_kind) {
-    case Marc8:
-        return decodeMarc8(reinterpret_cast<const unsigned char*>(data), length);
+    case Marc8: return decodeMarc8(reinterpret_cast<const unsigned char*>(data), length);
     case Utf8:
         // The same text as the converter gives, without making one per field,
         // except that fromUtf8 drops a leading byte-order mark the text keeps.
@@ -60,8 +59,7 @@ QString RecordCharset::decode(const char* data, qsizetype length) const
         platform::multiByteToWide(m_codePage, QByteArray::fromRawData(data, length), &text);
         return text;
     }
-    case Invalid:
-        break;
+    case Invalid: break;
     }
     throw vb::RuntimeError(vb::TypeMismatch);
 }
@@ -85,6 +83,6 @@ QString decodeBytes(const QString& charset, int start, int length, const QByteAr
     if (start < 0 || length < 1 || qsizetype(start) + length > bytes.size())
         throw vb::RuntimeError(vb::SubscriptOutOfRange);
     const RecordCharset set = charset == charsets::kMarc8 ? RecordCharset::marc8()
-                                                                  : RecordCharset::forReading(charset);
+                                                          : RecordCharset::forReading(charset);
     return set.decode(bytes.constData() + start, length);
 }

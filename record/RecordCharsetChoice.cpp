@@ -11,15 +11,15 @@ namespace names = platform::charsets;
 bool isUtf8Session(const QString& name)
 {
     return name.compare(names::kUtf8, Qt::CaseInsensitive) == 0
-        || name.compare(names::kUnicodeUtf8, Qt::CaseInsensitive) == 0;
+           || name.compare(names::kUnicodeUtf8, Qt::CaseInsensitive) == 0;
 }
 
 // "unicode(ucs-2)" is how the control reports a negotiated UCS-2 session.
 bool isUcs2Session(const QString& name)
 {
     return name.compare(names::kUcs2, Qt::CaseInsensitive) == 0
-        || name.compare(names::kUnicode, Qt::CaseInsensitive) == 0
-        || name.compare(names::kUnicodeUcs2, Qt::CaseInsensitive) == 0;
+           || name.compare(names::kUnicode, Qt::CaseInsensitive) == 0
+           || name.compare(names::kUnicodeUcs2, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

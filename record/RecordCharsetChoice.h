@@ -37,13 +37,13 @@ inline constexpr QLatin1StringView kHostDefault = platform::charsets::kDefault;
 // format name ("usmarc", "cnmarc", "unimarc", ...). hostCodePage: the host's setting for
 // records in a code page (a name readIso2709 takes); empty means "default".
 // leader09: the record's leader/09.
-QString choose(const QString& sessionCharset, const QString& recordSyntax,
-               const QString& hostCodePage, char leader09);
+QString choose(const QString& sessionCharset, const QString& recordSyntax, const QString& hostCodePage,
+               char leader09);
 // The same for a received record's bytes: leader/09 read from them, and rule 3's
 // exception for a record whose fields say CNMARC. Every reader of records from a
 // target takes this one.
-QString choose(const QString& sessionCharset, const QString& recordSyntax,
-               const QString& hostCodePage, const QByteArray& record);
+QString choose(const QString& sessionCharset, const QString& recordSyntax, const QString& hostCodePage,
+               const QByteArray& record);
 
 // True for UNIMARC and the formats built on it (CNMARC), by OID or by format name.
 bool isUnimarcFamily(const QString& recordSyntax);

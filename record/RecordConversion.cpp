@@ -9,8 +9,7 @@ const QString k920 = QStringLiteral("920");
 
 } // namespace
 
-void dropForeign920(colfield& record, const QString& format, const QString& del920,
-                    const QString& ownCode)
+void dropForeign920(colfield& record, const QString& format, const QString& del920, const QString& ownCode)
 {
     if (del920 != QLatin1String("True"))
         return;
@@ -18,18 +17,17 @@ void dropForeign920(colfield& record, const QString& format, const QString& del9
         const MarcPosition pos = findMarcPos(record, TagMatch::Exact, k920, format, k, kWholeField, 1, false);
         if (!pos.found())
             return;
-        const QString code = getMarcValue(record, {.tag = k920, .format = format, .fieldOccurrence = k,
-                                                   .subfieldCode = QStringLiteral("|a")});
+        const QString code = getMarcValue(
+            record, {.tag = k920, .format = format, .fieldOccurrence = k, .subfieldCode = QStringLiteral("|a")});
         if (code.size() == 6 && code != ownCode)
-            record.remove(pos.field);     // the next 920 becomes the k-th
+            record.remove(pos.field); // the next 920 becomes the k-th
         else
             ++k;
     }
 }
 
-QByteArray convertRecord(const QString& format, const QString& sourceCharset,
-                         const QString& targetCharset, const QByteArray& recordBytes,
-                         const QString& del920, const QString& ownCode,
+QByteArray convertRecord(const QString& format, const QString& sourceCharset, const QString& targetCharset,
+                         const QByteArray& recordBytes, const QString& del920, const QString& ownCode,
                          RecordConversionStatus* status)
 {
     RecordConversionStatus local;

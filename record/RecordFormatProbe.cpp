@@ -10,7 +10,7 @@ namespace {
 bool isUtf16Set(const QString& charset)
 {
     return charset.compare(QLatin1String("ucs-2"), Qt::CaseInsensitive) == 0
-        || charset.compare(QLatin1String("unicode"), Qt::CaseInsensitive) == 0;
+           || charset.compare(QLatin1String("unicode"), Qt::CaseInsensitive) == 0;
 }
 
 // Whether a directory entry names 245, read straight from a record in a
@@ -49,7 +49,7 @@ QString probeMarcFormat(const QByteArray& bytes, const QString& charset)
             return *has245 ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
     }
     const ColfieldPtr probe = readIso2709(charset, QStringLiteral("usmarc"), true, bytes);
-    const MarcPosition at = findMarcPos(*probe, TagMatch::Exact, QStringLiteral("245"), QStringLiteral("usmarc"), 1,
-                                        kWholeField, 1, false);
+    const MarcPosition at = findMarcPos(*probe, TagMatch::Exact, QStringLiteral("245"), QStringLiteral("usmarc"),
+                                        1, kWholeField, 1, false);
     return at.found() ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
 }

@@ -42,8 +42,8 @@ QString lookupModeText(TagMatch match)
 
 } // namespace
 
-int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
-                   int occurrence, bool reportFlag, const QString& mode)
+int findFieldIndex(const colfield& record, const QString& tag, const QString& format, int occurrence,
+                   bool reportFlag, const QString& mode)
 {
     int k = occurrence == -1 ? 1 : occurrence;
     const int n = record.count();
@@ -106,8 +106,8 @@ QString firstSubfieldText(const field& f)
     return firstSubfieldView(f).toString();
 }
 
-int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,
-                      int occurrence, bool reportFlag)
+int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode, int occurrence,
+                      bool reportFlag)
 {
     const FieldPtr target = record.Item(fieldPosition);
     if (target->indicator().isEmpty() || !target->hasSubfieldCollection()) {
@@ -157,8 +157,7 @@ bool subfieldValue(const field& target, const QString& subfieldCode, int occurre
 } // namespace
 
 MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& tag, const QString& format,
-                         int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence,
-                         bool reportFlag)
+                         int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence, bool reportFlag)
 {
     const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, lookupModeText(match));
     if (i == 0)
@@ -216,8 +215,7 @@ int findSortedPos(int key, int n, const QList<int>& priorities)
     return 0;
 }
 
-QString getSubfieldByIndicator(const colfield& record, const QString& tag,
-                               const QString& subfieldCode)
+QString getSubfieldByIndicator(const colfield& record, const QString& tag, const QString& subfieldCode)
 {
     QList<int> priorities;
     QStringList texts;

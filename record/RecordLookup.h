@@ -46,11 +46,11 @@ MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& 
                          int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence,
                          bool reportFlag);
 
-int findFieldIndex(const colfield& record, const QString& tag, const QString& format,
-                   int occurrence, bool reportFlag, const QString& mode);
+int findFieldIndex(const colfield& record, const QString& tag, const QString& format, int occurrence,
+                   bool reportFlag, const QString& mode);
 
-int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode,
-                      int occurrence, bool reportFlag);
+int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode, int occurrence,
+                      bool reportFlag);
 
 // The data of a field's first subfield, as its subfields() would give it (empty
 // for a field without subfields), read without making the subfield objects: the
@@ -66,9 +66,9 @@ struct MarcValueQuery
     QString tag;
     QString format;
     int fieldOccurrence = 1;
-    QString subfieldCode = kWholeField;     // kWholeField: the field's whole content
+    QString subfieldCode = kWholeField; // kWholeField: the field's whole content
     int subfieldOccurrence = 1;
-    QString range = kWholeField;            // "n", "n-" (from n to the end), "a-b"; kWholeField: all
+    QString range = kWholeField; // "n", "n-" (from n to the end), "a-b"; kWholeField: all
     TagMatch match = TagMatch::Exact;
     bool reportFlag = false;
 };
@@ -77,8 +77,7 @@ QString getMarcValue(const colfield& record, const MarcValueQuery& query);
 
 // The trimmed data of the first usable subfield with the code in the fields with
 // the tag, preferring the field whose indicators give the lowest priority.
-QString getSubfieldByIndicator(const colfield& record, const QString& tag,
-                               const QString& subfieldCode);
+QString getSubfieldByIndicator(const colfield& record, const QString& tag, const QString& subfieldCode);
 
 // 10 x second indicator + first indicator, each counted when it is 0-4.
 int indicatorPriority(const QString& indicator);

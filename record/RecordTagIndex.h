@@ -32,6 +32,6 @@ private:
     }
 
     const colfield& m_record;
-    bool m_numbered = true;     // every tag is three digits
+    bool m_numbered = true; // every tag is three digits
     QVarLengthArray<short, 64> m_numbers;
 };

@@ -13,9 +13,9 @@ namespace {
 }
 
 RecordTextBuffer::RecordTextBuffer(qsizetype capacity)
-    : m_buffer(std::max<qsizetype>(capacity, 1), Qt::Uninitialized)
-    , m_chars(reinterpret_cast<char16_t*>(m_buffer.data()))
-    , m_capacity(m_buffer.size())
+    : m_buffer(std::max<qsizetype>(capacity, 1), Qt::Uninitialized),
+      m_chars(reinterpret_cast<char16_t*>(m_buffer.data())),
+      m_capacity(m_buffer.size())
 {
     // Every text taken needs a reference to the block. They are counted here in
     // advance, once, for as many texts as can fit, and the ones not taken are
@@ -96,7 +96,7 @@ bool RecordTextBuffer::widenAscii(const char* in, qsizetype n, char16_t* out)
 bool RecordTextBuffer::isValidUtf8(const char* in, qsizetype n)
 {
     if (isAscii(in, n))
-        return true;        // the usual field
+        return true; // the usual field
     const auto* b = reinterpret_cast<const unsigned char*>(in);
     qsizetype i = 0;
     while (i < n) {
@@ -144,11 +144,11 @@ bool RecordTextBuffer::isAscii(const char* in, qsizetype n)
     return true;
 }
 
-bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, qsizetype end,
-                                              char16_t* out)
+bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, qsizetype end, char16_t* out)
 {
-    Q_ASSERT(length >= 16 && end >= 3 && end <= length && in[2] == iso2709::kSubfieldDelimiter && in[0] != iso2709::kSubfieldDelimiter
-             && in[1] != iso2709::kSubfieldDelimiter && in[end - 1] != iso2709::kSubfieldDelimiter);
+    Q_ASSERT(length >= 16 && end >= 3 && end <= length && in[2] == iso2709::kSubfieldDelimiter
+             && in[0] != iso2709::kSubfieldDelimiter && in[1] != iso2709::kSubfieldDelimiter
+             && in[end - 1] != iso2709::kSubfieldDelimiter);
 #ifdef __SSE2__
     const __m128i delimiter = _mm_set1_epi8(char(iso2709::kSubfieldDelimiter));
     const __m128i shown = _mm_set1_epi8('|');
@@ -157,7 +157,7 @@ bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, 
         const unsigned marks = unsigned(_mm_movemask_epi8(isDelimiter));
         unsigned bars = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, shown)));
         if (i < 2)
-            bars &= ~((1u << (2 - i)) - 1u);   // an indicator may be "|"
+            bars &= ~((1u << (2 - i)) - 1u); // an indicator may be "|"
         // A "|" in the data or two delimiters in a row: another kind of field.
         // The bytes from `end` on are terminators, neither of the two.
         if (bars != 0 || (marks & (marks >> 1)) != 0
@@ -168,6 +168,6 @@ bool RecordTextBuffer::widenShowingDelimiters(const char* in, qsizetype length, 
     });
 #else
     return widenAscii(in, length, out)
-        && ExchangeForm::showDelimiters(out + 2, end - 2, iso2709::kSubfieldDelimiter);
+           && ExchangeForm::showDelimiters(out + 2, end - 2, iso2709::kSubfieldDelimiter);
 #endif
 }

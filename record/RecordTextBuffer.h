@@ -40,8 +40,7 @@ public:
     // ExchangeForm::showDelimiters shows, and then every delimiter after the
     // indicators is written as "|". False otherwise, with out undefined. For
     // fields of at least 16 bytes, whose exchange form ends in no delimiter.
-    static bool widenShowingDelimiters(const char* in, qsizetype length, qsizetype end,
-                                       char16_t* out);
+    static bool widenShowingDelimiters(const char* in, qsizetype length, qsizetype end, char16_t* out);
 
 private:
     QString m_buffer;

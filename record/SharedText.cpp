@@ -89,8 +89,7 @@ QString indicator(QStringView text)
 
 QString subfieldCode(QStringView code)
 {
-    static const StaticTexts<96> shared(
-        [](int i) { return QLatin1Char('|') + QChar(char16_t(0x20 + i)); });
+    static const StaticTexts<96> shared([](int i) { return QLatin1Char('|') + QChar(char16_t(0x20 + i)); });
     const auto& codes = shared.texts;
     if (code.size() == 1 && code.at(0).unicode() >= 0x20 && code.at(0).unicode() < 0x80)
         return codes[std::size_t(code.at(0).unicode() - 0x20)];

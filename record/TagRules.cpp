@@ -32,8 +32,6 @@ bool isBlockTag(const QString& tag, const QString& format)
 }
 
 TagOrder::TagOrder(const QString& reference, const QString& format)
-    : m_byBlock(isBlockTag(reference, format))
-    , m_referenceKey(key(reference))
+    : m_byBlock(isBlockTag(reference, format)), m_referenceKey(key(reference))
 {
 }
-

@@ -49,8 +49,14 @@ inline bool isFormatNamed(const QString& format, const char16_t (&name)[7])
     }
     return true;
 }
-inline bool isUsmarc(const QString& format) { return isFormatNamed(format, u"usmarc"); }
-inline bool isCnmarc(const QString& format) { return isFormatNamed(format, u"cnmarc"); }
+inline bool isUsmarc(const QString& format)
+{
+    return isFormatNamed(format, u"usmarc");
+}
+inline bool isCnmarc(const QString& format)
+{
+    return isFormatNamed(format, u"cnmarc");
+}
 [[noreturn]] void noTagNumber();
 // The block digit; asked for every field looked up, so read inline.
 inline int tagBlockDigit(const QString& tag)

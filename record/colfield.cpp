@@ -95,7 +95,7 @@ void colfield::add(FieldPtr newfield, int findex)
     int high = firstNotBelow(order);
 
     const int keyAtHigh = order.key(tagAt(high));
-    int before;                 // 1-based position the new field takes
+    int before; // 1-based position the new field takes
     if (key > keyAtHigh) {
         before = high + 1;
     } else if (order.byBlock() || key < keyAtHigh) {
@@ -135,8 +135,7 @@ int colfield::placeOf246(const field& newfield, int h) const
     }
 }
 
-FieldPtr colfield::insert(const QString& id, const QString& indicator, const QString& content,
-                          int findex)
+FieldPtr colfield::insert(const QString& id, const QString& indicator, const QString& content, int findex)
 {
     auto newfield = std::make_shared<field>();
     newfield->setId(id);
@@ -150,8 +149,8 @@ FieldPtr colfield::insert(const QString& id, const QString& indicator, const QSt
     return newfield;
 }
 
-FieldPtr colfield::append(const QString& id, const QString& indicator, QString content,
-                          const QString& format, const QString& contentflag)
+FieldPtr colfield::append(const QString& id, const QString& indicator, QString content, const QString& format,
+                          const QString& contentflag)
 {
     if (!isDigitsOnly(id))
         return nullptr;
@@ -161,8 +160,7 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
             parsesubfields(*newfield, content);
             newfield->setContent(std::move(content));
         } else {
-            ExchangeForm form{std::move(content), char16_t(subseparator), submarclen,
-                              isEmbeddingTag(id, format)};
+            ExchangeForm form{std::move(content), char16_t(subseparator), submarclen, isEmbeddingTag(id, format)};
             if (form.becomeTextForm()) {
                 newfield->setContentSplitLater(std::move(form.text));
             } else {
@@ -178,8 +176,7 @@ FieldPtr colfield::append(const QString& id, const QString& indicator, QString c
     return newfield;
 }
 
-bool colfield::appendTextForm(const QString& id, const QString& indicator, QString textForm,
-                              const QString& format)
+bool colfield::appendTextForm(const QString& id, const QString& indicator, QString textForm, const QString& format)
 {
     const int number = threeDigitNumber(id);
     if (number < 0 && !isDigitsOnly(id))
@@ -273,7 +270,7 @@ void colfield::parsesubfields(field& target, const QString& content) const
     const qsizetype n = content.size();
     // A code is at least one character, so that every step moves on.
     const qsizetype width = std::max(1, submarclen + 1);
-    qsizetype p = 0;            // 0-based here
+    qsizetype p = 0; // 0-based here
     while (p < n - 1) {
         const QString code = content.mid(p, width);
         const qsizetype q = p + width;

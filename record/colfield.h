@@ -30,9 +30,9 @@ inline const QString kTextContent = QStringLiteral("nothing");
 class colfield
 {
 public:
-    int subseparator = 0;       // code that starts a subfield in the exchange form (31)
-    int submarclen = 0;         // length of a subfield identifier (1)
-    QString marctype;           // "usmarc", "cnmarc" or another format name
+    int subseparator = 0; // code that starts a subfield in the exchange form (31)
+    int submarclen = 0;   // length of a subfield identifier (1)
+    QString marctype;     // "usmarc", "cnmarc" or another format name
     bool constraintflag = false;
 
     FieldPtr Item(int index) const;
@@ -50,21 +50,19 @@ public:
     void add(FieldPtr newfield, int findex);
 
     // Builds a field from its text form and places it with add.
-    FieldPtr insert(const QString& id, const QString& indicator, const QString& content,
-                    int findex);
+    FieldPtr insert(const QString& id, const QString& indicator, const QString& content, int findex);
 
     // Builds a field from the text form, or from the exchange form (0x1F before each
     // subfield) when contentflag is "org", and places it behind the fields of its
     // tag or block. Returns no object for a tag with anything but digits.
-    FieldPtr append(const QString& id, const QString& indicator, QString content,
-                    const QString& marctype, const QString& contentflag);
+    FieldPtr append(const QString& id, const QString& indicator, QString content, const QString& marctype,
+                    const QString& contentflag);
 
     // A data field whose exchange form the caller has already shown in text form
     // (every delimiter "|", one-character codes, no "|" in the data, nothing
     // embedded): placed like append, its subfields split when first asked for.
     // False, and nothing added, for a tag with anything but digits.
-    bool appendTextForm(const QString& id, const QString& indicator, QString textForm,
-                            const QString& format);
+    bool appendTextForm(const QString& id, const QString& indicator, QString textForm, const QString& format);
 
     // By bisection, the first field (1-based) whose key is not below the
     // order's reference key; count() when every key is below it. For a record

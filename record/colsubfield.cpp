@@ -39,4 +39,3 @@ SubfieldPtr colsubfield::append(const QString& subid, const QString& subcontent)
     m_items.append(item);
     return item;
 }
-

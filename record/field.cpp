@@ -1,7 +1,6 @@
 #include "record/field.h"
 
-field::field()
-    : m_subfields(std::make_shared<colsubfield>())
+field::field() : m_subfields(std::make_shared<colsubfield>())
 {
 }
 
@@ -24,9 +23,7 @@ void field::splitPending() const
     // still empty, so that a reference handed out before stays in use.
     if (!m_subfields || m_subfields->count() > 0)
         m_subfields = std::make_shared<colsubfield>();
-    const ExchangeForm form = m_pendingInContent
-        ? ExchangeForm{m_content, u'|', 1, false}
-        : std::move(*m_pending);
+    const ExchangeForm form = m_pendingInContent ? ExchangeForm{m_content, u'|', 1, false} : std::move(*m_pending);
     m_pending.reset();
     m_pendingInContent = false;
     form.fill(*m_subfields);

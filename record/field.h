@@ -105,7 +105,7 @@ private:
     QString m_indicator;
     QString m_content;
     mutable ColsubfieldPtr m_subfields;
-    mutable std::unique_ptr<ExchangeForm> m_pending;   // rare: most fields wait in their content
+    mutable std::unique_ptr<ExchangeForm> m_pending; // rare: most fields wait in their content
     mutable bool m_pendingInContent = false;
 };
 

@@ -6,8 +6,7 @@ namespace {
 const QString kGroupMarker = QStringLiteral("\\0x");
 }
 
-yaz_flat::yaz_flat(const QString& from, unsigned int to)
-    : m_to(to)
+yaz_flat::yaz_flat(const QString& from, unsigned int to) : m_to(to)
 {
     set_flat_from(from);
 }

@@ -10,11 +10,7 @@
 class yaz_trie
 {
 public:
-    yaz_trie()
-        : m_flat(std::make_shared<yaz_colflat>())
-        , m_dir(std::make_shared<yaz_coldir>())
-    {
-    }
+    yaz_trie() : m_flat(std::make_shared<yaz_colflat>()), m_dir(std::make_shared<yaz_coldir>()) {}
 
     std::shared_ptr<yaz_colflat> trie_colflat() const { return m_flat; }
     void set_trie_colflat(std::shared_ptr<yaz_colflat> flat) { m_flat = std::move(flat); }

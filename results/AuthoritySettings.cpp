@@ -43,8 +43,8 @@ QString AuthoritySettings::database(const QString& format, SessionKind kind) con
 
 std::optional<AuthorityHeadingTags> AuthoritySettings::headingTags(const QString& format) const
 {
-    const platform::SettingPairs members =
-        shell::readDefinitionSection(m_settings, QStringLiteral("gf") + format, QStringLiteral("member"));
+    const platform::SettingPairs members = shell::readDefinitionSection(m_settings, QStringLiteral("gf") + format,
+                                                                        QStringLiteral("member"));
     if (members.isEmpty())
         return std::nullopt;
     AuthorityHeadingTags tags;

@@ -26,23 +26,23 @@ namespace results {
 // The heading tags of an authority format, as the pick reads them.
 struct AuthorityHeadingTags
 {
-    QStringList tags1xx, tags2xx, tags4xx, tags5xx;   // col_tags1xx … col_tags5xx
+    QStringList tags1xx, tags2xx, tags4xx, tags5xx; // col_tags1xx … col_tags5xx
 };
 
 struct AuthorityHost
 {
-    QString hostName;       // normhost's host; empty when none is set
+    QString hostName; // normhost's host; empty when none is set
     QString url;
     int port = 0;
-    QString charset;        // the host's language as a character set code
+    QString charset; // the host's language as a character set code
     int version = 0;
-    QList<int> failures;    // 0: no host or no address, 1: no usable port
+    QList<int> failures; // 0: no host or no address, 1: no usable port
 };
 
 class AuthoritySettings
 {
 public:
-    static constexpr int kConfigErrors = 8100;   // "配置表中无缺省主机信息。" and the next five
+    static constexpr int kConfigErrors = 8100; // "配置表中无缺省主机信息。" and the next five
     static constexpr int kNoDatabase = 2;
     static constexpr int kNoDisplayFields = 3;
 

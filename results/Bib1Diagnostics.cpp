@@ -44,7 +44,7 @@ QString diagnosticText(int condition, const QString& addinfo)
 {
     const QString meaning = bib1Meaning(condition);
     QString text = QStringLiteral("错误代码") + QString::number(condition) + QStringLiteral("：")
-        + (meaning.isEmpty() ? QStringLiteral("未知的错误") : meaning);
+                   + (meaning.isEmpty() ? QStringLiteral("未知的错误") : meaning);
     const QString extra = addinfo.trimmed();
     if (!extra.isEmpty() && extra != kNoneProvided)
         text += QStringLiteral("；附加信息：") + extra;

@@ -59,8 +59,7 @@ qint64 ConnectionPages::remaining(int j, int, std::optional<qint64> base) const
     return base ? hit(j) - *base : hit(j) - end(j);
 }
 
-std::optional<PresentRequest> ConnectionPages::nextPage(int batchSize, std::optional<qint64> jump,
-                                                        int pos)
+std::optional<PresentRequest> ConnectionPages::nextPage(int batchSize, std::optional<qint64> jump, int pos)
 {
     const std::optional<qint64> base = jump ? std::optional<qint64>(*jump - 1) : std::nullopt;
     PresentRequest request;
@@ -89,8 +88,7 @@ std::optional<PresentRequest> ConnectionPages::nextPage(int batchSize, std::opti
             for (int j = first + 1; pos == 0 && j <= m_databases; ++j) {
                 const qint64 rem = remaining(j, batchSize, base);
                 if (hit(j) > 0 && rem > 0)
-                    ranges.append({(base ? *base : end(j)) + offset(j) + 1,
-                                   std::min<qint64>(rem, batchSize)});
+                    ranges.append({(base ? *base : end(j)) + offset(j) + 1, std::min<qint64>(rem, batchSize)});
             }
             request.ranges = joinRanges(ranges);
         }
@@ -177,8 +175,7 @@ void ConnectionPages::answerArrived(qint64 n, std::optional<qint64> jump)
     }
 }
 
-std::optional<qint64> ConnectionPages::numberRecord(int j, std::optional<qint64> jump,
-                                                    QList<qint64>& counters)
+std::optional<qint64> ConnectionPages::numberRecord(int j, std::optional<qint64> jump, QList<qint64>& counters)
 {
     const int slot = several() ? j : 0;
     if (jump) {

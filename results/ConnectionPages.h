@@ -16,9 +16,9 @@ namespace results {
 
 struct PresentRequest
 {
-    qint64 start = 1;       // 1-based
+    qint64 start = 1; // 1-based
     qint64 count = 0;
-    QString ranges;         // "(s,m);(s,m)" or empty
+    QString ranges; // "(s,m);(s,m)" or empty
 };
 
 class ConnectionPages
@@ -71,11 +71,13 @@ public:
     void clearRequestFlags();
 
 private:
-    template <typename T> static T at(const QList<T>& list, int slot)
+    template <typename T>
+    static T at(const QList<T>& list, int slot)
     {
         return slot >= 0 && slot < list.size() ? list[slot] : T();
     }
-    template <typename T> static void put(QList<T>& list, int slot, T value)
+    template <typename T>
+    static void put(QList<T>& list, int slot, T value)
     {
         if (slot >= 0 && slot < list.size())
             list[slot] = value;

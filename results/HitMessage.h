@@ -13,8 +13,8 @@ namespace results {
 
 struct HitMessage
 {
-    QList<qint64> counts;   // one per database read; the rest stay 0
-    bool usable = true;     // false: an entry without "," or a count that is no number
+    QList<qint64> counts; // one per database read; the rest stay 0
+    bool usable = true;   // false: an entry without "," or a count that is no number
 };
 
 HitMessage parseHitMessage(const QString& additional, int databases);
@@ -23,7 +23,7 @@ struct PresentPlan
 {
     qint64 start = 1;
     qint64 count = 0;
-    QString ranges;         // "(s,m);(s,m)" without the final ";"
+    QString ranges; // "(s,m);(s,m)" without the final ";"
 };
 
 // counts[0] is the first database's count.

@@ -21,7 +21,7 @@ enum class NodeKind { None, Root, Host, Database };
 class HostTree
 {
 public:
-    static const QString kRootText;   // "host & database"
+    static const QString kRootText; // "host & database"
 
     explicit HostTree(platform::KeyedTreeModel& tree) : m_tree(tree) {}
 

@@ -17,13 +17,13 @@ namespace results {
 struct ResultRow
 {
     int connection = 0;
-    QString database;          // as the control reported it for the record
-    qint64 number = 0;         // its number within its database (column 0)
-    qint64 position = 0;       // its position in the connection's result set
-    QByteArray record;         // ISO 2709 bytes as received
-    QString recordSyntax;      // the record's syntax OID
-    QString charset;           // readIso2709's name for its bytes (RecordCharsetChoice)
-    int recordClass = 0;       // the record's level as the control reports it (0: none)
+    QString database;     // as the control reported it for the record
+    qint64 number = 0;    // its number within its database (column 0)
+    qint64 position = 0;  // its position in the connection's result set
+    QByteArray record;    // ISO 2709 bytes as received
+    QString recordSyntax; // the record's syntax OID
+    QString charset;      // readIso2709's name for its bytes (RecordCharsetChoice)
+    int recordClass = 0;  // the record's level as the control reports it (0: none)
 };
 
 // One cached scan term row.
@@ -32,7 +32,7 @@ struct ScanRow
     int connection = 0;
     QString term;
     QString count;
-    int row = 0;               // its row number in the list
+    int row = 0; // its row number in the list
 };
 
 class ResultList

@@ -4,15 +4,14 @@
 
 namespace results {
 
-QString ResultSetHistory::beginSearch(const QString& query, const QString& displayText,
-                                      const QString& limit)
+QString ResultSetHistory::beginSearch(const QString& query, const QString& displayText, const QString& limit)
 {
     m_number = m_number >= kSets ? 1 : m_number + 1;
     m_current = QStringLiteral("Set") + QString::number(m_number);
     if (!m_names.contains(m_current))
         m_names.append(m_current);
-    m_replacedQuery = m_queries.contains(m_current)
-        ? std::optional<QString>(m_queries.value(m_current)) : std::nullopt;
+    m_replacedQuery = m_queries.contains(m_current) ? std::optional<QString>(m_queries.value(m_current))
+                                                    : std::nullopt;
     m_queries.insert(m_current, query);
     m_displayTexts.insert(m_current, displayText);
     m_limits.insert(m_current, limit);
@@ -72,8 +71,7 @@ std::optional<QString> ResultSetHistory::recordedQuery(int number) const
     return m_queries.value(name);
 }
 
-QString ResultSetHistory::expand(const QString& rpn, const QString& charset,
-                                 platform::MessageSink& sink) const
+QString ResultSetHistory::expand(const QString& rpn, const QString& charset, platform::MessageSink& sink) const
 {
     QSet<int> active;
     if (!rpn.contains(QLatin1Char(' '))) {
@@ -90,9 +88,8 @@ QString ResultSetHistory::expand(const QString& rpn, const QString& charset,
     return expandTokens(rpn, charset, false, active, sink);
 }
 
-QString ResultSetHistory::expandTokens(const QString& text, const QString& charset,
-                                       bool examineLast, QSet<int>& active,
-                                       platform::MessageSink& sink) const
+QString ResultSetHistory::expandTokens(const QString& text, const QString& charset, bool examineLast,
+                                       QSet<int>& active, platform::MessageSink& sink) const
 {
     QStringList tokens = text.split(QLatin1Char(' '));
     const qsizetype examined = examineLast ? tokens.size() : tokens.size() - 1;
@@ -104,8 +101,7 @@ QString ResultSetHistory::expandTokens(const QString& text, const QString& chars
         if (!q)
             continue;
         active.insert(*n);
-        tokens[t] = expandTokens(query::convertQueryCharset(*q, charset, sink), charset, true,
-                                 active, sink);
+        tokens[t] = expandTokens(query::convertQueryCharset(*q, charset, sink), charset, true, active, sink);
         active.remove(*n);
     }
     return tokens.join(QLatin1Char(' '));

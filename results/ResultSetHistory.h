@@ -28,8 +28,7 @@ public:
     // it, with the limit conditions the query dialog added to it ("label=value"
     // lines, empty when none). Until the next call, a reference to that name
     // stands for the query it held before (none when it was new).
-    QString beginSearch(const QString& query, const QString& displayText,
-                        const QString& limit = QString());
+    QString beginSearch(const QString& query, const QString& displayText, const QString& limit = QString());
     // A target refused the search that made the set: the history says so.
     void markFailed(const QString& name);
     bool failed(const QString& name) const { return m_failed.contains(name); }
@@ -61,8 +60,8 @@ public:
 
 private:
     std::optional<QString> recordedQuery(int number) const;
-    QString expandTokens(const QString& text, const QString& charset, bool examineLast,
-                         QSet<int>& active, platform::MessageSink& sink) const;
+    QString expandTokens(const QString& text, const QString& charset, bool examineLast, QSet<int>& active,
+                         platform::MessageSink& sink) const;
 
     int m_number = 0;
     QString m_current;
@@ -71,7 +70,7 @@ private:
     QHash<QString, QString> m_displayTexts;
     QHash<QString, QString> m_limits;
     QSet<QString> m_failed;
-    std::optional<QString> m_replacedQuery;   // what the current name held before
+    std::optional<QString> m_replacedQuery; // what the current name held before
 };
 
 } // namespace results

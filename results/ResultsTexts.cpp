@@ -22,8 +22,7 @@ QString resultsText(int id)
     return shell::uiString(id);
 }
 
-QString serverStatus(const QString& server, const QString& databases,
-                     std::initializer_list<int> ids)
+QString serverStatus(const QString& server, const QString& databases, std::initializer_list<int> ids)
 {
     QString text = server + QStringLiteral("的") + databases;
     for (int id : ids)

@@ -29,7 +29,6 @@ inline constexpr int kReconnecting = 2211;    // "重新连接"
 QString resultsText(int id);
 
 // server + "的" + databases + the texts, joined without blanks.
-QString serverStatus(const QString& server, const QString& databases,
-                     std::initializer_list<int> ids);
+QString serverStatus(const QString& server, const QString& databases, std::initializer_list<int> ids);
 
 } // namespace results

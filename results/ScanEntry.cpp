@@ -23,7 +23,7 @@ QString trimScanText(const QString& scanText)
 bool sendsQueryUnconverted(const QString& charset)
 {
     return isUnicodeConnection(charset) || charset == QStringLiteral("GBK")
-        || charset == QStringLiteral("default");
+           || charset == QStringLiteral("default");
 }
 
 QString scanRequestTerm(const QString& scanText, const QString& charset, platform::MessageSink& sink)

@@ -18,7 +18,7 @@ namespace results {
 struct ScanEntry
 {
     QString term;
-    QString count;   // as the target sent it; empty when the entry ends in no digit
+    QString count; // as the target sent it; empty when the entry ends in no digit
 };
 
 ScanEntry splitScanEntry(const QString& entry);

@@ -161,14 +161,16 @@ void SearchConnections::wire(int i)
 {
     Tarnic& ctl = m_connections[size_t(i)].host->control();
     QObject* context = &m_owner;
-    QObject::connect(&ctl, &Tarnic::OnConnected, context, [this, i](int error) { m_events.onConnected(i, error); });
+    QObject::connect(&ctl, &Tarnic::OnConnected, context,
+                     [this, i](int error) { m_events.onConnected(i, error); });
     QObject::connect(&ctl, &Tarnic::OnInitResponse, context,
                      [this, i](const QString&, const QString&, const QString&, const QString&, const QString&,
                                const QString& charSet, const QString&, bool accepted, int,
                                const QString& errorMsg) {
                          m_events.onInitResponse(i, charSet, accepted, errorMsg);
                      });
-    QObject::connect(&ctl, &Tarnic::OnClosed, context, [this, i](int, int reason) { m_events.onClosed(i, reason); });
+    QObject::connect(&ctl, &Tarnic::OnClosed, context,
+                     [this, i](int, int reason) { m_events.onClosed(i, reason); });
     QObject::connect(&ctl, &Tarnic::OnProxyConnected, context,
                      [this, i](int error) { m_events.onProxyConnected(i, error); });
     QObject::connect(&ctl, &Tarnic::OnSearchResponse, context,

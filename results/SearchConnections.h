@@ -40,7 +40,7 @@ class ConnectionEvents;
 class SearchConnections
 {
 public:
-    static constexpr int kTicks = 4;                 // the budget of one connect step
+    static constexpr int kTicks = 4; // the budget of one connect step
     static constexpr int kSearchInterval = 60000;
     static constexpr int kAuthorityInterval = 30000;
     static constexpr int kDefaultPort = 2100;
@@ -55,22 +55,22 @@ public:
     struct Connection
     {
         shell::TarnicHost* host = nullptr;
-        QString hostName;              // the settings name of its host
+        QString hostName; // the settings name of its host
         ConnectionState state = ConnectionState::New;
-        QString charset;               // connCharset
-        int version = 0;               // connVersion
-        int ticks = kTicks;            // connTicks
-        int databaseCount = 1;         // connDatabases
-        bool utf8Records = false;      // the Init negotiated UTF-8
-        ConnectionPages pages;         // connHits and the paging arrays
-        quint64 searches = 0;          // searches sent on it
+        QString charset;                 // connCharset
+        int version = 0;                 // connVersion
+        int ticks = kTicks;              // connTicks
+        int databaseCount = 1;           // connDatabases
+        bool utf8Records = false;        // the Init negotiated UTF-8
+        ConnectionPages pages;           // connHits and the paging arrays
+        quint64 searches = 0;            // searches sent on it
         bool searchBeforeRecord = false; // a reconnect searches its set again before the record
-        bool opened = false;           // an Init was accepted since the connect step
-        Reopen reopen = Reopen::None;  // opened again after it was lost, for this
-        qint64 pageStart = 0;          // the first record of the page under way
-        qint64 pageCount = 0;          // records the page asks for (0: no completion)
-        qint64 pageAsked = 0;          // records it had when the rest was last asked for
-        bool pageContinuing = false;   // the request under way completes a page answered short
+        bool opened = false;             // an Init was accepted since the connect step
+        Reopen reopen = Reopen::None;    // opened again after it was lost, for this
+        qint64 pageStart = 0;            // the first record of the page under way
+        qint64 pageCount = 0;            // records the page asks for (0: no completion)
+        qint64 pageAsked = 0;            // records it had when the rest was last asked for
+        bool pageContinuing = false;     // the request under way completes a page answered short
         std::deque<std::pair<Request, quint64>> owed;
     };
 
@@ -83,7 +83,7 @@ public:
         QString charset;
         int version = 0;
         bool multiDB = false;
-        bool cancelled = false;        // the user cancelled its login prompt
+        bool cancelled = false; // the user cancelled its login prompt
         Login login;
     };
 
@@ -149,7 +149,7 @@ private:
     shell::TickSource& m_ticks;
     ConnectionEvents& m_events;
     std::vector<Connection> m_connections;
-    int m_used = 0;                // connections taken by the connect step so far
+    int m_used = 0; // connections taken by the connect step so far
     int m_hitSlots = 1;
     int m_pageSlots = 0;
     int m_tickInterval = kSearchInterval;

@@ -25,8 +25,15 @@ using platform::TreeNode;
 
 SearchSession::SearchSession(const shell::ProgramServices& services, SessionView& view, ResultList& list,
                              shell::TickSource& ticks, platform::KeyedTreeModel& tree, QObject* parent)
-    : QObject(parent), m_settings(services.settings), m_messages(services.messages), m_services(services),
-      m_view(view), m_list(list), m_ticks(ticks), m_tree(tree), m_table(*this, m_services, ticks, *this),
+    : QObject(parent),
+      m_settings(services.settings),
+      m_messages(services.messages),
+      m_services(services),
+      m_view(view),
+      m_list(list),
+      m_ticks(ticks),
+      m_tree(tree),
+      m_table(*this, m_services, ticks, *this),
       m_notice(*this, m_services, ticks, view)
 {
     m_ticks.setTick([this](int timer) { tick(timer); });
@@ -141,15 +148,15 @@ bool SearchSession::walkTree()
     for (int h = 0; h < root->childCount(); ++h) {
         TreeNode* hostNode = root->child(h);
         if (hostNode->childCount() == 0) {
-            shell::tell(m_messages, QStringLiteral("The host:") + hostNode->text()
-                                        + QStringLiteral(" has no database"));
+            shell::tell(m_messages,
+                        QStringLiteral("The host:") + hostNode->text() + QStringLiteral(" has no database"));
             m_table.beginStep();
             return false;
         }
         if (!hosts.isListed(hostNode->text())) {
             // Skipped: never connected with the previous host's address and login.
-            shell::tell(m_messages, QStringLiteral("主机") + hostNode->text()
-                                        + QStringLiteral("不在主机列表中，不连接"));
+            shell::tell(m_messages,
+                        QStringLiteral("主机") + hostNode->text() + QStringLiteral("不在主机列表中，不连接"));
             for (int d = 0; d < hostNode->childCount(); ++d)
                 m_tree.model().setTag(hostNode->child(d), QVariant());
             continue;

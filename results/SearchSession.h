@@ -184,8 +184,8 @@ public:
     // Every current present answer goes to the hook first; when it answers true
     // the answer was its own (a record of a save, export or print batch, or an
     // answer with an error) and the page handling leaves it alone.
-    using PresentHook = std::function<bool(int connection, const QString& referenceId, int returned,
-                                           int status, int errorCode, const QString& errorMsg)>;
+    using PresentHook = std::function<bool(int connection, const QString& referenceId, int returned, int status,
+                                           int errorCode, const QString& errorMsg)>;
     void setPresentHook(PresentHook hook) { m_presentHook = std::move(hook); }
     // Asks connection i for the one record at position p of the current set in
     // full. A connection that is closed (timed out, closed, or closed by the
@@ -205,8 +205,7 @@ public:
 signals:
     void stateChanged(int connection, results::ConnectionState state);
     void presentSent(int connection, qint64 start, qint64 count, const QString& ranges);
-    void searchSent(int connection, const QString& resultSet, const QString& databases,
-                    const QString& query);
+    void searchSent(int connection, const QString& resultSet, const QString& databases, const QString& query);
     void sortSent(int connection, const QString& keys);
     void scanSent(int connection, const QString& term, int preferredPosition);
     void hitsArrived(int connection);
@@ -351,7 +350,7 @@ private:
     NoticeConnection m_notice;
     ResultSetHistory m_history;
     QueryRequest m_query;
-    QString m_queryLimit;          // the limit conditions the query dialog added to m_query
+    QString m_queryLimit; // the limit conditions the query dialog added to m_query
     bool m_scanTermChosen = false;
     int m_batchSize = 10;
     QList<ResultRow> m_rows;
@@ -359,17 +358,17 @@ private:
     QString m_fetchStatusText;
     bool m_jumpPending = false;
     qint64 m_jumpTarget = 0;
-    bool m_editNext = false;       // the next full record goes to a cataloguing window
-    qint64 m_pendingRecord = 0;    // pendingRecordNumber of a full fetch after a reconnect
+    bool m_editNext = false;        // the next full record goes to a cataloguing window
+    qint64 m_pendingRecord = 0;     // pendingRecordNumber of a full fetch after a reconnect
     int m_fullFetchConnection = -1; // the connection a full record is awaited from
     platform::TreeNode* m_selected = nullptr;
     std::unique_ptr<LocalPaging> m_local;
     QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
     PresentHook m_presentHook;
-    std::function<void()> m_pageReplay;   // the page command waiting for reopened connections
-    bool m_pageReopened = false;           // one of them came back
-    bool m_replaying = false;              // the page command runs again: no second reopen
+    std::function<void()> m_pageReplay; // the page command waiting for reopened connections
+    bool m_pageReopened = false;        // one of them came back
+    bool m_replaying = false;           // the page command runs again: no second reopen
 };
 
 } // namespace results

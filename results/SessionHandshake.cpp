@@ -36,8 +36,8 @@ void SearchSession::onConnected(int i, int error)
         connectionLost(i);
         return;
     }
-    const bool sent = ctl.Init(ctl.UserName(), ctl.Password(), config::initCharsetCode(c.charset),
-                               c.version != 2, 1);
+    const bool sent = ctl.Init(ctl.UserName(), ctl.Password(), config::initCharsetCode(c.charset), c.version != 2,
+                               1);
     m_view.setStatus(statusOf(i, {texts::kConnection, sent ? texts::kSucceeded : texts::kFailed}));
     if (sent)
         m_ticks.restart(i);
@@ -49,8 +49,7 @@ void SearchSession::rememberLogin(int i)
     if (platform::readFlag(m_settings, Setting::HostPasswordChecked, c.hostName))
         return;
     const Tarnic& ctl = c.host->control();
-    config::HostSettings(m_settings, m_messages).rememberLogin(c.hostName, ctl.UserName(),
-                                                               ctl.Password());
+    config::HostSettings(m_settings, m_messages).rememberLogin(c.hostName, ctl.UserName(), ctl.Password());
 }
 
 void SearchSession::takeLibraryCode(int i)
@@ -68,8 +67,7 @@ void SearchSession::takeLibraryCode(int i)
     login.libraryLevel = 0;
 }
 
-void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
-                                   const QString& errorMsg)
+void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted, const QString& errorMsg)
 {
     Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
@@ -86,17 +84,16 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
     // authority host too: its terms are hexadecimal UTF-8, and only a Unicode
     // control turns them into the bytes they stand for.
     if (c.charset != QStringLiteral("GBK") && charSet.isEmpty()) {
-        const int code = c.charset == QStringLiteral("ucs-2") ? Tarnic::CharsetUcs2
-            : c.charset == QStringLiteral("utf-8")            ? Tarnic::CharsetUtf8
-                                                              : Tarnic::CharsetGbk;
+        const int code = c.charset == QStringLiteral("ucs-2")   ? Tarnic::CharsetUcs2
+                         : c.charset == QStringLiteral("utf-8") ? Tarnic::CharsetUtf8
+                                                                : Tarnic::CharsetGbk;
         ctl.setUsingUnicode(code);
     }
     c.opened = true;
     // The target converts records for a UTF-8 session without changing leader/09.
     c.utf8Records = charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
     m_view.setStatus(statusOf(i, {texts::kInitialisation, texts::kSucceeded}));
-    setCommand(Command::ViewNotify,
-               !platform::readValue(m_settings, Setting::NotifyUrl).isEmpty());
+    setCommand(Command::ViewNotify, !platform::readValue(m_settings, Setting::NotifyUrl).isEmpty());
     m_ticks.stop(i);
     sendPendingWork(i);
     m_table.setState(i, ConnectionState::Ready);
@@ -122,7 +119,8 @@ void SearchSession::sendPendingWork(int i)
         m_ticks.restart(i);
     } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
-            ? m_rpnQuery : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
+                                  ? m_rpnQuery
+                                  : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
         ctl.setTmpDbName(dbs);
         if (ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query)) {
             ++c.searches;

@@ -42,8 +42,7 @@ void SearchSession::dropcachedrows(int i, const QString& database)
 {
     m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
                                 [&](const ResultRow& row) {
-                                    return row.connection == i
-                                        && (database.isEmpty() || row.database == database);
+                                    return row.connection == i && (database.isEmpty() || row.database == database);
                                 }),
                  m_rows.end());
 }
@@ -114,14 +113,12 @@ QList<std::pair<int, int>> SearchSession::scope(bool lost)
         const int i = HostTree::connectionOf(m_selected);
         if (i >= 0 && i < connCount() && (!lost || ready(i))) {
             const ConnectionPages& pages = m_table.at(i).pages;
-            result.append({i, pages.several()
-                                  ? listitemindex(m_tree.getconnectiondbs(i), m_selected->text())
-                                  : 0});
+            result.append(
+                {i, pages.several() ? listitemindex(m_tree.getconnectiondbs(i), m_selected->text()) : 0});
         }
         break;
     }
-    case NodeKind::None:
-        break;
+    case NodeKind::None: break;
     }
     return result;
 }
@@ -342,7 +339,7 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
-    m_editNext = false;     // a page's records are listed, never handed over
+    m_editNext = false; // a page's records are listed, never handed over
     Connection& c = m_table.at(i);
     // A page of one range is completed when the target answers it short; one
     // with further ranges is taken as it comes (its records mix databases).
@@ -350,8 +347,8 @@ void SearchSession::sendPresent(int i, const PresentRequest& request)
     c.pageCount = request.ranges.isEmpty() ? request.count : 0;
     c.pageAsked = 0;
     c.pageContinuing = false;
-    if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start),
-                           int(request.count), request.ranges)) {
+    if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start), int(request.count),
+                           request.ranges)) {
         m_table.owe(i, Request::Present);
         m_ticks.restart(i);
     }
@@ -364,7 +361,7 @@ bool SearchSession::continuePage(int i)
     // What came so far, in answers and in segments before them.
     const qint64 got = c.pages.received();
     if (got <= c.pageAsked || got >= c.pageCount)
-        return false;   // complete, or the target sent nothing more
+        return false; // complete, or the target sent nothing more
     // The target fitted fewer records into its message than the page holds
     // (its preferred message size): the page goes on from the next record.
     c.pageAsked = got;
@@ -453,7 +450,7 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
         return false;
     }
     if (c.state != ConnectionState::Reopening)
-        return false;   // the connect failed at once and has said so
+        return false; // the connect failed at once and has said so
     setCommand(Command::Disconnect, true);
     m_ticks.restart(i);
     return true;
@@ -524,8 +521,8 @@ void SearchSession::fullRecordTaken(int i)
 
 // ---- arriving records ----
 
-void SearchSession::onPresentAnswer(int i, const QString& referenceId, int returned, int status,
-                                    int errorCode, const QString& errorMsg)
+void SearchSession::onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
+                                    const QString& errorMsg)
 {
     if (m_presentHook && m_presentHook(i, referenceId, returned, status, errorCode, errorMsg))
         return;
@@ -555,8 +552,8 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     m_table.setState(i, ConnectionState::HasResult);
     p.setReceived(p.received() + returned);
     // The records that complete a page follow on from the ones before them.
-    const std::optional<qint64> jump =
-        m_jumpPending && !continuing ? std::optional<qint64>(m_jumpTarget) : std::nullopt;
+    const std::optional<qint64> jump = m_jumpPending && !continuing ? std::optional<qint64>(m_jumpTarget)
+                                                                    : std::nullopt;
     if (!continuing)
         p.answerArrived(p.received(), jump);
     takeRecords(i, returned, jump);
@@ -565,8 +562,8 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     c.pageCount = 0;
     const qint64 n = p.received();
     m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
-        + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
-        + QStringLiteral("条记录;");
+                         + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
+                         + QStringLiteral("条记录;");
     if (!m_jumpPending)
         m_view.setPageBox(m_fetchStatusText);
     if (m_jumpPending && p.several())
@@ -584,7 +581,7 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
     }
     takeRecords(i, returned,
                 m_jumpPending && !m_table.at(i).pageContinuing ? std::optional<qint64>(m_jumpTarget)
-                                                                        : std::nullopt);
+                                                               : std::nullopt);
     ConnectionPages& p = m_table.at(i).pages;
     p.setReceived(p.received() + returned);
 }
@@ -593,13 +590,15 @@ ResultRow SearchSession::currentRecord(int i)
 {
     const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
-    const QString session = c.utf8Records ? QStringLiteral("unicode(utf-8)")
-        : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)") : QString();
+    const QString session = c.utf8Records                               ? QStringLiteral("unicode(utf-8)")
+                            : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)")
+                                                                        : QString();
     // A host in a code page sends its records in it (the records of CNMARC hosts
     // carry no leader/09); only a Unicode host's unmarked records go by leader/09.
     const QString codePage = isUnicodeConnection(c.charset) ? QString()
-        : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("GBK")
-                                                                            : QStringLiteral("default");
+                             : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("GBK")
+                                 : QStringLiteral("default");
     ResultRow row;
     row.connection = i;
     row.record = ctl.RecordBytes();
@@ -607,7 +606,8 @@ ResultRow SearchSession::currentRecord(int i)
     row.recordSyntax = ctl.RecordSyntax();
     row.recordClass = ctl.RecrodClass();
     row.charset = !session.isEmpty() || codePage.isEmpty()
-        ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, row.record) : codePage;
+                      ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, row.record)
+                      : codePage;
     return row;
 }
 
@@ -627,7 +627,7 @@ void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
             m_rows.append(row);
             m_list.addRow(row);
         } catch (const TarnicError&) {
-            break;   // fewer records than announced: keep what came
+            break; // fewer records than announced: keep what came
         }
         if (!ctl.PrepareNextRecord())
             break;
@@ -662,17 +662,10 @@ void SearchSession::nodeClick(TreeNode* node)
     freshGrid();
     m_selected = node;
     switch (m_tree.kind(node)) {
-    case NodeKind::Root:
-        clickRoot();
-        break;
-    case NodeKind::Host:
-        clickHost(node);
-        break;
-    case NodeKind::Database:
-        clickDatabase(node);
-        break;
-    case NodeKind::None:
-        break;
+    case NodeKind::Root: clickRoot(); break;
+    case NodeKind::Host: clickHost(node); break;
+    case NodeKind::Database: clickDatabase(node); break;
+    case NodeKind::None: break;
     }
 }
 
@@ -789,11 +782,12 @@ void SearchSession::clickHost(TreeNode* node)
     } else {
         QStringList summary;
         for (int j = 1; j <= p.databases(); ++j) {
-            summary.append(p.hit(j) == 0 ? QStringLiteral("0--0/%1").arg(p.hit(j))
-                                         : QStringLiteral("%1--%2/%3").arg(p.start(j)).arg(p.end(j)).arg(p.hit(j)));
+            summary.append(p.hit(j) == 0
+                               ? QStringLiteral("0--0/%1").arg(p.hit(j))
+                               : QStringLiteral("%1--%2/%3").arg(p.start(j)).arg(p.end(j)).arg(p.hit(j)));
         }
         text = QStringLiteral("共查询到") + QString::number(p.hit(0)) + QStringLiteral("条记录，返回")
-            + summary.join(QLatin1Char(';'));
+               + summary.join(QLatin1Char(';'));
     }
     m_view.setPageBox(text);
     m_view.setStatus(text);
@@ -811,7 +805,8 @@ void SearchSession::rightButtonUp(TreeNode* selected)
     const QString server = serverOf(i);
     if (c.state == ConnectionState::Closed) {
         m_view.setStatus(QStringLiteral("与服务器") + server + QStringLiteral("连接已断"));
-    } else if ((c.state == ConnectionState::Ready || c.state == ConnectionState::HasResult) && m_ticks.running(i)) {
+    } else if ((c.state == ConnectionState::Ready || c.state == ConnectionState::HasResult)
+               && m_ticks.running(i)) {
         m_view.setStatus(QStringLiteral("正在与服务器") + server + QStringLiteral("通信"));
     } else if (c.state == ConnectionState::Ready) {
         m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("初始化成功"));

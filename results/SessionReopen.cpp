@@ -39,7 +39,8 @@ void SearchSession::takeSetQuery(int i)
 {
     const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
     const QString unicode = m_query.unicodeRpn.isEmpty()
-        ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages) : m_query.unicodeRpn;
+                                ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages)
+                                : m_query.unicodeRpn;
     m_rpnQuery = isUnicodeConnection(m_table.at(i).charset) ? unicode : gbk;
 }
 
@@ -127,7 +128,7 @@ void SearchSession::replayPageCommand()
 {
     for (const Connection& c : m_table) {
         if (c.reopen == Reopen::Page)
-            return;   // another is still on its way
+            return; // another is still on its way
     }
     std::function<void()> command = std::exchange(m_pageReplay, {});
     if (!command || !m_pageReopened)

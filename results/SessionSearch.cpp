@@ -30,14 +30,14 @@ bool grantedOption(const Tarnic& ctl, int position)
         const QString options = ctl.Options();
         return options.size() > position && options.at(position) == QLatin1Char('y');
     } catch (const TarnicError&) {
-        return false;   // no Init answer yet
+        return false; // no Init answer yet
     }
 }
 
 bool readyForSearch(ConnectionState state)
 {
     return state == ConnectionState::Ready || state == ConnectionState::HasResult
-        || state == ConnectionState::ClosedByTarget;
+           || state == ConnectionState::ClosedByTarget;
 }
 
 } // namespace
@@ -114,7 +114,8 @@ bool SearchSession::sendSearch(int i)
     if (!named)
         m_rpnQuery = m_history.expand(m_rpnQuery, c.charset, m_messages);
     const QString query = sendsQueryUnconverted(c.charset)
-        ? m_rpnQuery : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
+                              ? m_rpnQuery
+                              : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
     const QString dbs = m_tree.getconnectiondbs(i);
     ctl.setTmpDbName(dbs);
     // The union catalogue's searches go into the search history; what is sent stays as it is.
@@ -160,8 +161,8 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
         return;
     }
     enableQueryCommands(true);
-    QString status = serverOf(i) + resultsText(texts::kSearch) + QStringLiteral("到")
-        + QString::number(count) + QStringLiteral("条记录");
+    QString status = serverOf(i) + resultsText(texts::kSearch) + QStringLiteral("到") + QString::number(count)
+                     + QStringLiteral("条记录");
     bool more = false;
     if (pages.several()) {
         m_view.setStatus(status + QStringLiteral("其中") + additional);
@@ -174,8 +175,8 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
             emit hitsArrived(i);
             return;
         }
-        if (!more && pages.databaseHits(1) == 0 && std::all_of(message.counts.cbegin(), message.counts.cend(),
-                                                             [](qint64 n) { return n == 0; })) {
+        if (!more && pages.databaseHits(1) == 0
+            && std::all_of(message.counts.cbegin(), message.counts.cend(), [](qint64 n) { return n == 0; })) {
             // A target that names no counts (Zebra): the records are paged as one run.
             pages.setHit(1, count);
             more = count > m_batchSize;
@@ -265,8 +266,8 @@ void SearchSession::scanCommand()
             continue;
         }
         if (c.state != ConnectionState::Ready && c.state != ConnectionState::HasResult) {
-            shell::tell(m_messages, QStringLiteral("与服务器") + serverOf(i)
-                                        + QStringLiteral("连接已断开，请重新连接"));
+            shell::tell(m_messages,
+                        QStringLiteral("与服务器") + serverOf(i) + QStringLiteral("连接已断开，请重新连接"));
             continue;
         }
         if (!sent) {
@@ -293,8 +294,7 @@ void SearchSession::sendScan(int i)
     m_ticks.restart(i);
 }
 
-void SearchSession::onScanResponse(int i, int status, int entries, int errorCode,
-                                   const QString& errorMsg)
+void SearchSession::onScanResponse(int i, int status, int entries, int errorCode, const QString& errorMsg)
 {
     if (errorCode != 0) {
         m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)

@@ -29,20 +29,20 @@ enum class Command {
 // What the query dialog (frmQuery) ended with.
 struct QueryRequest
 {
-    bool search = false;          // flag2
-    bool scan = false;            // scanflag
-    QString rpn;                  // str_tmpRPNString: plain terms
-    QString unicodeRpn;           // str_tmpunicodeRPNStr: hexadecimal UTF-8 terms
-    QString displayText;          // str_tmpString
-    QString scanPoint;            // scan_pointstr: the scanned query point's label (a scan)
+    bool search = false; // flag2
+    bool scan = false;   // scanflag
+    QString rpn;         // str_tmpRPNString: plain terms
+    QString unicodeRpn;  // str_tmpunicodeRPNStr: hexadecimal UTF-8 terms
+    QString displayText; // str_tmpString
+    QString scanPoint;   // scan_pointstr: the scanned query point's label (a scan)
 };
 
 // What the authority query dialog (formtxt) ended with; no value: cancelled.
 struct AuthorityRequest
 {
-    QString term;                 // trans_txt
-    QString format;               // trans_marctype: "usmarc" or "cnmarc"
-    int databaseType = 1;         // trans_databasetype: 1 names, 2 titles
+    QString term;         // trans_txt
+    QString format;       // trans_marctype: "usmarc" or "cnmarc"
+    int databaseType = 1; // trans_databasetype: 1 names, 2 titles
 };
 
 struct Login

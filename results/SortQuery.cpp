@@ -7,8 +7,7 @@ namespace results {
 SortQuery buildSortQuery(platform::SettingsStore& settings, int orderCode, int caseCode)
 {
     SortQuery sort;
-    for (const auto& [name, data] :
-         platform::readList(settings, platform::SettingList::CustomOrder)) {
+    for (const auto& [name, data] : platform::readList(settings, platform::SettingList::CustomOrder)) {
         if (data == QStringLiteral("0")) {
             sort.label = name;
             break;
@@ -28,8 +27,7 @@ SortQuery buildSortQuery(platform::SettingsStore& settings, int orderCode, int c
             break;
         }
     }
-    sort.keys = (use + QLatin1Char('/') + QString::number(orderCode) + QString::number(caseCode))
-                    .trimmed();
+    sort.keys = (use + QLatin1Char('/') + QString::number(orderCode) + QString::number(caseCode)).trimmed();
     sort.outcome = SortQuery::Outcome::Ready;
     return sort;
 }

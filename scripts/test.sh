@@ -5,9 +5,6 @@
 # slow run shows where its time went. The sources' layout is checked first, so a
 # badly formatted source fails the run in seconds, not after the builds.
 set -euo pipefail
-# 1 once the tree has been formatted with scripts/format-tree.sh: from then on
-# every source must stay as .clang-format lays it out.
-check_format=0
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" --test
 export QT_QPA_PLATFORM=offscreen
@@ -15,10 +12,9 @@ jobs=$(nproc)
 
 stage() { echo "test.sh: $1 in $((SECONDS - started)) s"; started=$SECONDS; }
 started=$SECONDS
-if [[ $check_format == 1 ]]; then
-  "$top/scripts/check-format.sh"
-  stage "format checked"
-fi
+# Every source stays as .clang-format lays it out.
+"$top/scripts/check-format.sh"
+stage "format checked"
 "$top/scripts/build.sh" "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLON_SANITIZE=ON -DQUILLON_LIBS_ONLY=ON -DQUILLON_WERROR=ON

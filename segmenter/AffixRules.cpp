@@ -99,8 +99,8 @@ bool AffixRules::personSuffix(int a, std::size_t row)
 {
     const int e = a - 1;
     const std::string_view before = m_words.text(e);
-    if (m_words.text(a) == gbk::kJia && before.size() >= 2 && before.substr(before.size() - 2) == gbk::kXue &&
-        m_words.tags(e) == "n") {
+    if (m_words.text(a) == gbk::kJia && before.size() >= 2 && before.substr(before.size() - 2) == gbk::kXue
+        && m_words.tags(e) == "n") {
         m_words.merge(e, 2, "np");
         return true;
     }
@@ -139,8 +139,8 @@ bool AffixRules::otherSuffix(int a, std::size_t row)
     const int e = a - 1;
     const std::string_view w = m_words.text(a);
     const std::string_view before = m_words.tags(e);
-    if ((w == gbk::kJi || w == gbk::kJiDose) && m_words.text(a - 2).size() == 2 && m_words.text(e).size() == 2 &&
-        m_words.tags(a - 2) != "w" && before != "w")
+    if ((w == gbk::kJi || w == gbk::kJiDose) && m_words.text(a - 2).size() == 2 && m_words.text(e).size() == 2
+        && m_words.tags(a - 2) != "w" && before != "w")
         return mergeWithRow(a - 2, 3, m_suffixes, row);
     std::string_view tag;
     if (w == gbk::kEr2) {

@@ -173,8 +173,8 @@ int AmbiguityResolver::singleOverlapChoice()
     const std::string_view longTags = tagsA(l);
     const std::string_view afterLong = textAt(l, 1);
     const std::string_view longWord = textAt(0, l);
-    if (sp('p', 'n') || sp('p', 'f') || sp('p', 's') || sp('p', 't') || sp('u', 'n') || sp('u', 'f') ||
-        sp('u', 'v') || sp('u', 'a'))
+    if (sp('p', 'n') || sp('p', 'f') || sp('p', 's') || sp('p', 't') || sp('u', 'n') || sp('u', 'f')
+        || sp('u', 'v') || sp('u', 'a'))
         return s;
     if (sp('d', 'v'))
         return s;
@@ -260,8 +260,8 @@ int AmbiguityResolver::combinationRules()
             return l;
         if (pText == gbk::kYi && tagContains(longTags, 'v'))
             return l;
-        if ((tagContains(pTags, 'm') && !inList(pText, gbk::kCountedPrev)) ||
-            (inList(pText, gbk::kPointingPrev) && !hasAnyOf(longTags, "vf")))
+        if ((tagContains(pTags, 'm') && !inList(pText, gbk::kCountedPrev))
+            || (inList(pText, gbk::kPointingPrev) && !hasAnyOf(longTags, "vf")))
             return s;
     }
     if (sp('n', 'f') && prev) {
@@ -273,12 +273,12 @@ int AmbiguityResolver::combinationRules()
     if (sp('u', 'n') && prev && (shortWord == gbk::kZhe || shortWord == gbk::kGuo) && pTags == "v")
         return s;
     if (sp('v', 'n') && prev) {
-        if (inList(shortWord, gbk::kDirectional) && tagContains(pTags, 'v') && !hasAnyOf(longTags, "sf") &&
-            (afterLong == gbk::kLe || afterLong == gbk::kLai))
+        if (inList(shortWord, gbk::kDirectional) && tagContains(pTags, 'v') && !hasAnyOf(longTags, "sf")
+            && (afterLong == gbk::kLe || afterLong == gbk::kLai))
             return s;
         const WordTable& w = m_segmenter.words();
-        if (w.count() >= 2 && tagContains(w.tags(w.count() - 2), 'v') && pText == gbk::kBu &&
-            !tagContains(longTags, 'a'))
+        if (w.count() >= 2 && tagContains(w.tags(w.count() - 2), 'v') && pText == gbk::kBu
+            && !tagContains(longTags, 'a'))
             return s;
     }
     if (sp('n', 'v') && inList(textAt(l, m_longest[2]), gbk::kDirectional) && !tagContains(longTags, 'v'))
@@ -295,15 +295,16 @@ int AmbiguityResolver::combinationRules()
         if (pText == gbk::kWang)
             return s;
     }
-    if (sp('d', 'v') && shortWord == gbk::kBu && l == 2 && prev && tagContains(pTags, 'v') &&
-        textAt(0, l) != gbk::kBuan && textAt(0, l) != gbk::kBuke)
+    if (sp('d', 'v') && shortWord == gbk::kBu && l == 2 && prev && tagContains(pTags, 'v')
+        && textAt(0, l) != gbk::kBuan && textAt(0, l) != gbk::kBuke)
         return s;
-    if (prev && pText == shortWord &&
-        ((tagContains(pTags, 'v') && hasAnyOf(longTags, "vd")) || (tagContains(pTags, 'a') && tagContains(longTags, 'v'))))
+    if (prev && pText == shortWord
+        && ((tagContains(pTags, 'v') && hasAnyOf(longTags, "vd"))
+            || (tagContains(pTags, 'a') && tagContains(longTags, 'v'))))
         return 1;
-    if (textAt(s, 1) == afterLong &&
-        (sp('d', 'a') || (prev && sp('n', 'v') && tagContains(pTags, 'p')) ||
-         (tagContains(longTags, 'v') && tagContains(tagsB(1), 'v'))))
+    if (textAt(s, 1) == afterLong
+        && (sp('d', 'a') || (prev && sp('n', 'v') && tagContains(pTags, 'p'))
+            || (tagContains(longTags, 'v') && tagContains(tagsB(1), 'v'))))
         return s;
     return l;
 }
@@ -316,8 +317,7 @@ int AmbiguityResolver::specialPair(int decision)
     const std::string_view pTags = prevTags();
     const std::string_view c2 = tagsC(m_longest[2]);
     switch (decision) {
-    case 1:
-        return prev && tagContains(pTags, 'v') ? l : s;
+    case 1: return prev && tagContains(pTags, 'v') ? l : s;
     case 2:
         if (prev && (hasAnyOf(pTags, "mq") || inList(prevText(), gbk::kPointingPrev)))
             return l;
@@ -332,32 +332,19 @@ int AmbiguityResolver::specialPair(int decision)
         if (prev && hasAnyOf(pTags, "vp"))
             return l;
         return hasAnyOf(c2, "vp") ? s : l;
-    case 5:
-        return hasAnyOf(c2, "fs") ? s : l;
-    case 6:
-        return tagContains(c2, 'v') ? s : l;
-    case 7:
-        return hasAnyOf(c2, "nm") ? s : l;
-    case 8:
-        return prev && hasAnyOf(pTags, "va") ? s : l;
-    case 9:
-        return hasAnyOf(c2, "umn") ? s : l;
-    case 10:
-        return !prev || !tagContains(pTags, 'v') || tagContains(pTags, 'a') ? l : s;
-    case 11:
-        return prev && hasAnyOf(pTags, "dv") ? s : l;
-    case 12:
-        return textAt(l, m_longest[2]) == gbk::kHao ? s : l;
-    case 13:
-        return tagContains(c2, 'v') ? l : s;
-    case 14:
-        return prev && tagContains(pTags, 'd') ? s : l;
-    case 15:
-        return tagContains(c2, 'f') ? s : l;
-    case 16:
-        return hasAnyOf(c2, "nw") ? s : l;
-    default:
-        return l;
+    case 5: return hasAnyOf(c2, "fs") ? s : l;
+    case 6: return tagContains(c2, 'v') ? s : l;
+    case 7: return hasAnyOf(c2, "nm") ? s : l;
+    case 8: return prev && hasAnyOf(pTags, "va") ? s : l;
+    case 9: return hasAnyOf(c2, "umn") ? s : l;
+    case 10: return !prev || !tagContains(pTags, 'v') || tagContains(pTags, 'a') ? l : s;
+    case 11: return prev && hasAnyOf(pTags, "dv") ? s : l;
+    case 12: return textAt(l, m_longest[2]) == gbk::kHao ? s : l;
+    case 13: return tagContains(c2, 'v') ? l : s;
+    case 14: return prev && tagContains(pTags, 'd') ? s : l;
+    case 15: return tagContains(c2, 'f') ? s : l;
+    case 16: return hasAnyOf(c2, "nw") ? s : l;
+    default: return l;
     }
 }
 

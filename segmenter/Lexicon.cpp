@@ -12,8 +12,8 @@ namespace {
 bool hasElement(std::string_view joined, std::string_view element)
 {
     for (std::size_t at = joined.find(element); at != std::string_view::npos; at = joined.find(element, at + 1))
-        if ((at == 0 || joined[at - 1] == '-') && at + element.size() < joined.size() &&
-            joined[at + element.size()] == '-')
+        if ((at == 0 || joined[at - 1] == '-') && at + element.size() < joined.size()
+            && joined[at + element.size()] == '-')
             return true;
     return false;
 }
@@ -42,8 +42,8 @@ void Lexicon::load(std::string_view data, std::string_view name, ErrorLog& error
     std::string_view tag;
     while (scanner.nextLexiconToken(&word)) {
         if (!scanner.nextLexiconToken(&tag)) {
-            errors.report(std::string("Word without tag string in ") + std::string(name) + ": " +
-                          std::string(word));
+            errors.report(std::string("Word without tag string in ") + std::string(name) + ": "
+                          + std::string(word));
             break;
         }
         if (word.size() > kWordWidth || tag.size() > 2 * kWordWidth) {
@@ -51,8 +51,7 @@ void Lexicon::load(std::string_view data, std::string_view name, ErrorLog& error
             continue;
         }
         if (tag.size() > kTagWidth) {
-            errors.report(std::string("Tag string too long in ") + std::string(name) + ": " +
-                          std::string(tag));
+            errors.report(std::string("Tag string too long in ") + std::string(name) + ": " + std::string(tag));
             continue;
         }
         add(word, tag);
@@ -62,8 +61,8 @@ void Lexicon::load(std::string_view data, std::string_view name, ErrorLog& error
 
 void Lexicon::add(std::string_view word, std::string_view tags)
 {
-    m_entries.push_back(Entry{static_cast<std::uint32_t>(m_bytes.size()),
-                              static_cast<std::uint8_t>(word.size()), static_cast<std::uint8_t>(tags.size())});
+    m_entries.push_back(Entry{static_cast<std::uint32_t>(m_bytes.size()), static_cast<std::uint8_t>(word.size()),
+                              static_cast<std::uint8_t>(tags.size())});
     m_bytes.append(word);
     m_bytes.append(tags);
 }

@@ -38,10 +38,7 @@ public:
 
     std::size_t size() const { return m_entries.size(); }
     // The range for the two bytes of a character; count 0 when there is none.
-    const Range& range(unsigned char first, unsigned char second) const
-    {
-        return m_index[(first << 8) | second];
-    }
+    const Range& range(unsigned char first, unsigned char second) const { return m_index[(first << 8) | second]; }
     // The tag string of word within the range, the tag strings of equal words
     // joined by "-"; false when the word is absent. The joined text lives in a
     // buffer that the next lookup overwrites.
@@ -61,10 +58,7 @@ private:
     };
 
     std::string_view word(const Entry& e) const { return {m_bytes.data() + e.offset, e.wordSize}; }
-    std::string_view tags(const Entry& e) const
-    {
-        return {m_bytes.data() + e.offset + e.wordSize, e.tagSize};
-    }
+    std::string_view tags(const Entry& e) const { return {m_bytes.data() + e.offset + e.wordSize, e.tagSize}; }
     std::string_view joinedTags(std::vector<Entry>::iterator lo, std::vector<Entry>::iterator hi);
     static int compareNext(std::string_view word, std::size_t shared, unsigned char c0, unsigned char c1);
     void add(std::string_view word, std::string_view tags);
@@ -101,8 +95,10 @@ void Lexicon::matchPrefixes(std::string_view text, const Range& range, std::size
         const auto c0 = static_cast<unsigned char>(text[shared]);
         const auto c1 = static_cast<unsigned char>(text[shared + 1]);
         // The entries that go on with that character; the word itself sorts first.
-        lo = std::partition_point(lo, hi, [&](const Entry& e) { return compareNext(word(e), shared, c0, c1) < 0; });
-        hi = std::partition_point(lo, hi, [&](const Entry& e) { return compareNext(word(e), shared, c0, c1) == 0; });
+        lo = std::partition_point(lo, hi,
+                                  [&](const Entry& e) { return compareNext(word(e), shared, c0, c1) < 0; });
+        hi = std::partition_point(lo, hi,
+                                  [&](const Entry& e) { return compareNext(word(e), shared, c0, c1) == 0; });
         auto same = lo;
         while (same != hi && word(*same).size() == 2 * j)
             ++same;

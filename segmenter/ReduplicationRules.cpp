@@ -6,7 +6,9 @@
 
 namespace wordfen {
 
-ReduplicationRules::ReduplicationRules(WordTable& words, const Lists& lists) : m_words(words), m_lists(lists) {}
+ReduplicationRules::ReduplicationRules(WordTable& words, const Lists& lists) : m_words(words), m_lists(lists)
+{
+}
 
 bool ReduplicationRules::oneChar(int i) const
 {
@@ -29,10 +31,11 @@ void ReduplicationRules::apply(int a)
     const int n = m_words.count();
     if (a + 1 < n && m_words.text(a + 1) == ch)
         aaRule(a);
-    if (oneChar(a) && a + 2 < m_words.count() && m_words.text(a + 1) == gbk::kLi &&
-        twoCharsStartingWith(a + 2, ch) && m_lists.aliab.find(m_words.text(a + 2)))
+    if (oneChar(a) && a + 2 < m_words.count() && m_words.text(a + 1) == gbk::kLi && twoCharsStartingWith(a + 2, ch)
+        && m_lists.aliab.find(m_words.text(a + 2)))
         m_words.merge(a, 3, "z");
-    if (oneChar(a) && a + 2 < m_words.count() && m_words.text(a + 1) == gbk::kBu && twoCharsStartingWith(a + 2, ch)) {
+    if (oneChar(a) && a + 2 < m_words.count() && m_words.text(a + 1) == gbk::kBu
+        && twoCharsStartingWith(a + 2, ch)) {
         if (tagContains(m_words.tags(a + 2), 'v'))
             m_words.merge(a, 3, "v");
         else if (tagContains(m_words.tags(a + 2), 'a'))

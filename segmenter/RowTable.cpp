@@ -43,8 +43,9 @@ void RowTable::load(std::string_view data, std::string_view name, const Layout& 
 
 std::size_t RowTable::find(std::string_view key) const
 {
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                                     [](const auto& row, std::string_view k) { return std::string_view(row[0]) < k; });
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const auto& row, std::string_view k) {
+        return std::string_view(row[0]) < k;
+    });
     if (it == m_rows.end() || std::string_view((*it)[0]) != key)
         return 0;
     return static_cast<std::size_t>(it - m_rows.begin()) + 1;

@@ -19,9 +19,9 @@ class RowTable
 public:
     struct Layout
     {
-        int fields;                    // 1 to 3
+        int fields; // 1 to 3
         std::array<std::size_t, 3> widths;
-        std::size_t rows;              // rows that fit; the next one is the overflow
+        std::size_t rows; // rows that fit; the next one is the overflow
         std::string_view overflowText;
     };
 

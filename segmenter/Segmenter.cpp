@@ -31,9 +31,12 @@ const RowFile kReduplicationFiles[4] = {
 } // namespace
 
 Segmenter::Segmenter()
-    : m_words(kMaxWords + 1), m_tagger(m_statistics, m_words, kMaxWords), m_segmenter(m_words, m_tagger),
+    : m_words(kMaxWords + 1),
+      m_tagger(m_statistics, m_words, kMaxWords),
+      m_segmenter(m_words, m_tagger),
       m_affixRules(m_words, m_prefixes, m_suffixes, m_chains),
-      m_reduplicationRules(m_words, {m_reduplication[0], m_reduplication[1], m_reduplication[2], m_reduplication[3]}),
+      m_reduplicationRules(m_words,
+                           {m_reduplication[0], m_reduplication[1], m_reduplication[2], m_reduplication[3]}),
       m_tagRules(m_words, kMaxWords)
 {
     relinkLexicons();

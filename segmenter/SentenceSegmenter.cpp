@@ -23,7 +23,8 @@ bool isAsciiPunct(unsigned char c)
 bool isNumberToken(std::string_view token)
 {
     return std::all_of(token.begin(), token.end(), [](char c) {
-        return isDigit(static_cast<unsigned char>(c)) || std::string_view(" #+,-./:").find(c) != std::string_view::npos;
+        return isDigit(static_cast<unsigned char>(c))
+               || std::string_view(" #+,-./:").find(c) != std::string_view::npos;
     });
 }
 
@@ -92,12 +93,13 @@ void SentenceSegmenter::lookUp(std::size_t at, CandidateSet& set)
         if (range.count == 0)
             continue;
         const std::size_t longest = std::min<std::size_t>({range.longest, CandidateSet::kLongest, remaining});
-        lexicon->matchPrefixes(m_sentence.substr(at), range, longest, [&set](std::size_t j, std::string_view tags) {
-            set.found[j] = true;
-            set.tags[j].assign(tags);
-            ++set.count;
-            set.longest = std::max(set.longest, static_cast<int>(j));
-        });
+        lexicon->matchPrefixes(m_sentence.substr(at), range, longest,
+                               [&set](std::size_t j, std::string_view tags) {
+                                   set.found[j] = true;
+                                   set.tags[j].assign(tags);
+                                   ++set.count;
+                                   set.longest = std::max(set.longest, static_cast<int>(j));
+                               });
     }
 }
 
@@ -150,8 +152,8 @@ bool SentenceSegmenter::keptInsideToken(std::size_t at) const
 {
     const unsigned char c = byteAt(m_sentence, at);
     if (c == '.' || c == ',' || c == ':')
-        return at > 0 && isDigit(byteAt(m_sentence, at - 1)) && at + 1 < m_sentence.size() &&
-               isDigit(byteAt(m_sentence, at + 1));
+        return at > 0 && isDigit(byteAt(m_sentence, at - 1)) && at + 1 < m_sentence.size()
+               && isDigit(byteAt(m_sentence, at + 1));
     if (std::string_view("/@+-_#%&").find(static_cast<char>(c)) != std::string_view::npos)
         return !(at >= 2 && byteAt(m_sentence, at - 1) >= 0x80 && byteAt(m_sentence, at - 2) >= 0x80);
     return false;

@@ -71,8 +71,8 @@ std::size_t SentenceSplitter::next(std::string_view text, SentenceCursor& cursor
         if (c == ';' || c == '!' || c == '?')
             break;
         if (c == '.' || c == ',' || c == ':') {
-            const bool between = pos >= 2 && isDigit(static_cast<unsigned char>(text[pos - 2])) && pos < text.size() &&
-                                 isDigit(static_cast<unsigned char>(text[pos]));
+            const bool between = pos >= 2 && isDigit(static_cast<unsigned char>(text[pos - 2]))
+                                 && pos < text.size() && isDigit(static_cast<unsigned char>(text[pos]));
             if (!between)
                 break;
         }

@@ -19,10 +19,10 @@ struct SingleWordRow
 // For a span of one word: its neighbours' tags and its own decide which of
 // its tags survive.
 constexpr SingleWordRow kSingleWordRows[] = {
-    {"v", "n-r", "p-c-u-q", "p-u-c"}, {"v-n-r", "y-w", "v-a", "v-a"},   {"^-w-c", "v", "d", "d"},
-    {"v", "l-m-b-d", "u", "u"},       {"r", "n", "p-q-a", "p-q-a"},     {"n-r", "r", "p-v", "p-v"},
-    {"m", "n", "q-m", "q-m"},         {"n-r", "d", "d", "d"},           {"n-r-d", "v", "d-v", "d-v"},
-    {"n-r", "a", "d-p", "d-p"},       {"d", "n-r", "v-p", "v-p"},       {"d", "$-w-y", "v-a", "v-a"},
+    {"v", "n-r", "p-c-u-q", "p-u-c"}, {"v-n-r", "y-w", "v-a", "v-a"}, {"^-w-c", "v", "d", "d"},
+    {"v", "l-m-b-d", "u", "u"},       {"r", "n", "p-q-a", "p-q-a"},   {"n-r", "r", "p-v", "p-v"},
+    {"m", "n", "q-m", "q-m"},         {"n-r", "d", "d", "d"},         {"n-r-d", "v", "d-v", "d-v"},
+    {"n-r", "a", "d-p", "d-p"},       {"d", "n-r", "v-p", "v-p"},     {"d", "$-w-y", "v-a", "v-a"},
     {"^", "n-r", "p-v", "p-v"},
 };
 
@@ -72,9 +72,9 @@ bool TagRules::quantifierRule(int i)
 {
     TagText& t = m_words.tagText(i);
     const std::string_view prev = m_words.text(i - 1);
-    if ((inList(prev, gbk::kDemonstratives) && !tagContains(t, 'p')) ||
-        (tagContains(tagAt(i - 1), 'm') && prev != gbk::kYige && m_words.chars(i - 1) <= 2) ||
-        (i > 1 && tagContains(tagAt(i - 1), 'a') && tagContains(tagAt(i - 2), 'm'))) {
+    if ((inList(prev, gbk::kDemonstratives) && !tagContains(t, 'p'))
+        || (tagContains(tagAt(i - 1), 'm') && prev != gbk::kYige && m_words.chars(i - 1) <= 2)
+        || (i > 1 && tagContains(tagAt(i - 1), 'a') && tagContains(tagAt(i - 2), 'm'))) {
         t.assign("q");
         return true;
     }
@@ -86,8 +86,8 @@ void TagRules::contextRules(int i)
 {
     TagText& t = m_words.tagText(i);
     const std::string_view prevTags = tagAt(i - 1);
-    if (t.view() == "Ng" && tagContains(prevTags, 'm') &&
-        ((i > 0 && tagContains(tagAt(i + 1), 'n')) || i == m_words.count() - 1)) {
+    if (t.view() == "Ng" && tagContains(prevTags, 'm')
+        && ((i > 0 && tagContains(tagAt(i + 1), 'n')) || i == m_words.count() - 1)) {
         t.assign("q");
         return;
     }
@@ -112,8 +112,8 @@ void TagRules::contextRules(int i)
     }
     if (!tagContains(t, 'v'))
         return;
-    if (prev == gbk::kBu || (inList(next, gbk::kDirectional) && !hasAnyOf(t, "ud")) ||
-        (inList(next, gbk::kResultWords) && !tagContains(t, 'c')))
+    if (prev == gbk::kBu || (inList(next, gbk::kDirectional) && !hasAnyOf(t, "ud"))
+        || (inList(next, gbk::kResultWords) && !tagContains(t, 'c')))
         t.assign("v");
 }
 
@@ -149,8 +149,8 @@ void TagRules::spanEdgeRules(int& s, int& e)
         else if (s == m_words.count() - 1 && m_words.text(s) != gbk::kLe)
             setFirst("u");
     }
-    if (s <= e && sharesLetter(tagAt(s - 1), "v") && tagContains(tagAt(s), 'v') &&
-        inList(m_words.text(s), gbk::kDirectional) && m_words.text(s) != gbk::kGuo)
+    if (s <= e && sharesLetter(tagAt(s - 1), "v") && tagContains(tagAt(s), 'v')
+        && inList(m_words.text(s), gbk::kDirectional) && m_words.text(s) != gbk::kGuo)
         setFirst("v");
     if (s <= e && sharesLetter(tagAt(s - 1), "n-s") && tagContains(tagAt(s), 'f'))
         setFirst("f");
@@ -169,8 +169,8 @@ void TagRules::spanEdgeRules(int& s, int& e)
 void TagRules::singleWordRule(int a, int& s)
 {
     for (const SingleWordRow& row : kSingleWordRows) {
-        if (!sharesLetter(tagAt(a - 1), row.before) || !sharesLetter(tagAt(a + 1), row.after) ||
-            !sharesLetter(tagAt(a), row.test))
+        if (!sharesLetter(tagAt(a - 1), row.before) || !sharesLetter(tagAt(a + 1), row.after)
+            || !sharesLetter(tagAt(a), row.test))
             continue;
         TagText kept;
         for (char c : row.result)

@@ -125,7 +125,9 @@ double TagStatistics::transition(std::string_view from, std::string_view to) con
 double TagStatistics::wordProbability(std::string_view word, std::string_view tag) const
 {
     const auto it = std::lower_bound(m_records.begin(), m_records.end(), word,
-                                     [](const Record& r, std::string_view w) { return std::string_view(r.word) < w; });
+                                     [](const Record& r, std::string_view w) {
+                                         return std::string_view(r.word) < w;
+                                     });
     if (it == m_records.end() || it->word != word)
         return 1.0;
     for (int k = 0; k < 5 && !it->tags[k].empty(); ++k) {

@@ -17,7 +17,10 @@ bool tagContains(std::string_view tags, char letter);
 // Whether some letter of tags (other than "-") occurs in set.
 bool sharesLetter(std::string_view tags, std::string_view set);
 // Whether the tag text has more than one element ("n-v").
-inline bool hasDash(std::string_view tags) { return tags.find('-') != std::string_view::npos; }
+inline bool hasDash(std::string_view tags)
+{
+    return tags.find('-') != std::string_view::npos;
+}
 
 class TagText
 {

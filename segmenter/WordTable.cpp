@@ -4,7 +4,9 @@
 
 namespace wordfen {
 
-WordTable::WordTable(std::size_t capacity) : m_words(capacity) {}
+WordTable::WordTable(std::size_t capacity) : m_words(capacity)
+{
+}
 
 void WordTable::reset(std::string_view sentence)
 {

@@ -56,7 +56,11 @@ QString AboutLogic::versionText(int major, int minor, int revision)
 
 QString AboutLogic::creditsHtml()
 {
-    struct Section { const char* heading; const char* credit; };
+    struct Section
+    {
+        const char* heading;
+        const char* credit;
+    };
     static constexpr Section sections[] = {
         {"系统需求", "图书馆编目工作的日常需要"},
         {"系统设计及运行", "编目客户端的设计、部署与运行维护"},
@@ -84,8 +88,7 @@ bool AboutLogic::GetKeyValue(const QString& appKey, const QString& section, cons
 void AboutLogic::StartSysInfo()
 {
     QString program;
-    if (!GetKeyValue(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"),
-                     program)
+    if (!GetKeyValue(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"), program)
         || program.isEmpty())
         program = m_find ? m_find(kSystemInfoTool) : QString();
     if (!program.isEmpty() && m_launch && m_launch(program))

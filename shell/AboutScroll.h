@@ -55,8 +55,7 @@ public:
 
     // One value of the settings store under appKey and section; true with the
     // value when it exists, false with an empty value otherwise.
-    bool GetKeyValue(const QString& appKey, const QString& section, const QString& name,
-                     QString& value) const;
+    bool GetKeyValue(const QString& appKey, const QString& section, const QString& name, QString& value) const;
     // The program of SysInfo\PATH under the client key, else an installed
     // hardware information tool, else "System Information Is Unavailable At
     // This Time".

@@ -13,8 +13,7 @@
 
 namespace shell {
 
-ChildWindow::ChildWindow(Kind kind, QWidget* parent)
-    : QWidget(parent), m_kind(kind)
+ChildWindow::ChildWindow(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
 {
     // A command that fails unforeseen is said; the window and its record stay.
     m_commands.setMessages(&unexpectedErrorSink());
@@ -104,7 +103,7 @@ void ChildWindow::unload()
         isNumber = true;
     }
     if (!isNumber)
-        return;     // a Tag that is no number cannot free its slot
+        return; // a Tag that is no number cannot free its slot
     switch (m_kind) {
     case Kind::Result: state.resultWindows.release(slot); break;
     case Kind::Catalog:

@@ -86,8 +86,8 @@ private:
     QString m_tag;
     bool m_loaded = false;
     bool m_unloaded = false;
-    bool m_frameClosing = false;    // the frame's close is under way or queued
-    bool m_closeAnswered = false;   // askToClose had a yes that the next close uses
+    bool m_frameClosing = false;  // the frame's close is under way or queued
+    bool m_closeAnswered = false; // askToClose had a yes that the next close uses
     QPointer<QMenuBar> m_menuBar;
     CommandRegistry m_commands;
 };

@@ -95,7 +95,7 @@ private:
     std::function<bool()> m_settle;
     std::function<void()> m_changed;
     std::function<void(const QString&)> m_nameChanged;
-    int m_running = 0;      // commands on the stack
+    int m_running = 0;        // commands on the stack
     bool m_exclusive = false; // a one-at-a-time command is among them
 };
 

@@ -16,7 +16,7 @@ enum ShellErrorNumber : int {
     ErrInputPastEnd = 75,
     ErrPathNotFound = vb::PathNotFound,
     ErrObjectNotSet = 91,
-    ErrDatabaseFailed = 3000,       // any other database error; it has no fixed message
+    ErrDatabaseFailed = 3000, // any other database error; it has no fixed message
     ErrDuplicateKey = 3022,
     ErrDatabasePath = 3024,
     ErrDatabaseOpen = 3028,
@@ -28,12 +28,12 @@ enum ShellErrorNumber : int {
 // What went wrong in the local store.
 enum class LocalStoreError {
     None,
-    MissingFile,    // no mervobm.mdb in the folder, or one without any table
-    BadPath,        // the folder does not exist or is not a folder
-    NotADatabase,   // the file is no database or cannot be opened
-    MissingTable,   // one of the five tables is missing
-    DuplicateKey,   // a unique value would be stored twice
-    Failed,         // any other database error
+    MissingFile,  // no mervobm.mdb in the folder, or one without any table
+    BadPath,      // the folder does not exist or is not a folder
+    NotADatabase, // the file is no database or cannot be opened
+    MissingTable, // one of the five tables is missing
+    DuplicateKey, // a unique value would be stored twice
+    Failed,       // any other database error
 };
 
 // The error number showError takes for a kind (0 for None).

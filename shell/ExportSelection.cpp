@@ -34,8 +34,7 @@ QStringList ExportSelection::stateEntries(bool checkingRight)
 
 QStringList ExportSelection::languages()
 {
-    return {QStringLiteral("GBK"), QStringLiteral("unicode(UCS-2)"),
-            QStringLiteral("unicode(UTF-8)")};
+    return {QStringLiteral("GBK"), QStringLiteral("unicode(UCS-2)"), QStringLiteral("unicode(UTF-8)")};
 }
 
 QStringList ExportSelection::marcTypes()
@@ -66,8 +65,7 @@ QString ExportSelection::fileSuffix(const MarcSelection& selection, const QStrin
     return QStringLiteral(".") + type + QLatin1Char('o') + set;
 }
 
-ExportSelection::ExportSelection(LocalStore& store, const LoginState& login,
-                                 platform::MessageSink& messages)
+ExportSelection::ExportSelection(LocalStore& store, const LoginState& login, platform::MessageSink& messages)
     : m_store(store), m_login(login), m_messages(messages)
 {
 }
@@ -101,8 +99,7 @@ bool ExportSelection::readDateBox(const QString& text, QString& date)
     return true;
 }
 
-bool ExportSelection::buildSelection(const ExportChoices& c, const QDate& today,
-                                     MarcSelection& out)
+bool ExportSelection::buildSelection(const ExportChoices& c, const QDate& today, MarcSelection& out)
 {
     const bool checking = showsAllOptions();
     out = MarcSelection{};
@@ -137,8 +134,7 @@ bool ExportSelection::buildSelection(const ExportChoices& c, const QDate& today,
 ExportSelection::Step ExportSelection::accept(const ExportChoices& choices, const QDate& today)
 {
     outputok = false;
-    outputlanguage = languages().contains(choices.language) ? choices.language
-                                                            : languages().first();
+    outputlanguage = languages().contains(choices.language) ? choices.language : languages().first();
     MarcSelection built;
     if (!buildSelection(choices, today, built))
         return Step::StayOpen;
@@ -152,8 +148,8 @@ ExportSelection::Step ExportSelection::accept(const ExportChoices& choices, cons
         return Step::StayOpen;
     }
     if (found == 0) {
-        if (tell(m_messages, QStringLiteral("没找到记录，是否要停止导出操作？"),
-                 platform::Buttons::YesNo, platform::Icon::None, platform::kProductTitle)
+        if (tell(m_messages, QStringLiteral("没找到记录，是否要停止导出操作？"), platform::Buttons::YesNo,
+                 platform::Icon::None, platform::kProductTitle)
             == platform::Answer::No)
             return Step::StayOpen;
         cancel();

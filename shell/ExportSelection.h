@@ -25,15 +25,15 @@ struct LoginState;
 // The dialog's controls as values.
 struct ExportChoices
 {
-    int stateIndex = 0;                 // cboouttype: all, being edited, edit finished
+    int stateIndex = 0; // cboouttype: all, being edited, edit finished
     QString language = QStringLiteral("GBK");
     QString marctype = QStringLiteral("cnmarc");
-    bool allUsers = false;              // optuser 1
-    bool period = false;                // optdate 1
-    QString startText;                  // the date boxes as shown, "_" unfilled
+    bool allUsers = false; // optuser 1
+    bool period = false;   // optdate 1
+    QString startText;     // the date boxes as shown, "_" unfilled
     QString endText;
-    bool everything = false;            // chkall
-    bool deleteAfter = false;           // chkdel
+    bool everything = false;  // chkall
+    bool deleteAfter = false; // chkdel
 };
 
 class ExportSelection

@@ -37,8 +37,7 @@ QIcon markIcon(bool read)
 // Pages come from the server; only web addresses may reach the browser.
 bool isWebAddress(const QUrl& url)
 {
-    return url.isValid() && (url.scheme() == QLatin1String("http")
-                             || url.scheme() == QLatin1String("https"));
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 } // namespace

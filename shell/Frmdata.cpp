@@ -18,7 +18,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kWidthMargin = 30;      // twips
+constexpr int kWidthMargin = 30; // twips
 constexpr int kHeightMargin = 450;
 // User, server and database, count.
 constexpr int kColumnWidths[] = {1600, 4200, 1400};
@@ -28,8 +28,10 @@ constexpr int kColumnWidths[] = {1600, 4200, 1400};
 const QString Frmdata::kNobody = QStringLiteral("（未登录）");
 
 Frmdata::Frmdata(const ProgramServices& services, QWidget* parent)
-    : QDialog(parent), griduser(new platform::GridView(this)),
-      cmdclose(new QPushButton(QStringLiteral("关闭"), this)), m_messages(services.messages),
+    : QDialog(parent),
+      griduser(new platform::GridView(this)),
+      cmdclose(new QPushButton(QStringLiteral("关闭"), this)),
+      m_messages(services.messages),
       m_store(services.store)
 {
     setObjectName(QStringLiteral("Frmdata"));

@@ -25,13 +25,13 @@ class Frmdata : public QDialog
     Q_OBJECT
     Q_PROPERTY(QString statisticstr READ statisticstr WRITE setStatisticstr)
 public:
-    static const QString kNobody;   // "（未登录）"
+    static const QString kNobody; // "（未登录）"
 
     explicit Frmdata(const ProgramServices& services, QWidget* parent = nullptr);
     ~Frmdata() override;
 
     platform::GridView* griduser;
-    QPushButton* cmdclose;      // below the grid, in the margin the resize rule leaves
+    QPushButton* cmdclose; // below the grid, in the margin the resize rule leaves
 
     QString statisticstr() const { return m_statisticstr; }
     void setStatisticstr(const QString& value) { m_statisticstr = value; }

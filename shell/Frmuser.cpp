@@ -80,18 +80,14 @@ Frmuser::Frmuser(const ProgramServices& services, QWidget* parent)
     labuser->setObjectName(QStringLiteral("labuser"));
 
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* add = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileIcon),
-                                       uiString(8333));
+    QAction* add = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileIcon), uiString(8333));
     add->setToolTip(uiString(8336));
-    QAction* remove = Toolbar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon),
-                                          uiString(8334));
+    QAction* remove = Toolbar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon), uiString(8334));
     remove->setToolTip(uiString(8337));
 
     auto* model = new CheckedGridModel(this);
     model->maskedColumn = Col::ColPassword;
-    model->beforeWrite = [this](int row, int col, QString& text) {
-        return cellEdited(row, col, text);
-    };
+    model->beforeWrite = [this](int row, int col, QString& text) { return cellEdited(row, col, text); };
     griduser->setModel(model);
     griduser->grid()->setEditable(true);
     griduser->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -171,8 +167,7 @@ void Frmuser::load()
     m_newRow = 0;
     m_newPassword.clear();
     for (const LocalUser& u : m_logic.users()) {
-        const int row = grid->addRow({QString::number(u.userid), u.username,
-                                      UserAdministration::kPasswordMask,
+        const int row = grid->addRow({QString::number(u.userid), u.username, UserAdministration::kPasswordMask,
                                       QString::number(u.userright), u.remark});
         grid->setRowData(row, u.userid);
     }
@@ -221,7 +216,7 @@ bool Frmuser::editExistingUser(int row, int column, QString& text)
     case Col::ColRemark: user.remark = text; break;
     case Col::ColPassword:
         if (text.isEmpty())
-            return false;    // nothing typed: the stored password stays
+            return false; // nothing typed: the stored password stays
         password = text;
         text = UserAdministration::kPasswordMask;
         break;
@@ -269,8 +264,7 @@ void Frmuser::onDelete()
     const UserAdministration::Deletion outcome = m_logic.deleteUser(rowUser(row).userid);
     if (outcome == UserAdministration::Deletion::Deleted)
         load();
-    if (outcome == UserAdministration::Deletion::Deleted
-        || outcome == UserAdministration::Deletion::Cancelled)
+    if (outcome == UserAdministration::Deletion::Deleted || outcome == UserAdministration::Deletion::Cancelled)
         setLayoutOfColumns();
 }
 

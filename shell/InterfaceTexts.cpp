@@ -16,8 +16,7 @@ namespace {
 
 int& languageSetting()
 {
-    static int language =
-        QLocale::system().language() == QLocale::English ? 1033 : 2052;
+    static int language = QLocale::system().language() == QLocale::English ? 1033 : 2052;
     return language;
 }
 

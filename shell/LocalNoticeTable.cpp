@@ -32,8 +32,9 @@ QStringList LocalNoticeTable::schema()
 
 int LocalNoticeTable::count(const QString& newsName, const QString& url)
 {
-    return m_db.selectFirst(QStringLiteral("SELECT COUNT(*) FROM table_Notify") + noticeWhere(url),
-                            noticeValues(newsName, url), readInt)
+    return m_db
+        .selectFirst(QStringLiteral("SELECT COUNT(*) FROM table_Notify") + noticeWhere(url),
+                     noticeValues(newsName, url), readInt)
         .value_or(0);
 }
 
@@ -67,8 +68,7 @@ QList<NoticeRow> LocalNoticeTable::all()
     return m_db.selectRows(QStringLiteral("SELECT NewsName, URL, NewsState FROM table_Notify"
                                           " ORDER BY rowid"),
                            {}, [](const QSqlQuery& q) {
-                               return NoticeRow{readText(q.value(0)), readText(q.value(1)),
-                                                q.value(2).toInt()};
+                               return NoticeRow{readText(q.value(0)), readText(q.value(1)), q.value(2).toInt()};
                            });
 }
 

@@ -17,8 +17,8 @@ class LocalStoreConnection;
 struct NoticeRow
 {
     QString newsName;
-    QString url;         // empty text when the notice has none
-    int newsState = 0;   // 0 unread, 1 read
+    QString url;       // empty text when the notice has none
+    int newsState = 0; // 0 unread, 1 read
 };
 
 class LocalNoticeTable

@@ -14,17 +14,19 @@ using namespace storevalues;
 
 namespace {
 
-const char* const kMarcColumns =
-    "recordid, editid, editmarc, language, marctype, editstatus, edittime, Message,"
-    " CheckMarc, checkid, checkstatus, checktime, checklan";
+const char* const kMarcColumns = "recordid, editid, editmarc, language, marctype, editstatus, edittime, Message,"
+                                 " CheckMarc, checkid, checkstatus, checktime, checklan";
 
 // The character-set names a record column may be stored in (compared in lower
 // case); a Windows locale number in decimal is accepted as well, as the record
 // reader accepts it.
 const QStringList kRecordCharsets = {
-    QString(platform::charsets::kGbk).toLower(), platform::charsets::kDefault,
-    platform::charsets::kUcs2, platform::charsets::kUnicode,
-    platform::charsets::kUtf8, platform::charsets::kUnicodeUtf8,
+    QString(platform::charsets::kGbk).toLower(),
+    platform::charsets::kDefault,
+    platform::charsets::kUcs2,
+    platform::charsets::kUnicode,
+    platform::charsets::kUtf8,
+    platform::charsets::kUnicodeUtf8,
 };
 
 QString charsetCheck(const QString& column)
@@ -103,7 +105,7 @@ QString insertStatement()
 // Conditions of an export selection: fixed fragments, values bound.
 struct SelectionSql
 {
-    QString recordColumns;   // record text and its character set
+    QString recordColumns; // record text and its character set
     QString where;
     QVariantList values;
 };
@@ -147,21 +149,23 @@ QStringList LocalRecordTable::schema()
 {
     // The value sets are part of the schema, so that a wrong value is refused
     // wherever it comes from.
-    const QString columns = QStringList{
-        QStringLiteral("recordid INTEGER PRIMARY KEY"),
-        QStringLiteral("editid TEXT"),
-        QStringLiteral("editmarc BLOB"),
-        charsetCheck(QStringLiteral("language")),
-        QStringLiteral("marctype TEXT"),
-        statusCheck(QStringLiteral("editstatus")),
-        dateCheck(QStringLiteral("edittime")),
-        QStringLiteral("Message TEXT"),
-        QStringLiteral("CheckMarc BLOB"),
-        QStringLiteral("checkid TEXT"),
-        statusCheck(QStringLiteral("checkstatus")),
-        dateCheck(QStringLiteral("checktime")),
-        charsetCheck(QStringLiteral("checklan")),
-    }.join(QStringLiteral(", "));
+    const QString columns =
+        QStringList{
+            QStringLiteral("recordid INTEGER PRIMARY KEY"),
+            QStringLiteral("editid TEXT"),
+            QStringLiteral("editmarc BLOB"),
+            charsetCheck(QStringLiteral("language")),
+            QStringLiteral("marctype TEXT"),
+            statusCheck(QStringLiteral("editstatus")),
+            dateCheck(QStringLiteral("edittime")),
+            QStringLiteral("Message TEXT"),
+            QStringLiteral("CheckMarc BLOB"),
+            QStringLiteral("checkid TEXT"),
+            statusCheck(QStringLiteral("checkstatus")),
+            dateCheck(QStringLiteral("checktime")),
+            charsetCheck(QStringLiteral("checklan")),
+        }
+            .join(QStringLiteral(", "));
     return QStringList{QStringLiteral("CREATE TABLE table_marc (%1)").arg(columns),
                        QStringLiteral("CREATE INDEX table_marc_editid ON table_marc (editid)"),
                        QStringLiteral("CREATE INDEX table_marc_checkid ON table_marc (checkid)")}
@@ -181,16 +185,15 @@ QStringList LocalRecordTable::viewIndexes()
 
 qint64 LocalRecordTable::nextRecordId()
 {
-    return m_db.selectFirst(QStringLiteral("SELECT MAX(recordid) FROM table_marc"), {},
-                            [](const QSqlQuery& q) {
-                                return q.value(0).isNull() ? qint64(1)
-                                                           : q.value(0).toLongLong() + 1;
-                            })
+    return m_db
+        .selectFirst(QStringLiteral("SELECT MAX(recordid) FROM table_marc"), {},
+                     [](const QSqlQuery& q) {
+                         return q.value(0).isNull() ? qint64(1) : q.value(0).toLongLong() + 1;
+                     })
         .value_or(0);
 }
 
-MarcRowInserter::MarcRowInserter(LocalStoreConnection& connection)
-    : m_db(connection)
+MarcRowInserter::MarcRowInserter(LocalStoreConnection& connection) : m_db(connection)
 {
 }
 
@@ -254,11 +257,12 @@ bool LocalRecordTable::update(const MarcRow& row)
 {
     return m_db.transaction([&] {
         QSqlQuery q(m_db.db());
-        if (!m_db.exec(q, QStringLiteral("UPDATE table_marc SET recordid = ?, editid = ?,"
-                                         " editmarc = ?, language = ?, marctype = ?,"
-                                         " editstatus = ?, edittime = ?, Message = ?,"
-                                         " CheckMarc = ?, checkid = ?, checkstatus = ?,"
-                                         " checktime = ?, checklan = ? WHERE recordid = ?"),
+        if (!m_db.exec(q,
+                       QStringLiteral("UPDATE table_marc SET recordid = ?, editid = ?,"
+                                      " editmarc = ?, language = ?, marctype = ?,"
+                                      " editstatus = ?, edittime = ?, Message = ?,"
+                                      " CheckMarc = ?, checkid = ?, checkstatus = ?,"
+                                      " checktime = ?, checklan = ? WHERE recordid = ?"),
                        marcValues(row, row.recordid) << row.recordid))
             return false;
         if (q.numRowsAffected() != 1)
@@ -269,9 +273,9 @@ bool LocalRecordTable::update(const MarcRow& row)
 
 std::optional<MarcRow> LocalRecordTable::find(qint64 recordid)
 {
-    return m_db.selectFirst(QStringLiteral("SELECT %1 FROM table_marc WHERE recordid = ?")
-                                .arg(QLatin1String(kMarcColumns)),
-                            {recordid}, readMarcRow);
+    return m_db.selectFirst(
+        QStringLiteral("SELECT %1 FROM table_marc WHERE recordid = ?").arg(QLatin1String(kMarcColumns)),
+        {recordid}, readMarcRow);
 }
 
 std::optional<MarcRow> LocalRecordTable::find(const QString& editid, qint64 recordid)
@@ -302,9 +306,10 @@ bool LocalRecordTable::remove(const QString& editid, qint64 recordid)
 bool LocalRecordTable::hasRowsOfUser(int userid)
 {
     const QString id = QString::number(userid);
-    return m_db.selectFirst(QStringLiteral("SELECT 1 FROM table_marc WHERE editid = ?"
-                                           " OR checkid = ? LIMIT 1"),
-                            {id, id}, readInt)
+    return m_db
+        .selectFirst(QStringLiteral("SELECT 1 FROM table_marc WHERE editid = ?"
+                                    " OR checkid = ? LIMIT 1"),
+                     {id, id}, readInt)
         .has_value();
 }
 
@@ -337,7 +342,7 @@ bool LocalRecordTable::forEachSelected(const MarcSelection& selection,
         return false;
     const SelectionSql sql = selectionSql(selection);
     QSqlQuery q(m_db.db());
-    q.setForwardOnly(true);     // rows are read as they are taken, not cached
+    q.setForwardOnly(true); // rows are read as they are taken, not cached
     if (!m_db.exec(q, exportSelect(sql), sql.values))
         return false;
     while (q.next()) {
@@ -352,17 +357,15 @@ bool LocalRecordTable::forEachSelected(const MarcSelection& selection,
 int LocalRecordTable::count(const MarcSelection& selection)
 {
     const SelectionSql sql = selectionSql(selection);
-    return m_db.selectFirst(QStringLiteral("SELECT COUNT(*) FROM table_marc") + sql.where,
-                            sql.values, readInt)
+    return m_db.selectFirst(QStringLiteral("SELECT COUNT(*) FROM table_marc") + sql.where, sql.values, readInt)
         .value_or(0);
 }
 
 bool LocalRecordTable::removeSelected(const MarcSelection& selection)
 {
     const SelectionSql sql = selectionSql(selection);
-    return m_db.transaction([&] {
-        return m_db.exec(QStringLiteral("DELETE FROM table_marc") + sql.where, sql.values);
-    });
+    return m_db.transaction(
+        [&] { return m_db.exec(QStringLiteral("DELETE FROM table_marc") + sql.where, sql.values); });
 }
 
 bool LocalRecordTable::removeIds(const QList<qint64>& recordids)

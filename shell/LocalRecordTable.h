@@ -24,18 +24,18 @@ class LocalStoreConnection;
 // Null strings and empty optionals are stored as NULL.
 struct MarcRow
 {
-    qint64 recordid = 0;          // 0 on insert: the store assigns max + 1
-    QString editid;               // userid of the cataloguer, as decimal text
+    qint64 recordid = 0; // 0 on insert: the store assigns max + 1
+    QString editid;      // userid of the cataloguer, as decimal text
     QByteArray editmarc;
     QString language;
-    QString marctype;             // "usmarc", "cnmarc", or longer names for authority rows
+    QString marctype; // "usmarc", "cnmarc", or longer names for authority rows
     std::optional<int> editstatus;
-    QString edittime;             // yyyymmdd; empty on insert: the day of the insert
+    QString edittime; // yyyymmdd; empty on insert: the day of the insert
     QString message;
     QByteArray checkmarc;
-    QString checkid;              // null until a proofreader saves
+    QString checkid; // null until a proofreader saves
     std::optional<int> checkstatus;
-    QString checktime;            // yyyymmdd
+    QString checktime; // yyyymmdd
     QString checklan;
 };
 
@@ -43,12 +43,12 @@ struct MarcRow
 struct MarcSelection
 {
     enum class State { All, BeingEdited, EditFinished };
-    bool everything = false;      // every row, no other condition
-    State state = State::All;     // EditFinished selects the proofread version
-    std::optional<int> ownerId;   // editid (checkid for EditFinished); none = every user
-    QString marctype;             // required unless everything
-    QString fromDate;             // yyyymmdd, empty = no lower bound
-    QString toDate;               // yyyymmdd, empty = no upper bound
+    bool everything = false;    // every row, no other condition
+    State state = State::All;   // EditFinished selects the proofread version
+    std::optional<int> ownerId; // editid (checkid for EditFinished); none = every user
+    QString marctype;           // required unless everything
+    QString fromDate;           // yyyymmdd, empty = no lower bound
+    QString toDate;             // yyyymmdd, empty = no upper bound
 };
 
 // One record as an export reads it: the text, its character set and format.
@@ -108,8 +108,7 @@ public:
     QList<MarcExportRow> select(const MarcSelection& selection);
     // The same rows one at a time, never all in memory; each goes to take,
     // which returns false to stop. False on a database error.
-    bool forEachSelected(const MarcSelection& selection,
-                         const std::function<bool(const MarcExportRow&)>& take);
+    bool forEachSelected(const MarcSelection& selection, const std::function<bool(const MarcExportRow&)>& take);
     int count(const MarcSelection& selection);
     bool removeSelected(const MarcSelection& selection);
     // Deletes exactly these rows, all or none; ids that are gone are no error.

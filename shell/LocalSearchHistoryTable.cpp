@@ -25,15 +25,14 @@ bool LocalSearchHistoryTable::record(const SearchHistoryRow& row)
         return m_db.exec(QStringLiteral("DELETE FROM table_SHis WHERE stype = ? AND sword = ?"
                                         " AND dbname = ?"),
                          {row.stype, row.sword, row.dbname})
-            && m_db.exec(QStringLiteral("INSERT INTO table_SHis (stype, sword, dbname, cdate,"
-                                        " ctime) VALUES (?, ?, ?, ?, ?)"),
-                         {text(row.stype), text(row.sword), text(row.dbname), text(row.cdate),
-                          text(row.ctime)});
+               && m_db.exec(QStringLiteral("INSERT INTO table_SHis (stype, sword, dbname, cdate,"
+                                           " ctime) VALUES (?, ?, ?, ?, ?)"),
+                            {text(row.stype), text(row.sword), text(row.dbname), text(row.cdate),
+                             text(row.ctime)});
     });
 }
 
-bool LocalSearchHistoryTable::recordSearch(const SearchHistoryRow& row,
-                                           const QStringList& alsoReplaced)
+bool LocalSearchHistoryTable::recordSearch(const SearchHistoryRow& row, const QStringList& alsoReplaced)
 {
     return m_db.transaction([&] {
         for (const QString& type : alsoReplaced) {

@@ -16,8 +16,8 @@ struct SearchHistoryRow
     QString stype;
     QString sword;
     QString dbname;
-    QString cdate;       // yyyymmdd
-    QString ctime;       // hh:mm:ss
+    QString cdate; // yyyymmdd
+    QString ctime; // hh:mm:ss
 };
 
 class LocalSearchHistoryTable

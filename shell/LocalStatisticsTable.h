@@ -13,12 +13,12 @@ class LocalStoreConnection;
 
 struct StatisticRow
 {
-    QString curDate;     // yyyymmdd
-    QString curTime;     // hh:mm:ss
+    QString curDate; // yyyymmdd
+    QString curTime; // hh:mm:ss
     QString user;
     QString server;
     QString controlnum;
-    QString status;      // "up_success", "up_failed", "down"
+    QString status; // "up_success", "up_failed", "down"
 };
 
 // One line of the statistics window: rows of one status grouped by server and user.
@@ -40,8 +40,7 @@ public:
 
     bool add(const StatisticRow& row);
     // The row with today's date and the current time filled in.
-    bool add(const QString& controlnum, const QString& status, const QString& server,
-             const QString& user);
+    bool add(const QString& controlnum, const QString& status, const QString& server, const QString& user);
     QList<StatisticSum> sums(const QString& status);
 
 private:

@@ -23,8 +23,8 @@ const QString LocalStore::kDefaultConnection = QStringLiteral("localDb");
 namespace {
 
 const char* const kTables[] = {LocalRecordTable::kTableName, LocalUserTable::kTableName,
-                               LocalStatisticsTable::kTableName,
-                               LocalSearchHistoryTable::kTableName, LocalNoticeTable::kTableName};
+                               LocalStatisticsTable::kTableName, LocalSearchHistoryTable::kTableName,
+                               LocalNoticeTable::kTableName};
 
 QStringList fullSchema()
 {
@@ -67,13 +67,13 @@ std::optional<int> tableCount(const QString& file)
     LocalStoreConnection probe(QStringLiteral("localStoreProbe:") + file);
     if (!probe.openFile(file))
         return std::nullopt;
-    return probe.selectFirst(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
-                             {}, storevalues::readInt);
+    return probe.selectFirst(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), {},
+                             storevalues::readInt);
 }
 
 // Makes the five tables in a fresh file; counts each write as a creation step.
-bool createTables(const QString& file, const std::function<void()>& stepDone,
-                  LocalStoreError* kind, QString* message)
+bool createTables(const QString& file, const std::function<void()>& stepDone, LocalStoreError* kind,
+                  QString* message)
 {
     LocalStoreConnection db(QStringLiteral("localStoreCreate:") + file);
     if (db.openFile(file)) {
@@ -94,8 +94,7 @@ bool createTables(const QString& file, const std::function<void()>& stepDone,
 
 } // namespace
 
-LocalStore::LocalStore(const QString& connectionName)
-    : m_db(connectionName)
+LocalStore::LocalStore(const QString& connectionName) : m_db(connectionName)
 {
 }
 
@@ -112,8 +111,8 @@ bool LocalStore::isCreated(const QString& filePath)
     return tableCount(info.absoluteFilePath()).value_or(1) > 0;
 }
 
-bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error,
-                                QString* errorText, const std::function<void(int step)>& afterStep)
+bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error, QString* errorText,
+                                const std::function<void(int step)>& afterStep)
 {
     auto report = [&](LocalStoreError kind, const QString& message) {
         if (error)
@@ -153,12 +152,10 @@ bool LocalStore::createDatabase(const QString& filePath, LocalStoreError* error,
     stepDone();
     // A table-less file in the way holds nothing to keep.
     removeCompanions(target);
-    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData())
-        != 0) {
+    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         removeWithCompanions(scratch);
-        return report(LocalStoreError::Failed,
-                      QStringLiteral("cannot put %1 in place: %2").arg(target, reason));
+        return report(LocalStoreError::Failed, QStringLiteral("cannot put %1 in place: %2").arg(target, reason));
     }
     stepDone();
     return report(LocalStoreError::None, QString());
@@ -187,8 +184,7 @@ bool LocalStore::open(const QString& folder)
         const LocalStoreError kind = m_db.error();
         const QString message = m_db.errorText();
         close();
-        return m_db.fail(kind == LocalStoreError::Failed ? LocalStoreError::NotADatabase : kind,
-                         message);
+        return m_db.fail(kind == LocalStoreError::Failed ? LocalStoreError::NotADatabase : kind, message);
     }
     addViewIndexes();
     return true;
@@ -241,13 +237,34 @@ bool LocalStore::reopen()
     return open(m_folder);
 }
 
-QString LocalStore::folder() const { return m_folder; }
-QString LocalStore::filePath() const { return m_file; }
-QString LocalStore::connectionName() const { return m_db.name(); }
-QSqlDatabase LocalStore::database() const { return m_db.db(); }
-LocalStoreError LocalStore::lastError() const { return m_db.error(); }
-int LocalStore::lastErrorNumber() const { return localStoreErrorNumber(m_db.error()); }
-QString LocalStore::lastErrorText() const { return m_db.errorText(); }
+QString LocalStore::folder() const
+{
+    return m_folder;
+}
+QString LocalStore::filePath() const
+{
+    return m_file;
+}
+QString LocalStore::connectionName() const
+{
+    return m_db.name();
+}
+QSqlDatabase LocalStore::database() const
+{
+    return m_db.db();
+}
+LocalStoreError LocalStore::lastError() const
+{
+    return m_db.error();
+}
+int LocalStore::lastErrorNumber() const
+{
+    return localStoreErrorNumber(m_db.error());
+}
+QString LocalStore::lastErrorText() const
+{
+    return m_db.errorText();
+}
 
 bool LocalStore::transaction(const std::function<bool()>& change)
 {

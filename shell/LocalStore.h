@@ -27,8 +27,8 @@ namespace shell {
 class LocalStore
 {
 public:
-    static const QString kFileName;            // "mervobm.mdb"
-    static const QString kDefaultConnection;   // "localDb"
+    static const QString kFileName;          // "mervobm.mdb"
+    static const QString kDefaultConnection; // "localDb"
 
     explicit LocalStore(const QString& connectionName = kDefaultConnection);
     ~LocalStore();
@@ -43,8 +43,7 @@ public:
     // afterStep, when set, is called after each write with its number from 1,
     // so that a test can stop a creation part-way.
     static bool createDatabase(const QString& filePath, LocalStoreError* error = nullptr,
-                               QString* errorText = nullptr,
-                               const std::function<void(int step)>& afterStep = {});
+                               QString* errorText = nullptr, const std::function<void(int step)>& afterStep = {});
     // False when there is no such file or it holds no table at all (a zero-length
     // file, or the leftover of a creation that an earlier build had cut short);
     // such a file is taken as not yet created. Any other file counts as created

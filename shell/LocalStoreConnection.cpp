@@ -5,8 +5,7 @@
 
 namespace shell {
 
-LocalStoreConnection::LocalStoreConnection(const QString& name)
-    : m_name(name)
+LocalStoreConnection::LocalStoreConnection(const QString& name) : m_name(name)
 {
 }
 

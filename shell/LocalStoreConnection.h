@@ -58,8 +58,7 @@ public:
 
     // Every row of a query, each made by read; an empty list on an error.
     template <typename Read>
-    QList<std::invoke_result_t<Read, const QSqlQuery&>> selectRows(const QString& sql,
-                                                                   const QVariantList& values,
+    QList<std::invoke_result_t<Read, const QSqlQuery&>> selectRows(const QString& sql, const QVariantList& values,
                                                                    Read read)
     {
         QList<std::invoke_result_t<Read, const QSqlQuery&>> out;
@@ -75,8 +74,8 @@ public:
 
     // The first row of a query made by read; none when there is none or on an error.
     template <typename Read>
-    std::optional<std::invoke_result_t<Read, const QSqlQuery&>> selectFirst(
-        const QString& sql, const QVariantList& values, Read read)
+    std::optional<std::invoke_result_t<Read, const QSqlQuery&>> selectFirst(const QString& sql,
+                                                                            const QVariantList& values, Read read)
     {
         if (!ready())
             return std::nullopt;

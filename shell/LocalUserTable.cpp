@@ -23,13 +23,13 @@ LocalUser readUser(const QSqlQuery& q)
 QStringList LocalUserTable::schema()
 {
     // Names are unique without regard to ASCII letter case, as Jet compared text.
-    return {QStringLiteral(
-        "CREATE TABLE table_user ("
-        " userid INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " username TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (length(username) BETWEEN 1 AND 10),"
-        " password TEXT NOT NULL CHECK (password <> ''),"
-        " userright INTEGER NOT NULL DEFAULT 0 CHECK (userright BETWEEN 0 AND 3),"
-        " remark TEXT)")};
+    return {
+        QStringLiteral("CREATE TABLE table_user ("
+                       " userid INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " username TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (length(username) BETWEEN 1 AND 10),"
+                       " password TEXT NOT NULL CHECK (password <> ''),"
+                       " userright INTEGER NOT NULL DEFAULT 0 CHECK (userright BETWEEN 0 AND 3),"
+                       " remark TEXT)")};
 }
 
 bool LocalUserTable::seedAdministrator(const QString& initialPassword, bool* seeded)
@@ -55,14 +55,15 @@ bool LocalUserTable::seedAdministrator(const QString& initialPassword, bool* see
     return ok;
 }
 
-std::optional<LocalUser> LocalUserTable::verifyLogin(const QString& username,
-                                                     const QString& password)
+std::optional<LocalUser> LocalUserTable::verifyLogin(const QString& username, const QString& password)
 {
     if (!m_db.ready())
         return std::nullopt;
     QSqlQuery q(m_db.db());
-    if (!m_db.exec(q, QStringLiteral("SELECT %1, password FROM table_user WHERE username = ?"
-                                     " ORDER BY userid").arg(QLatin1String(kUserColumns)),
+    if (!m_db.exec(q,
+                   QStringLiteral("SELECT %1, password FROM table_user WHERE username = ?"
+                                  " ORDER BY userid")
+                       .arg(QLatin1String(kUserColumns)),
                    {username}))
         return std::nullopt;
     while (q.next()) {
@@ -96,28 +97,28 @@ void LocalUserTable::rehashClearPassword(int userid, const QString& password)
 
 QList<LocalUser> LocalUserTable::all()
 {
-    return m_db.selectRows(QStringLiteral("SELECT %1 FROM table_user ORDER BY userid")
-                               .arg(QLatin1String(kUserColumns)),
-                           {}, readUser);
+    return m_db.selectRows(
+        QStringLiteral("SELECT %1 FROM table_user ORDER BY userid").arg(QLatin1String(kUserColumns)), {},
+        readUser);
 }
 
 std::optional<LocalUser> LocalUserTable::find(int userid)
 {
-    return m_db.selectFirst(QStringLiteral("SELECT %1 FROM table_user WHERE userid = ?")
-                                .arg(QLatin1String(kUserColumns)),
-                            {userid}, readUser);
+    return m_db.selectFirst(
+        QStringLiteral("SELECT %1 FROM table_user WHERE userid = ?").arg(QLatin1String(kUserColumns)), {userid},
+        readUser);
 }
 
-int LocalUserTable::add(const QString& username, const QString& password, int userright,
-                        const QString& remark)
+int LocalUserTable::add(const QString& username, const QString& password, int userright, const QString& remark)
 {
     int id = 0;
     m_db.transaction([&] {
         if (password.isEmpty())
             return m_db.fail(LocalStoreError::Failed, QStringLiteral("empty password"));
         QSqlQuery q(m_db.db());
-        if (!m_db.exec(q, QStringLiteral("INSERT INTO table_user (username, password, userright,"
-                                         " remark) VALUES (?, ?, ?, ?)"),
+        if (!m_db.exec(q,
+                       QStringLiteral("INSERT INTO table_user (username, password, userright,"
+                                      " remark) VALUES (?, ?, ?, ?)"),
                        {username, platform::hashPassword(password), userright, text(remark)}))
             return false;
         id = q.lastInsertId().toInt();
@@ -130,8 +131,9 @@ bool LocalUserTable::update(const LocalUser& user, const QString& newPassword)
 {
     return m_db.transaction([&] {
         QSqlQuery q(m_db.db());
-        if (!m_db.exec(q, QStringLiteral("UPDATE table_user SET username = ?, userright = ?,"
-                                         " remark = ? WHERE userid = ?"),
+        if (!m_db.exec(q,
+                       QStringLiteral("UPDATE table_user SET username = ?, userright = ?,"
+                                      " remark = ? WHERE userid = ?"),
                        {user.username, user.userright, text(user.remark), user.userid}))
             return false;
         if (q.numRowsAffected() != 1)
@@ -147,9 +149,8 @@ bool LocalUserTable::update(const LocalUser& user, const QString& newPassword)
 
 bool LocalUserTable::remove(int userid)
 {
-    return m_db.transaction([&] {
-        return m_db.exec(QStringLiteral("DELETE FROM table_user WHERE userid = ?"), {userid});
-    });
+    return m_db.transaction(
+        [&] { return m_db.exec(QStringLiteral("DELETE FROM table_user WHERE userid = ?"), {userid}); });
 }
 
 } // namespace shell

@@ -19,7 +19,7 @@ struct LocalUser
     int userid = 0;
     QString username;
     int userright = 0;
-    QString remark;     // null for the seeded administrator
+    QString remark; // null for the seeded administrator
 };
 
 class LocalUserTable
@@ -41,8 +41,7 @@ public:
     QList<LocalUser> all();
     std::optional<LocalUser> find(int userid);
     // Returns the new userid, 0 on failure. The password is stored hashed.
-    int add(const QString& username, const QString& password, int userright,
-            const QString& remark = QString());
+    int add(const QString& username, const QString& password, int userright, const QString& remark = QString());
     // Changes name, right and remark; a non-null newPassword replaces the password.
     bool update(const LocalUser& user, const QString& newPassword = QString());
     bool remove(int userid);

@@ -18,10 +18,9 @@ const QString kAdministrator = QStringLiteral("admin");
 
 } // namespace
 
-LoginLogic::LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages,
-                       LoginState& state, LocalStore& store)
-    : m_settings(settings), m_messages(messages), m_state(state), m_store(store),
-      m_localMode(state.localmode)
+LoginLogic::LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages, LoginState& state,
+                       LocalStore& store)
+    : m_settings(settings), m_messages(messages), m_state(state), m_store(store), m_localMode(state.localmode)
 {
     if (!m_localMode)
         m_state.loginresult = QStringLiteral("False");
@@ -64,8 +63,7 @@ LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& pas
     return Step::Close;
 }
 
-LoginLogic::Step LoginLogic::changePassword(const QString& newPassword,
-                                            const QString& confirmation)
+LoginLogic::Step LoginLogic::changePassword(const QString& newPassword, const QString& confirmation)
 {
     if (!m_pendingUser)
         return Step::StayOpen;
@@ -135,8 +133,7 @@ bool LoginLogic::mayClose()
 {
     if (m_state.loginresult == QLatin1String("True") || m_state.loginresult == QLatin1String("False"))
         return true;
-    const platform::Answer answer = tell(m_messages, QStringLiteral("暂放弃登录？"),
-                                                     platform::Buttons::YesNo);
+    const platform::Answer answer = tell(m_messages, QStringLiteral("暂放弃登录？"), platform::Buttons::YesNo);
     if (answer != platform::Answer::Yes)
         return false;
     m_state.loginresult = QStringLiteral("False");

@@ -22,16 +22,16 @@ class LoginLogic
 {
 public:
     enum class Step {
-        StayOpen,           // a message was shown; the user tries again
-        Close,              // the dialog is done
-        ChangePassword,     // the administrator still has the initial password
+        StayOpen,       // a message was shown; the user tries again
+        Close,          // the dialog is done
+        ChangePassword, // the administrator still has the initial password
     };
 
     // Takes the mode from the state's localmode, as the dialog does when it
     // loads. The settings hold the administrator's initial password, the store
     // the users; messages go to the sink; the outcome goes into the state.
-    LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages,
-               LoginState& state, LocalStore& store);
+    LoginLogic(platform::SettingsStore& settings, platform::MessageSink& messages, LoginState& state,
+               LocalStore& store);
 
     bool localMode() const { return m_localMode; }
 

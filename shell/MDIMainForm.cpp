@@ -146,10 +146,12 @@ void MDIMainForm::registerCommands()
     m_commands.add(QStringLiteral("mnuFileLoad"), [this] { openCatalogFromMenu(2); });
     // Through the close, as every 退出: each editor asks first, and a 取消 keeps the program.
     m_commands.add(QStringLiteral("mnuExit"), [this] { close(); });
-    m_commands.add(QStringLiteral("mnuSettingHost"), [this] { m_windows.showHostsDialog(this); },
-                   [this] { return m_windows.hasHostsDialog(); });
-    m_commands.add(QStringLiteral("mnuSettingMarc"), [this] { m_windows.showMarcSettingsDialog(this); },
-                   [this] { return m_windows.hasMarcSettingsDialog(); });
+    m_commands.add(
+        QStringLiteral("mnuSettingHost"), [this] { m_windows.showHostsDialog(this); },
+        [this] { return m_windows.hasHostsDialog(); });
+    m_commands.add(
+        QStringLiteral("mnuSettingMarc"), [this] { m_windows.showMarcSettingsDialog(this); },
+        [this] { return m_windows.hasMarcSettingsDialog(); });
 }
 
 void MDIMainForm::applyEnabled()
@@ -211,7 +213,7 @@ QMdiSubWindow* MDIMainForm::addChildWindow(ChildWindow* window)
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (std::exchange(m_roomKept, false))
-        m_mdiArea->setMinimumSize(0, 0);    // the child itself holds the room now
+        m_mdiArea->setMinimumSize(0, 0); // the child itself holds the room now
     if (maximise) {
         sub->showMaximized();
     } else {
@@ -226,10 +228,13 @@ QMdiSubWindow* MDIMainForm::addChildWindow(ChildWindow* window)
     // A dialog that the window showed during its Load (the template chooser)
     // gives the focus back to the window that had it once it has closed:
     // the new window comes to the front again after that.
-    QMetaObject::invokeMethod(this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
-        if (sub)
-            bringToFront(sub);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                bringToFront(sub);
+        },
+        Qt::QueuedConnection);
     return sub;
 }
 
@@ -282,7 +287,7 @@ ChildWindow* MDIMainForm::menuChild() const
 void MDIMainForm::fitIntoArea(QMdiSubWindow* sub)
 {
     if (sub->isMaximized() || sub->isMinimized() || !m_mdiArea->isVisible())
-        return;     // placed when the frame first shows
+        return; // placed when the frame first shows
     const QSize area = m_mdiArea->viewport()->size();
     if (area.isEmpty())
         return;
@@ -320,8 +325,7 @@ void MDIMainForm::addWindowEntries(QMenu* menu)
         action->setProperty(kWindowListEntry, true);
         action->setCheckable(true);
         action->setChecked(sub == m_mdiArea->currentSubWindow());
-        connect(action, &QAction::triggered, this,
-                [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+        connect(action, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
     }
 }
 
@@ -372,7 +376,7 @@ void MDIMainForm::showMenusOf(ChildWindow* child)
         main->addActions(m_ownMenus);
         return;
     }
-    bar->installEventFilter(this);   // menus the child adds later come along
+    bar->installEventFilter(this); // menus the child adds later come along
     QMenu* windowMenu = nullptr;
     for (QAction* top : bar->actions()) {
         main->addAction(top);
@@ -385,8 +389,7 @@ void MDIMainForm::showMenusOf(ChildWindow* child)
             windowMenu = menu;
     }
     if (windowMenu)
-        connect(windowMenu, &QMenu::aboutToShow, this, &MDIMainForm::appendWindowList,
-                Qt::UniqueConnection);
+        connect(windowMenu, &QMenu::aboutToShow, this, &MDIMainForm::appendWindowList, Qt::UniqueConnection);
     else
         main->addAction(m_windowMenu->menuAction());
     lendMissingCommands(*child, *bar);
@@ -404,7 +407,8 @@ void MDIMainForm::lendMissingCommands(const ChildWindow& child, const QMenuBar& 
         QMenu* target = top ? menuCaptioned(bar, plainCaption(top->text())) : nullptr;
         if (!target)
             continue;
-        if (std::none_of(m_lent.cbegin(), m_lent.cend(), [target](const auto& lent) { return lent.first == target; }))
+        if (std::none_of(m_lent.cbegin(), m_lent.cend(),
+                         [target](const auto& lent) { return lent.first == target; }))
             m_lent.append({target, target->addSeparator()});
         target->addAction(own);
         m_lent.append({target, own});
@@ -440,11 +444,14 @@ bool MDIMainForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_mergedBar
         && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)) {
         ChildWindow* child = m_menuChild;
-        m_menuChild = nullptr;      // merge again
-        QMetaObject::invokeMethod(this, [this, child = QPointer<ChildWindow>(child)] {
-            if (!m_menuChild)
-                showMenusOf(child);
-        }, Qt::QueuedConnection);
+        m_menuChild = nullptr; // merge again
+        QMetaObject::invokeMethod(
+            this,
+            [this, child = QPointer<ChildWindow>(child)] {
+                if (!m_menuChild)
+                    showMenusOf(child);
+            },
+            Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }

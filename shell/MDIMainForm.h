@@ -102,14 +102,14 @@ private:
 
     QMdiArea* m_mdiArea;
     QMenu* m_windowMenu = nullptr;
-    bool m_roomKept = false;               // keepRoomForChild until the next child
+    bool m_roomKept = false; // keepRoomForChild until the next child
     QLabel* m_localUser = nullptr;
-    QList<QAction*> m_ownMenus;            // the main menu's own top items
-    QPointer<ChildWindow> m_menuChild;     // whose menus the bar shows
+    QList<QAction*> m_ownMenus;        // the main menu's own top items
+    QPointer<ChildWindow> m_menuChild; // whose menus the bar shows
     QPointer<QMenuBar> m_mergedBar;
-    QList<QPair<QPointer<QMenu>, QAction*>> m_lent;   // main commands shown in a child's menu
+    QList<QPair<QPointer<QMenu>, QAction*>> m_lent; // main commands shown in a child's menu
     QString m_tag;
-    QList<QPair<QAction*, int>> m_captions;   // item and its string-table id
+    QList<QPair<QAction*, int>> m_captions; // item and its string-table id
     const WindowFactory& m_windows;
     CommandRegistry m_commands;
 };

@@ -37,8 +37,7 @@ constexpr int kKeptSearchHistoryRows = 30;
 } // namespace
 
 MainWindowLoad::MainWindowLoad(const StartUpEnvironment& env, platform::SettingsStore& settings,
-                               platform::MessageSink& messages, ShellState& state,
-                               MDIMainForm* form)
+                               platform::MessageSink& messages, ShellState& state, MDIMainForm* form)
     : m_env(env), m_settings(settings), m_messages(messages), m_state(state), m_form(form)
 {
 }
@@ -91,7 +90,7 @@ bool MainWindowLoad::installStagedUpdater()
         report(ErrInputPastEnd);
         return false;
     }
-    QDir(m_env.programFolder).rmdir(QStringLiteral("ontemp"));   // only when empty
+    QDir(m_env.programFolder).rmdir(QStringLiteral("ontemp")); // only when empty
     return true;
 }
 
@@ -124,8 +123,8 @@ void MainWindowLoad::setCaption()
     if (!m_form)
         return;
     const QVersionNumber& v = m_env.version;
-    m_form->setWindowTitle(QStringLiteral("Quillon V%1.%2.%3")
-                               .arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion()));
+    m_form->setWindowTitle(
+        QStringLiteral("Quillon V%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion()));
 }
 
 QString MainWindowLoad::defaultDatabaseFolder()
@@ -145,7 +144,7 @@ QString MainWindowLoad::defaultDatabaseFolder()
 void MainWindowLoad::readDatabaseFolder()
 {
     const QString stored = m_settings.readSetting(m_state.folders.localSettingsKey, kDbPathSection,
-                                                 QStringLiteral("dbpath"));
+                                                  QStringLiteral("dbpath"));
     if (stored.isEmpty())
         useDefaultDatabaseFolder();
     else
@@ -156,7 +155,7 @@ void MainWindowLoad::useDefaultDatabaseFolder()
 {
     m_state.folders.databaseFolder = defaultDatabaseFolder();
     m_settings.writeSetting(m_state.folders.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
-                           m_state.folders.databaseFolder);
+                            m_state.folders.databaseFolder);
 }
 
 void MainWindowLoad::openFirstSearchWindow()
@@ -188,7 +187,7 @@ void MainWindowLoad::fillFirstSearchSlot(ShellState& state, const WindowFactory&
         return;
     ResultWindow* window = windows.createResultWindow();
     if (!window)
-        return;     // slot 1 stays taken, as when its window is open
+        return; // slot 1 stays taken, as when its window is open
     table.windows[1] = window;
     window->setTag(QStringLiteral("1"));
     window->setWindowTitle(uiString(3103) + QStringLiteral("1"));
@@ -204,17 +203,15 @@ bool MainWindowLoad::checkDatabaseFolder()
     while (!storeIsCreated()) {
         if (++failures > kFolderCheckAttempts) {
             tell(m_messages, QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"),
-                             platform::Buttons::Ok, platform::Icon::None,
-                             QStringLiteral("系统警告"));
+                 platform::Buttons::Ok, platform::Icon::None, QStringLiteral("系统警告"));
             return false;
         }
         const QString question = QStringLiteral("对不起，可能用户设定的临时目录的路径[")
                                  + m_state.folders.databaseFolder
                                  + QStringLiteral("]有误\r\n是否允许将临时目录的路径设为默认值？");
         // No is the safe answer and so the default button.
-        const platform::Answer answer = tell(m_messages, question, platform::Buttons::YesNo,
-                                                         platform::Icon::None,
-                                                         QStringLiteral("系统提示"));
+        const platform::Answer answer = tell(m_messages, question, platform::Buttons::YesNo, platform::Icon::None,
+                                             QStringLiteral("系统提示"));
         if (answer == platform::Answer::Yes)
             useDefaultDatabaseFolder();
     }
@@ -228,8 +225,7 @@ void MainWindowLoad::report(int errorNumber)
 
 void MainWindowLoad::reportDatabaseError(int errorNumber)
 {
-    if (errorNumber == ErrDatabasePath || errorNumber == ErrDatabaseOpen
-        || errorNumber == ErrDatabaseFolder) {
+    if (errorNumber == ErrDatabasePath || errorNumber == ErrDatabaseOpen || errorNumber == ErrDatabaseFolder) {
         if (m_form)
             m_form->setTag(QStringLiteral("1"));
     }

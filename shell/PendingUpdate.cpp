@@ -72,10 +72,7 @@ public:
         return result;
     }
 
-    bool cancelled() const
-    {
-        return ftp.wasCancelled();
-    }
+    bool cancelled() const { return ftp.wasCancelled(); }
 
     // A transfer that did not succeed: stopped on request, or else the failure given.
     Result transferFailed(Result result, const QString& box, const QString& why)
@@ -139,8 +136,7 @@ public:
             return fail(Result::FolderFailed, kFolderError, installer.failureText());
         case UpdateInstaller::Failure::UnsafeName:
             return fail(Result::UnsafeList, kUnsafeName, installer.failureText());
-        default:
-            return fail(Result::InstallFailed, kInstallError, installer.failureText());
+        default: return fail(Result::InstallFailed, kInstallError, installer.failureText());
         }
     }
 
@@ -169,7 +165,10 @@ void PendingUpdate::setTimeouts(int connectSeconds, int stallSeconds)
     d->ftp.setStallTimeout(stallSeconds);
 }
 
-void PendingUpdate::setStepHandler(std::function<void(Step)> handler) { d->onStep = std::move(handler); }
+void PendingUpdate::setStepHandler(std::function<void(Step)> handler)
+{
+    d->onStep = std::move(handler);
+}
 void PendingUpdate::setStatusHandler(std::function<void(const QString&)> handler)
 {
     d->onStatus = std::move(handler);
@@ -220,9 +219,18 @@ void PendingUpdate::closeDown()
     QFile::remove(QDir(d->programFolder).filePath(kListName));
 }
 
-QList<VersionEntry> PendingUpdate::entries() const { return d->entries; }
-QString PendingUpdate::failureMessage() const { return d->message; }
-QString PendingUpdate::detail() const { return d->detail; }
+QList<VersionEntry> PendingUpdate::entries() const
+{
+    return d->entries;
+}
+QString PendingUpdate::failureMessage() const
+{
+    return d->message;
+}
+QString PendingUpdate::detail() const
+{
+    return d->detail;
+}
 
 bool PendingUpdate::isPending(const platform::SettingsStore& settings)
 {

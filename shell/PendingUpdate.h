@@ -25,15 +25,15 @@ class PendingUpdate
 {
 public:
     enum class Result {
-        Completed,        // every file installed (or the list named none); "append" deleted
-        NoConnection,     // the server could not be reached or refused the login
-        ListMissing,      // "versionnum" could not be downloaded
-        ListUnreadable,   // "versionnum" is no text of the ANSI code page
-        UnsafeList,       // an entry would write outside the program folder
-        DownloadFailed,   // a listed file could not be downloaded
-        FolderFailed,     // a folder could not be created
-        InstallFailed,    // a file could not be put in place (all put back)
-        Cancelled,        // the progress handler asked to stop
+        Completed,      // every file installed (or the list named none); "append" deleted
+        NoConnection,   // the server could not be reached or refused the login
+        ListMissing,    // "versionnum" could not be downloaded
+        ListUnreadable, // "versionnum" is no text of the ANSI code page
+        UnsafeList,     // an entry would write outside the program folder
+        DownloadFailed, // a listed file could not be downloaded
+        FolderFailed,   // a folder could not be created
+        InstallFailed,  // a file could not be put in place (all put back)
+        Cancelled,      // the progress handler asked to stop
     };
     enum class Step { Connect, FetchList, Download };
 
@@ -59,7 +59,7 @@ public:
     QList<VersionEntry> entries() const;
     // The message box text of a failure (empty when the status line says it all).
     QString failureMessage() const;
-    QString detail() const;      // technical detail of the failure, for the log
+    QString detail() const; // technical detail of the failure, for the log
 
     static const QString kVersionSection;    // "ConOnline\Version"
     static const QString kRegisteredSection; // "ConOnline\Registered"

@@ -19,16 +19,14 @@ void addNote(QWidget* window, const QString& text)
 
 } // namespace
 
-PlaceholderWindow::PlaceholderWindow(Kind kind, QWidget* parent)
-    : ChildWindow(kind, parent)
+PlaceholderWindow::PlaceholderWindow(Kind kind, QWidget* parent) : ChildWindow(kind, parent)
 {
     setWindowTitle(kind == Kind::Catalog ? QStringLiteral("编目窗体") : QString());
     addNote(this, kind == Kind::Catalog ? QStringLiteral("编目窗体") : QStringLiteral("规范编目窗体"));
     resize(480, 320);
 }
 
-PlaceholderResultWindow::PlaceholderResultWindow(QWidget* parent)
-    : ResultWindow(parent)
+PlaceholderResultWindow::PlaceholderResultWindow(QWidget* parent) : ResultWindow(parent)
 {
     addNote(this, QStringLiteral("查找窗体"));
     resize(480, 320);

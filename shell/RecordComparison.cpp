@@ -44,8 +44,7 @@ void mark(ComparisonRow& row, std::initializer_list<int> columns, Mark m)
 
 } // namespace
 
-RecordComparison::RecordComparison(platform::SettingsStore& settings,
-                                   platform::MessageSink& messages)
+RecordComparison::RecordComparison(platform::SettingsStore& settings, platform::MessageSink& messages)
     : m_settings(settings), m_messages(messages)
 {
     m_rows.append(ComparisonRow{});
@@ -95,9 +94,8 @@ QString RecordComparison::text(int listRow, int column) const
 
 int RecordComparison::countTagRows(const QString& tag) const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [&](const ComparisonRow& r) {
-        return r.cells[ColTag] == tag;
-    }));
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [&](const ComparisonRow& r) { return r.cells[ColTag] == tag; }));
 }
 
 int RecordComparison::findTagInsertRow(const QString& tag) const

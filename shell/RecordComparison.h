@@ -29,16 +29,24 @@ struct ComparisonRow
 
     std::array<QString, kColumns> cells;
     std::array<Mark, kColumns> marks{};
-    int height = 300;               // twips
-    bool proofreadOnly = false;     // no edited field is paired with it
+    int height = 300;           // twips
+    bool proofreadOnly = false; // no edited field is paired with it
 };
 
 class RecordComparison
 {
 public:
     static constexpr int kColumns = ComparisonRow::kColumns;
-    enum Column { ColCaption, ColTag, ColIndicator, ColContent, ColGap,
-                  ColCheckTag, ColCheckIndicator, ColCheckContent };
+    enum Column {
+        ColCaption,
+        ColTag,
+        ColIndicator,
+        ColContent,
+        ColGap,
+        ColCheckTag,
+        ColCheckIndicator,
+        ColCheckContent
+    };
 
     RecordComparison(platform::SettingsStore& settings, platform::MessageSink& messages);
 

@@ -43,8 +43,8 @@ void installFontSubstitutions()
 {
     // A serif CJK font is preferred; the others follow as fall-backs.
     static const QStringList candidates = {
-        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
-        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("AR PL UMing CN"),      QStringLiteral("Noto Serif CJK SC"),
+        QStringLiteral("WenQuanYi Zen Hei"),   QStringLiteral("Noto Sans CJK SC"),
         QStringLiteral("WenQuanYi Micro Hei"),
     };
     const QStringList installed = QFontDatabase::families();
@@ -64,8 +64,8 @@ void setDefaultFont()
     font.setPointSize(11);
 }
 
-bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
-                     const QString& footer, QString* text)
+bool recordPrintText(const QList<PrintedField>& fields, const QString& header, const QString& footer,
+                     QString* text)
 {
     QString out = header + QLatin1Char('\n');
     for (const PrintedField& f : fields) {

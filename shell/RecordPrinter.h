@@ -21,8 +21,8 @@ namespace shell {
 struct PrintedField
 {
     QString tag;
-    QString indicator;     // empty for a control field
-    QString content;       // text form
+    QString indicator; // empty for a control field
+    QString content;   // text form
     bool controlField = false;
 };
 
@@ -40,8 +40,8 @@ void setDefaultFont();
 // more than 40 characters in pieces of 40, the later pieces without tag and
 // indicators), a blank line and the footer. False when a tag is longer than 3
 // or indicators longer than 2 characters.
-bool recordPrintText(const QList<PrintedField>& fields, const QString& header,
-                     const QString& footer, QString* text);
+bool recordPrintText(const QList<PrintedField>& fields, const QString& header, const QString& footer,
+                     QString* text);
 
 // Prints that text on the current printer in one job; on a failure shows the
 // message through messages, titled "Quillon", and prints nothing. False when

@@ -4,8 +4,7 @@
 
 namespace shell {
 
-ResultWindow::ResultWindow(QWidget* parent)
-    : ChildWindow(Kind::Result, parent)
+ResultWindow::ResultWindow(QWidget* parent) : ChildWindow(Kind::Result, parent)
 {
 }
 

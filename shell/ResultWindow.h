@@ -15,9 +15,9 @@ class ResultWindow : public ChildWindow
 public:
     explicit ResultWindow(QWidget* parent = nullptr);
 
-    QString winstate;        // "select", or "gf_default1"/"gf_default2" for an authority pick
-    QString str_RPN_Query;   // the current query string
-    QString catalogTag;      // an authority pick: the cataloguing window that asked for it
+    QString winstate;      // "select", or "gf_default1"/"gf_default2" for an authority pick
+    QString str_RPN_Query; // the current query string
+    QString catalogTag;    // an authority pick: the cataloguing window that asked for it
     // The result sets this window has created ("Set" and a number), oldest
     // first, and the display text of the query that made each, in the same
     // order; the query windows read both, the search session keeps them.

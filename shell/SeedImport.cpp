@@ -34,7 +34,8 @@ bool SeedImport::isSeeded(const platform::SettingsStore& settings)
 
 void SeedImport::warn(const QString& what)
 {
-    shell::tell(m_messages, what + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok, platform::Icon::Warning);
+    shell::tell(m_messages, what + QStringLiteral("。其余的设置照常导入。"), platform::Buttons::Ok,
+                platform::Icon::Warning);
 }
 
 int SeedImport::importWhenEmpty(const QString& programFolder)

@@ -24,7 +24,7 @@ public:
     SeedImport(platform::SettingsStore& settings, platform::MessageSink& messages);
 
     // The folder of the seed files below the program folder.
-    static const QString kFolder;   // "settings"
+    static const QString kFolder; // "settings"
     // The seed files of a program folder, sorted by name; none when it has no
     // seed folder.
     static QStringList seedFiles(const QString& programFolder);

@@ -73,8 +73,7 @@ QList<Notice> parseNoticeList(const QString& notices)
     return list;
 }
 
-void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest,
-                        const ProgramServices& services)
+void handleServerNotice(const Tarnic& ctl, const QString& notices, bool onRequest, const ProgramServices& services)
 {
     platform::SettingsStore& settings = services.settings;
     NoticeState& state = services.notices;

@@ -35,7 +35,7 @@ struct ExportDialogResult
 {
     bool outputok = false;
     MarcSelection selection;
-    QString outputlanguage;     // "GBK", "unicode(UCS-2)", "unicode(UTF-8)"
+    QString outputlanguage; // "GBK", "unicode(UCS-2)", "unicode(UTF-8)"
     bool deleteafter = false;
 };
 // Refuses to open (with a message) when nobody is logged in to the local

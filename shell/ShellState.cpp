@@ -20,7 +20,9 @@ void releaseAtApplicationEnd()
 }
 } // namespace
 
-ShellState::ShellState() : localDb(std::make_shared<LocalStore>()) {}
+ShellState::ShellState() : localDb(std::make_shared<LocalStore>())
+{
+}
 ShellState::~ShellState() = default;
 ShellState::ShellState(ShellState&&) noexcept = default;
 ShellState& ShellState::operator=(ShellState&&) noexcept = default;

@@ -86,7 +86,7 @@ struct ProgramFolders
     QString programFolder;
     QString localSettingsKey;
     QString databaseFolder;
-    QString userDataFolder;     // writable default home of the local store
+    QString userDataFolder; // writable default home of the local store
 };
 
 // The current local user and the credentials collected for a remote server.
@@ -119,9 +119,9 @@ struct LoginState
 // takes over from the program-wide state.
 struct ResultWindowRequest
 {
-    QString kind;          // "select", "gf_default1", "gf_default2"
-    QString query;         // the postfix query string
-    QString format;        // for its default_process
+    QString kind;   // "select", "gf_default1", "gf_default2"
+    QString query;  // the postfix query string
+    QString format; // for its default_process
     bool localmode = false;
     bool norightcheck = false;
     bool authorityPickMode = false;
@@ -153,8 +153,8 @@ struct NoticeState
 // The texts preloaded from the string table.
 struct InterfaceTextArrays
 {
-    std::array<QString, 60> messageTexts;   // string table 2200..2259
-    std::array<QString, 76> labelTexts;     // string table 2100..2175
+    std::array<QString, 60> messageTexts; // string table 2200..2259
+    std::array<QString, 76> labelTexts;   // string table 2100..2175
 };
 
 struct ShellState

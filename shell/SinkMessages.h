@@ -8,8 +8,7 @@ namespace shell {
 
 inline platform::Answer tell(platform::MessageSink& sink, const QString& text,
                              platform::Buttons buttons = platform::Buttons::Ok,
-                             platform::Icon icon = platform::Icon::None,
-                             const QString& title = QString())
+                             platform::Icon icon = platform::Icon::None, const QString& title = QString())
 {
     return sink.show(text, buttons, icon, title.isEmpty() ? platform::kProductTitle : title);
 }

@@ -16,11 +16,10 @@ QString SplashChoice::screenSizeText(const QSize& pixels)
 QString SplashChoice::pictureName(const QSize& screenPixels)
 {
     return screenSizeText(screenPixels) == QLatin1String("800x600") ? QStringLiteral("new1.jpg")
-                                                                     : QStringLiteral("new.jpg");
+                                                                    : QStringLiteral("new.jpg");
 }
 
-QImage SplashChoice::picture(const QString& programFolder, const QSize& screenPixels,
-                             bool* fromFile)
+QImage SplashChoice::picture(const QString& programFolder, const QSize& screenPixels, bool* fromFile)
 {
     QImageReader reader(QDir(programFolder).filePath(pictureName(screenPixels)));
     const QImage image = reader.read();
@@ -61,8 +60,7 @@ QImage SplashChoice::builtInPicture()
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 70, image.width(), 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("   Quillon"));
+    p.drawText(QRect(0, 70, image.width(), 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   Quillon"));
     QFont sub = p.font();
     sub.setPointSize(12);
     sub.setBold(false);

@@ -19,8 +19,7 @@ public:
     static QString screenSizeText(const QSize& pixels);
     static QString pictureName(const QSize& screenPixels);
     // The picture for the screen: the file when it reads, else the built-in one.
-    static QImage picture(const QString& programFolder, const QSize& screenPixels,
-                          bool* fromFile = nullptr);
+    static QImage picture(const QString& programFolder, const QSize& screenPixels, bool* fromFile = nullptr);
     // Whether the screen's picture file reads, without drawing the built-in one.
     static bool hasPictureFile(const QString& programFolder, const QSize& screenPixels);
     static QImage builtInPicture();

@@ -23,8 +23,7 @@
 
 namespace shell {
 
-StartUp::StartUp(StartUpEnvironment env)
-    : m_env(std::move(env))
+StartUp::StartUp(StartUpEnvironment env) : m_env(std::move(env))
 {
     if (!m_env.messages)
         m_env.messages = &platform::messageSink();
@@ -47,7 +46,7 @@ StartUp::~StartUp()
     if (windows.mainWindow == m_mainWindow.get())
         windows.mainWindow = nullptr;
     if (!m_instance || !m_instance->isPrimary())
-        return;     // a refused second copy leaves the running one's state alone
+        return; // a refused second copy leaves the running one's state alone
     // The windows go with the main window first; the store closes while Qt's
     // database layer is still there, not in the static state's destructor.
     m_mainWindow.reset();
@@ -76,8 +75,7 @@ StartUp::Outcome StartUp::run()
 {
     m_instance = std::make_unique<platform::SingleInstance>(m_env.instanceName, m_env.instanceFolder);
     switch (m_instance->acquire()) {
-    case platform::SingleInstance::Acquired::Primary:
-        break;
+    case platform::SingleInstance::Acquired::Primary: break;
     case platform::SingleInstance::Acquired::AnotherCopyRuns:
         tell(*m_env.messages, QStringLiteral("程序已经运行，不能再次装载。"), platform::Buttons::Ok,
              platform::Icon::Warning, platform::kProductTitle);

@@ -19,11 +19,11 @@ class StartUp
 {
 public:
     enum class Outcome {
-        Running,              // the main window is shown; run the event loop
-        SecondInstance,       // another copy runs; end now
-        InstanceUnavailable,  // the instance lock or socket cannot be had; end now
-        UpdatePending,        // the pending update is still unfinished; end now
-        BadDatabaseFolder,    // no local store found; end now
+        Running,             // the main window is shown; run the event loop
+        SecondInstance,      // another copy runs; end now
+        InstanceUnavailable, // the instance lock or socket cannot be had; end now
+        UpdatePending,       // the pending update is still unfinished; end now
+        BadDatabaseFolder,   // no local store found; end now
     };
 
     // Works on the environment's settings store and message sink (without
@@ -46,10 +46,10 @@ private:
     void showStartPicture(MDIMainForm* form);
 
     StartUpEnvironment m_env;
-    std::unique_ptr<WindowFactory> m_standInWindows;   // when the environment has none
+    std::unique_ptr<WindowFactory> m_standInWindows; // when the environment has none
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<MDIMainForm> m_mainWindow;
-    bool m_loopMayRun = false;   // start-up is done; what follows is the event loop
+    bool m_loopMayRun = false; // start-up is done; what follows is the event loop
 };
 
 } // namespace shell

@@ -22,8 +22,7 @@ StartUpEnvironment StartUpEnvironment::forRunningProgram()
     env.userDataFolder = withTrailingSlash(dataHome + QStringLiteral("/quillon"));
     env.showSplash = true;
     env.openFirstSearchWindowWhenShown = true;
-    env.version = QVersionNumber(QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR,
-                                 QUILLON_VERSION_PATCH);
+    env.version = QVersionNumber(QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR, QUILLON_VERSION_PATCH);
     return env;
 }
 

@@ -19,15 +19,15 @@ class WindowFactory;
 
 struct StartUpEnvironment
 {
-    platform::SettingsStore* settings = nullptr;   // null: the process-wide store
-    platform::MessageSink* messages = nullptr;     // null: standard error (platform::messageSink())
+    platform::SettingsStore* settings = nullptr; // null: the process-wide store
+    platform::MessageSink* messages = nullptr;   // null: standard error (platform::messageSink())
     // The program's window creators (not owned); null: the shell's stand-ins only.
     const WindowFactory* windows = nullptr;
-    QString programFolder;      // the executable's folder, read-only shipped data
-    QString userDataFolder;     // writable: default home of the local store
-    QString instanceName;       // single-instance name; empty: the per-user default
-    QString instanceFolder;     // where the instance lock and socket live; empty: the default
-    QVersionNumber version;     // the program's own version
+    QString programFolder;  // the executable's folder, read-only shipped data
+    QString userDataFolder; // writable: default home of the local store
+    QString instanceName;   // single-instance name; empty: the per-user default
+    QString instanceFolder; // where the instance lock and socket live; empty: the default
+    QVersionNumber version; // the program's own version
     // Shows the pending-update window modally; true when start-up may go on.
     // Unset: the window frmftp.
     std::function<bool()> showPendingUpdate;

@@ -19,7 +19,7 @@ struct StatisticsTable
 {
     QStringList headings;
     QList<StatisticSum> rows;
-    int errorNumber = 0;    // for showError; 0 when the rows were read
+    int errorNumber = 0; // for showError; 0 when the rows were read
 };
 
 class StatisticsSummary

@@ -23,8 +23,8 @@ public:
 
     void controlMessage(int, const QString& text) override
     {
-        QMetaObject::invokeMethod(m_host, [sink = &m_sink, text] { tell(*sink, text); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_host, [sink = &m_sink, text] { tell(*sink, text); }, Qt::QueuedConnection);
     }
 
 private:
@@ -32,8 +32,8 @@ private:
     platform::MessageSink& m_sink;
 };
 
-TarnicHost::TarnicHost(QObject* window, platform::SettingsStore& settings,
-                       platform::MessageSink& messages, const ProgramServices& services)
+TarnicHost::TarnicHost(QObject* window, platform::SettingsStore& settings, platform::MessageSink& messages,
+                       const ProgramServices& services)
     : TarnicHost(window, ProgramServices{settings, messages, services.login, services.store, services.notices,
                                          services.windows, services.opener, services.now, services.makeTicks})
 {
@@ -48,9 +48,9 @@ TarnicHost::TarnicHost(QObject* window, const ProgramServices& services)
 {
     m_control->setMessageSink(m_bridge.get());
     connect(m_control.get(), &Tarnic::OnInitResponse, this,
-            [this](const QString&, const QString&, const QString&, const QString&,
-                   const QString&, const QString&, const QString& notices, bool accepted,
-                   int, const QString&) { onInitResponse(notices, accepted); });
+            [this](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString& notices, bool accepted, int,
+                   const QString&) { onInitResponse(notices, accepted); });
 }
 
 TarnicHost::~TarnicHost() = default;

@@ -52,13 +52,13 @@ public:
     using LoginPrompt = std::function<bool(const QString& prompt, const QString& userName)>;
 
     enum class Login {
-        Ready,      // UserName and Password are set for the Init
-        Cancelled,  // the user cancelled the prompt; the stored user name stays set
+        Ready,     // UserName and Password are set for the Init
+        Cancelled, // the user cancelled the prompt; the stored user name stays set
     };
     // What a host whose password is not confirmed (checkpasswd false) gets.
     enum class Unconfirmed {
-        Ask,        // the login dialog asks (search, submit and authority windows)
-        Anonymous,  // empty user name and password (the Explain browser)
+        Ask,       // the login dialog asks (search, submit and authority windows)
+        Anonymous, // empty user name and password (the Explain browser)
     };
 
     TarnicHost(QObject* window, const ProgramServices& services);

@@ -30,9 +30,8 @@ void ManualTickSource::tickAll()
         if (it.value())
             timers.append(it.key());
     }
-    std::sort(timers.begin(), timers.end(), [](int a, int b) {
-        return (a < 0 ? INT_MAX : a) < (b < 0 ? INT_MAX : b);
-    });
+    std::sort(timers.begin(), timers.end(),
+              [](int a, int b) { return (a < 0 ? INT_MAX : a) < (b < 0 ? INT_MAX : b); });
     for (int t : timers)
         tick(t);
 }

@@ -19,7 +19,7 @@ namespace shell {
 class TickSource
 {
 public:
-    static constexpr int kNoticeTimer = -1;   // the notice connection's timer
+    static constexpr int kNoticeTimer = -1; // the notice connection's timer
     using Tick = std::function<void(int timer)>;
 
     virtual ~TickSource() = default;

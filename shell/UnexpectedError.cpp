@@ -19,7 +19,7 @@ QString unexpectedErrorText(const std::exception_ptr& error)
             std::rethrow_exception(error);
     } catch (const vb::RuntimeError& e) {
         return kProgramFailed + QStringLiteral("：") + e.text() + QStringLiteral("（错误 ")
-            + QString::number(e.number()) + QStringLiteral("）");
+               + QString::number(e.number()) + QStringLiteral("）");
     } catch (const std::exception& e) {
         const QString what = QString::fromLocal8Bit(e.what());
         return what.isEmpty() ? kProgramFailed : kProgramFailed + QStringLiteral("：") + what;

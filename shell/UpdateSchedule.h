@@ -14,7 +14,7 @@ namespace shell {
 
 struct UpdateSchedule
 {
-    static const QString kSection;   // "ConOnline\PutTime"
+    static const QString kSection; // "ConOnline\PutTime"
 
     QString OnTime;
     QString TimeSel;
@@ -27,7 +27,10 @@ struct UpdateSchedule
     QString TimeTimeminute;
 
     static UpdateSchedule read(const platform::SettingsStore& settings);
-    static bool isTrue(const QString& value) { return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0; }
+    static bool isTrue(const QString& value)
+    {
+        return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    }
 };
 
 } // namespace shell

@@ -11,9 +11,10 @@ using platform::Setting;
 
 const QStringList UpdateScheduleLogic::kKinds = {QStringLiteral("不定时"), QStringLiteral("每月"),
                                                  QStringLiteral("每周")};
-const QStringList UpdateScheduleLogic::kWeekdays = {
-    QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
-    QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六")};
+const QStringList UpdateScheduleLogic::kWeekdays = {QStringLiteral("星期日"), QStringLiteral("星期一"),
+                                                    QStringLiteral("星期二"), QStringLiteral("星期三"),
+                                                    QStringLiteral("星期四"), QStringLiteral("星期五"),
+                                                    QStringLiteral("星期六")};
 
 namespace {
 
@@ -68,9 +69,18 @@ UpdateScheduleLogic::Enabled UpdateScheduleLogic::enabledFor(const QString& kind
     return {};
 }
 
-bool UpdateScheduleLogic::dayValid(const QString& text) { return inRange(text, 1, 31); }
-bool UpdateScheduleLogic::hourValid(const QString& text) { return inRange(text, 0, 23); }
-bool UpdateScheduleLogic::minuteValid(const QString& text) { return inRange(text, 0, 59); }
+bool UpdateScheduleLogic::dayValid(const QString& text)
+{
+    return inRange(text, 1, 31);
+}
+bool UpdateScheduleLogic::hourValid(const QString& text)
+{
+    return inRange(text, 0, 23);
+}
+bool UpdateScheduleLogic::minuteValid(const QString& text)
+{
+    return inRange(text, 0, 59);
+}
 
 bool UpdateScheduleLogic::checkDayOfMonth(const QString& text)
 {

@@ -21,12 +21,12 @@ class UpdateScheduleLogic
 {
 public:
     // The kinds as the list offers them, and the weekdays, Sunday first.
-    static const QStringList kKinds;      // "不定时", "每月", "每周"
-    static const QStringList kWeekdays;   // "星期日" .. "星期六"
+    static const QStringList kKinds;    // "不定时", "每月", "每周"
+    static const QStringList kWeekdays; // "星期日" .. "星期六"
 
     struct Form
     {
-        QString kind;   // one of kKinds, or empty (no kind chosen)
+        QString kind; // one of kKinds, or empty (no kind chosen)
         QString weekday;
         QString day;
         QString hour;
@@ -41,9 +41,9 @@ public:
     enum class Field { None, Weekday, Day, Hour, Minute };
     struct SaveResult
     {
-        bool saved = false;          // the dialog closes
-        bool timersOn = false;       // switch the search windows' timers on (else off)
-        Field focus = Field::None;   // the box to give the focus when not saved
+        bool saved = false;        // the dialog closes
+        bool timersOn = false;     // switch the search windows' timers on (else off)
+        Field focus = Field::None; // the box to give the focus when not saved
     };
 
     UpdateScheduleLogic(platform::SettingsStore& settings, platform::MessageSink& messages);

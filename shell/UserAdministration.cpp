@@ -35,14 +35,10 @@ QList<int> UserAdministration::widths()
 QString UserAdministration::hint(int column, const QString& previous)
 {
     switch (column) {
-    case ColUserName:
-        return QStringLiteral("用户名项不能为空,不能多于10个字符,用户名项和用户口令项须唯一");
-    case ColPassword:
-        return QStringLiteral("用户口令项不能多于10个字符,用户名项和用户口令项须唯一");
-    case ColRight:
-        return QStringLiteral("用户权限项只能为1,2。权限2为校对权限，权限1为编辑权限。");
-    default:
-        return previous;
+    case ColUserName: return QStringLiteral("用户名项不能为空,不能多于10个字符,用户名项和用户口令项须唯一");
+    case ColPassword: return QStringLiteral("用户口令项不能多于10个字符,用户名项和用户口令项须唯一");
+    case ColRight: return QStringLiteral("用户权限项只能为1,2。权限2为校对权限，权限1为编辑权限。");
+    default: return previous;
     }
 }
 
@@ -58,8 +54,7 @@ std::optional<int> UserAdministration::parseRight(const QString& text)
 QString UserAdministration::cellRuleBreach(int column, const QString& text)
 {
     switch (column) {
-    case ColUserId:
-        return QStringLiteral("用户ID项为自动编号");
+    case ColUserId: return QStringLiteral("用户ID项为自动编号");
     case ColUserName:
         if (text.isEmpty())
             return QStringLiteral("用户名项不能为空");
@@ -76,8 +71,7 @@ QString UserAdministration::cellRuleBreach(int column, const QString& text)
         if (!parseRight(text))
             return QStringLiteral("用户权限须为0,1,2,3");
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -93,8 +87,7 @@ bool UserAdministration::mayOpen(const LoginState& login, platform::MessageSink&
     return logIn && logIn();
 }
 
-UserAdministration::UserAdministration(LocalStore& store, const LoginState& login,
-                                       platform::MessageSink& messages)
+UserAdministration::UserAdministration(LocalStore& store, const LoginState& login, platform::MessageSink& messages)
     : m_store(store), m_login(login), m_messages(messages)
 {
 }
@@ -164,19 +157,16 @@ bool UserAdministration::keepsAnAdministrator(int userid, int newRight)
 bool UserAdministration::reportStoreFailure()
 {
     switch (m_store.lastError()) {
-    case LocalStoreError::None:
-        return false;
+    case LocalStoreError::None: return false;
     case LocalStoreError::DuplicateKey:
-        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"), platform::Buttons::Ok,
-             platform::Icon::None, platform::kProductTitle);
+        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"), platform::Buttons::Ok, platform::Icon::None,
+             platform::kProductTitle);
         return true;
     case LocalStoreError::Failed:
         // No fixed message for it: the store's own words, not silence.
         tell(m_messages, QStringLiteral("数据库操作失败：") + m_store.lastErrorText());
         return true;
-    default:
-        showError(m_messages, m_store, m_store.lastErrorNumber());
-        return true;
+    default: showError(m_messages, m_store, m_store.lastErrorNumber()); return true;
     }
 }
 
@@ -185,12 +175,11 @@ int UserAdministration::addUser(const LocalUser& user, const QString& password)
     if (!mayAdminister())
         return 0;
     if (user.username.isEmpty() || password.isEmpty()) {
-        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"), platform::Buttons::Ok,
-             platform::Icon::None, platform::kProductTitle);
+        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"), platform::Buttons::Ok, platform::Icon::None,
+             platform::kProductTitle);
         return 0;
     }
-    if (!cellRuleBreach(ColUserName, user.username).isEmpty()
-        || !cellRuleBreach(ColPassword, password).isEmpty()
+    if (!cellRuleBreach(ColUserName, user.username).isEmpty() || !cellRuleBreach(ColPassword, password).isEmpty()
         || user.userright < 0 || user.userright > 3) {
         tell(m_messages, QStringLiteral("记录输入有误"));
         return 0;
@@ -206,8 +195,7 @@ bool UserAdministration::changeUser(const LocalUser& user, const QString& newPas
     if (!mayAdminister())
         return false;
     if (!cellRuleBreach(ColUserName, user.username).isEmpty()
-        || !cellRuleBreach(ColPassword, newPassword).isEmpty()
-        || user.userright < 0 || user.userright > 3)
+        || !cellRuleBreach(ColPassword, newPassword).isEmpty() || user.userright < 0 || user.userright > 3)
         return refuse(QStringLiteral("记录输入有误"));
     if (!newPassword.isNull() && newPassword.isEmpty()) {
         // An emptied password cell keeps the stored password.
@@ -233,8 +221,7 @@ UserAdministration::Deletion UserAdministration::deleteUser(int userid)
     if (reportStoreFailure())
         return Deletion::Failed;
     if (owns) {
-        tell(m_messages,
-             QStringLiteral("在数据库中还有该用户所编辑或校对的记录，该用户不可删除！"),
+        tell(m_messages, QStringLiteral("在数据库中还有该用户所编辑或校对的记录，该用户不可删除！"),
              platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
         return Deletion::Refused;
     }

@@ -30,9 +30,9 @@ class UserAdministration
 {
 public:
     enum Column { ColUserId, ColUserName, ColPassword, ColRight, ColRemark, ColumnCount };
-    static constexpr int kRowHeight = 300;             // twips
+    static constexpr int kRowHeight = 300; // twips
     static constexpr int kCheckingRight = 2;
-    static constexpr int kStoreRefused = 16389;        // empty or duplicate name, no password
+    static constexpr int kStoreRefused = 16389; // empty or duplicate name, no password
     static constexpr int kBadInput = 1;
 
     // What the password column shows for every stored user.
@@ -54,8 +54,7 @@ public:
     static bool mayOpen(const LoginState& login, platform::MessageSink& messages,
                         const std::function<bool()>& logIn);
 
-    UserAdministration(LocalStore& store, const LoginState& login,
-                       platform::MessageSink& messages);
+    UserAdministration(LocalStore& store, const LoginState& login, platform::MessageSink& messages);
 
     // The users in id order; on an error an empty list and the error shown.
     QList<LocalUser> users();

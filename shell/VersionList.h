@@ -11,7 +11,7 @@ namespace shell {
 
 struct VersionEntry
 {
-    QString name;             // relative to the program folder, "\" between folders
+    QString name; // relative to the program folder, "\" between folders
     bool registerFlag = false;
 
     bool operator==(const VersionEntry&) const = default;

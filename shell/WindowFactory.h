@@ -30,36 +30,35 @@ public:
     // An editor window made for the one hand-over it opens with.
     using CatalogCreator = std::function<ChildWindow*(const CatalogHandover& handover)>;
     using AuthorityCreator = std::function<ChildWindow*(const AuthorityHandover& handover)>;
-    using Dialog = std::function<void(QWidget* parent)>;   // modal; returns when closed
+    using Dialog = std::function<void(QWidget* parent)>; // modal; returns when closed
     using HostDialog = std::function<void(QWidget* parent, const QString& host)>;
     // The page's address and its page name, which picks the window's size and
     // whether it closes itself.
     using PageDialog = std::function<void(QWidget* parent, const QString& url, const QString& caption)>;
     // Asks for a remote server's user name and password, proposing one; true
     // when the user confirmed (the pair is then in the login state).
-    using LoginDialog = std::function<bool(const QString& prompt, const QString& userName,
-                                           QObject* window)>;
+    using LoginDialog = std::function<bool(const QString& prompt, const QString& userName, QObject* window)>;
     // Shows the fixed message of an error number.
     using ErrorMessage = std::function<void(int errorNumber)>;
 
-    void setResultWindow(ResultCreator create) { m_result = std::move(create); }        // frmqueryresult
+    void setResultWindow(ResultCreator create) { m_result = std::move(create); } // frmqueryresult
     // The least size of a search window, known before one is made: the main
     // window keeps room for its first search window when that opens after it
     // shows. Unset (invalid): no room is kept.
     void setResultWindowMinimumSize(QSize size) { m_resultMinimum = size; }
     QSize resultWindowMinimumSize() const { return m_resultMinimum; }
-    void setCatalogWindow(CatalogCreator create) { m_catalog = std::move(create); }         // Formbm
-    void setAuthorityWindow(AuthorityCreator create) { m_authority = std::move(create); }   // Formgf
-    void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                     // frmDbhost
-    void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }       // Formset
-    void setExplainBrowser(HostDialog show) { m_explain = std::move(show); }            // frmExplain
-    void setPageWindow(PageDialog show) { m_page = std::move(show); }                   // FormNotify1
-    void setColourDialog(Dialog show) { m_colours = std::move(show); }                  // frmcolor
-    void setLibraryCodeDialog(Dialog show) { m_libraryCode = std::move(show); }         // frminputcode
-    void setUserAdministration(Dialog show) { m_users = std::move(show); }              // Frmuser
-    void setNoticeWindow(Dialog show) { m_notices = std::move(show); }                  // FormNotify
-    void setRemoteLoginDialog(LoginDialog ask) { m_remoteLogin = std::move(ask); }      // frmLogin
-    void setErrorMessage(ErrorMessage show) { m_errorMessage = std::move(show); }       // showError
+    void setCatalogWindow(CatalogCreator create) { m_catalog = std::move(create); }       // Formbm
+    void setAuthorityWindow(AuthorityCreator create) { m_authority = std::move(create); } // Formgf
+    void setHostsDialog(Dialog show) { m_hosts = std::move(show); }                       // frmDbhost
+    void setMarcSettingsDialog(Dialog show) { m_marcSettings = std::move(show); }         // Formset
+    void setExplainBrowser(HostDialog show) { m_explain = std::move(show); }              // frmExplain
+    void setPageWindow(PageDialog show) { m_page = std::move(show); }                     // FormNotify1
+    void setColourDialog(Dialog show) { m_colours = std::move(show); }                    // frmcolor
+    void setLibraryCodeDialog(Dialog show) { m_libraryCode = std::move(show); }           // frminputcode
+    void setUserAdministration(Dialog show) { m_users = std::move(show); }                // Frmuser
+    void setNoticeWindow(Dialog show) { m_notices = std::move(show); }                    // FormNotify
+    void setRemoteLoginDialog(LoginDialog ask) { m_remoteLogin = std::move(ask); }        // frmLogin
+    void setErrorMessage(ErrorMessage show) { m_errorMessage = std::move(show); }         // showError
 
     // A new, unloaded window; null when no subsystem registered one.
     ResultWindow* createResultWindow() const;

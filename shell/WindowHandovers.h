@@ -14,13 +14,13 @@ namespace shell {
 // drops them once a window took them.
 struct CatalogHandover
 {
-    bool recordHandedOver = false;      // true: the window takes handoverRecord
-    bool templateWindowFlag = false;    // passed on; the cataloguing window ignores it
+    bool recordHandedOver = false;   // true: the window takes handoverRecord
+    bool templateWindowFlag = false; // passed on; the cataloguing window ignores it
     ColfieldPtr handoverRecord;
     QString handoverFormat;
-    int editorOpenMode = 0;             // without a record: 0 default template, 1 chosen, 2 file
+    int editorOpenMode = 0; // without a record: 0 default template, 1 chosen, 2 file
     bool originalCataloguing = false;
-    bool handoverEditMode = false;      // a local store row: true edit, false proofread
+    bool handoverEditMode = false; // a local store row: true edit, false proofread
     int handoverRecordId = 0;
     QString handoverEditId;
     QString handoverServer;
@@ -32,10 +32,10 @@ struct CatalogHandover
 struct AuthorityHandover
 {
     bool recordHandedOver = false;
-    bool templateWindowFlag = false;    // the window works on a template
+    bool templateWindowFlag = false; // the window works on a template
     ColfieldPtr handoverRecord;
     QString handoverFormat;
-    bool authorityNewRecord = false;    // start from the default template
+    bool authorityNewRecord = false; // start from the default template
 };
 
 } // namespace shell

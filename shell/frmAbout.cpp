@@ -19,7 +19,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kPanelWidth = 4600;     // twips
+constexpr int kPanelWidth = 4600; // twips
 constexpr int kFrameHeight = 1300;
 constexpr int kPanelHeight = 2600;
 
@@ -44,9 +44,8 @@ frmAbout::frmAbout(platform::SettingsStore& settings, platform::MessageSink& mes
     : QDialog(parent),
       picIcon(new QLabel(this)),
       lbltitle(new QLabel(platform::kProductTitle, this)),
-      lblVersion(new QLabel(AboutLogic::versionText(QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR,
-                                                    QUILLON_VERSION_PATCH),
-                            this)),
+      lblVersion(new QLabel(
+          AboutLogic::versionText(QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR, QUILLON_VERSION_PATCH), this)),
       lblDescription(new QLabel(this)),
       lblDisclaimer(new QLabel(this)),
       rtxFrame(new QFrame(this)),
@@ -75,8 +74,8 @@ frmAbout::frmAbout(platform::SettingsStore& settings, platform::MessageSink& mes
     rtx->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rtx->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rtx->setHtml(AboutLogic::creditsHtml());
-    rtx->setGeometry(0, platform::twipsToPixels(aboutScroll().top()),
-                     rtxFrame->width(), platform::twipsToPixels(kPanelHeight));
+    rtx->setGeometry(0, platform::twipsToPixels(aboutScroll().top()), rtxFrame->width(),
+                     platform::twipsToPixels(kPanelHeight));
 
     auto* text = new QVBoxLayout;
     text->addWidget(lbltitle);

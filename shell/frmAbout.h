@@ -33,7 +33,7 @@ public:
     QLabel* lblVersion;
     QLabel* lblDescription;
     QLabel* lblDisclaimer;
-    QFrame* rtxFrame;       // clips the panel
+    QFrame* rtxFrame; // clips the panel
     QTextBrowser* rtx;
     QPushButton* cmdOK;
     QPushButton* cmdSysInfo;

@@ -27,8 +27,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 267;
 }
 
-frmConTimePut::frmConTimePut(platform::SettingsStore& settings, platform::MessageSink& messages,
-                             QWidget* parent)
+frmConTimePut::frmConTimePut(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent)
     : QDialog(parent), m_logic(settings, messages)
 {
     setWindowTitle(uiString(8107));
@@ -156,20 +155,11 @@ void frmConTimePut::focusField(UpdateScheduleLogic::Field field)
 {
     QWidget* target = nullptr;
     switch (field) {
-    case UpdateScheduleLogic::Field::Weekday:
-        target = cboweek;
-        break;
-    case UpdateScheduleLogic::Field::Day:
-        target = txtdate;
-        break;
-    case UpdateScheduleLogic::Field::Hour:
-        target = txthour;
-        break;
-    case UpdateScheduleLogic::Field::Minute:
-        target = txtminute;
-        break;
-    case UpdateScheduleLogic::Field::None:
-        return;
+    case UpdateScheduleLogic::Field::Weekday: target = cboweek; break;
+    case UpdateScheduleLogic::Field::Day: target = txtdate; break;
+    case UpdateScheduleLogic::Field::Hour: target = txthour; break;
+    case UpdateScheduleLogic::Field::Minute: target = txtminute; break;
+    case UpdateScheduleLogic::Field::None: return;
     }
     m_checking = true;
     target->setFocus();

@@ -22,8 +22,7 @@ class frmConTimePut : public QDialog
 {
     Q_OBJECT
 public:
-    frmConTimePut(platform::SettingsStore& settings, platform::MessageSink& messages,
-                  QWidget* parent = nullptr);
+    frmConTimePut(platform::SettingsStore& settings, platform::MessageSink& messages, QWidget* parent = nullptr);
 
     QComboBox* cbosel;
     QComboBox* cboweek;
@@ -45,7 +44,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     UpdateScheduleLogic m_logic;
-    bool m_checking = false;   // a message box is up: its focus change checks nothing
+    bool m_checking = false; // a message box is up: its focus change checks nothing
 };
 
 // Shows the dialog modally on the given settings and sink.

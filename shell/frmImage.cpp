@@ -40,8 +40,7 @@ frmImage::frmImage(const WindowFactory& windows, std::function<QWidget*()> mainW
 
 void frmImage::loadPicture(const QSize& screenPixels)
 {
-    const QImage image =
-        SplashChoice::picture(shellState().folders.programFolder, screenPixels, &m_fromFile);
+    const QImage image = SplashChoice::picture(shellState().folders.programFolder, screenPixels, &m_fromFile);
     Image1->setPixmap(QPixmap::fromImage(image));
     adjustSize();
 }

@@ -24,7 +24,7 @@ public:
     // sink and login state.
     explicit frmLogin(const ProgramServices& services, QWidget* parent = nullptr);
 
-    QLabel* Label1;           // remote openers write their prompt here
+    QLabel* Label1; // remote openers write their prompt here
     QLabel* lblusername;
     QLineEdit* txtusername;
     QLabel* lblpassword;

@@ -25,8 +25,8 @@ using platform::UpdateServerSettings;
 namespace {
 
 const QString kCaption = QStringLiteral("版本初始化");
-const QString kGoOnQuestion =
-    QStringLiteral("版本更新没有完成，是否以当前安装的版本继续运行？\r\n（选“否”将退出程序，下次启动时重新更新）");
+const QString kGoOnQuestion = QStringLiteral(
+    "版本更新没有完成，是否以当前安装的版本继续运行？\r\n（选“否”将退出程序，下次启动时重新更新）");
 
 void setForeColour(QLabel* label, const QColor& colour)
 {
@@ -39,11 +39,11 @@ void setForeColour(QLabel* label, const QColor& colour)
 
 frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& messages, const QString& programFolder,
                QWidget* parent)
-    : QDialog(parent)
-    , m_settings(settings)
-    , m_messages(messages)
-    , m_programFolder(programFolder)
-    , m_account(UpdateServerSettings::account(settings))
+    : QDialog(parent),
+      m_settings(settings),
+      m_messages(messages),
+      m_programFolder(programFolder),
+      m_account(UpdateServerSettings::account(settings))
 {
     setWindowTitle(kCaption);
     setModal(true);
@@ -84,15 +84,27 @@ frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& message
 
 frmftp::~frmftp() = default;
 
-frmftp::Outcome frmftp::outcome() const { return m_outcome; }
-void frmftp::setAccount(const platform::FtpAccount& account) { m_account = account; }
-void frmftp::setWaitMilliseconds(int milliseconds) { m_waitMs = qMax(0, milliseconds); }
+frmftp::Outcome frmftp::outcome() const
+{
+    return m_outcome;
+}
+void frmftp::setAccount(const platform::FtpAccount& account)
+{
+    m_account = account;
+}
+void frmftp::setWaitMilliseconds(int milliseconds)
+{
+    m_waitMs = qMax(0, milliseconds);
+}
 void frmftp::setTimeouts(int connectSeconds, int stallSeconds)
 {
     m_connectTimeout = connectSeconds;
     m_stallTimeout = stallSeconds;
 }
-QString frmftp::statusText() const { return lblstas->text(); }
+QString frmftp::statusText() const
+{
+    return lblstas->text();
+}
 
 void frmftp::showStatus(const QString& text)
 {
@@ -173,8 +185,8 @@ void frmftp::askHowToEnd()
 {
     if (m_outcome != Outcome::Running)
         return;
-    const platform::Answer answer =
-        tell(m_messages, kGoOnQuestion, platform::Buttons::YesNo, platform::Icon::Question, kCaption);
+    const platform::Answer answer = tell(m_messages, kGoOnQuestion, platform::Buttons::YesNo,
+                                         platform::Icon::Question, kCaption);
     finish(answer == platform::Answer::Yes ? Outcome::ContinueCurrent : Outcome::EndProgram);
 }
 

@@ -33,8 +33,7 @@ QLineEdit* dateBox(QWidget* parent, const char* name)
     return box;
 }
 
-QWidget* optionPair(QWidget* parent, QRadioButton* (&buttons)[2], const QString& first,
-                    const QString& second)
+QWidget* optionPair(QWidget* parent, QRadioButton* (&buttons)[2], const QString& first, const QString& second)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
@@ -78,8 +77,7 @@ frmoutput::frmoutput(const ProgramServices& services, QWidget* parent)
     form->addRow(QStringLiteral("导出记录类型"), cboouttype);
     form->addRow(QStringLiteral("导出字符集"), cbolanguage);
     form->addRow(QStringLiteral("MARC格式"), cbomarctype);
-    QWidget* users = optionPair(this, optuser, QStringLiteral("导出本用户记录"),
-                                QStringLiteral("导出所有记录"));
+    QWidget* users = optionPair(this, optuser, QStringLiteral("导出本用户记录"), QStringLiteral("导出所有记录"));
     QWidget* dates = optionPair(this, optdate, QStringLiteral("当天"), QStringLiteral("时间段"));
 
     auto* period = new QGroupBox(QStringLiteral("选择时间段"), picdate);

@@ -22,10 +22,10 @@ namespace {
 
 using Mark = ComparisonRow::Mark;
 
-constexpr quint32 kButtonShadow = 0x80000010;   // system colour 16
+constexpr quint32 kButtonShadow = 0x80000010; // system colour 16
 constexpr quint32 kYellow = 0x0000FFFF;
 constexpr quint32 kRed = 0x000000FF;
-constexpr int kMemoWidth = 3000;                // twips
+constexpr int kMemoWidth = 3000; // twips
 constexpr int kMemoHeight = 900;
 
 QColor markColor(Mark mark)

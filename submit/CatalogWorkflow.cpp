@@ -73,8 +73,8 @@ SessionHooks CatalogWorkflow::hooks()
     h.trace = m_services.program.uploadTrace;
     if (DuplicateRecordDialog* dialog = m_services.program.duplicateDialog)
         h.askDuplicate = [dialog, &ctx](const colfield& serverRecord, const QString& question) {
-            const DuplicateRecordChoice choice
-                = dialog->askDuplicate({question, editor::copyRecord(serverRecord, ctx.state.marcformat)});
+            const DuplicateRecordChoice choice = dialog->askDuplicate(
+                {question, editor::copyRecord(serverRecord, ctx.state.marcformat)});
             return DuplicateAnswer{choice.choice, choice.email};
         };
     return h;
@@ -84,7 +84,7 @@ bool CatalogWorkflow::available(const QString& command) const
 {
     if (command == QLatin1String("mnusavetodb") || command == QLatin1String("tool:savetodb"))
         return m_services.program.uploadStatus && m_services.program.uploadStatusDialog
-            && m_services.program.localSignIn && m_ctx.localStore;
+               && m_services.program.localSignIn && m_ctx.localStore;
     if (command == QLatin1String("mnu_replace") || command == QLatin1String("tool:replace"))
         return bool(m_ctx.replaceSource) && m_ctx.actions.available(QStringLiteral("addrelatedfields"));
     if (RecordRequests::serves(command))

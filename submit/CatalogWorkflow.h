@@ -66,7 +66,7 @@ private:
 
     editor::SubmitContext& m_ctx;
     SubmitServices m_services;
-    std::optional<RecordRequests> m_requests;   // only with a report dialog
+    std::optional<RecordRequests> m_requests; // only with a report dialog
     // The data check's view of the window's grid rows, when the window gave none.
     std::unique_ptr<validation::CheckGrid> m_checkGrid;
     SessionHooks m_hooks;

@@ -20,8 +20,8 @@ const QString k801 = QStringLiteral("801");
 
 struct UnionData
 {
-    QString number;   // the first 099 $a
-    QString action;   // the first 099 $b
+    QString number; // the first 099 $a
+    QString action; // the first 099 $b
 };
 
 UnionData uniondata(const colfield& record, const QString& format)
@@ -98,10 +98,12 @@ void CatalogingSourceStamp::stampcatalogingsource(colfield& record, bool refresh
     const editor::EditorState& s = m_ctx.state;
     const QString& format = s.marcformat;
     const UnionData data = uniondata(record, format);
-    const bool update = (data.number.startsWith(QLatin1String("MRV ")) || data.number.startsWith(QLatin1String("MRVB")))
+    const bool update = (data.number.startsWith(QLatin1String("MRV "))
+                         || data.number.startsWith(QLatin1String("MRVB")))
                         && data.action == QLatin1String("u");
-    const QString code =
-        editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("regioncode")).toUpper();
+    const QString code = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
+                                                QStringLiteral("regioncode"))
+                             .toUpper();
     if (code.isEmpty())
         return;
     if (!update) {

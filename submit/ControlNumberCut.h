@@ -10,8 +10,8 @@ namespace submit {
 
 struct ControlNumberCut
 {
-    QString number;     // empty: the text names no number
-    QString tail;       // the server's words after it
+    QString number; // empty: the text names no number
+    QString tail;   // the server's words after it
 };
 
 // The number is cut at the first "m" of the first 20 characters (the "m"

@@ -11,7 +11,7 @@ namespace submit {
 QString duplicatequestion(const QString& controlnumber)
 {
     return QStringLiteral("系统判断MERVO库中已有相同记录") + controlnumber
-        + QStringLiteral("（请见下方简单MARC），是否下载维护该记录？");
+           + QStringLiteral("（请见下方简单MARC），是否下载维护该记录？");
 }
 
 QList<DuplicateGridRow> duplicaterows(const colfield& record)
@@ -51,8 +51,7 @@ void fillduplicategrid(platform::GridModel& grid, const colfield& record, int gr
     }
 }
 
-std::optional<DuplicateRecordChoice> duplicateok(int option, const QString& email,
-                                                 platform::MessageSink& messages)
+std::optional<DuplicateRecordChoice> duplicateok(int option, const QString& email, platform::MessageSink& messages)
 {
     if (option == 0)
         return DuplicateRecordChoice{DuplicateMaintain, QString()};

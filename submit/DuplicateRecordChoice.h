@@ -24,14 +24,14 @@ namespace submit {
 
 enum DuplicateChoiceValue : int {
     DuplicateNoChoice = -1,
-    DuplicateDifferent = 0,     // not the same record: continue with 997
-    DuplicateMaintain = 1,      // download and maintain the server's record
+    DuplicateDifferent = 0, // not the same record: continue with 997
+    DuplicateMaintain = 1,  // download and maintain the server's record
 };
 
 struct DuplicateRecordChoice
 {
     int choice = DuplicateNoChoice;
-    QString email;              // with DuplicateDifferent only; empty is allowed
+    QString email; // with DuplicateDifferent only; empty is allowed
 };
 
 // What the dialog is asked: its question and the server's record.

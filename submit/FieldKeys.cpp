@@ -12,11 +12,11 @@ enum class KeySet { None, Title, Name, Subject, Classification, Standard };
 
 struct KeyTables
 {
-    QString title;          // MARC 21 only: CNMARC titles go by rule
+    QString title; // MARC 21 only: CNMARC titles go by rule
     QString name;
     QString subject;
     QString classification;
-    QString standard;       // entries "TAG|a|z;"
+    QString standard; // entries "TAG|a|z;"
 };
 
 KeyTables tablesFor(const QString& format, int langgroup)
@@ -159,8 +159,9 @@ FieldKeySets collectkeys(const colfield& record, const QString& format, int lang
         QString entry;
         if (usmarc && inTable(tables.title, tag))
             set = KeySet::Title;
-        else if (cnmarc && (tag == QLatin1String("200") || tag == QLatin1String("225")
-                            || tag.startsWith(QLatin1Char('4')) || tag.startsWith(QLatin1Char('5'))))
+        else if (cnmarc
+                 && (tag == QLatin1String("200") || tag == QLatin1String("225") || tag.startsWith(QLatin1Char('4'))
+                     || tag.startsWith(QLatin1Char('5'))))
             set = KeySet::Title;
         else if (inTable(tables.name, tag))
             set = KeySet::Name;

@@ -34,13 +34,12 @@ bool HistoryLookup::historyhasword(const QString& type, const QString& word, con
 {
     if (type == QLatin1String("ISBN") || type == QLatin1String("ISSN")) {
         const QString lowered = word.toLower();
-        return anyNewestRow([&](const Row& row) {
-            return row.type == type && row.database == database && row.word == lowered;
-        });
+        return anyNewestRow(
+            [&](const Row& row) { return row.type == type && row.database == database && row.word == lowered; });
     }
     return anyNewestRow([&](const Row& row) {
         return typeMatches(row.type, type) && row.database == database
-            && m_words.wordequals(query::squeezeSpaces(row.word, 1), word);
+               && m_words.wordequals(query::squeezeSpaces(row.word, 1), word);
     });
 }
 

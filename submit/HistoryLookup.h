@@ -42,8 +42,8 @@ public:
     bool historyhasword(const QString& type, const QString& word, const QString& database);
     // blankFlag 1 removes the stored word's blanks; kind 0 the ISBN rules
     // (mark13 1 when the record's ISBN has 13 digits), kind 1 the title rules.
-    bool historyhasterm(const QString& type, const QString& word, const QString& database, int blankFlag,
-                        int kind, int mark13);
+    bool historyhasterm(const QString& type, const QString& word, const QString& database, int blankFlag, int kind,
+                        int mark13);
     // The value begins with the stored word.
     bool historyhasprefix(const QString& type, const QString& word, const QString& database, int blankFlag);
 

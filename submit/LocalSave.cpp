@@ -28,7 +28,7 @@ bool retryable(const shell::LocalStore& store)
         return true;
     const QString text = store.lastErrorText().toLower();
     return store.lastError() == shell::LocalStoreError::Failed
-        && (text.contains(QLatin1String("locked")) || text.contains(QLatin1String("busy")));
+           && (text.contains(QLatin1String("locked")) || text.contains(QLatin1String("busy")));
 }
 
 } // namespace
@@ -137,8 +137,7 @@ bool LocalSave::savetolocalstore()
     return editmode ? saveEdited(*store, user, text, status) : saveChecked(*store, user, text, status);
 }
 
-void LocalSave::fillEdited(shell::MarcRow& row, const LocalUser& user, const QByteArray& text,
-                           int status) const
+void LocalSave::fillEdited(shell::MarcRow& row, const LocalUser& user, const QByteArray& text, int status) const
 {
     const editor::EditorState& s = m_ctx.state;
     if (row.recordid == 0) {
@@ -166,8 +165,7 @@ qint64 LocalSave::addRow(shell::LocalStore& store, const shell::MarcRow& row)
     return 0;
 }
 
-bool LocalSave::saveEdited(shell::LocalStore& store, const LocalUser& user, const QByteArray& text,
-                           int status)
+bool LocalSave::saveEdited(shell::LocalStore& store, const LocalUser& user, const QByteArray& text, int status)
 {
     editor::EditorState& s = m_ctx.state;
     const QString editid = QString::number(user.id);
@@ -208,8 +206,7 @@ bool LocalSave::saveEdited(shell::LocalStore& store, const LocalUser& user, cons
     return true;
 }
 
-bool LocalSave::saveChecked(shell::LocalStore& store, const LocalUser& user, const QByteArray& text,
-                            int status)
+bool LocalSave::saveChecked(shell::LocalStore& store, const LocalUser& user, const QByteArray& text, int status)
 {
     editor::EditorState& s = m_ctx.state;
     bool found = false;

@@ -69,7 +69,9 @@ QString titleKey(const QString& text)
 
 } // namespace
 
-RecordReplace::RecordReplace(editor::SubmitContext& context) : m_ctx(context) {}
+RecordReplace::RecordReplace(editor::SubmitContext& context) : m_ctx(context)
+{
+}
 
 RecordReplace::WorkKeys RecordReplace::workKeys(const colfield& record, const QString& format)
 {
@@ -108,8 +110,7 @@ bool RecordReplace::sameWork(const WorkKeys& own, const WorkKeys& source)
 bool RecordReplace::ownLibraryAllows(const platform::SettingsStore& settings, const colfield& source,
                                      int recordclass)
 {
-    const QString region =
-        platform::readValue(settings, platform::Setting::InstitutionRegion).trimmed();
+    const QString region = platform::readValue(settings, platform::Setting::InstitutionRegion).trimmed();
     if (region.isEmpty())
         return true;
     QString submitter;
@@ -184,9 +185,10 @@ void RecordReplace::say(const QString& text)
 
 bool RecordReplace::ask(const QString& text, bool okCancel)
 {
-    const platform::Answer answer = m_ctx.messages.show(
-        text, okCancel ? platform::Buttons::OkCancel : platform::Buttons::YesNo, platform::Icon::Question,
-        QString());
+    const platform::Answer answer = m_ctx.messages.show(text,
+                                                        okCancel ? platform::Buttons::OkCancel
+                                                                 : platform::Buttons::YesNo,
+                                                        platform::Icon::Question, QString());
     return answer == (okCancel ? platform::Answer::Ok : platform::Answer::Yes);
 }
 

@@ -50,8 +50,7 @@ public:
     // Whether the union record may be overwritten by the own library: the
     // last 998's first subfield against the settings' regioncode, or a record
     // number of 16 or more characters ending in "m" of a class below 6.
-    static bool ownLibraryAllows(const platform::SettingsStore& settings, const colfield& source,
-                                 int recordclass);
+    static bool ownLibraryAllows(const platform::SettingsStore& settings, const colfield& source, int recordclass);
     // The source's 099 with $b "u" in place of its first $b and what follows.
     static QString updated099(const QString& content);
 

@@ -12,7 +12,10 @@ namespace submit {
 
 RecordRequests::RecordRequests(platform::SettingsStore& settings, platform::MessageSink& messages,
                                ReportDialog& dialog, PageShower showPage, QUrl base)
-    : m_settings(settings), m_messages(messages), m_dialog(dialog), m_showPage(std::move(showPage)),
+    : m_settings(settings),
+      m_messages(messages),
+      m_dialog(dialog),
+      m_showPage(std::move(showPage)),
       m_base(std::move(base))
 {
 }
@@ -20,7 +23,7 @@ RecordRequests::RecordRequests(platform::SettingsStore& settings, platform::Mess
 bool RecordRequests::serves(const QString& command)
 {
     return command == QLatin1String("tool:DelRecord") || command == QLatin1String("tool:ReportRecord")
-        || command == QLatin1String("pop_ReportRecord");
+           || command == QLatin1String("pop_ReportRecord");
 }
 
 bool RecordRequests::available(const QString& command, const editor::EditorState& state)
@@ -66,9 +69,9 @@ std::optional<results::PageRequest> RecordRequests::problemReport(const colfield
     const auto ids = unionNumber(record, format, "本条记录不是MERVO正式库记录，不能提交问题报告！");
     if (!ids)
         return std::nullopt;
-    return results::PageRequest{
-        results::problemReportAddress(m_base, *ids, userid(), institutionEmail(), reporttext),
-        QStringLiteral("记录问题报告")};
+    return results::PageRequest{results::problemReportAddress(m_base, *ids, userid(), institutionEmail(),
+                                                              reporttext),
+                                QStringLiteral("记录问题报告")};
 }
 
 void RecordRequests::requestrecorddeletion(const editor::EditorState& state) const

@@ -96,7 +96,8 @@ bool SearchProof::issnsearched(const QString& database)
 // The subfields with one of the codes in the fields of the format's tag
 // (CNMARC tag, MARC 21 tag), in record order, until ask answers true.
 template <typename Ask>
-bool SearchProof::anySubfield(const char* cnmarcTag, const char* usmarcTag, const QStringList& codes, Ask ask) const
+bool SearchProof::anySubfield(const char* cnmarcTag, const char* usmarcTag, const QStringList& codes,
+                              Ask ask) const
 {
     const QString tag = m_format == QLatin1String("cnmarc")   ? QLatin1String(cnmarcTag)
                         : m_format == QLatin1String("usmarc") ? QLatin1String(usmarcTag)

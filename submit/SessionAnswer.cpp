@@ -128,7 +128,7 @@ void SubmitSession::keepReturnedRecord(const Returned& returned)
     const QString charset = m_ctx.state.upload.uploadcharset;
     m_window.setModeText(texts::kIdle);
     if (returned.length <= 0 || returned.bytes.isEmpty())
-        return;   // nothing came back: no file to ask for
+        return; // nothing came back: no file to ask for
     const QByteArray bytes = record::recordFromImage(charset, returned.bytes);
     if (bytes.isEmpty() || bytes.size() > iso2709::kMaxRecordLength) {
         shell::tell(m_ctx.messages, texts::kReturnedRecordBroken);
@@ -138,9 +138,9 @@ void SubmitSession::keepReturnedRecord(const Returned& returned)
     QDir().mkpath(folder);
     const QString path = m_window.askReturnedRecordFile(folder, returnedRecordFilter(charset));
     if (path.isEmpty())
-        return;   // cancelled: the answer goes on without the file
+        return; // cancelled: the answer goes on without the file
     const QByteArray head = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive) ? QByteArray("\xFF\xFE", 2)
-                                                                                : QByteArray();
+                                                                                 : QByteArray();
     editor::RecordFileWriter writer;
     QString error;
     if (!writer.appendToFile(path, head, bytes, &error)) {
@@ -165,12 +165,11 @@ void SubmitSession::acceptAnswer(const QString& rest, const UploadAnswer& answer
     if (editor::validcontrolnumber(cut.number))
         shell::tell(m_ctx.messages, words + texts::kControlNumber + cut.number);
     if (words.contains(kUpdated))
-        editor::mark099AsUpdate(*st.editrecord, st.marcformat);   // no 099: nothing to mark
+        editor::mark099AsUpdate(*st.editrecord, st.marcformat); // no 099: nothing to mark
     if (up.uploadstate != editor::UploadFollowUp::MergeRequested && rest.contains(kSucceeded)
         && !up.databasegranted && m_hooks.stampcatalogingsource)
-        m_hooks.stampcatalogingsource(*st.editrecord, true,
-                                      cut.number.startsWith(QLatin1String("MRV ")) ? QStringLiteral("X")
-                                                                                  : QString());
+        m_hooks.stampcatalogingsource(
+            *st.editrecord, true, cut.number.startsWith(QLatin1String("MRV ")) ? QStringLiteral("X") : QString());
     if (m_ctx.actions.writecontrolnumber(cut.number)) {
         m_acceptedNumber = cut.number;
         st.pending.rowdirty = false;

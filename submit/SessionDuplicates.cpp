@@ -94,8 +94,7 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         return;
     }
     if (up.uploadstate == editor::UploadFollowUp::DuplicateDownload) {
-        dropForeign920(*record, st.marcformat,
-                       platform::readValue(m_ctx.settings, platform::Setting::Drop920),
+        dropForeign920(*record, st.marcformat, platform::readValue(m_ctx.settings, platform::Setting::Drop920),
                        platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
         const QString number = getMarcValue(*record, {.tag = QStringLiteral("001"), .format = st.marcformat});
         addStatistic(texts::kDownload, 1, number);
@@ -147,8 +146,7 @@ void SubmitSession::sendAgainConfirmed(const QString& email)
     if (m_hooks.removeemptyfields)
         m_hooks.removeemptyfields(*copy);
     // The dialog checked the address: nothing but an address reaches 997.
-    copy->append(QStringLiteral("997"), QStringLiteral("  "),
-                 duplicate997(email), st.marcformat,
+    copy->append(QStringLiteral("997"), QStringLiteral("  "), duplicate997(email), st.marcformat,
                  QStringLiteral("nothing"));
     setUploadRecord(*copy);
     up.uploadstate = editor::UploadFollowUp::SentAgain;

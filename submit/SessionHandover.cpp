@@ -123,16 +123,18 @@ void SubmitSession::continueafterinit(int which)
         ctl.setLibraryCode(libraryCode);
     // The host's package as the settings hold it now: a change reaches a session
     // that is already open (empty: the package the union server takes).
-    ctl.setUpdatePackageOid(config::HostSettings(m_ctx.settings, m_ctx.messages).connection(in.hostName).updatePackage);
+    ctl.setUpdatePackageOid(
+        config::HostSettings(m_ctx.settings, m_ctx.messages).connection(in.hostName).updatePackage);
     const int action = in.insertInstead ? 1 : up.uploadaction;
     if (m_hooks.trace)
-        m_hooks.trace(QStringLiteral("upload %1 %2 %3 %4 %5 %6 %7")
-                          .arg(which)
-                          .arg(db)
-                          .arg(action)
-                          .arg(recordSyntaxOid(st.marcformat), libraryCode.isEmpty() ? QStringLiteral("-") : libraryCode)
-                          .arg(up.uploadlength)
-                          .arg(ctl.UpdatePackageOid()));
+        m_hooks.trace(
+            QStringLiteral("upload %1 %2 %3 %4 %5 %6 %7")
+                .arg(which)
+                .arg(db)
+                .arg(action)
+                .arg(recordSyntaxOid(st.marcformat), libraryCode.isEmpty() ? QStringLiteral("-") : libraryCode)
+                .arg(up.uploadlength)
+                .arg(ctl.UpdatePackageOid()));
     in.awaitingAnswer = true;
     ctl.Upload(db, action);
 }
@@ -144,16 +146,16 @@ void SubmitSession::prepareafterinit(colfield& copy)
     const bool newrecord = validation::isnewunionrecord(copy, format);
     const QString number001 = getMarcValue(copy, {.tag = QStringLiteral("001"), .format = format});
     const QString level = !newrecord && number001.startsWith(QLatin1String("MRV "))
-        ? QStringLiteral("X")
-        : validation::cataloginglevel(copy, format, int(st.kind.doctype), int(st.kind.langgroup), m_ctx.settings);
+                              ? QStringLiteral("X")
+                              : validation::cataloginglevel(copy, format, int(st.kind.doctype),
+                                                            int(st.kind.langgroup), m_ctx.settings);
     const int at099 = findFieldIndex(copy, QStringLiteral("099"), format, -1, false, QString());
     const FieldPtr f099 = at099 > 0 ? copy.Item(at099) : FieldPtr();
     const QString number = f099 ? handoverSubfield(*f099, QStringLiteral("|a")) : QString();
     const QString status = f099 ? handoverSubfield(*f099, QStringLiteral("|b")) : QString();
     const QString region = platform::readValue(m_ctx.settings, platform::Setting::InstitutionRegion);
-    if (!isUnionNumber(number) || status != QLatin1String("u") || region.isEmpty()
-        || !m_hooks.collectfieldkeys || !m_hooks.collectfieldkeys()
-        || !(level == QLatin1String("X") || st.kind.langgroup == 3))
+    if (!isUnionNumber(number) || status != QLatin1String("u") || region.isEmpty() || !m_hooks.collectfieldkeys
+        || !m_hooks.collectfieldkeys() || !(level == QLatin1String("X") || st.kind.langgroup == 3))
         return;
     const colfield& edited = *st.editrecord;
     if (format == QLatin1String("cnmarc")) {

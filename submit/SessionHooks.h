@@ -24,8 +24,8 @@ namespace submit {
 
 struct DuplicateAnswer
 {
-    int choice = -1;        // 1 maintain the server's record, 0 not the same record, -1 none
-    QString email;          // the address typed for choice 0 (checked by the dialog)
+    int choice = -1; // 1 maintain the server's record, 0 not the same record, -1 none
+    QString email;   // the address typed for choice 0 (checked by the dialog)
 };
 
 struct SessionHooks

@@ -65,7 +65,7 @@ bool SubmitSession::startUpload(const UploadStart& start)
     m_tarnic2.insertInstead = false;
     up.databasegranted = false;
     bool started = false;
-    ++m_depth;   // the answers of the first host wait until the second one is on its way
+    ++m_depth; // the answers of the first host wait until the second one is on its way
     const auto begin = [&](int which, const QString& host, bool servesUnion) {
         Instance& in = instance(which);
         in.servesUnion = servesUnion;
@@ -209,7 +209,8 @@ bool SubmitSession::preparelocallogin(const QString& host)
     ctl.setUserName(c.userName);
     ctl.setPassword(c.password);
     if (!c.anonymous && c.needsLogin) {
-        const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host), control(1).UserName());
+        const std::optional<editor::SubmitLogin> typed = m_window.askLogin(loginPrompt(host),
+                                                                           control(1).UserName());
         if (!typed) {
             m_tarnic2.tag = ConnectionTag::LoginCancelled;
             m_window.focusGrid();
@@ -246,8 +247,9 @@ void SubmitSession::onconnectresult(int which, int errorCode)
         setControlsEnabled(false);
     m_window.setConnectionText(ctl.Server() + texts::kConnected);
     if (m_hooks.trace)
-        m_hooks.trace(QStringLiteral("init %1 %2 %3 %4 2").arg(which).arg(ctl.UserName(), initCode(code),
-                                                               QLatin1String(version != 2 ? "1" : "0")));
+        m_hooks.trace(QStringLiteral("init %1 %2 %3 %4 2")
+                          .arg(which)
+                          .arg(ctl.UserName(), initCode(code), QLatin1String(version != 2 ? "1" : "0")));
     ctl.Init(ctl.UserName(), ctl.Password(), initCode(code), version != 2, 2);
     startWatchdog(which);
 }
@@ -317,10 +319,13 @@ void SubmitSession::noticeConnected(int errorCode)
 void SubmitSession::rememberLogin(int which)
 {
     const Instance& in = instance(which);
-    if (hostValue(m_ctx.settings, in.hostName, Setting::HostPasswordChecked).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+    if (hostValue(m_ctx.settings, in.hostName, Setting::HostPasswordChecked)
+            .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+        == 0)
         return;
     const Tarnic& ctl = control(which);
-    config::HostSettings(m_ctx.settings, m_ctx.messages).rememberLogin(in.hostName, ctl.UserName(), ctl.Password());
+    config::HostSettings(m_ctx.settings, m_ctx.messages)
+        .rememberLogin(in.hostName, ctl.UserName(), ctl.Password());
 }
 
 void SubmitSession::OnInitResponse(int which, bool accepted, const QString&, int errorCode,
@@ -403,7 +408,9 @@ void SubmitSession::testLoginAccepted()
     // passwords (only where the host remembers them), else for this run.
     Tarnic& ctl = control(1);
     const QString host = m_tarnic1.hostName;
-    if (hostValue(m_ctx.settings, host, Setting::HostRemembersPassword).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+    if (hostValue(m_ctx.settings, host, Setting::HostRemembersPassword)
+            .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+        == 0) {
         platform::writeValue(m_ctx.settings, Setting::HostNewUser, ctl.UserName(), host);
         platform::writeValue(m_ctx.settings, Setting::HostNewPassword, ctl.Password(), host);
     } else {

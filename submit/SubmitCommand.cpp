@@ -183,7 +183,7 @@ bool SubmitCommand::checkIsbnIssn()
     const platform::GridModel& grid = m_ctx.editor->grid;
     const validation::IsbnIssnTags tags = validation::isbnissntags(m_ctx.state.marcformat);
     if (tags.isbn.isEmpty())
-        return true;    // no ISBN or ISSN tags to check in this format
+        return true; // no ISBN or ISSN tags to check in this format
     bool skipIsbn = false;
     for (int r = 1; r < grid.rows(); ++r) {
         const QString text = grid.text(r, editor::ColContent);
@@ -268,11 +268,12 @@ bool SubmitCommand::askAction()
 bool SubmitCommand::isduplicatechecked(int group)
 {
     shell::LocalStore* store = m_ctx.localStore ? m_ctx.localStore() : nullptr;
-    if (store && SearchProof(*m_ctx.state.editrecord, m_ctx.state.marcformat, m_ctx.settings, *store,
-                             m_ctx.messages)
-                     .isduplicatechecked(group))
+    if (store
+        && SearchProof(*m_ctx.state.editrecord, m_ctx.state.marcformat, m_ctx.settings, *store, m_ctx.messages)
+               .isduplicatechecked(group))
         return true;
-    shell::tell(m_ctx.messages, QStringLiteral("您没有在") + databasecaption(group) + QStringLiteral("中查重，请查重后再提交记录！"));
+    shell::tell(m_ctx.messages, QStringLiteral("您没有在") + databasecaption(group)
+                                    + QStringLiteral("中查重，请查重后再提交记录！"));
     return false;
 }
 
@@ -297,7 +298,8 @@ bool SubmitCommand::updateRulesUsmarc(QChar sixth)
             shell::tell(m_ctx.messages, kNoLanguageChange);
             return false;
         }
-        if (!askYes(QStringLiteral("更新外文库记录时，将008/35-37修改为") + code + QStringLiteral(",是否继续提交?")))
+        if (!askYes(QStringLiteral("更新外文库记录时，将008/35-37修改为") + code
+                    + QStringLiteral(",是否继续提交?")))
             return false;
     }
     st.kind.langgroup = sixth == QLatin1Char('4') ? 3 : 1;
@@ -365,8 +367,9 @@ bool SubmitCommand::chooseDocumentType(Rules& rules)
         preset.database = int(st.kind.langgroup);
         preset.material = int(st.kind.doctype);
         preset.subtype = st.kind.subtype;
-        const aids::TemplateChoice chosen
-            = aids->chooseTemplate(nullptr, QStringLiteral("sel") + rules.templateCode, preset);
+        const aids::TemplateChoice chosen = aids->chooseTemplate(nullptr,
+                                                                 QStringLiteral("sel") + rules.templateCode,
+                                                                 preset);
         if (chosen.subtype == -1 || chosen.cancelled())
             return false;
         if (rules.templateCode.startsWith(QLatin1Char('1'))) {

@@ -43,10 +43,10 @@ public:
     // What one run settled before the chooser (public for the tests of the rules).
     struct Rules
     {
-        bool applied = false;       // the update or the new-record rules ran
+        bool applied = false; // the update or the new-record rules ran
         bool newRecord = false;
-        QString level;              // cataloguing level code, "X" full
-        QString templateCode;       // "001", or "101" when the chooser settles the language
+        QString level;        // cataloguing level code, "X" full
+        QString templateCode; // "001", or "101" when the chooser settles the language
     };
     // The ISBN and ISSN walk over the grid rows; false: stop.
     bool checkIsbnIssn();

@@ -24,7 +24,11 @@ namespace {
 // event may be handled later (after a dialog of another event closed).
 auto currentRecord(const Tarnic& ctl)
 {
-    struct Taken { int length = 0; QByteArray bytes; } taken;
+    struct Taken
+    {
+        int length = 0;
+        QByteArray bytes;
+    } taken;
     try {
         taken.length = ctl.RecordLength();
         taken.bytes = ctl.RecordBytes();
@@ -37,9 +41,8 @@ auto currentRecord(const Tarnic& ctl)
 } // namespace
 
 SubmitSession::SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
-                             editor::SubmitView& window, shell::TickSource& ticks,
-                             shell::WindowOpener& opener, QString userDataFolder, SessionHooks hooks,
-                             QObject* parent)
+                             editor::SubmitView& window, shell::TickSource& ticks, shell::WindowOpener& opener,
+                             QString userDataFolder, SessionHooks hooks, QObject* parent)
     : QObject(parent),
       m_ctx(context),
       m_services(services),
@@ -83,21 +86,19 @@ void SubmitSession::wire(int which)
         return true;
     });
     Tarnic& ctl = in.host->control();
-    connect(&ctl, &Tarnic::OnConnected, this, [this, which](int code) {
-        guarded(which, [this, which, code] { OnConnected(which, code); });
-    });
+    connect(&ctl, &Tarnic::OnConnected, this,
+            [this, which](int code) { guarded(which, [this, which, code] { OnConnected(which, code); }); });
     connect(&ctl, &Tarnic::OnInitResponse, this,
-            [this, which](const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, const QString& notices, bool accepted,
-                          int errorCode, const QString& errorMsg) {
+            [this, which](const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString& notices, bool accepted, int errorCode,
+                          const QString& errorMsg) {
                 guarded(which, [=, this] { OnInitResponse(which, accepted, notices, errorCode, errorMsg); });
             });
-    connect(&ctl, &Tarnic::OnClosed, this, [this, which](int, int reason) {
-        guarded(which, [=, this] { OnClosed(which, reason); });
-    });
+    connect(&ctl, &Tarnic::OnClosed, this,
+            [this, which](int, int reason) { guarded(which, [=, this] { OnClosed(which, reason); }); });
     connect(&ctl, &Tarnic::OnESResponse, this,
-            [this, which, &ctl](int esStatus, const QString& esError, int updateStatus,
-                                const QString& updateError, int errorCode, const QString& errorMsg) {
+            [this, which, &ctl](int esStatus, const QString& esError, int updateStatus, const QString& updateError,
+                                int errorCode, const QString& errorMsg) {
                 const UploadAnswer answer{esStatus, esError, updateStatus, updateError, errorCode, errorMsg};
                 instance(which).awaitingAnswer = false;
                 const auto taken = currentRecord(ctl);

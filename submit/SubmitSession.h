@@ -52,23 +52,23 @@ public:
     enum class ConnectionTag { NotConnected = 0, InitAnswered = 1, Initialised = 2, LoginCancelled = 3 };
 
     static constexpr int kIconTimer = 0;
-    static constexpr int kUnionTimer = 1;       // Timer1
-    static constexpr int kLocalTimer = 2;       // Timer2
+    static constexpr int kUnionTimer = 1; // Timer1
+    static constexpr int kLocalTimer = 2; // Timer2
     static constexpr int kWatchdogInterval = 60000;
     static constexpr int kIconInterval = 500;
     static constexpr int kTicks = 10;
-    static constexpr int kFetchTicks = 4;       // "r1" and "m2"
+    static constexpr int kFetchTicks = 4; // "r1" and "m2"
 
     // What the submit command's steps 12 and 13 hand over, with the record
     // prepared in state.upload (uploadbytes, uploadlength, uploadcharset,
     // uploadaction, uploadtargetflags, uploadstate, maintaincontrolnumber).
     struct UploadStart
     {
-        QString host1;              // Tarnic1's host: the union host, or the local one alone
-        bool host1IsUnion = true;   // false: Tarnic1 serves the local server (no union target)
-        QString host2;              // Tarnic2's host when the record goes to both; else empty
-                                    // (not used while the local target is "server": the
-                                    // union answer chains the record there)
+        QString host1;            // Tarnic1's host: the union host, or the local one alone
+        bool host1IsUnion = true; // false: Tarnic1 serves the local server (no union target)
+        QString host2;            // Tarnic2's host when the record goes to both; else empty
+                                  // (not used while the local target is "server": the
+                                  // union answer chains the record there)
     };
 
     SubmitSession(editor::SubmitContext& context, const shell::ProgramServices& services,
@@ -118,8 +118,8 @@ private:
         ConnectionTag tag = ConnectionTag::NotConnected;
         QString hostName;
         bool servesUnion = true;
-        bool awaitingAnswer = false;    // an update went out and its answer has not come
-        bool insertInstead = false;     // the chained replace was refused: sent again as an insert
+        bool awaitingAnswer = false; // an update went out and its answer has not come
+        bool insertInstead = false;  // the chained replace was refused: sent again as an insert
     };
     struct Returned
     {
@@ -207,9 +207,9 @@ private:
     Instance m_tarnic2;
     bool m_controlsEnabled = true;
     bool m_viewNotifyEnabled = false;
-    QString m_acceptedNumber;           // the number this submit's union answer brought
-    bool m_chaining = false;            // Tarnic2 carries the union's copy to the local server
-    int m_iconPhase = 0;                // 1 to 4 while the picture blinks (dnet on odd phases)
+    QString m_acceptedNumber; // the number this submit's union answer brought
+    bool m_chaining = false;  // Tarnic2 carries the union's copy to the local server
+    int m_iconPhase = 0;      // 1 to 4 while the picture blinks (dnet on odd phases)
     QString m_lastReturnedFile;
     int m_depth = 0;
     std::deque<std::function<void()>> m_waiting;

@@ -9,8 +9,9 @@ namespace submit {
 
 namespace {
 
-const QStringList kCnmarcTitleTags = QStringLiteral(
-    "200,225,410,411,423,454,461,462,500,510,512,513,514,515,516,517,518,530,532").split(QLatin1Char(','));
+const QStringList kCnmarcTitleTags =
+    QStringLiteral("200,225,410,411,423,454,461,462,500,510,512,513,514,515,516,517,518,530,532")
+        .split(QLatin1Char(','));
 const QStringList kUsmarcTitleTags =
     QStringLiteral("130,210,222,240,245,246,440,490,830,730,740").split(QLatin1Char(','));
 const QStringList kCnmarcAuthorTags = QStringLiteral("701,702,711,712,721,722,730").split(QLatin1Char(','));
@@ -207,12 +208,18 @@ bool TitleAuthorKeys::cnmarcnamesearched(const field& f, const QString& database
     QString a, b, A, B, fDates, g;
     for (const SubfieldPtr& sub : subs->items()) {
         const QString& code = sub->subid;
-        if (code == QLatin1String("|a")) a = sub->subcontent;
-        else if (code == QLatin1String("|b")) b = sub->subcontent;
-        else if (code == QLatin1String("|A")) A = sub->subcontent;
-        else if (code == QLatin1String("|B")) B = sub->subcontent;
-        else if (code == QLatin1String("|f")) fDates = sub->subcontent;
-        else if (code == QLatin1String("|g")) g = sub->subcontent;
+        if (code == QLatin1String("|a"))
+            a = sub->subcontent;
+        else if (code == QLatin1String("|b"))
+            b = sub->subcontent;
+        else if (code == QLatin1String("|A"))
+            A = sub->subcontent;
+        else if (code == QLatin1String("|B"))
+            B = sub->subcontent;
+        else if (code == QLatin1String("|f"))
+            fDates = sub->subcontent;
+        else if (code == QLatin1String("|g"))
+            g = sub->subcontent;
     }
     const QString blank(QLatin1Char(' '));
     auto form = [&](const QString& p1, const QString& p2, const QString& p3, int mode) {

@@ -13,7 +13,7 @@ bool russianPasses(const platform::SettingsStore& settings, const QString& forma
                    const QString& code)
 {
     return editing::configValue(settings, format, tag, QStringLiteral("Rusupdate"), code) == kTrue
-        || editing::configValue(settings, format, tag, QStringLiteral("Rusdefine"), code) == kTrue;
+           || editing::configValue(settings, format, tag, QStringLiteral("Rusdefine"), code) == kTrue;
 }
 
 // Whether the definition of the tag (with code: of its subfield) lets it through.
@@ -39,7 +39,7 @@ bool applyupdaterights(colfield& record, const QString& format, int langgroup,
         const QString tag = f->id();
         if (tag != QLatin1String("000") && !passes(settings, format, tag, QString(), russian)) {
             record.remove(i);
-            continue;   // the next field moved into this position
+            continue; // the next field moved into this position
         }
         if (const ColsubfieldPtr subs = f->subfields()) {
             int j = 1;
@@ -49,7 +49,7 @@ bool applyupdaterights(colfield& record, const QString& format, int langgroup,
                     // Kept: the field's last subfield leaves an empty placeholder.
                     subs->remove(j, false);
                     f->setContent(f->contentrefresh());
-                    continue;   // examined again: the next subfield, or the placeholder
+                    continue; // examined again: the next subfield, or the placeholder
                 }
                 ++j;
             }
@@ -78,7 +78,8 @@ bool removeemptyfields(colfield& record)
                         f->setContent(f->contentrefresh());
                     continue;
                 }
-                while (sub->subcontent.endsWith(QLatin1Char('\r')) || sub->subcontent.endsWith(QLatin1Char('\n'))) {
+                while (sub->subcontent.endsWith(QLatin1Char('\r'))
+                       || sub->subcontent.endsWith(QLatin1Char('\n'))) {
                     sub->subcontent.chop(1);
                     f->setContent(f->contentrefresh());
                 }

@@ -14,8 +14,7 @@ const QString kAttributes = QStringLiteral("/12////100/");
 
 bool isUnicodeSet(const QString& charset)
 {
-    return record::isUtf16Upload(charset)
-           || charset.compare(platform::charsets::kUtf8, Qt::CaseInsensitive) == 0;
+    return record::isUtf16Upload(charset) || charset.compare(platform::charsets::kUtf8, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -72,8 +71,7 @@ QString recordSyntaxOid(const QString& format)
     return QString();
 }
 
-QString serverCopyQuery(const QString& controlNumber, const QString& uploadcharset,
-                        platform::MessageSink& sink)
+QString serverCopyQuery(const QString& controlNumber, const QString& uploadcharset, platform::MessageSink& sink)
 {
     // The number holds a blank: quoted, it stays one term in either form.
     const QString quoted = QLatin1Char('"') + controlNumber + QLatin1Char('"') + kAttributes;

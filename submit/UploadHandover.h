@@ -43,7 +43,6 @@ QString recordSyntaxOid(const QString& format);
 
 // The search for a server's record by its control number (local number, no
 // truncation): for a Unicode session the term in hexadecimal, else quoted.
-QString serverCopyQuery(const QString& controlNumber, const QString& uploadcharset,
-                        platform::MessageSink& sink);
+QString serverCopyQuery(const QString& controlNumber, const QString& uploadcharset, platform::MessageSink& sink);
 
 } // namespace submit

@@ -20,10 +20,10 @@ namespace submit {
 // The dialog's option buttons while it is shown.
 struct UploadStatusChoice
 {
-    int editstatus = 0;         // 0 "新增记录", 1 "修改记录"
-    int finishstatus = 1;       // 0 "未编辑完成", 1 "编辑完成", 2 "需重新编辑"
-    int language = 0;           // 0 "GBK", 1 "unicode(UCS-2)", 2 "unicode(UTF-8)"
-    bool languageLocked = false;    // the encoding frame is disabled
+    int editstatus = 0;          // 0 "新增记录", 1 "修改记录"
+    int finishstatus = 1;        // 0 "未编辑完成", 1 "编辑完成", 2 "需重新编辑"
+    int language = 0;            // 0 "GBK", 1 "unicode(UCS-2)", 2 "unicode(UTF-8)"
+    bool languageLocked = false; // the encoding frame is disabled
 };
 
 class UploadStatus

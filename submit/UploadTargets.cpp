@@ -21,8 +21,7 @@ void checkuploadtarget(const platform::SettingsStore& settings, platform::Messag
 {
     const platform::SettingPairs values = platform::readList(settings, platform::SettingList::UploadTargets);
     if (values.isEmpty()) {
-        messages.show(QStringLiteral("请设置上载设置"), platform::Buttons::Ok, platform::Icon::None,
-                      QString());
+        messages.show(QStringLiteral("请设置上载设置"), platform::Buttons::Ok, platform::Icon::None, QString());
         return;
     }
     for (const auto& [name, value] : values) {

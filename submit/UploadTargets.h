@@ -19,11 +19,11 @@ namespace submit {
 // The flags by index.
 using UploadTargetFlags = std::array<bool, 5>;
 enum UploadTarget : std::size_t {
-    TargetUnionServer = 0,      // the union catalogue's server (defaulthost1)
-    TargetLocalServer = 1,      // the local Z39.50 server (localehost)
-    TargetLocalStore = 2,       // the local store (localedb)
-    TargetReturnToServer = 3,   // the returned record goes on to the local server
-    TargetReturnToStore = 4,    // the returned record goes into the local store
+    TargetUnionServer = 0,    // the union catalogue's server (defaulthost1)
+    TargetLocalServer = 1,    // the local Z39.50 server (localehost)
+    TargetLocalStore = 2,     // the local store (localedb)
+    TargetReturnToServer = 3, // the returned record goes on to the local server
+    TargetReturnToStore = 4,  // the returned record goes into the local store
 };
 
 // checkuploadtarget: fills the flags from the section. An empty section says

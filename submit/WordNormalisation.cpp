@@ -55,8 +55,8 @@ QString WordNormalisation::replacecodedchar(const QString& c) const
     const ushort code = c.at(0).unicode();
     const int high = code >> 8;
     const int low = code & 0xFF;
-    const platform::SettingPairs members =
-        m_settings.readSection(platform::kClientKey, kSpecialRepSection + QStringLiteral("\\Member"));
+    const platform::SettingPairs members = m_settings.readSection(platform::kClientKey,
+                                                                  kSpecialRepSection + QStringLiteral("\\Member"));
     for (const auto& [name, value] : members) {
         bool ok = false;
         if (value.trimmed().toInt(&ok) != high || !ok)
@@ -83,12 +83,14 @@ QString WordNormalisation::replacelistedchar(const QString& c) const
 {
     if (c.isEmpty())
         return c;
-    const QString charList = m_settings.readSetting(platform::kClientKey, kSpecialRepSection, QStringLiteral("CharList"));
+    const QString charList = m_settings.readSetting(platform::kClientKey, kSpecialRepSection,
+                                                    QStringLiteral("CharList"));
     if (charList.isEmpty())
         return c;
     const QStringList chars = charList.split(QLatin1Char(','));
-    const QStringList reps =
-        m_settings.readSetting(platform::kClientKey, kSpecialRepSection, QStringLiteral("RepList")).split(QLatin1Char(','));
+    const QStringList reps = m_settings
+                                 .readSetting(platform::kClientKey, kSpecialRepSection, QStringLiteral("RepList"))
+                                 .split(QLatin1Char(','));
     const int at = int(chars.indexOf(c));
     if (at < 0 || at >= reps.size())
         return c;

@@ -35,8 +35,8 @@ bool InstanceClientControl::waitFor(const std::function<bool()>& done, int timeo
 
 bool InstanceClientControl::waitUntilEnded(int timeoutMs, const KeepWaiting& keepWaiting)
 {
-    return waitFor([this] { return !platform::SingleInstance::isRunning(m_name, m_folder); },
-                   timeoutMs, keepWaiting);
+    return waitFor([this] { return !platform::SingleInstance::isRunning(m_name, m_folder); }, timeoutMs,
+                   keepWaiting);
 }
 
 bool InstanceClientControl::start(const QString& program)

@@ -14,7 +14,7 @@ namespace updater {
 class ClientControl
 {
 public:
-    using KeepWaiting = std::function<bool()>;   // false stops a wait (cancel)
+    using KeepWaiting = std::function<bool()>; // false stops a wait (cancel)
     using CloseAnswer = platform::SingleInstance::CloseAnswer;
 
     virtual ~ClientControl() = default;

@@ -6,7 +6,9 @@ namespace {
 
 bool isProgram(const QByteArray& head)
 {
-    return head.startsWith("\x7F" "ELF") || head.startsWith("#!");
+    return head.startsWith("\x7F"
+                           "ELF")
+           || head.startsWith("#!");
 }
 
 bool isSharedLibrary(const QString& name)
@@ -39,12 +41,9 @@ bool needsClientClosed(UpdateFileKind kind)
 QString installTarget(const QString& relative, UpdateFileKind kind)
 {
     switch (kind) {
-    case UpdateFileKind::Updater:
-        return QStringLiteral("ontemp/") + relative;
-    case UpdateFileKind::Runner:
-        return QString();
-    default:
-        return relative;
+    case UpdateFileKind::Updater: return QStringLiteral("ontemp/") + relative;
+    case UpdateFileKind::Runner: return QString();
+    default: return relative;
     }
 }
 

@@ -11,11 +11,11 @@
 namespace updater {
 
 enum class UpdateFileKind {
-    Updater,        // "online": staged as ontemp/online
-    Runner,         // "run": recorded, run only when the list is signed
-    Component,      // "Quillcat", "*.so": installed with the client closed; a registration recorded
-    ClosedFile,     // "*.reg", "*.mdb", other programs: installed with the client closed
-    OpenFile,       // anything else
+    Updater,    // "online": staged as ontemp/online
+    Runner,     // "run": recorded, run only when the list is signed
+    Component,  // "Quillcat", "*.so": installed with the client closed; a registration recorded
+    ClosedFile, // "*.reg", "*.mdb", other programs: installed with the client closed
+    OpenFile,   // anything else
 };
 
 // relative: the checked name ("/" between folders); head: the first bytes of

@@ -14,9 +14,9 @@ namespace updater {
 
 struct UpdateFileEntry
 {
-    QString name;       // as listed, "\" between folders
-    QString relative;   // the same with "/", checked to stay below the program folder
-    QString field2;     // the file's SHA-256 (hex) when the list is signed
+    QString name;     // as listed, "\" between folders
+    QString relative; // the same with "/", checked to stay below the program folder
+    QString field2;   // the file's SHA-256 (hex) when the list is signed
     QString field3;
     QString version;
 };
@@ -24,15 +24,15 @@ struct UpdateFileEntry
 struct UpdateFileList
 {
     enum class Verdict {
-        Newer,        // entries holds the wanted files
-        UpToDate,     // no listed file is newer
-        TooOld,       // the installed version is below line 1
-        UnsafeName,   // a wanted name would leave the program folder (detail names it)
-        Unreadable,   // empty or not text of the code page
+        Newer,      // entries holds the wanted files
+        UpToDate,   // no listed file is newer
+        TooOld,     // the installed version is below line 1
+        UnsafeName, // a wanted name would leave the program folder (detail names it)
+        Unreadable, // empty or not text of the code page
     };
     Verdict verdict = Verdict::Unreadable;
     QString minimumVersion;
-    QString newestVersion;   // the installed version raised by every wanted line
+    QString newestVersion; // the installed version raised by every wanted line
     QList<UpdateFileEntry> entries;
     QString detail;
 };

@@ -65,8 +65,8 @@ QByteArray firstBytes(const QString& path)
 
 bool makeExecutable(const QString& path)
 {
-    return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner
-                                           | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                           | QFileDevice::ExeOther);
 }
 
 } // namespace
@@ -210,16 +210,11 @@ public:
 
         list = parseUpdateList(bytes, installedVersion());
         switch (list.verdict) {
-        case UpdateFileList::Verdict::TooOld:
-            return fail(kTooOld);
-        case UpdateFileList::Verdict::UpToDate:
-            fail(kUpToDate);
-            return Outcome::UpToDate;
+        case UpdateFileList::Verdict::TooOld: return fail(kTooOld);
+        case UpdateFileList::Verdict::UpToDate: fail(kUpToDate); return Outcome::UpToDate;
         case UpdateFileList::Verdict::UnsafeName:
-        case UpdateFileList::Verdict::Unreadable:
-            return fail(kCompareFailed);
-        case UpdateFileList::Verdict::Newer:
-            break;
+        case UpdateFileList::Verdict::Unreadable: return fail(kCompareFailed);
+        case UpdateFileList::Verdict::Newer: break;
         }
         if (touchesLocalStore())
             return fail(kCompareFailed);
@@ -238,11 +233,11 @@ public:
     // True when a wanted file would replace the open local store or its journals.
     bool touchesLocalStore() const
     {
-        const QString folder =
-            platform::readValue(settings, platform::Setting::DatabaseFolder);
+        const QString folder = platform::readValue(settings, platform::Setting::DatabaseFolder);
         if (folder.isEmpty())
             return false;
-        const QString store = QDir::cleanPath(QFileInfo(folder + QStringLiteral("/mervobm.mdb")).absoluteFilePath());
+        const QString store = QDir::cleanPath(
+            QFileInfo(folder + QStringLiteral("/mervobm.mdb")).absoluteFilePath());
         for (const UpdateFileEntry& entry : list.entries) {
             const QString target = QDir::cleanPath(programFolder + QLatin1Char('/') + entry.relative);
             if (target.startsWith(store, Qt::CaseInsensitive))
@@ -293,7 +288,10 @@ public:
                 return cancelRun(Outcome::Failed);
             }
             file.kind = classifyUpdateFile(file.entry.relative, firstBytes(file.staged));
-            if (file.kind == UpdateFileKind::Updater || firstBytes(file.staged).startsWith("\x7F" "ELF")
+            if (file.kind == UpdateFileKind::Updater
+                || firstBytes(file.staged)
+                       .startsWith("\x7F"
+                                   "ELF")
                 || firstBytes(file.staged).startsWith("#!"))
                 makeExecutable(file.staged);
         }
@@ -321,9 +319,7 @@ public:
         using Answer = ClientControl::CloseAnswer;
         const auto keep = [this] { return keepGoing(); };
         switch (services.client->askToClose(keep)) {
-        case Answer::NotRunning:
-            status(QStringLiteral("你的客户端系统没有运行！"));
-            return true;
+        case Answer::NotRunning: status(QStringLiteral("你的客户端系统没有运行！")); return true;
         case Answer::Closing:
             status(QStringLiteral("正在关闭客户端应用程序！"));
             if (!services.client->waitUntilEnded(kClientEndMs, keep))
@@ -337,8 +333,7 @@ public:
             status(QStringLiteral("客户端的运行标志不属于当前用户！"));
             break;
         case Answer::Refused:
-        case Answer::NoAnswer:
-            break;
+        case Answer::NoAnswer: break;
         }
         return false;
     }
@@ -481,10 +476,22 @@ UpdateRun::UpdateRun(platform::SettingsStore& settings, platform::MessageSink& m
 
 UpdateRun::~UpdateRun() = default;
 
-void UpdateRun::setStepHandler(std::function<void(int)> handler) { d->onStep = std::move(handler); }
-void UpdateRun::setStatusHandler(std::function<void(const QString&)> handler) { d->onStatus = std::move(handler); }
-void UpdateRun::setProgressHandler(std::function<void(int, bool)> handler) { d->onProgress = std::move(handler); }
-void UpdateRun::setInstallingHandler(std::function<void()> handler) { d->onInstalling = std::move(handler); }
+void UpdateRun::setStepHandler(std::function<void(int)> handler)
+{
+    d->onStep = std::move(handler);
+}
+void UpdateRun::setStatusHandler(std::function<void(const QString&)> handler)
+{
+    d->onStatus = std::move(handler);
+}
+void UpdateRun::setProgressHandler(std::function<void(int, bool)> handler)
+{
+    d->onProgress = std::move(handler);
+}
+void UpdateRun::setInstallingHandler(std::function<void()> handler)
+{
+    d->onInstalling = std::move(handler);
+}
 
 void UpdateRun::cancel()
 {

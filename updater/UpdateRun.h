@@ -27,10 +27,10 @@ class UpdateRun
 {
 public:
     enum class Outcome {
-        Installed,   // the files are in place and the version written
-        UpToDate,    // nothing newer on the server
-        Failed,      // a message said why; nothing installed unless it says so
-        Cancelled,   // the user stopped it before the installation
+        Installed, // the files are in place and the version written
+        UpToDate,  // nothing newer on the server
+        Failed,    // a message said why; nothing installed unless it says so
+        Cancelled, // the user stopped it before the installation
     };
 
     struct Services
@@ -48,8 +48,8 @@ public:
         std::function<QDate()> today;
     };
 
-    UpdateRun(platform::SettingsStore& settings, platform::MessageSink& messages,
-              const QString& programFolder, Services services);
+    UpdateRun(platform::SettingsStore& settings, platform::MessageSink& messages, const QString& programFolder,
+              Services services);
     ~UpdateRun();
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;

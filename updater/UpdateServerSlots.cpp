@@ -14,8 +14,8 @@ int UpdateServerSlots::selectedSlot(const platform::SettingsStore& settings)
 platform::FtpAccount UpdateServerSlots::account(const platform::SettingsStore& settings, int slot)
 {
     const QString section = QStringLiteral("ConOnline\\Server%1").arg(slot);
-    const platform::FtpAccount fallback =
-        slot == 0 ? platform::UpdateServerSettings::account(settings) : platform::FtpAccount{QString(), 0, {}, {}};
+    const platform::FtpAccount fallback = slot == 0 ? platform::UpdateServerSettings::account(settings)
+                                                    : platform::FtpAccount{QString(), 0, {}, {}};
     auto read = [&](const char* name, const QString& def) {
         return settings.readSetting(platform::kClientKey, section, QString::fromLatin1(name), def);
     };

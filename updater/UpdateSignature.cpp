@@ -27,8 +27,7 @@ QByteArray decodeBinary(const QByteArray& text, int size)
 } // namespace
 
 UpdateSignature::UpdateSignature(const QString& keyText)
-    : m_hasKey(!keyText.trimmed().isEmpty()),
-      m_key(decodeBinary(keyText.toLatin1(), crypto_sign_PUBLICKEYBYTES))
+    : m_hasKey(!keyText.trimmed().isEmpty()), m_key(decodeBinary(keyText.toLatin1(), crypto_sign_PUBLICKEYBYTES))
 {
 }
 

@@ -28,7 +28,7 @@ public:
 
 private:
     bool m_hasKey = false;
-    QByteArray m_key;   // 32 bytes, empty when unreadable
+    QByteArray m_key; // 32 bytes, empty when unreadable
 };
 
 } // namespace updater

@@ -22,8 +22,7 @@ void printLine(const char* kind, const QString& text)
 class PrintingSink : public platform::MessageSink
 {
 public:
-    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon,
-                          const QString&) override
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
     {
         printLine("message", QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return platform::firstButton(buttons);
@@ -81,12 +80,9 @@ UpdateRun::Outcome runUnattended(platform::SettingsStore& settings, const QStrin
 int exitCodeFor(UpdateRun::Outcome outcome)
 {
     switch (outcome) {
-    case UpdateRun::Outcome::Installed:
-        return 0;
-    case UpdateRun::Outcome::UpToDate:
-        return 2;
-    default:
-        return 1;
+    case UpdateRun::Outcome::Installed: return 0;
+    case UpdateRun::Outcome::UpToDate: return 2;
+    default: return 1;
     }
 }
 

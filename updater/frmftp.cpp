@@ -26,8 +26,8 @@ const QColor kBlue(0, 0, 255);
 
 } // namespace
 
-frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& messages,
-               const QString& programFolder, ClientControl& client, QWidget* parent)
+frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& messages, const QString& programFolder,
+               ClientControl& client, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("智能升级程序"));
@@ -40,7 +40,7 @@ frmftp::frmftp(platform::SettingsStore& settings, platform::MessageSink& message
     lblc = new QLabel(QStringLiteral("获取升级信息"), this);
     lbld = new QLabel(QStringLiteral("启动升级程序"), this);
     for (QLabel* label : {lbla, lblb, lblc, lbld}) {
-        label->setObjectName(label == lbla ? QStringLiteral("lbla")
+        label->setObjectName(label == lbla   ? QStringLiteral("lbla")
                              : label == lblb ? QStringLiteral("lblb")
                              : label == lblc ? QStringLiteral("lblc")
                                              : QStringLiteral("lbld"));
@@ -81,14 +81,10 @@ frmftp::~frmftp() = default;
 QLabel* frmftp::stepLabel(int step) const
 {
     switch (step) {
-    case 0:
-        return lbla;
-    case 1:
-        return lblb;
-    case 2:
-        return lblc;
-    default:
-        return lbld;
+    case 0: return lbla;
+    case 1: return lblb;
+    case 2: return lblc;
+    default: return lbld;
     }
 }
 

@@ -27,8 +27,8 @@ class frmftp : public QDialog
 {
     Q_OBJECT
 public:
-    frmftp(platform::SettingsStore& settings, platform::MessageSink& messages,
-           const QString& programFolder, ClientControl& client, QWidget* parent = nullptr);
+    frmftp(platform::SettingsStore& settings, platform::MessageSink& messages, const QString& programFolder,
+           ClientControl& client, QWidget* parent = nullptr);
     ~frmftp() override;
 
     UpdateRun::Outcome outcome() const { return m_outcome; }

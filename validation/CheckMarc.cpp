@@ -14,8 +14,8 @@ namespace validation {
 const QStringList& checkSwitchKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("necessary"), QStringLiteral("field"), QStringLiteral("value"),
-        QStringLiteral("bitlimit"), QStringLiteral("fieldlimit"),
+        QStringLiteral("necessary"), QStringLiteral("field"),      QStringLiteral("value"),
+        QStringLiteral("bitlimit"),  QStringLiteral("fieldlimit"),
     };
     return keys;
 }
@@ -23,8 +23,9 @@ const QStringList& checkSwitchKeys()
 const QStringList& checkCaptions()
 {
     static const QStringList captions = {
-        QStringLiteral("字段必备性检测"), QStringLiteral("字段检测"), QStringLiteral("内容取值范围检测"),
-        QStringLiteral("位间约束检测"), QStringLiteral("字段间必备性约束检测"),
+        QStringLiteral("字段必备性检测"),       QStringLiteral("字段检测"),
+        QStringLiteral("内容取值范围检测"),     QStringLiteral("位间约束检测"),
+        QStringLiteral("字段间必备性约束检测"),
     };
     return captions;
 }
@@ -79,8 +80,8 @@ bool runCheck(int k, CheckContext& ctx, const colfield& record, const QString& f
 } // namespace
 
 bool CheckMarc(int mode, const QString& selection, const colfield& record, const QString& format,
-               const platform::SettingsStore& settings, platform::MessageSink& messages,
-               ValidatorState& state, const RecordSubfields* given)
+               const platform::SettingsStore& settings, platform::MessageSink& messages, ValidatorState& state,
+               const RecordSubfields* given)
 {
     const QString chosen = mode == -1 ? storedSelection(settings) : selection;
     state.checkInit();

@@ -33,7 +33,7 @@ QString storedSelection(const platform::SettingsStore& settings);
 // True when every selected check found nothing. split: the record's subfields
 // split already (by a caller that checks the record more ways), else CheckMarc splits them.
 bool CheckMarc(int mode, const QString& selection, const colfield& record, const QString& format,
-               const platform::SettingsStore& settings, platform::MessageSink& messages,
-               ValidatorState& state, const RecordSubfields* split = nullptr);
+               const platform::SettingsStore& settings, platform::MessageSink& messages, ValidatorState& state,
+               const RecordSubfields* split = nullptr);
 
 } // namespace validation

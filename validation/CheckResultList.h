@@ -10,9 +10,9 @@ namespace validation {
 
 struct CheckResultRow
 {
-    QString row;     // the grid row of the finding; empty for record-level and continuation rows
-    QString kind;    // "ERROR:" or "Warning:"; empty on continuation rows
-    QString text;    // a piece of the message
+    QString row;  // the grid row of the finding; empty for record-level and continuation rows
+    QString kind; // "ERROR:" or "Warning:"; empty on continuation rows
+    QString text; // a piece of the message
 };
 
 // The end of a line of the check result text.

@@ -157,7 +157,7 @@ TagRules& FormatRules::shortTag(const QString& tag)
 {
     if (tag.size() == 3) {
         const quint64 key = quint64(tag.at(0).unicode()) << 32 | quint64(tag.at(1).unicode()) << 16
-            | tag.at(2).unicode();
+                            | tag.at(2).unicode();
         const auto found = m_shortTags.find(key);
         if (found != m_shortTags.end())
             return found->second;

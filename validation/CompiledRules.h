@@ -55,11 +55,11 @@ struct TagRules
     bool defined = false;
     bool nonRepeatable = false;
     IndicatorRule indicators[2];
-    int length = 0;                // the length rule as a number (0: none to check)
-    QStringList subnecessary;      // the codes; none for "(...)", left aside
+    int length = 0;           // the length rule as a number (0: none to check)
+    QStringList subnecessary; // the codes; none for "(...)", left aside
     // Subfield definitions by the record's two-character code, read at first
     // use: "|" and an ASCII letter by the letter, any other code by both characters.
-    std::vector<SubfieldRules> ascii;       // 128 once one is read
+    std::vector<SubfieldRules> ascii; // 128 once one is read
     std::bitset<128> asciiRead;
     std::unordered_map<quint32, SubfieldRules> subfields;
 };
@@ -88,13 +88,13 @@ struct LimitTrigger
 {
     QString tag;
     bool cross = false;
-    QString code;           // with its delimiter; empty: the field content
+    QString code; // with its delimiter; empty: the field content
     PositionRange range;
 };
 struct LimitConstraint
 {
-    QString targetTag;      // cross only
-    QString targetCode;     // cross only; empty: the field content
+    QString targetTag;  // cross only
+    QString targetCode; // cross only; empty: the field content
     PositionRange range;
     int unit = 0;
     QString values;
@@ -116,7 +116,7 @@ struct LimitItem
 struct FieldReference
 {
     QString tag;
-    QString code;   // empty: the field itself
+    QString code; // empty: the field itself
     static FieldReference read(const QString& text);
 };
 struct Obligation
@@ -191,7 +191,7 @@ public:
 private:
     const platform::SettingsStore* m_store = nullptr;
     quint64 m_stamp = 0;
-    QHash<QString, std::shared_ptr<FormatRules>> m_formats;   // root + "\" + format
+    QHash<QString, std::shared_ptr<FormatRules>> m_formats; // root + "\" + format
     // The last asked for, as the checks of a run ask for one format again and again.
     QString m_lastRoot, m_lastFormat;
     FormatRules* m_last = nullptr;

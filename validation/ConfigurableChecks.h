@@ -56,8 +56,8 @@ void checkBitLimit(CheckContext& ctx, const colfield& record, const QString& for
 void checkFieldLimit(CheckContext& ctx, const colfield& record, const QString& format);
 
 // Reports (kind 8) every code of the comma list missing from the field at position.
-void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag,
-                       const QString& list, int fieldPosition);
+void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag, const QString& list,
+                       int fieldPosition);
 
 struct FieldReference;
 // A reference "200" is present when the record has the tag, "200 |a" when its

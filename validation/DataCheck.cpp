@@ -209,7 +209,7 @@ QList<int> fieldRows(const colfield& record, const CheckGrid& grid)
     struct Entry
     {
         quint64 key;
-        int at;     // a grid row, or a field number
+        int at; // a grid row, or a field number
         // By tag, then in their own order: what a stable sort by tag gives.
         bool operator<(const Entry& o) const { return key < o.key || (key == o.key && at < o.at); }
     };
@@ -266,7 +266,9 @@ void report(const colfield& record, const FindingLists& lists, CheckGrid& grid, 
         grid.setrowstatus(2, 2, QStringLiteral("ERROR"));
     }
     // Most fields have no finding: nothing is worded or placed for them.
-    const auto hasFinding = [&](int i) { return !lists.errors[i - 1].isEmpty() || !lists.warnings[i - 1].isEmpty(); };
+    const auto hasFinding = [&](int i) {
+        return !lists.errors[i - 1].isEmpty() || !lists.warnings[i - 1].isEmpty();
+    };
     int first = 2;
     while (first <= n && !hasFinding(first))
         ++first;
@@ -327,7 +329,8 @@ bool checkdata(colfield& record, const DataCheckInput& in, const platform::Setti
     // indicators.
     std::optional<RecordSubfields> own;
     const RecordSubfields* split = given && &given->record() == &record && given->fieldCount() == record.count()
-        ? given : &own.emplace(record);
+                                       ? given
+                                       : &own.emplace(record);
     if (in.isbnTest)
         ok = isbnAndIssn(*split, in, lists) && ok;
     ok = leaderStep(record, in, lists) && ok;
@@ -375,8 +378,8 @@ DataCheckPlan planDataCheck(const colfield& record, const QString& format, int d
         plan.level = level(plan.langgroup);
         return plan;
     }
-    const QString status = getMarcValue(record, {.tag = QStringLiteral("099"), .format = format,
-                                                 .subfieldCode = QStringLiteral("|b")});
+    const QString status = getMarcValue(
+        record, {.tag = QStringLiteral("099"), .format = format, .subfieldCode = QStringLiteral("|b")});
     if (status != QLatin1String("u"))
         return plan;
     plan.run = true;

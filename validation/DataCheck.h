@@ -22,12 +22,12 @@ class RecordSubfields;
 
 struct DataCheckInput
 {
-    QString format;            // the window's format: decides the ISBN and ISSN tags
+    QString format; // the window's format: decides the ISBN and ISSN tags
     int langgroup = 0;
     int doctype = 0;
     int subtype = -1;
-    QString level;             // "X", "J", "S" or anything else
-    bool newRecord = false;    // new to the union catalogue
+    QString level;          // "X", "J", "S" or anything else
+    bool newRecord = false; // new to the union catalogue
     bool isbnTest = true;
     // Where the ISBN and ISSN test shows a bad character ("ISBN有误"); none:
     // the finding alone tells.

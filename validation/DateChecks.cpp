@@ -207,8 +207,8 @@ bool check008dates(const colfield& record, const QString& format, QStringList& w
     const int at = findFieldIndex(record, QStringLiteral("008"), format, 1, false, QStringLiteral("find"));
     if (at <= 0)
         return true;
-    const QString statement = getMarcValue(record, {.tag = QStringLiteral("260"), .format = format,
-                                                    .subfieldCode = QStringLiteral("|c")});
+    const QString statement = getMarcValue(
+        record, {.tag = QStringLiteral("260"), .format = format, .subfieldCode = QStringLiteral("|c")});
     const QString s = record.Item(at)->content();
     if (statement.isEmpty() || s.size() < 15)
         return true;
@@ -222,8 +222,8 @@ bool check100dates(const colfield& record, const QString& format, QStringList& w
     const int at = findFieldIndex(record, QStringLiteral("100"), format, 1, false, QStringLiteral("find"));
     if (at <= 0)
         return true;
-    const QString statement = getMarcValue(record, {.tag = QStringLiteral("210"), .format = format,
-                                                    .subfieldCode = QStringLiteral("|d")});
+    const QString statement = getMarcValue(
+        record, {.tag = QStringLiteral("210"), .format = format, .subfieldCode = QStringLiteral("|d")});
     const QStringView s = firstSubfieldView(*record.Item(at));
     if (statement.isEmpty() || s.size() < 17)
         return true;

@@ -92,7 +92,8 @@ void cnmarcBook(Rules& r, int subtype)
     if (!r.p("105"))
         msg = QStringLiteral("ERROR: 文献类型(图书)记录缺少105字段！");
     if (subtype == 0 && r.p("135"))
-        msg += (msg.isEmpty() ? QStringLiteral("ERROR: ") : QString()) + QStringLiteral("文献类型(图书-纸本图书)记录不应存在135字段！");
+        msg += (msg.isEmpty() ? QStringLiteral("ERROR: ") : QString())
+               + QStringLiteral("文献类型(图书-纸本图书)记录不应存在135字段！");
     if (!msg.isEmpty())
         r.line(msg);
 }
@@ -102,9 +103,7 @@ void cnmarcSerial(Rules& r, int subtype)
     QString msg;
     if (!r.p("110"))
         msg = QStringLiteral("ERROR: 文献类型(连续出版物)记录缺少110字段！");
-    auto add = [&](const QString& text) {
-        msg += (msg.isEmpty() ? QStringLiteral("ERROR: ") : QString()) + text;
-    };
+    auto add = [&](const QString& text) { msg += (msg.isEmpty() ? QStringLiteral("ERROR: ") : QString()) + text; };
     if (subtype == 0 && (r.p("135") || !r.p("326"))) {
         Detail d;
         if (!r.p("326"))
@@ -139,8 +138,8 @@ void cnmarcMusic(Rules& r)
 void cnmarcMap(Rules& r)
 {
     const bool has120 = r.p("120"), has123 = r.p("123"), has135 = r.p("135"), has230 = r.p("230");
-    if (r.l06 == QLatin1String("e") && mOrS(r.l07) && r.l09 == QLatin1String(" ") && has120 && has123
-        && !has135 && !has230)
+    if (r.l06 == QLatin1String("e") && mOrS(r.l07) && r.l09 == QLatin1String(" ") && has120 && has123 && !has135
+        && !has230)
         return;
     Detail d;
     if (r.l06 != QLatin1String("e"))
@@ -160,8 +159,9 @@ void cnmarcMap(Rules& r)
         extra += extra.isEmpty() ? QStringLiteral("230") : QStringLiteral("和230");
     if (!extra.isEmpty()) {
         const QString connector = d.contains(QStringLiteral("同时")) ? QStringLiteral("，不应存在")
-                                                                      : QStringLiteral("，同时不应存在");
-        d.add(QStringLiteral("不应存在") + extra + QStringLiteral("字段"), connector + extra + QStringLiteral("字段"));
+                                                                     : QStringLiteral("，同时不应存在");
+        d.add(QStringLiteral("不应存在") + extra + QStringLiteral("字段"),
+              connector + extra + QStringLiteral("字段"));
     }
     r.line(QStringLiteral("ERROR: 文献类型(地图-印刷地图集)记录") + d.text() + QStringLiteral("！"));
 }
@@ -193,8 +193,14 @@ void cnmarcRules(Rules& r, int langgroup, int doctype, int subtype)
     switch (doctype) {
     case 0: cnmarcBook(r, subtype); break;
     case 1: cnmarcSerial(r, langgroup == 2 ? 1 : subtype); break;
-    case 2: if (subtype == 0) cnmarcMusic(r); break;
-    case 3: if (subtype == 0) cnmarcMap(r); break;
+    case 2:
+        if (subtype == 0)
+            cnmarcMusic(r);
+        break;
+    case 3:
+        if (subtype == 0)
+            cnmarcMap(r);
+        break;
     default: r.line(QStringLiteral("ERROR: 文献类型有误！")); break;
     }
     cnmarcLanguage(r);
@@ -217,7 +223,8 @@ void marc21Book(Rules& r, int subtype)
     if (!list.isEmpty())
         d.add(QStringLiteral("不应存在") + list + QStringLiteral("字段"), QString());
     if (hs)
-        d.add(QStringLiteral("不应存在245$h，008/23位取值有误"), QStringLiteral("，且不应存在245$h，008/23位取值有误"));
+        d.add(QStringLiteral("不应存在245$h，008/23位取值有误"),
+              QStringLiteral("，且不应存在245$h，008/23位取值有误"));
     r.line(QStringLiteral("ERROR: 文献类型(图书-纸本图书)记录") + d.text() + QStringLiteral("！"));
 }
 
@@ -239,16 +246,20 @@ void marc21Serial(Rules& r, int subtype)
         return;
     }
     if (subtype == 0 && er && s23)
-        d.add(QStringLiteral("245$h=Electronic resources且008/23=s"), QStringLiteral("，245$h=Electronic resources且008/23=s"));
+        d.add(QStringLiteral("245$h=Electronic resources且008/23=s"),
+              QStringLiteral("，245$h=Electronic resources且008/23=s"));
     if (subtype == 1 && r.h245(false) && s23)
         d.add(QStringLiteral("不应存在245$h且008/23＝s"), QStringLiteral("，不应存在245$h且008/23＝s"));
     if ((subtype == 2 || subtype == 3) && !er && !s23)
-        d.add(QStringLiteral("应为245$h=Electronic resources或008/23=s"), QStringLiteral("，应为245$h=Electronic resources或008/23=s"));
+        d.add(QStringLiteral("应为245$h=Electronic resources或008/23=s"),
+              QStringLiteral("，应为245$h=Electronic resources或008/23=s"));
     if (d.text().isEmpty())
         return;
     static const char* const heads[] = {
-        "ERROR: 文献类型(连续出版物-纸本期刊、报纸)有误，", "ERROR: 文献类型(连续出版物-纸本年鉴、丛刊等)有误，",
-        "ERROR: 文献类型(连续出版物-电子期刊、报纸)有误，", "ERROR: 文献类型(连续出版物-电子年鉴、丛刊等)有误，",
+        "ERROR: 文献类型(连续出版物-纸本期刊、报纸)有误，",
+        "ERROR: 文献类型(连续出版物-纸本年鉴、丛刊等)有误，",
+        "ERROR: 文献类型(连续出版物-电子期刊、报纸)有误，",
+        "ERROR: 文献类型(连续出版物-电子年鉴、丛刊等)有误，",
     };
     r.line(QString::fromUtf8(heads[subtype]) + d.text() + QStringLiteral("！"));
 }
@@ -272,7 +283,8 @@ void marc21Map(Rules& r)
 {
     const bool p255 = r.p("255");
     const QString c25 = r.c008(25), c29 = r.c008(29);
-    if (r.l06 == QLatin1String("e") && mOrS(r.l07) && c25 == QLatin1String("e") && c29 != QLatin1String("s") && p255)
+    if (r.l06 == QLatin1String("e") && mOrS(r.l07) && c25 == QLatin1String("e") && c29 != QLatin1String("s")
+        && p255)
         return;
     Detail d;
     if (r.l06 != QLatin1String("e"))
@@ -325,9 +337,18 @@ void marc21Rules(Rules& r, int langgroup, int doctype, int subtype)
     switch (doctype) {
     case 0: marc21Book(r, subtype); break;
     case 1: marc21Serial(r, langgroup == 3 ? 1 : subtype); break;
-    case 2: if (subtype == 0) marc21Music(r); break;
-    case 3: if (subtype == 0) marc21Map(r); break;
-    case 11: if (subtype == 0) marc21Integrating(r); break;
+    case 2:
+        if (subtype == 0)
+            marc21Music(r);
+        break;
+    case 3:
+        if (subtype == 0)
+            marc21Map(r);
+        break;
+    case 11:
+        if (subtype == 0)
+            marc21Integrating(r);
+        break;
     default: break;
     }
     marc21Language(r);
@@ -335,8 +356,8 @@ void marc21Rules(Rules& r, int langgroup, int doctype, int subtype)
 
 } // namespace
 
-bool doctyperules(const colfield& record, const QString& format, int langgroup, int doctype,
-                  int subtype, QString& resultText)
+bool doctyperules(const colfield& record, const QString& format, int langgroup, int doctype, int subtype,
+                  QString& resultText)
 {
     Rules rules(record, format, resultText);
     if (langgroup == 0 || langgroup == 2)
@@ -346,8 +367,8 @@ bool doctyperules(const colfield& record, const QString& format, int langgroup, 
     return !rules.added();
 }
 
-bool checkdoctype(const colfield& record, const QString& format, int langgroup, int doctype,
-                  int subtype, const QString& level, QString& resultText)
+bool checkdoctype(const colfield& record, const QString& format, int langgroup, int doctype, int subtype,
+                  const QString& level, QString& resultText)
 {
     if (level != QLatin1String("X"))
         return true;

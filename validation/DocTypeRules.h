@@ -10,9 +10,9 @@
 namespace validation {
 
 // Runs doctyperules at level "X"; true (and nothing written) at any other level.
-bool checkdoctype(const colfield& record, const QString& format, int langgroup, int doctype,
-                  int subtype, const QString& level, QString& resultText);
-bool doctyperules(const colfield& record, const QString& format, int langgroup, int doctype,
-                  int subtype, QString& resultText);
+bool checkdoctype(const colfield& record, const QString& format, int langgroup, int doctype, int subtype,
+                  const QString& level, QString& resultText);
+bool doctyperules(const colfield& record, const QString& format, int langgroup, int doctype, int subtype,
+                  QString& resultText);
 
 } // namespace validation

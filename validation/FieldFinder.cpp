@@ -19,9 +19,8 @@ bool qualifies(const field& f, const QString& code)
         return code.isEmpty() && !isBlank(f.content());
     // Read from the content where the subfields still wait there: the level
     // is decided for every record checked.
-    return f.visitSubfields([&](QStringView id, QStringView data) {
-        return !isBlank(data) && (code.isEmpty() || id == code);
-    });
+    return f.visitSubfields(
+        [&](QStringView id, QStringView data) { return !isBlank(data) && (code.isEmpty() || id == code); });
 }
 
 QString lastOf(const field& f, const QString& code)
@@ -182,8 +181,8 @@ bool anyHoldsA(const colfield& record, const QStringList& list)
     return anyFieldOf(fields, list, [&](int i) { return qualifies(*fields.at(i), a); });
 }
 
-QString fieldConfig(const platform::SettingsStore& settings, const QString& format,
-                    const QString& tag, const QString& name)
+QString fieldConfig(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                    const QString& name)
 {
     return shell::readDefinition(settings, format, tag, name);
 }
@@ -225,9 +224,8 @@ QStringList configuredTags(const platform::SettingsStore& settings, const QStrin
 QString ownLibraryCode(const platform::SettingsStore& settings)
 {
     thread_local StoreMemo<QString> memo;
-    return memo.get(settings, QString(), [&] {
-        return platform::readValue(settings, platform::Setting::InstitutionName);
-    });
+    return memo.get(settings, QString(),
+                    [&] { return platform::readValue(settings, platform::Setting::InstitutionName); });
 }
 
 namespace {
@@ -244,7 +242,7 @@ QString levelOf(const colfield& record, const Source& holdsFrom, const QString& 
     if (!anyHoldsA(holdsFrom, configuredTags(settings, format, 675, 696)))
         return QStringLiteral("J");
     return anyHoldsA(holdsFrom, configuredTags(settings, format, 600, 610)) ? QStringLiteral("X")
-                                                                           : QStringLiteral("J");
+                                                                            : QStringLiteral("J");
 }
 
 } // namespace

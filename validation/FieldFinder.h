@@ -44,11 +44,10 @@ bool hasUnionControlNumber(const colfield& record, const QString& format);
 // The own library code (QuillcatClient, section institution, value name).
 QString ownLibraryCode(const platform::SettingsStore& settings);
 // A field definition value (section configuration\{format}\{tag}).
-QString fieldConfig(const platform::SettingsStore& settings, const QString& format,
-                    const QString& tag, const QString& name);
+QString fieldConfig(const platform::SettingsStore& settings, const QString& format, const QString& tag,
+                    const QString& name);
 // The tags from..to whose definitions make them usable (field set, update not "True").
-QStringList configuredTags(const platform::SettingsStore& settings, const QString& format, int from,
-                           int to);
+QStringList configuredTags(const platform::SettingsStore& settings, const QString& format, int from, int to);
 // The first of the tags that holds a non-blank $a.
 bool anyHoldsA(const colfield& record, const QStringList& tags);
 bool anyHoldsA(const RecordSubfields& split, const QStringList& tags);

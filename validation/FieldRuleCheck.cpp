@@ -24,8 +24,9 @@ void subNecessary(CheckContext& ctx, const RecordSubfields& split, const QString
         bool found = false;
         if (!f.indicator().isEmpty()) {
             for (const SubfieldView& s : split.of(fieldPosition - 1))
-                found = found || (s.code.size() == code.size() + 1 && s.code.startsWith(QLatin1Char('|'))
-                                  && sameCode(s.code.mid(1), code));
+                found = found
+                        || (s.code.size() == code.size() + 1 && s.code.startsWith(QLatin1Char('|'))
+                            && sameCode(s.code.mid(1), code));
         }
         if (found)
             continue;
@@ -39,8 +40,7 @@ class FieldRules
 {
 public:
     FieldRules(CheckContext& ctx, const colfield& record, const QString& format)
-        : m_ctx(ctx), m_record(record), m_rules(compiledRules(ctx, format)),
-          m_split(splitOf(ctx, record, m_own))
+        : m_ctx(ctx), m_record(record), m_rules(compiledRules(ctx, format)), m_split(splitOf(ctx, record, m_own))
     {
     }
     // False once the limit ended the check. previousTag: the tag of the
@@ -58,8 +58,8 @@ private:
     bool checkIndicators(const field& f, const TagRules& rules, const QString& tag, int position);
     bool checkLength(int length, int limit, const QString& tag, int position);
     bool checkSubfields(TagRules& rules, const QString& tag, int position);
-    bool checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled,
-                   TagRules& rules, const QString& tag, int position);
+    bool checkCode(std::span<const SubfieldView> subs, int j, QVarLengthArray<bool, 32>& handled, TagRules& rules,
+                   const QString& tag, int position);
     // Inline: asked of every subfield, and most have the length or no rule.
     bool lengthOfSubfield(const SubfieldView& s, int k, int limit, const QString& tag, int position)
     {
@@ -124,8 +124,7 @@ bool FieldRules::checkLength(int length, int limit, const QString& tag, int posi
     return report(6, tag, position, length < limit ? 0 : 1, {QString::number(limit)});
 }
 
-bool FieldRules::wrongLength(const SubfieldView& s, int k, int length, int limit, const QString& tag,
-                             int position)
+bool FieldRules::wrongLength(const SubfieldView& s, int k, int length, int limit, const QString& tag, int position)
 {
     return report(15, tag, position, length < limit ? 0 : 1,
                   {QString::number(k), s.code.toString(), QString::number(limit)});
@@ -190,10 +189,10 @@ void checkField(CheckContext& ctx, const colfield& record, const QString& format
     }
 }
 
-void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag,
-                       const QString& list, int fieldPosition)
+void checkSubNecessary(CheckContext& ctx, const colfield& record, const QString& tag, const QString& list,
+                       int fieldPosition)
 {
-    record.Item(fieldPosition);   // a position outside the record throws, as a lookup does
+    record.Item(fieldPosition); // a position outside the record throws, as a lookup does
     std::optional<RecordSubfields> own;
     subNecessary(ctx, splitOf(ctx, record, own), tag, list.split(QLatin1Char(',')), fieldPosition);
 }

@@ -8,10 +8,7 @@ namespace validation {
 
 struct FindingLists
 {
-    explicit FindingLists(int fieldCount)
-        : errors(fieldCount + 1), warnings(fieldCount + 1)
-    {
-    }
+    explicit FindingLists(int fieldCount) : errors(fieldCount + 1), warnings(fieldCount + 1) {}
     QStringList errors;
     QStringList warnings;
     int recordLevel() const { return int(errors.size()) - 1; }

@@ -15,7 +15,7 @@ bool isLetter(QStringView c)
         return false;
     const QChar ch = c.at(0);
     return (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-        || ch == QLatin1Char('|');
+           || ch == QLatin1Char('|');
 }
 
 bool isDigit(QStringView c)
@@ -28,7 +28,7 @@ bool isDigit(QStringView c)
 bool isSixDigits(QStringView text)
 {
     return text.size() == 6
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString label(int position)
@@ -98,7 +98,8 @@ bool check008positions(int langgroup, const colfield& record, const QString& for
                                              QStringLiteral("bul"), QStringLiteral("scc"), QStringLiteral("mul")};
         if (!cyrillic.contains(language.toLower()))
             out += QStringLiteral("008/35-37位应为mul或rus等西里尔文代码;");
-    } else if (!isLetter(charAt(language, 0)) || !isLetter(charAt(language, 1)) || !isLetter(charAt(language, 2))) {
+    } else if (!isLetter(charAt(language, 0)) || !isLetter(charAt(language, 1))
+               || !isLetter(charAt(language, 2))) {
         out += QStringLiteral("008/35-37位应为字母;");
     }
     return append(warnings, at, out);
@@ -119,9 +120,8 @@ bool check100positions(const colfield& record, const QString& format, QStringLis
     const int at102 = firstField(record, QStringLiteral("102"), format);
     if (at102 <= 0)
         return ok;
-    const bool badB = record.Item(at102)->visitSubfields([](QStringView code, QStringView data) {
-        return code == QLatin1String("|b") && !isSixDigits(data);
-    });
+    const bool badB = record.Item(at102)->visitSubfields(
+        [](QStringView code, QStringView data) { return code == QLatin1String("|b") && !isSixDigits(data); });
     if (badB)
         return append(warnings, at102, QStringLiteral("|b子字段应该是6位数字;")) && ok;
     return ok;
@@ -135,8 +135,8 @@ bool check106and121(const colfield& record, const QString& format, QStringList& 
         ok = append(warnings, at106, QStringLiteral("不应为h;"));
     const int at121 = firstField(record, QStringLiteral("121"), format);
     if (at121 > 0) {
-        const QString a = getMarcValue(record, {.tag = QStringLiteral("121"), .format = format,
-                                                .subfieldCode = QStringLiteral("|a")});
+        const QString a = getMarcValue(
+            record, {.tag = QStringLiteral("121"), .format = format, .subfieldCode = QStringLiteral("|a")});
         if (!a.isEmpty() && a.mid(8, 1) != QLatin1String("c"))
             ok = append(warnings, at121, QStringLiteral("|a/08位应为c;")) && ok;
     }
@@ -150,8 +150,8 @@ QStringList exemptLibraryCodes(const QString& stored)
     return stored.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCode,
-                      const QStringList& exemptCodes, QStringList& errors)
+bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCode, const QStringList& exemptCodes,
+                      QStringList& errors)
 {
     if (vb::trim(ownCode).isEmpty())
         return true;

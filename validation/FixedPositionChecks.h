@@ -15,8 +15,8 @@ bool check106and121(const colfield& record, const QString& format, QStringList& 
 // The first six characters of every judged 920 $a must be digits; onlyOwn
 // judges only the own library's code, exempt are the codes of the setting
 // (comma list, "SS01,F44010" by default). An empty own code disables it.
-bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCode,
-                      const QStringList& exemptCodes, QStringList& errors);
+bool checklibrarycode(const colfield& record, bool onlyOwn, const QString& ownCode, const QStringList& exemptCodes,
+                      QStringList& errors);
 // The exempt codes of the settings (QuillcatClient\institution\exemptcodes).
 QStringList exemptLibraryCodes(const QString& stored);
 

@@ -50,16 +50,16 @@ void runDataCheck(editor::Formbm& window)
     window.actions().finishgridedit();
     const colfield& record = *s.editrecord;
     const int recomputed = isnewunionrecord(record, s.marcformat) ? groupFromRecord(s) : int(s.kind.langgroup);
-    const DataCheckPlan plan = planDataCheck(record, s.marcformat, int(s.kind.doctype), int(s.kind.langgroup), recomputed,
-                                             ctx.settings);
+    const DataCheckPlan plan = planDataCheck(record, s.marcformat, int(s.kind.doctype), int(s.kind.langgroup),
+                                             recomputed, ctx.settings);
     if (!plan.run)
         return;
     // The leader and indicator corrections belong to the copy: the record under edit stays as it is.
     const ColfieldPtr copy = checkCopy(record, s.marcformat);
     s.checks.checktext.clear();
     GridCheckAdapter grid(ctx, window.actions());
-    const DataCheckInput input{s.marcformat, plan.langgroup, int(s.kind.doctype), -1, plan.level, plan.newRecord, true,
-                               &ctx.messages};
+    const DataCheckInput input{s.marcformat,   plan.langgroup, int(s.kind.doctype), -1, plan.level,
+                               plan.newRecord, true,           &ctx.messages};
     if (!checkdata(*copy, input, ctx.settings, grid, s.checks.checktext))
         showcheckresults(*window.checkList(), *window.checkPanel(), s.checks.checktext);
 }

@@ -20,7 +20,7 @@ bool GridCheckAdapter::showsFinding(int row) const
 {
     const QColor shown = m_ctx.grid.cellBackColor(row, editor::ColCaption);
     return shown == platform::colorFromWin(quint32(m_ctx.colours.errorcolor))
-        || shown == platform::colorFromWin(quint32(m_ctx.colours.warncolor));
+           || shown == platform::colorFromWin(quint32(m_ctx.colours.warncolor));
 }
 
 QString GridCheckAdapter::status(int row) const

@@ -52,7 +52,8 @@ bool isbn13(const QString& number)
 {
     qsizetype digits = 0;
     while (digits < number.size()
-           && (digitAt(number, int(digits)) >= 0 || number[digits] == QLatin1Char('X') || number[digits] == QLatin1Char('x')))
+           && (digitAt(number, int(digits)) >= 0 || number[digits] == QLatin1Char('X')
+               || number[digits] == QLatin1Char('x')))
         ++digits;
     if (digits == 10 || digits == 13)
         return digits == 13;

@@ -28,8 +28,8 @@ bool triggerValueApplies(const QString& list, QStringView piece)
 {
     const qsizetype n = piece.size();
     return (list.size() > n && list.at(n) == QLatin1Char(',') && QStringView(list).left(n) == piece)
-        || (list.size() > n && list.at(list.size() - n - 1) == QLatin1Char(',')
-            && QStringView(list).right(n) == piece);
+           || (list.size() > n && list.at(list.size() - n - 1) == QLatin1Char(',')
+               && QStringView(list).right(n) == piece);
 }
 
 class PositionLimits
@@ -46,8 +46,8 @@ private:
     void crossTargets(const LimitConstraint& c, Targets& out) const;
     bool testTargets(const LimitTrigger& trigger, const LimitConstraint& c, const Targets& targets,
                      QStringView piece, int pos);
-    void report(const LimitTrigger& trigger, const LimitConstraint& c, QStringView piece, int pieceStart,
-                int pos, int targetPosition);
+    void report(const LimitTrigger& trigger, const LimitConstraint& c, QStringView piece, int pieceStart, int pos,
+                int targetPosition);
     const field& at(int pos) const { return *m_record.fields().at(pos - 1); }
 
     CheckContext& m_ctx;

@@ -48,7 +48,7 @@ void RecordSubfields::splitTextForm(const QString& text)
     // Views made from the characters directly: p < n holds at each code and
     // p <= q <= n at each data run, so no bounds need clamping.
     const QChar* const chars = text.constData();
-    qsizetype p = 1;        // the leading delimiter is skipped
+    qsizetype p = 1; // the leading delimiter is skipped
     while (p < n) {
         QStringView code(chars + p - 1, 2);
         if (chars[p - 1] != QLatin1Char('|'))

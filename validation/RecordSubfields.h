@@ -20,7 +20,7 @@ namespace validation {
 
 struct SubfieldView
 {
-    QStringView code;       // with its delimiter ("|a"); empty for the placeholder
+    QStringView code; // with its delimiter ("|a"); empty for the placeholder
     QStringView data;
 };
 
@@ -30,7 +30,11 @@ public:
     // Each split takes the buffers the last one of this thread gave back: the
     // checks make a split or three for every record they check.
     RecordSubfields() { takeSpareBuffers(); }
-    explicit RecordSubfields(const colfield& record) { takeSpareBuffers(); reset(record); }
+    explicit RecordSubfields(const colfield& record)
+    {
+        takeSpareBuffers();
+        reset(record);
+    }
     ~RecordSubfields();
     RecordSubfields(const RecordSubfields&) = default;
     RecordSubfields(RecordSubfields&&) = default;
@@ -85,7 +89,7 @@ private:
     std::deque<QString> m_ownCodes;
     std::vector<Range> m_fields;
     std::vector<SubfieldView> m_views;
-    std::bitset<1000> m_tags;   // the three-digit tags the record holds
+    std::bitset<1000> m_tags; // the three-digit tags the record holds
 };
 
 // a == b, inline for the usual code of a delimiter and a letter: codes are

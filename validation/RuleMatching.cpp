@@ -114,7 +114,7 @@ bool subfieldPatternSelects(const QString& pattern, const QString& code)
     try {
         return vb::like(code + QLatin1Char(','), pattern) || vb::like(QLatin1Char(',') + code, pattern);
     } catch (const vb::RuntimeError&) {
-        return false;    // an unclosed "[" in an outside rule selects nothing
+        return false; // an unclosed "[" in an outside rule selects nothing
     }
 }
 

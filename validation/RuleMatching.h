@@ -40,7 +40,11 @@ struct IndicatorRule
 {
     IndicatorRule() = default;
     explicit IndicatorRule(const QString& text)
-        : text(text), values(text), kind(text.isEmpty() ? None : text == QLatin1String("UN") ? Blank : List)
+        : text(text),
+          values(text),
+          kind(text.isEmpty()                ? None
+               : text == QLatin1String("UN") ? Blank
+                                             : List)
     {
     }
     QString text;
@@ -59,8 +63,8 @@ int matchValueRule(const QString& rule, const QString& value);
 
 struct PositionRange
 {
-    int start = 0;    // 1-based
-    int length = 0;   // 0: no usable range
+    int start = 0;  // 1-based
+    int length = 0; // 0: no usable range
 };
 // "n" or "a-b", 0-based and inclusive in the text.
 PositionRange parsePositionRange(const QString& text);

@@ -18,12 +18,18 @@ namespace validation {
 
 namespace {
 
-const char* const kT1 = ";000,,,,,N;040,U,U,,M,N;245,01,0123456789,,M,N,|a,,M,N;300,U,U,,M,,|a,,M,;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
-const char* const kT2 = ";000,,,,,N;008,,,40,M,N;040,U,U,,M,N;093,U,U,,,,|a,,M,N;094,U,U,,,,|a,,M,N;095,U,U,,,,|a,,M,N;096,U,U,,,,|a,,M,N;245,01,0123456789,,M,N,|a,,M,N;260, 23,U,,,;300,U,U,,M,,|a,,M,;600,013,01234567,,,,|a,,M,N;610,012,01234567,,,,|a,,M,N;611,012,01234567,,,,|a,,M,N;630,0123456789,01234567,,,,|a,,M,N;648,U,01234567,,,,|a,,M,N;650, 012,01234567,,,,|a,,M,N;651,U,01234567,,,,|a,,M,N;653, 012,U,,,,|a,,M,N;654,U, 012,,,,|a,,M,N;655, 0,01234567,,,,|a,,M,N;656,U,7,,,,|a,,M,N;657,U,7,,,,|a,,M,N;658,U,U,,,,|a,,M,N;695,U,U,,,,|a,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
-const char* const kT3 = ";000,,,,,N;200,01,U,,M,N,|a,,M,;210,U,U,,M,N,|a,,M,,|c,,M,;215,U,U,,M,,|a,,M,,|d,,M,;801,U,0123,,,,|a,2,M,N,|b,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
-const char* const kT4 = ";000,,,,,N;100,U,U,,M,N,|a,36,M,N;101,012,U,,M,N,|a,3,M,;105,U,U,,,N,|a,13,M,N;110,U,U,,,N,|a,11,M,N;200,01,U,,M,N,|a,,M,;210,U,U,,M,N,|a,,M,,|c,,M,;215,U,U,,M,,|a,,M,,|d,,M,;600,U,01,,,,|a,,M,N;601,01,012,,,,|a,,M,N;602,U,U,,,,|a,,M,N;605,U,U,,,,|a,,M,N;606, 012,U,,,,|a,,M,N;607,U,U,,,,|a,,M,N;608,U,U,,,,|a,,M,N;610,012,U,,,,|a,,M,;675,U,U,,,,|a,,M,N;676,U,U,,,,|a,,M,N;680,U,U,,,,|a,,M,N;686,U, 0129,,,,|a,,M,;690,U,U,,,,|a,,M,N;692,U,U,,,,|a,,M,N;694,U,U,,,,|a,,M,N;696,U,U,,,,|a,,M,N;801,U,0123,,,,|a,2,M,N,|b,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
-const char* const kT5 = ";000,,,,,N;008,,,40,M,N;040,U,U,,M,N;093,U,U,,,,|a,,M,N;094,U,U,,,,|a,,M,N;095,U,U,,,,|a,,M,N;245,01,0123456789,,M,N,|a,,M,N;260, 23,U,,,;300,U,U,,M,,|a,,M,;920, 1,U,,,,|a,,M,N,|z,,M,N";
-const char* const kT6 = ";000,,,,,N;008,,,40,M,N;040,U,U,,M,N;093,U,U,,,,|a,,M,N;094,U,U,,,,|a,,M,N;095,U,U,,,,|a,,M,N;096,U,U,,,,|a,,M,N;245,01,0123456789,,M,N,|a,,M,N;260, 23,U,,,;300,U,U,,M,,|a,,M,;600,013,01234567,,,,|a,,M,N;610,012,01234567,,,,|a,,M,N;611,012,01234567,,,,|a,,M,N;630,0123456789,01234567,,,,|a,,M,N;650, 012,01234567,,,,|a,,M,N;651,U,01234567,,,,|a,,M,N;653, 012,U,,,,|a,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N";
+const char* const kT1 =
+    ";000,,,,,N;040,U,U,,M,N;245,01,0123456789,,M,N,|a,,M,N;300,U,U,,M,,|a,,M,;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
+const char* const kT2 =
+    ";000,,,,,N;008,,,40,M,N;040,U,U,,M,N;093,U,U,,,,|a,,M,N;094,U,U,,,,|a,,M,N;095,U,U,,,,|a,,M,N;096,U,U,,,,|a,,M,N;245,01,0123456789,,M,N,|a,,M,N;260, 23,U,,,;300,U,U,,M,,|a,,M,;600,013,01234567,,,,|a,,M,N;610,012,01234567,,,,|a,,M,N;611,012,01234567,,,,|a,,M,N;630,0123456789,01234567,,,,|a,,M,N;648,U,01234567,,,,|a,,M,N;650, 012,01234567,,,,|a,,M,N;651,U,01234567,,,,|a,,M,N;653, 012,U,,,,|a,,M,N;654,U, 012,,,,|a,,M,N;655, 0,01234567,,,,|a,,M,N;656,U,7,,,,|a,,M,N;657,U,7,,,,|a,,M,N;658,U,U,,,,|a,,M,N;695,U,U,,,,|a,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
+const char* const kT3 =
+    ";000,,,,,N;200,01,U,,M,N,|a,,M,;210,U,U,,M,N,|a,,M,,|c,,M,;215,U,U,,M,,|a,,M,,|d,,M,;801,U,0123,,,,|a,2,M,N,|b,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
+const char* const kT4 =
+    ";000,,,,,N;100,U,U,,M,N,|a,36,M,N;101,012,U,,M,N,|a,3,M,;105,U,U,,,N,|a,13,M,N;110,U,U,,,N,|a,11,M,N;200,01,U,,M,N,|a,,M,;210,U,U,,M,N,|a,,M,,|c,,M,;215,U,U,,M,,|a,,M,,|d,,M,;600,U,01,,,,|a,,M,N;601,01,012,,,,|a,,M,N;602,U,U,,,,|a,,M,N;605,U,U,,,,|a,,M,N;606, 012,U,,,,|a,,M,N;607,U,U,,,,|a,,M,N;608,U,U,,,,|a,,M,N;610,012,U,,,,|a,,M,;675,U,U,,,,|a,,M,N;676,U,U,,,,|a,,M,N;680,U,U,,,,|a,,M,N;686,U, 0129,,,,|a,,M,;690,U,U,,,,|a,,M,N;692,U,U,,,,|a,,M,N;694,U,U,,,,|a,,M,N;696,U,U,,,,|a,,M,N;801,U,0123,,,,|a,2,M,N,|b,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N;998,U,U,,,N,|a,,M,N";
+const char* const kT5 =
+    ";000,,,,,N;008,,,40,M,N;040,U,U,,M,N;093,U,U,,,,|a,,M,N;094,U,U,,,,|a,,M,N;095,U,U,,,,|a,,M,N;245,01,0123456789,,M,N,|a,,M,N;260, 23,U,,,;300,U,U,,M,,|a,,M,;920, 1,U,,,,|a,,M,N,|z,,M,N";
+const char* const kT6 =
+    ";000,,,,,N;008,,,40,M,N;040,U,U,,M,N;093,U,U,,,,|a,,M,N;094,U,U,,,,|a,,M,N;095,U,U,,,,|a,,M,N;096,U,U,,,,|a,,M,N;245,01,0123456789,,M,N,|a,,M,N;260, 23,U,,,;300,U,U,,M,,|a,,M,;600,013,01234567,,,,|a,,M,N;610,012,01234567,,,,|a,,M,N;611,012,01234567,,,,|a,,M,N;630,0123456789,01234567,,,,|a,,M,N;650, 012,01234567,,,,|a,,M,N;651,U,01234567,,,,|a,,M,N;653, 012,U,,,,|a,,M,N;920, 1,U,,,,|a,,M,N,|z,,M,N";
 
 // One entry of a table: its items split at the commas.
 using Entry = QStringList;
@@ -88,7 +94,7 @@ struct Group
 {
     QString code, length, mandatory, nonRepeatable;
     int lengthValue = -1;
-    bool repeatable = true;     // nonRepeatable is not "N"
+    bool repeatable = true; // nonRepeatable is not "N"
 };
 
 QList<Group> groupsOf(const Entry& e)
@@ -108,9 +114,14 @@ QList<Group> groupsOf(const Entry& e)
 struct Rule
 {
     explicit Rule(const Entry& e)
-        : items(e), groups(groupsOf(e)), tag(item(e, 0)), indicatorRules{item(e, 1), item(e, 2)},
-          length(item(e, 3)), lengthValue(lengthValueOf(length)),
-          mandatory(item(e, 4) == QLatin1String("M")), nonRepeatable(item(e, 5) == QLatin1String("N")),
+        : items(e),
+          groups(groupsOf(e)),
+          tag(item(e, 0)),
+          indicatorRules{item(e, 1), item(e, 2)},
+          length(item(e, 3)),
+          lengthValue(lengthValueOf(length)),
+          mandatory(item(e, 4) == QLatin1String("M")),
+          nonRepeatable(item(e, 5) == QLatin1String("N")),
           anyIndicator{indicatorRules[0] == QLatin1String("U"), indicatorRules[1] == QLatin1String("U")}
     {
     }
@@ -122,7 +133,7 @@ struct Rule
     int lengthValue;
     bool mandatory;
     bool nonRepeatable;
-    bool anyIndicator[2];   // the indicator's rule is "U": any value, set to a blank
+    bool anyIndicator[2]; // the indicator's rule is "U": any value, set to a blank
 };
 
 // An adapted table: its rules, and the first rule of each tag (looked up for
@@ -225,12 +236,14 @@ void RuleTableCheck::mandatoryFields(const QList<Rule>& rules)
             missing += r.tag + QLatin1Char(',');
     }
     const int lg = m_in.langgroup;
-    if (((lg == 1 && isLevel(m_in.level, u'X')) || lg == 3) && !holds(QStringLiteral("264")) && !holds(QStringLiteral("260")))
+    if (((lg == 1 && isLevel(m_in.level, u'X')) || lg == 3) && !holds(QStringLiteral("264"))
+        && !holds(QStringLiteral("260")))
         missing += QStringLiteral("264或260,");
     if ((lg == 0 || lg == 2) && m_in.newRecord && !holds(QStringLiteral("801")))
         missing += QStringLiteral("801,");
     if (!missing.isEmpty())
-        error(m_lists.recordLevel(), QStringLiteral("必备字段：") + missing.chopped(1) + QStringLiteral("不存在;"));
+        error(m_lists.recordLevel(),
+              QStringLiteral("必备字段：") + missing.chopped(1) + QStringLiteral("不存在;"));
 }
 
 void RuleTableCheck::classification()
@@ -250,11 +263,12 @@ void RuleTableCheck::classification()
     if (lg == 1 && none({"093", "094", "095", "096"}))
         error(whole, QStringLiteral("缺少分类号093、094、095或096;"));
     if (lg == 1 || lg == 3) {
-        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_in.format, 1, false, QStringLiteral("find"));
+        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_in.format, 1, false,
+                                      QStringLiteral("find"));
         const QString s008 = at > 0 ? m_record.Item(at)->content() : QString();
         const bool exempt = lg == 1 && m_in.doctype == 0 && s008.mid(33, 1) != QLatin1String("0");
         const bool noSubject = none({"600", "610", "611", "630", "650", "651", "653"})
-            && (lg != 1 || none({"654", "655", "656", "657", "658", "695"}));
+                               && (lg != 1 || none({"654", "655", "656", "657", "658", "695"}));
         if (!exempt && noSubject)
             error(whole, QStringLiteral("缺少主题字段6XX;"));
         return;
@@ -325,7 +339,8 @@ void RuleTableCheck::subfields(const QList<Group>& groups, int index)
             continue;
         if (!g->length.isEmpty() && s.data.size() != g->lengthValue) {
             const QString letter = s.code.mid(1).toString();
-            error(index, QStringLiteral("子字段|") + letter + QStringLiteral("长度(") + g->length + QStringLiteral(")不正确;"));
+            error(index, QStringLiteral("子字段|") + letter + QStringLiteral("长度(") + g->length
+                             + QStringLiteral(")不正确;"));
         }
         if (!g->repeatable && hasMet(s.code))
             error(index, QStringLiteral("子字段|") + s.code.mid(1).toString() + QStringLiteral("不可重复;"));
@@ -383,8 +398,8 @@ QString adaptedRuleTable(int langgroup, int doctype, int subtype, const QString&
     return tableOf(e);
 }
 
-bool checkruletable(colfield& record, const RuleTableInput& input,
-                    const platform::SettingsStore& settings, FindingLists& lists)
+bool checkruletable(colfield& record, const RuleTableInput& input, const platform::SettingsStore& settings,
+                    FindingLists& lists)
 {
     return checkruletable(record, RecordSubfields(record), input, settings, lists);
 }

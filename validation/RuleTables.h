@@ -41,8 +41,8 @@ struct RuleTableInput
 };
 
 // True when nothing was reported into the error list.
-bool checkruletable(colfield& record, const RuleTableInput& input,
-                    const platform::SettingsStore& settings, FindingLists& lists);
+bool checkruletable(colfield& record, const RuleTableInput& input, const platform::SettingsStore& settings,
+                    FindingLists& lists);
 // The same on the record's split (made from this record and kept in step: the
 // check changes indicators only).
 bool checkruletable(colfield& record, const RecordSubfields& split, const RuleTableInput& input,

@@ -66,7 +66,8 @@ bool checksubfieldcodes(const RecordSubfields& split, const QString& format, int
         // Fields the union catalogue maintains itself are not judged; their
         // definition is read only when there is something to judge.
         if (found.isEmpty()
-            || fieldConfig(settings, format, fields.at(i)->id(), QStringLiteral("update")) == QLatin1String("True"))
+            || fieldConfig(settings, format, fields.at(i)->id(), QStringLiteral("update"))
+                   == QLatin1String("True"))
             continue;
         warnings[i] += found;
         ok = false;

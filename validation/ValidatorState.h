@@ -31,8 +31,7 @@ public:
     void checkInit();
     // True while a check may still report (the guard every check applies).
     bool mayReport() const { return checkErrorCount <= checkErrorLimit; }
-    void addCheckError(int kind, const QString& field, int fieldPosition, int n,
-                       const QStringList& s = {});
+    void addCheckError(int kind, const QString& field, int fieldPosition, int n, const QStringList& s = {});
     // The sentence of a finding without the closing "." and line feed; empty
     // for an unknown kind.
     static QString sentence(int kind, const QString& field, int n, const QStringList& s);

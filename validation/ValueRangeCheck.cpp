@@ -16,7 +16,7 @@ namespace {
 struct TestedValue
 {
     QStringView text;
-    int subfieldPosition = 0;   // 0: the field content
+    int subfieldPosition = 0; // 0: the field content
 };
 
 using TestedValues = QVarLengthArray<TestedValue, 16>;
@@ -74,7 +74,8 @@ bool ValueRanges::item(const ValueItem& item, const QString& format)
     return true;
 }
 
-bool ValueRanges::rule(const TestedValue& v, const QString& pattern, const QString& tag, int pos, const ValueRule& r)
+bool ValueRanges::rule(const TestedValue& v, const QString& pattern, const QString& tag, int pos,
+                       const ValueRule& r)
 {
     for (int p = r.range.start; p < r.range.start + r.range.length; p += r.unit) {
         const QStringView piece = v.text.mid(p - 1, r.unit);

@@ -10,16 +10,16 @@ struct BerNode;
 
 struct DeleteResponseData
 {
-    int operationStatus = 0;   // 0 success
-    int listStatus = 0;        // status of the first list entry, 0 when absent
-    QByteArray message;        // deleteMessage, null when the target sent none
+    int operationStatus = 0; // 0 success
+    int listStatus = 0;      // status of the first list entry, 0 when absent
+    QByteArray message;      // deleteMessage, null when the target sent none
 };
 
 struct DeleteOutcome
 {
     bool deleted = false;
     int errorCode = 0;
-    QByteArray errorText;      // the target's message (its own bytes) or our table text
+    QByteArray errorText; // the target's message (its own bytes) or our table text
 };
 
 namespace DeleteResponse {

@@ -7,11 +7,26 @@ namespace {
 namespace pdu {
 
 enum Tag {
-    InitRequest = 20, InitResponse = 21, SearchRequest = 22, SearchResponse = 23,
-    PresentRequest = 24, PresentResponse = 25, DeleteRequest = 26, DeleteResponse = 27,
-    AccessControlRequest = 28, AccessControlResponse = 29, ResourceReportRequest = 33, ResourceReportResponse = 34,
-    ScanRequest = 35, ScanResponse = 36, SortRequest = 43, SortResponse = 44, Segment = 45,
-    ExtendedServicesRequest = 46, ExtendedServicesResponse = 47, Close = 48,
+    InitRequest = 20,
+    InitResponse = 21,
+    SearchRequest = 22,
+    SearchResponse = 23,
+    PresentRequest = 24,
+    PresentResponse = 25,
+    DeleteRequest = 26,
+    DeleteResponse = 27,
+    AccessControlRequest = 28,
+    AccessControlResponse = 29,
+    ResourceReportRequest = 33,
+    ResourceReportResponse = 34,
+    ScanRequest = 35,
+    ScanResponse = 36,
+    SortRequest = 43,
+    SortResponse = 44,
+    Segment = 45,
+    ExtendedServicesRequest = 46,
+    ExtendedServicesResponse = 47,
+    Close = 48,
 };
 
 } // namespace pdu
@@ -44,18 +59,15 @@ void OwedResponses::requestSent(int requestTag)
 bool OwedResponses::accept(int pduTag)
 {
     switch (pduTag) {
-    case pdu::Close:
-        return true;
-    case pdu::Segment:
-        return m_owed.value(pdu::PresentResponse) > 0;
+    case pdu::Close: return true;
+    case pdu::Segment: return m_owed.value(pdu::PresentResponse) > 0;
     case pdu::AccessControlRequest:
         // Challenges come one at a time: the next one only after the answer.
         if (m_challenged)
             return false;
         m_challenged = true;
         return true;
-    default:
-        break;
+    default: break;
     }
     const auto owed = m_owed.find(pduTag);
     if (owed == m_owed.end() || owed.value() <= 0)
@@ -67,8 +79,9 @@ bool OwedResponses::accept(int pduTag)
 
 bool OwedResponses::isResponse(int pduTag)
 {
-    for (int request : {pdu::InitRequest, pdu::SearchRequest, pdu::PresentRequest, pdu::DeleteRequest,
-                        pdu::ResourceReportRequest, pdu::ScanRequest, pdu::SortRequest, pdu::ExtendedServicesRequest})
+    for (int request :
+         {pdu::InitRequest, pdu::SearchRequest, pdu::PresentRequest, pdu::DeleteRequest,
+          pdu::ResourceReportRequest, pdu::ScanRequest, pdu::SortRequest, pdu::ExtendedServicesRequest})
         if (responseTo(request) == pduTag)
             return true;
     return false;

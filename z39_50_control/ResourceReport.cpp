@@ -70,9 +70,9 @@ bool decode(const BerNode* pdu, ResourceReportData* out, QString* error)
     if (!element)
         return fail(error, "No encoding choice in External!");
     if (element->next)
-        element = element->next;   // passes over an indirect-reference or descriptor
+        element = element->next; // passes over an indirect-reference or descriptor
     if (element->tag != 0 || !element->constructed)
-        return true;               // another encoding: no estimates to read
+        return true; // another encoding: no estimates to read
     const BerNode* body = berFirstChild(element);
     const BerNode* estimates = TarnicDecode::isSequence(body) ? berFirstChild(body) : nullptr;
     if (estimates && estimates->tag == 1 && estimates->cls == BerContext)

@@ -9,9 +9,9 @@ struct BerNode;
 
 struct ResourceReportData
 {
-    int status = 0;               // 0 success, 1 partial, 2..4 failures
-    int currentSessionCost = 0;   // estimate type 14
-    int totalCost = 0;            // estimate type 16
+    int status = 0;             // 0 success, 1 partial, 2..4 failures
+    int currentSessionCost = 0; // estimate type 14
+    int totalCost = 0;          // estimate type 16
 };
 
 namespace ResourceReport {

@@ -24,7 +24,7 @@ ScanStart parseStart(const QString& text, int stepSize)
     if (text.startsWith(u'"')) {
         const qsizetype closing = text.indexOf(u'"', 1);
         if (closing < 0) {
-            start.term = text.mid(1);            // unclosed: no slash attributes
+            start.term = text.mid(1); // unclosed: no slash attributes
         } else {
             start.term = text.mid(1, closing - 1);
             slash = text.indexOf(u'/', closing + 1);
@@ -38,16 +38,15 @@ ScanStart parseStart(const QString& text, int stepSize)
         start.attributes.append({kPositionType, kAnyPositionInField});
         return start;
     }
-    start.attributes.append({alternativeUse ? kAlternativeUseType : kUseType,
-                             leadingInteger(text, slash + 1)});
+    start.attributes.append({alternativeUse ? kAlternativeUseType : kUseType, leadingInteger(text, slash + 1)});
     const qsizetype second = text.indexOf(u'/', slash + 1);
     if (!alternativeUse && second >= 0)
         start.attributes.append({kStructureType, leadingInteger(text, second + 1)});
     return start;
 }
 
-BerNode* buildRequest(BerNode* root, const QList<QByteArray>& databaseNames,
-                      const ScanStart& start, int numberOfTermsRequested, int preferredPosition)
+BerNode* buildRequest(BerNode* root, const QList<QByteArray>& databaseNames, const ScanStart& start,
+                      int numberOfTermsRequested, int preferredPosition)
 {
     BerNode* databases = berAddConstructed(root, 3, BerContext);
     if (!databases)

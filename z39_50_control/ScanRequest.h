@@ -23,9 +23,9 @@ struct ScanAttribute
 
 struct ScanStart
 {
-    QString term;                      // without its quotes
+    QString term; // without its quotes
     QList<ScanAttribute> attributes;
-    int stepSize = 0;                  // the step size to send
+    int stepSize = 0; // the step size to send
 };
 
 namespace ScanRequest {
@@ -39,8 +39,7 @@ TARNIC_EXPORT ScanStart parseStart(const QString& term, int stepSize);
 // skipped), the attribute list and the numbers. The term itself depends on the session
 // character set: the caller appends it to the returned termListAndStartPoint [102],
 // after its AttributeList. nullptr when the pool runs out of memory.
-TARNIC_EXPORT BerNode* buildRequest(BerNode* root, const QList<QByteArray>& databaseNames,
-                                    const ScanStart& start, int numberOfTermsRequested,
-                                    int preferredPosition);
+TARNIC_EXPORT BerNode* buildRequest(BerNode* root, const QList<QByteArray>& databaseNames, const ScanStart& start,
+                                    int numberOfTermsRequested, int preferredPosition);
 
 } // namespace ScanRequest

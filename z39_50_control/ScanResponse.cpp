@@ -28,8 +28,7 @@ ScanEntryData readTermInfo(const BerNode* termInfo, int usingUnicode)
     for (const BerNode* child : berChildren(termInfo)) {
         if (child->tag == kGeneralTerm && !child->constructed) {
             const QByteArray bytes = berGetString(child);
-            entry.term = usingUnicode == ScanResponse::kUtf8Session
-                             ? ScanResponse::bytesToHex(bytes) : bytes;
+            entry.term = usingUnicode == ScanResponse::kUtf8Session ? ScanResponse::bytesToHex(bytes) : bytes;
             entry.hasTerm = true;
         } else if (child->tag == kCharacterStringTerm && !child->constructed) {
             entry.term = ScanResponse::bytesToHex(ucs2ToUtf8(berGetString(child)));
@@ -50,7 +49,7 @@ ScanEntryData readSurrogateDiagnostic(const BerNode* entryNode)
         return entry;
     const BerNode* condition = berFindChild(diagnostic, BerTagInteger, BerUniversal);
     if (!condition)
-        return entry;   // no condition to tell the direction by: no text
+        return entry; // no condition to tell the direction by: no text
     entry.hasTerm = true;
     entry.term = berGetInteger(condition) == kGaveUpCondition
                      ? QByteArrayLiteral("Gave in this direction")
@@ -64,8 +63,7 @@ void readEntries(const BerNode* entries, int usingUnicode, ScanResponseData* out
     for (const BerNode* entry : berChildren(entries)) {
         if (out->entries.size() >= out->claimedEntries)
             break;
-        out->entries.append(entry->tag == 1 ? readTermInfo(entry, usingUnicode)
-                                            : readSurrogateDiagnostic(entry));
+        out->entries.append(entry->tag == 1 ? readTermInfo(entry, usingUnicode) : readSurrogateDiagnostic(entry));
     }
 }
 

@@ -8,13 +8,13 @@ namespace {
 
 bool appendSortKey(BerNode* parent, int use)
 {
-    BerNode* attributes = berAddConstructed(parent, 2, BerContext);   // sortAttributes
+    BerNode* attributes = berAddConstructed(parent, 2, BerContext); // sortAttributes
     BerNode* list = berAddOid(attributes, BerTagOid, BerUniversal, TarnicOids::kBib1)
                         ? berAddConstructed(attributes, 44, BerContext)
                         : nullptr;
     BerNode* element = berAddConstructed(list, BerTagSequence, BerUniversal);
-    return berAddInteger(element, 120, BerContext, 1)                 // attributeType: use
-        && berAddInteger(element, 121, BerContext, use);
+    return berAddInteger(element, 120, BerContext, 1) // attributeType: use
+           && berAddInteger(element, 121, BerContext, use);
 }
 
 } // namespace
@@ -46,22 +46,20 @@ bool parse(const QString& text, QList<SortKey>* keys, QString* error)
     return true;
 }
 
-bool appendSortSequence(BerNode* sortSequence, const QList<SortKey>& keys,
-                        const QByteArray& databaseName)
+bool appendSortSequence(BerNode* sortSequence, const QList<SortKey>& keys, const QByteArray& databaseName)
 {
     for (const SortKey& key : keys) {
         BerNode* keySpec = berAddConstructed(sortSequence, BerTagSequence, BerUniversal);
         BerNode* keyParent = nullptr;
         if (databaseName.isEmpty()) {
-            keyParent = berAddConstructed(keySpec, 1, BerContext);          // generic
+            keyParent = berAddConstructed(keySpec, 1, BerContext); // generic
         } else {
-            BerNode* specific = berAddConstructed(keySpec, 2, BerContext);  // databaseSpecific
+            BerNode* specific = berAddConstructed(keySpec, 2, BerContext); // databaseSpecific
             keyParent = berAddConstructed(specific, BerTagSequence, BerUniversal);
             if (!berAddOctets(keyParent, 105, BerContext, databaseName))
                 return false;
         }
-        if (!appendSortKey(keyParent, key.use)
-            || !berAddInteger(keySpec, 1, BerContext, key.relation)
+        if (!appendSortKey(keyParent, key.use) || !berAddInteger(keySpec, 1, BerContext, key.relation)
             || !berAddInteger(keySpec, 2, BerContext, key.caseSensitivity))
             return false;
     }
@@ -73,8 +71,8 @@ bool buildRequest(BerNode* root, const QByteArray& inputName, const QByteArray& 
 {
     BerNode* inputs = berAddConstructed(root, 3, BerContext);
     return berAddOctets(inputs, BerTagGeneralString, BerUniversal, inputName)
-        && berAddOctets(root, 4, BerContext, sortedName)
-        && appendSortSequence(berAddConstructed(root, 5, BerContext), keys, databaseName);
+           && berAddOctets(root, 4, BerContext, sortedName)
+           && appendSortSequence(berAddConstructed(root, 5, BerContext), keys, databaseName);
 }
 
 } // namespace SortKeys

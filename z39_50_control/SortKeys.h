@@ -35,8 +35,7 @@ TARNIC_EXPORT bool appendSortSequence(BerNode* sortSequence, const QList<SortKey
 
 // Fills a sortRequest root [43]: input set, sorted set and the sort sequence (no
 // referenceId; the caller adds the session item).
-TARNIC_EXPORT bool buildRequest(BerNode* root, const QByteArray& inputName,
-                                const QByteArray& sortedName, const QByteArray& databaseName,
-                                const QList<SortKey>& keys);
+TARNIC_EXPORT bool buildRequest(BerNode* root, const QByteArray& inputName, const QByteArray& sortedName,
+                                const QByteArray& databaseName, const QList<SortKey>& keys);
 
 } // namespace SortKeys

@@ -7,9 +7,7 @@
 #define TARNIC_DEFAULT_SERVER ""
 #endif
 
-Tarnic::Tarnic(QObject* parent)
-    : QObject(parent)
-    , m_server(QString::fromUtf8(TARNIC_DEFAULT_SERVER))
+Tarnic::Tarnic(QObject* parent) : QObject(parent), m_server(QString::fromUtf8(TARNIC_DEFAULT_SERVER))
 {
 }
 
@@ -170,8 +168,7 @@ void Tarnic::setIsMervoSer(bool)
 
 void Tarnic::setUpdatePackageOid(const QString& oid)
 {
-    m_updatePackageOid = oid.trimmed().isEmpty() ? QString::fromLatin1(kUpdatePackage)
-                                                 : oid.trimmed();
+    m_updatePackageOid = oid.trimmed().isEmpty() ? QString::fromLatin1(kUpdatePackage) : oid.trimmed();
 }
 
 void Tarnic::setPreferredMessageSize(int octets)

@@ -29,7 +29,7 @@ inline bool isUniversal(const BerNode* node, int tag)
 struct Diagnostic
 {
     int condition = 0;
-    QByteArray addinfo;    // null when the target sent none
+    QByteArray addinfo; // null when the target sent none
 };
 
 inline Diagnostic readDiagnostic(const BerNode* diagnostic)

@@ -23,27 +23,24 @@ bool Tarnic::ExplainSearch(const QString& ResultSetName, const QString& Query)
     // The Explain query names the control's own categories ("DatabaseInfo"), never
     // host terms in hex.
     const QByteArray pdu = searchRequest(QString(), resultSetName(ResultSetName),
-                                         QString::fromLatin1(kExplainDatabase), kExp1, Query,
-                                         TermSource::Control);
+                                         QString::fromLatin1(kExplainDatabase), kExp1, Query, TermSource::Control);
     return sendStep("ExplainSearch", pdu, ReconnectTarget::SessionRecord);
 }
 
-bool Tarnic::FullPresent(const QString& ReferenceId, const QString& ResultSetName,
-                         int ResultSetStartPoint, int NumberOfRecordsRequested)
+bool Tarnic::FullPresent(const QString& ReferenceId, const QString& ResultSetName, int ResultSetStartPoint,
+                         int NumberOfRecordsRequested)
 {
     beginStep("FullPresent");
-    const QByteArray pdu = presentRequest(ReferenceId, resultSetName(ResultSetName),
-                                          ResultSetStartPoint, NumberOfRecordsRequested,
-                                          QString(), kFullElementSet, TarnicOids::kUsmarc);
+    const QByteArray pdu = presentRequest(ReferenceId, resultSetName(ResultSetName), ResultSetStartPoint,
+                                          NumberOfRecordsRequested, QString(), kFullElementSet,
+                                          TarnicOids::kUsmarc);
     return sendStep("FullPresent", pdu, ReconnectTarget::SessionRecord);
 }
 
-bool Tarnic::ExplainPresent(const QString& ResultSetName, int ResultSetStartPoint,
-                            int NumberOfRecordsRequested)
+bool Tarnic::ExplainPresent(const QString& ResultSetName, int ResultSetStartPoint, int NumberOfRecordsRequested)
 {
     beginStep("ExplainPresent");
-    const QByteArray pdu = presentRequest(QString(), resultSetName(ResultSetName),
-                                          ResultSetStartPoint, NumberOfRecordsRequested,
-                                          QString(), kFullElementSet, kSutrs);
+    const QByteArray pdu = presentRequest(QString(), resultSetName(ResultSetName), ResultSetStartPoint,
+                                          NumberOfRecordsRequested, QString(), kFullElementSet, kSutrs);
     return sendStep("ExplainPresent", pdu, ReconnectTarget::SessionRecord);
 }

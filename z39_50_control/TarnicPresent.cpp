@@ -13,21 +13,19 @@
 
 using namespace TarnicDecode;
 
-bool Tarnic::Present(const QString& ReferenceId, const QString& ResultSetName,
-                     int ResultSetStartPoint, int NumberOfRecordsRequested,
-                     const QString& additionalRanges)
+bool Tarnic::Present(const QString& ReferenceId, const QString& ResultSetName, int ResultSetStartPoint,
+                     int NumberOfRecordsRequested, const QString& additionalRanges)
 {
     beginStep("Present");
-    const QByteArray pdu = presentRequest(ReferenceId, resultSetName(ResultSetName),
-                                          ResultSetStartPoint, NumberOfRecordsRequested,
-                                          additionalRanges, "B", TarnicOids::kUsmarc);
+    const QByteArray pdu = presentRequest(ReferenceId, resultSetName(ResultSetName), ResultSetStartPoint,
+                                          NumberOfRecordsRequested, additionalRanges, "B", TarnicOids::kUsmarc);
     // Present alone reconnects to the control's own server when the link is gone.
     return sendStep("Present", pdu, ReconnectTarget::Server);
 }
 
-QByteArray Tarnic::presentRequest(const QString& referenceId, const QString& resultSetName,
-                                  int start, int count, const QString& additionalRanges,
-                                  const char* elementSetName, const char* recordSyntaxOid)
+QByteArray Tarnic::presentRequest(const QString& referenceId, const QString& resultSetName, int start, int count,
+                                  const QString& additionalRanges, const char* elementSetName,
+                                  const char* recordSyntaxOid)
 {
     BerNode* pdu = newRequest(24);
     if (!pdu)
@@ -67,14 +65,12 @@ QByteArray Tarnic::presentRequest(const QString& referenceId, const QString& res
         BerNode* composition = berAddConstructed(pdu, 19, BerContext);
         berAddOctets(composition, 0, BerContext, QByteArray(elementSetName));
     }
-    berAddOid(pdu, 104, BerContext,
-              recordSyntaxOid && *recordSyntaxOid ? recordSyntaxOid : TarnicOids::kUsmarc);
+    berAddOid(pdu, 104, BerContext, recordSyntaxOid && *recordSyntaxOid ? recordSyntaxOid : TarnicOids::kUsmarc);
     addSessionItem(pdu);
     return encodeRequest(pdu);
 }
 
-bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition,
-                       QByteArray* addinfo)
+bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition, QByteArray* addinfo)
 {
     beginStep("GetReocrd");
     const BerNode* element = berFirstChild(namePlusRecord);
@@ -86,7 +82,7 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
         slot->setDatabaseName(fromTarget(berGetString(element)));
         element = element->next;
     }
-    if (!element) {   // a name without a record: nothing to keep
+    if (!element) { // a name without a record: nothing to keep
         endStep("GetRecord");
         return true;
     }
@@ -95,7 +91,7 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
         *condition = d.condition;
         *addinfo = d.addinfo;
     };
-    if (element->tag != 1) {   // a surrogate diagnostic in place of the record
+    if (element->tag != 1) { // a surrogate diagnostic in place of the record
         takeDiagnostic(element);
         endStep("GetRecord");
         return true;
@@ -105,7 +101,7 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
         appendError(QStringLiteral("No record choice found"));
         return true;
     }
-    if (retrieval->tag != 1) {   // surrogateDiagnostic or fragment
+    if (retrieval->tag != 1) { // surrogateDiagnostic or fragment
         takeDiagnostic(berFirstChild(retrieval));
         endStep("GetRecord");
         return true;
@@ -132,7 +128,7 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
         appendError(QStringLiteral("No encoding choice in record!"));
         return false;
     }
-    if (part->next)   // a data-value-descriptor stands before the encoding
+    if (part->next) // a data-value-descriptor stands before the encoding
         part = part->next;
     if (part->tag == 0) {
         const BerNode* text = berFirstChild(part);
@@ -148,12 +144,10 @@ bool Tarnic::getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* con
     return true;
 }
 
-QList<RecordSlot> Tarnic::readRecords(const BerNode* records, int count, int* condition,
-                                      QByteArray* addinfo)
+QList<RecordSlot> Tarnic::readRecords(const BerNode* records, int count, int* condition, QByteArray* addinfo)
 {
     QList<RecordSlot> read;
-    for (const BerNode* entry = berFirstChild(records); entry && read.size() < count;
-         entry = entry->next) {
+    for (const BerNode* entry = berFirstChild(records); entry && read.size() < count; entry = entry->next) {
         RecordSlot slot;
         getRecord(entry, &slot, condition, addinfo);
         read.append(slot);
@@ -187,8 +181,7 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
         appendError(QStringLiteral("Record count does not match the records sent"));
         return false;
     }
-    const QList<RecordSlot> received = readRecords(records, returned, &diagnostic.condition,
-                                                   &diagnostic.addinfo);
+    const QList<RecordSlot> received = readRecords(records, returned, &diagnostic.condition, &diagnostic.addinfo);
     endStep("PresentResponse");
 
     beginStep("ProcessPresentResponse");
@@ -202,8 +195,7 @@ bool Tarnic::readPresentResponse(const BerNode* pdu)
     }
     if (diagnostic.condition != 0 && !diagnostic.addinfo.isNull())
         errorText = fromTarget(diagnostic.addinfo);
-    emit OnPresentResponse(fromTarget(referenceId), returned, presentStatus, diagnostic.condition,
-                           errorText);
+    emit OnPresentResponse(fromTarget(referenceId), returned, presentStatus, diagnostic.condition, errorText);
     endStep("ProcessPresentResponse");
     return true;
 }
@@ -222,8 +214,7 @@ bool Tarnic::readSegmentRequest(const BerNode* pdu)
         return false;
     }
     Diagnostic diagnostic;
-    const QList<RecordSlot> received = readRecords(records, returned, &diagnostic.condition,
-                                                   &diagnostic.addinfo);
+    const QList<RecordSlot> received = readRecords(records, returned, &diagnostic.condition, &diagnostic.addinfo);
     endStep("SegmentRequest");
 
     beginStep("ProcessSegmentRequest");
@@ -282,9 +273,8 @@ int Tarnic::RecordData(int index) const
 {
     const RecordSlot& record = requireRecord("RecordData");
     if (index < 0 || index >= record.length()) {
-        showMessage(TarnicStrings::ReadOutOfRange,
-                    TarnicStrings::text(TarnicStrings::ReadOutOfRange)
-                        .replace(QLatin1String("%d"), QString::number(index)));
+        showMessage(TarnicStrings::ReadOutOfRange, TarnicStrings::text(TarnicStrings::ReadOutOfRange)
+                                                       .replace(QLatin1String("%d"), QString::number(index)));
         return 0;
     }
     return quint8(record.data.at(index));
@@ -295,9 +285,8 @@ void Tarnic::setRecordData(int index, int value)
     if (!m_upload)
         throw TarnicError(TarnicError::SetNotSupported, "RecordData");
     if (index < 0 || index >= m_upload->length()) {
-        showMessage(TarnicStrings::WriteOutOfRange,
-                    TarnicStrings::text(TarnicStrings::WriteOutOfRange)
-                        .replace(QLatin1String("%d"), QString::number(index)));
+        showMessage(TarnicStrings::WriteOutOfRange, TarnicStrings::text(TarnicStrings::WriteOutOfRange)
+                                                        .replace(QLatin1String("%d"), QString::number(index)));
         return;
     }
     m_upload->data[index] = char(value & 0xFF);

@@ -73,8 +73,7 @@ void Tarnic::addSessionItem(BerNode* pdu)
 {
     if (!m_sessionRecord)
         return;
-    BerNode* value = addExternalItem(berAddConstructed(pdu, kOtherInformation, BerContext),
-                                     TarnicOids::kSession);
+    BerNode* value = addExternalItem(berAddConstructed(pdu, kOtherInformation, BerContext), TarnicOids::kSession);
     berAddOctets(value, kSessionHost, BerContext, toTarget(m_sessionRecord->host));
     berAddInteger(value, kSessionPort, BerContext, m_sessionRecord->port);
     berAddOctets(value, kSessionToken, BerContext, m_sessionRecord->token);
@@ -88,8 +87,7 @@ BerNode* Tarnic::addExternalItem(BerNode* otherInformation, const char* oid)
     return berAddConstructed(external, kSingleAsn1Type, BerContext);
 }
 
-BerNode* Tarnic::addTermBytes(BerNode* parent, const QString& term, bool trace,
-                              TermSource source)
+BerNode* Tarnic::addTermBytes(BerNode* parent, const QString& term, bool trace, TermSource source)
 {
     constexpr int kGeneral = 45;
     constexpr int kCharacterString = 216;
@@ -99,8 +97,8 @@ BerNode* Tarnic::addTermBytes(BerNode* parent, const QString& term, bool trace,
     if (trace)
         appendError(QLatin1Char('<') + term + QLatin1Char('>'));
     const QByteArray bytes = source == TermSource::Host ? hexToBytes(term) : term.toUtf8();
-    BerNode* node = berAddOctets(parent, m_usingUnicode == CharsetUtf8 ? kGeneral : kCharacterString,
-                                 BerContext, bytes);
+    BerNode* node = berAddOctets(parent, m_usingUnicode == CharsetUtf8 ? kGeneral : kCharacterString, BerContext,
+                                 bytes);
     if (trace) {
         QString values;
         for (char byte : bytes)

@@ -13,12 +13,11 @@ constexpr int kScanRequestTag = 35;
 
 } // namespace
 
-bool Tarnic::Scan(const QString& DatabaseName, const QString& Term, int StepSize,
-                  int NumberOfTermsRequested, int PreferredPosition)
+bool Tarnic::Scan(const QString& DatabaseName, const QString& Term, int StepSize, int NumberOfTermsRequested,
+                  int PreferredPosition)
 {
     beginStep("Scan");
-    const QByteArray pdu = scanRequest(DatabaseName, Term, StepSize, NumberOfTermsRequested,
-                                       PreferredPosition);
+    const QByteArray pdu = scanRequest(DatabaseName, Term, StepSize, NumberOfTermsRequested, PreferredPosition);
     return sendStep("Scan", pdu, ReconnectTarget::SessionRecord);
 }
 

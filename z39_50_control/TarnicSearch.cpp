@@ -19,8 +19,7 @@ constexpr int kAdditionalTextLimit = 399;
 
 // The otherInformation of a SearchResponse as one line of text: the per-database
 // hit messages, "name,hits,x,y;" per entry.
-std::optional<QString> flattenOtherInformation(const BerNode* other,
-                                               QString (*decode)(const QByteArray&))
+std::optional<QString> flattenOtherInformation(const BerNode* other, QString (*decode)(const QByteArray&))
 {
     std::optional<QString> text;
     for (const BerNode* item : berChildren(other)) {
@@ -50,8 +49,8 @@ std::optional<QString> flattenOtherInformation(const BerNode* other,
 
 } // namespace
 
-bool Tarnic::Search(const QString& ReferenceId, const QString& ResultSetName,
-                    const QString& DatabaseName, const QString& Query)
+bool Tarnic::Search(const QString& ReferenceId, const QString& ResultSetName, const QString& DatabaseName,
+                    const QString& Query)
 {
     beginStep("Search");
     m_errorMsg = QLatin1Char('<') + Query + QLatin1Char('>');
@@ -62,8 +61,8 @@ bool Tarnic::Search(const QString& ReferenceId, const QString& ResultSetName,
 }
 
 QByteArray Tarnic::searchRequest(const QString& referenceId, const QString& resultSetName,
-                                 const QString& databaseNames, const char* attributeSetOid,
-                                 const QString& query, TermSource terms)
+                                 const QString& databaseNames, const char* attributeSetOid, const QString& query,
+                                 TermSource terms)
 {
     beginStep("SearchRequest");
     BerNode* pdu = newRequest(22);
@@ -71,10 +70,10 @@ QByteArray Tarnic::searchRequest(const QString& referenceId, const QString& resu
         return QByteArray();
     if (!referenceId.isEmpty())
         addText(pdu, 2, referenceId);
-    addInt(pdu, 13, 0);    // smallSetUpperBound: the control asks for no records here
-    addInt(pdu, 14, 1);    // largeSetLowerBound
-    addInt(pdu, 15, 0);    // mediumSetPresentNumber
-    berAddOctets(pdu, 16, BerContext, QByteArray(1, '\x01'));   // replaceIndicator
+    addInt(pdu, 13, 0); // smallSetUpperBound: the control asks for no records here
+    addInt(pdu, 14, 1); // largeSetLowerBound
+    addInt(pdu, 15, 0); // mediumSetPresentNumber
+    berAddOctets(pdu, 16, BerContext, QByteArray(1, '\x01')); // replaceIndicator
     addText(pdu, 17, resultSetName);
     BerNode* names = berAddConstructed(pdu, 18, BerContext);
     for (const QString& name : databaseNames.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -102,13 +101,12 @@ bool Tarnic::makeType1(const QString& query, BerNode* type1, TermSource terms)
     return true;
 }
 
-void Tarnic::buildQuery(const PostfixQuery& query, int index, BerNode* parent,
-                        TermSource terms)
+void Tarnic::buildQuery(const PostfixQuery& query, int index, BerNode* parent, TermSource terms)
 {
     beginStep("BuildQuery");
     const PostfixQuery::Node& node = query.nodes().at(index);
     if (node.kind != PostfixQuery::Operand) {
-        BerNode* op = berAddConstructed(parent, 1, BerContext);   // rpnRpnOp
+        BerNode* op = berAddConstructed(parent, 1, BerContext); // rpnRpnOp
         buildQuery(query, node.left, op, terms);
         buildQuery(query, node.right, op, terms);
         BerNode* oper = berAddConstructed(op, 46, BerContext);
@@ -182,19 +180,17 @@ bool Tarnic::readSearchResponse(const BerNode* pdu)
         errorText = diagnostic.addinfo.isNull() ? none : fromTarget(diagnostic.addinfo);
     // The event's count is 32 bits: a larger one is reported as the largest it holds,
     // and the true count is in Status while the handler runs, and in ErrorMsg.
-    const int eventCount = int(std::clamp<qint64>(resultCount, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    const int eventCount = int(
+        std::clamp<qint64>(resultCount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const QString countText = eventCount == resultCount
                                   ? QString()
-                                  : QStringLiteral("Result count %1 is beyond the event's range")
-                                        .arg(resultCount);
+                                  : QStringLiteral("Result count %1 is beyond the event's range").arg(resultCount);
     if (!countText.isEmpty()) {
         appendError(countText);
         setStatusText(countText);
     }
-    emit OnSearchResponse(fromTarget(referenceId), eventCount, qint16(resultSetStatus),
-                          searchStatus != 0, diagnostic.condition, errorText,
-                          additional ? *additional : none);
+    emit OnSearchResponse(fromTarget(referenceId), eventCount, qint16(resultSetStatus), searchStatus != 0,
+                          diagnostic.condition, errorText, additional ? *additional : none);
     endStep("ProcessSearchResponse");
     return true;
 }

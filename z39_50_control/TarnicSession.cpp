@@ -36,7 +36,7 @@ constexpr char kResumptionMarker[] = "MERVOSESSION1";
 constexpr int kExceptionalRecordSize = 49052;
 
 constexpr int kCloseTag = 48;
-constexpr int kProtocolErrorReason = 6;   // closeReason protocolError
+constexpr int kProtocolErrorReason = 6; // closeReason protocolError
 
 // Options asked for by Init's Function, in option order: search, present, delSet,
 // resourceReport, triggerResourceCtrl, resourceCtrl, accessCtrl, scan, sort, (reserved),
@@ -74,9 +74,9 @@ struct InitResponseData
     QByteArray implementationName;
     QByteArray implementationVersion;
     QByteArray libraryCode;
-    QByteArray negotiated;          // selected character set, as OID text or name
+    QByteArray negotiated; // selected character set, as OID text or name
     bool hasNegotiated = false;
-    int usingUnicode = -1;          // -1: left as it is
+    int usingUnicode = -1; // -1: left as it is
     bool hasSession = false;
     QByteArray sessionHost;
     int sessionPort = 0;
@@ -98,14 +98,14 @@ void readCharsetResponse(const BerNode* value, InitResponseData* data)
             for (const BerNode* item : berChildren(choice)) {
                 if (item->tag != 2)
                     continue;
-                if (choice->tag == 2) {          // iso10646: the encoding level
+                if (choice->tag == 2) { // iso10646: the encoding level
                     data->negotiated = berGetOid(item);
                     data->hasNegotiated = true;
                     if (data->negotiated == kUtf8Level)
                         data->usingUnicode = Tarnic::CharsetUtf8;
                     else if (data->negotiated == kUcs2Level)
                         data->usingUnicode = Tarnic::CharsetUcs2;
-                } else if (choice->tag == 3) {   // private: a name
+                } else if (choice->tag == 3) { // private: a name
                     data->negotiated = berGetString(item);
                     data->hasNegotiated = true;
                     if (data->negotiated == "gbk" || data->negotiated == "GBK")
@@ -140,8 +140,7 @@ void readExternallyDefined(const BerNode* external, InitResponseData* data)
         const BerNode* sequence = berFirstChild(berFirstChild(value));
         if (isSequence(sequence)) {
             data->diagnosticCode = berGetInteger(berFindChild(sequence, BerTagInteger, BerUniversal));
-            data->diagnosticText = berGetString(berFindChild(sequence, BerTagVisibleString,
-                                                             BerUniversal));
+            data->diagnosticText = berGetString(berFindChild(sequence, BerTagVisibleString, BerUniversal));
         }
     }
 }
@@ -221,18 +220,15 @@ CVelmorSocket* Tarnic::newConnection()
             showMessage(0, QString::fromUtf8(e.what()));
         }
     };
-    connect(link, &CVelmorSocket::connected, this, [this, guarded](int errorCode) {
-        guarded([&] { emit OnConnected(errorCode); });
-    });
-    connect(link, &CVelmorSocket::proxyConnected, this, [this, guarded](int errorCode) {
-        guarded([&] { emit OnProxyConnected(errorCode); });
-    });
+    connect(link, &CVelmorSocket::connected, this,
+            [this, guarded](int errorCode) { guarded([&] { emit OnConnected(errorCode); }); });
+    connect(link, &CVelmorSocket::proxyConnected, this,
+            [this, guarded](int errorCode) { guarded([&] { emit OnProxyConnected(errorCode); }); });
     connect(link, &CVelmorSocket::closed, this, [this, guarded](int errorCode, int closeReason) {
         guarded([&] { emit OnClosed(errorCode, closeReason); });
     });
-    connect(link, &CVelmorSocket::pduReceived, this, [this, guarded](const QByteArray& pdu) {
-        guarded([&] { hasResponse(pdu); });
-    });
+    connect(link, &CVelmorSocket::pduReceived, this,
+            [this, guarded](const QByteArray& pdu) { guarded([&] { hasResponse(pdu); }); });
     connect(link, &CVelmorSocket::transportError, this, [this](int stringId, const QString& detail) {
         QString text = TarnicStrings::text(stringId);
         if (!detail.isEmpty())
@@ -269,8 +265,8 @@ bool Tarnic::CloseTimeOut()
 
 // ---- Init ----
 
-bool Tarnic::Init(const QString& UserId, const QString& Password, const QString& Code,
-                  bool reconnect, int Function)
+bool Tarnic::Init(const QString& UserId, const QString& Password, const QString& Code, bool reconnect,
+                  int Function)
 {
     beginStep("Init");
     if (!optionsForFunction(qint16(Function)))
@@ -287,8 +283,8 @@ bool Tarnic::Init(const QString& UserId, const QString& Password, const QString&
     return true;
 }
 
-QByteArray Tarnic::initRequest(const QString& userId, const QString& password, const QString& code,
-                               bool reconnect, int function)
+QByteArray Tarnic::initRequest(const QString& userId, const QString& password, const QString& code, bool reconnect,
+                               int function)
 {
     beginStep("InitRequest");
     BerNode* pdu = newRequest(20);
@@ -300,8 +296,7 @@ QByteArray Tarnic::initRequest(const QString& userId, const QString& password, c
     addInt(pdu, 6, kExceptionalRecordSize);
     m_userNameSent = false;
     if (!userId.isEmpty()) {
-        BerNode* idPass = berAddConstructed(berAddConstructed(pdu, 7, BerContext),
-                                            BerTagSequence, BerUniversal);
+        BerNode* idPass = berAddConstructed(berAddConstructed(pdu, 7, BerContext), BerTagSequence, BerUniversal);
         berAddOctets(idPass, 0, BerContext, QByteArray(kGroupId));
         addText(idPass, 1, userId);
         addText(idPass, 2, password);
@@ -326,7 +321,7 @@ QByteArray Tarnic::initRequest(const QString& userId, const QString& password, c
                 berAddOid(berAddConstructed(charsets, 2, BerContext), 2, BerContext, kUtf8Level);
             else
                 addText(berAddConstructed(charsets, 3, BerContext), 2, code);
-            berAddOctets(proposal, 3, BerContext, QByteArray(1, '1'));   // records in it too
+            berAddOctets(proposal, 3, BerContext, QByteArray(1, '1')); // records in it too
         }
     }
     endStep("InitRequest");
@@ -381,12 +376,11 @@ bool Tarnic::readInitResponse(const BerNode* pdu)
         errorText = QStringLiteral("Init failure:Invalid Anonymous User/不支持匿名用户");
     }
     m_options = QString::fromLatin1(data.options);
-    m_initState = m_options.size() >= 15 && m_options.at(14) == QLatin1Char('y')
-                      ? InitState::Granted : InitState::NotGranted;
-    emit OnInitResponse(QString::fromLatin1(data.version), m_options,
-                        fromTarget(data.implementationId), implementName,
-                        fromTarget(data.implementationVersion), charset,
-                        fromTarget(data.notifyUrl), data.accepted, errorCode, errorText);
+    m_initState = m_options.size() >= 15 && m_options.at(14) == QLatin1Char('y') ? InitState::Granted
+                                                                                 : InitState::NotGranted;
+    emit OnInitResponse(QString::fromLatin1(data.version), m_options, fromTarget(data.implementationId),
+                        implementName, fromTarget(data.implementationVersion), charset, fromTarget(data.notifyUrl),
+                        data.accepted, errorCode, errorText);
     endStep("ProcessInitResponse");
     return true;
 }
@@ -398,8 +392,7 @@ bool Tarnic::Close(const QString& ReferenceId, int closeReason)
     beginStep("Close");
     if (m_closeRequest || !connectionOpen())
         return false;
-    const QByteArray pdu = buildCloseApdu(toTarget(ReferenceId), closeReason,
-                                          QByteArray("not avaiable"));
+    const QByteArray pdu = buildCloseApdu(toTarget(ReferenceId), closeReason, QByteArray("not avaiable"));
     if (pdu.isEmpty())
         return false;
     m_link->SendBuffer(pdu);
@@ -408,8 +401,7 @@ bool Tarnic::Close(const QString& ReferenceId, int closeReason)
     return true;
 }
 
-QByteArray Tarnic::buildCloseApdu(const QByteArray& referenceId, int closeReason,
-                                  const QByteArray& diagnostic)
+QByteArray Tarnic::buildCloseApdu(const QByteArray& referenceId, int closeReason, const QByteArray& diagnostic)
 {
     if (m_closeAnswer)
         beginStep("Close Response");
@@ -451,8 +443,7 @@ bool Tarnic::readCloseApdu(const BerNode* pdu)
     return true;
 }
 
-void Tarnic::answerTargetClose(const QByteArray& referenceId, int closeReason,
-                               const QByteArray& diagnostic)
+void Tarnic::answerTargetClose(const QByteArray& referenceId, int closeReason, const QByteArray& diagnostic)
 {
     beginStep("ProcessCloseAPDU");
     if (m_closeRequest) {

@@ -29,13 +29,13 @@ bool Tarnic::Sort(const QString& InputResultSetName, const QString& SortedResult
                   const QString& DatabaseName, const QString& SortQuery)
 {
     beginStep("Sort");
-    const QByteArray pdu = sortRequest(resultSetName(InputResultSetName),
-                                       resultSetName(SortedResultSetName), DatabaseName, SortQuery);
+    const QByteArray pdu = sortRequest(resultSetName(InputResultSetName), resultSetName(SortedResultSetName),
+                                       DatabaseName, SortQuery);
     return sendStep("Sort", pdu, ReconnectTarget::SessionRecord);
 }
 
-QByteArray Tarnic::sortRequest(const QString& inputName, const QString& sortedName,
-                               const QString& databaseName, const QString& sortText)
+QByteArray Tarnic::sortRequest(const QString& inputName, const QString& sortedName, const QString& databaseName,
+                               const QString& sortText)
 {
     beginStep("SortRequest");
     beginStep("make_sort");
@@ -47,8 +47,8 @@ QByteArray Tarnic::sortRequest(const QString& inputName, const QString& sortedNa
     }
     endStep("make_sort");
     BerNode* pdu = newRequest(kSortRequestTag);
-    if (!pdu || !SortKeys::buildRequest(pdu, toTarget(inputName), toTarget(sortedName),
-                                        toTarget(databaseName), keys))
+    if (!pdu
+        || !SortKeys::buildRequest(pdu, toTarget(inputName), toTarget(sortedName), toTarget(databaseName), keys))
         return QByteArray();
     addSessionItem(pdu);
     endStep("SortRequest");
@@ -59,7 +59,7 @@ bool Tarnic::readSortResponse(const BerNode* pdu)
 {
     beginStep("SortResponse");
     if (!pdu->constructed)
-        return false;   // a response without elements tells nothing
+        return false; // a response without elements tells nothing
     const int sortStatus = berGetInteger(berFindChild(pdu, 3));
     const int resultSetStatus = berGetInteger(berFindChild(pdu, 4));
     TarnicDecode::Diagnostic diagnostic;
@@ -107,9 +107,8 @@ bool Tarnic::readResourceReportResponse(const BerNode* pdu)
     }
     endStep("ResourceReportResponse");
     beginStep("ProcessResourceReportResponse");
-    emit OnResourceReportResponse(qint16(report.status), report.currentSessionCost,
-                                  report.totalCost, report.status,
-                                  ResourceReport::statusText(report.status));
+    emit OnResourceReportResponse(qint16(report.status), report.currentSessionCost, report.totalCost,
+                                  report.status, ResourceReport::statusText(report.status));
     endStep("ProcessResourceReportResponse");
     return true;
 }

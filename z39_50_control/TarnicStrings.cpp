@@ -4,7 +4,7 @@ QString TarnicStrings::text(int id)
 {
     switch (id) {
     case SendError: return QStringLiteral("Error on sending data");
-    case SendWouldBlock: return QStringLiteral("would  block");   // two blanks, as shipped
+    case SendWouldBlock: return QStringLiteral("would  block"); // two blanks, as shipped
     case ReceiveError: return QStringLiteral("Error on receiving data");
     case ReadOutOfRange: return QStringLiteral("Data you read out of rang: %d");
     case WriteOutOfRange: return QStringLiteral("Data you write out of rang: %d");

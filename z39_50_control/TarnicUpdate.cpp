@@ -79,15 +79,13 @@ QByteArray Tarnic::esRequest(int action)
     };
 
     beginStep("ESUpdate");
-    BerNode* parameters = berAddConstructed(pdu, 10, BerContext);   // EXTERNAL
+    BerNode* parameters = berAddConstructed(pdu, 10, BerContext); // EXTERNAL
     berAddOid(parameters, BerTagOid, BerUniversal, package);
     BerNode* update = berAddConstructed(berAddConstructed(parameters, 0, BerContext), 1, BerContext);
-    BerNode* toKeep = berAddConstructed(berAddConstructed(update, 1, BerContext),
-                                        BerTagSequence, BerUniversal);
+    BerNode* toKeep = berAddConstructed(berAddConstructed(update, 1, BerContext), BerTagSequence, BerUniversal);
     addInt(toKeep, 1, action);
     berAddOctets(toKeep, 2, BerContext, inSessionSet(m_upload->databaseName));
-    BerNode* supplied = berAddConstructed(berAddConstructed(update, 2, BerContext),
-                                          BerTagSequence, BerUniversal);
+    BerNode* supplied = berAddConstructed(berAddConstructed(update, 2, BerContext), BerTagSequence, BerUniversal);
     BerNode* record = berAddConstructed(supplied, BerTagSequence, BerUniversal);
     // The union catalogue reads the cataloguing library from the correlation note.
     berAddOctets(berAddConstructed(record, 3, BerContext), 1, BerContext, inSessionSet(m_libraryCode));
@@ -197,10 +195,10 @@ bool readTaskPackage(const BerNode* external, TaskPackageResult* result, QString
     }
     const BerNode* package = berFirstChild(encoding);
     if (encoding->tag != 0 || !package || package->tag != 2)
-        return true;   // some other package: nothing the control reports
+        return true; // some other package: nothing the control reports
     for (const BerNode* part : berChildren(package)) {
         if (part->tag != 2)
-            continue;   // the originPart echoes the request
+            continue; // the originPart echoes the request
         if (!isSequence(berFirstChild(part)))
             return false;
         if (!readTargetPart(berFirstChild(part), result, error))

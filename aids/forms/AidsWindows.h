@@ -16,5 +16,6 @@ class CatalogAids;
 
 // The aids work on the settings store and message sink of services, which
 // must outlive them.
-std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
+std::unique_ptr<CatalogAids> registerWindows(shell::WindowFactory& windows,
+                                             const shell::ProgramServices& services);
 } // namespace aids

@@ -39,8 +39,9 @@ QTableWidgetItem* charItem(const QString& text)
 QStringList Dlg_SpecialChar::gridFontFamilies()
 {
     static const QStringList candidates = {
-        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),
+        QStringLiteral("AR PL UMing CN"),    QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("DejaVu Sans"),       QStringLiteral("Noto Sans"),
         QStringLiteral("FreeSerif"),
     };
     const QStringList installed = QFontDatabase::families();
@@ -54,16 +55,16 @@ QStringList Dlg_SpecialChar::gridFontFamilies()
 
 Dlg_SpecialChar::Dlg_SpecialChar(const QString& ranges, const QString& text, int caret,
                                  const platform::SettingsStore& settings, QWidget* parent)
-    : QDialog(parent)
-    , m_register(ranges == QLatin1String("register"))
-    , m_kind(new QComboBox(this))
-    , m_subKind(new QComboBox(this))
-    , m_grid(new QTableWidget(this))
-    , m_preview(new QLabel(m_grid->viewport()))
-    , m_source(new QLineEdit(text, this))
-    , m_ok(new QPushButton(QStringLiteral("返回(&R)"), this))
-    , m_cancel(new QPushButton(QStringLiteral("取消(&C)"), this))
-    , m_insert(new QPushButton(QStringLiteral("插入(&I)"), this))
+    : QDialog(parent),
+      m_register(ranges == QLatin1String("register")),
+      m_kind(new QComboBox(this)),
+      m_subKind(new QComboBox(this)),
+      m_grid(new QTableWidget(this)),
+      m_preview(new QLabel(m_grid->viewport())),
+      m_source(new QLineEdit(text, this)),
+      m_ok(new QPushButton(QStringLiteral("返回(&R)"), this)),
+      m_cancel(new QPushButton(QStringLiteral("取消(&C)"), this)),
+      m_insert(new QPushButton(QStringLiteral("插入(&I)"), this))
 {
     setObjectName(QStringLiteral("Dlg_SpecialChar"));
     setWindowTitle(QStringLiteral("特殊字符集输入"));
@@ -150,7 +151,8 @@ void Dlg_SpecialChar::fillGrid()
 {
     // A kind typed rather than picked counts as the first kind.
     const int kind = m_kind->findText(m_kind->currentText());
-    const QStringList chars = SpecialCharGrid::characters(SpecialCharGrid::rangeList(kind, m_subKind->currentIndex()));
+    const QStringList chars = SpecialCharGrid::characters(
+        SpecialCharGrid::rangeList(kind, m_subKind->currentIndex()));
     m_grid->clearContents();
     m_grid->setRowCount(SpecialCharGrid::rowCount(int(chars.size())));
     for (int n = 0; n < chars.size(); ++n)

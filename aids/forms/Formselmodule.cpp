@@ -24,15 +24,15 @@ void fill(QComboBox* box, const QStringList& items, int current)
 } // namespace
 
 Formselmodule::Formselmodule(const QString& mode, const TemplateChoice& preset, QWidget* parent)
-    : QDialog(parent)
-    , m_chooser(mode, preset)
-    , m_label3(new QLabel(m_chooser.languageCaption(), this))
-    , m_combo3(new QComboBox(this))
-    , m_combo1(new QComboBox(this))
-    , m_combo2(new QComboBox(this))
-    , m_combo4(new QComboBox(this))
-    , m_command1(new QPushButton(TemplateChooser::itemText(2101), this))
-    , m_command2(new QPushButton(TemplateChooser::itemText(2102), this))
+    : QDialog(parent),
+      m_chooser(mode, preset),
+      m_label3(new QLabel(m_chooser.languageCaption(), this)),
+      m_combo3(new QComboBox(this)),
+      m_combo1(new QComboBox(this)),
+      m_combo2(new QComboBox(this)),
+      m_combo4(new QComboBox(this)),
+      m_command1(new QPushButton(TemplateChooser::itemText(2101), this)),
+      m_command2(new QPushButton(TemplateChooser::itemText(2102), this))
 {
     setObjectName(QStringLiteral("Formselmodule"));
     setWindowTitle(QStringLiteral("选择模板窗体"));

@@ -78,7 +78,8 @@ void InstalledAids::showIsbnTable(QWidget* parent)
 
 bool InstalledAids::createpyfield(PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag)
 {
-    return withPinyin(editor, [&](PinyinFields& f) { return f.createpyfield(editor, tag, code, sourceFlag != 0); });
+    return withPinyin(editor,
+                      [&](PinyinFields& f) { return f.createpyfield(editor, tag, code, sourceFlag != 0); });
 }
 
 bool InstalledAids::fieldpinyin(PinyinEditor& editor, const QString& fieldNodeKey)

@@ -13,11 +13,11 @@
 namespace aids {
 
 form000::form000(const QString& text, const QString& format, QWidget* parent)
-    : QDialog(parent)
-    , m_model(format, text)
-    , m_txtContent(new QLineEdit(m_model.text(), this))
-    , m_list(new QListWidget(this))
-    , m_submit(new QPushButton(QStringLiteral("确定"), this))
+    : QDialog(parent),
+      m_model(format, text),
+      m_txtContent(new QLineEdit(m_model.text(), this)),
+      m_list(new QListWidget(this)),
+      m_submit(new QPushButton(QStringLiteral("确定"), this))
 {
     setObjectName(QStringLiteral("form000"));
     setWindowTitle(QStringLiteral("头标定长字段编辑"));

@@ -18,9 +18,7 @@
 namespace aids {
 
 PositionBox::PositionBox(formedit& form, int position, QWidget* parent)
-    : QLineEdit(parent)
-    , m_form(form)
-    , m_position(position)
+    : QLineEdit(parent), m_form(form), m_position(position)
 {
 }
 
@@ -41,24 +39,19 @@ void PositionBox::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return;
-    case Qt::Key_Down:
-        m_form.moveFocus(m_position, true);
-        return;
-    case Qt::Key_Up:
-        m_form.moveFocus(m_position, false);
-        return;
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
-        QLineEdit::keyPressEvent(event);
-        return;
-    default:
-        break;
+    case Qt::Key_Delete: return;
+    case Qt::Key_Down: m_form.moveFocus(m_position, true); return;
+    case Qt::Key_Up: m_form.moveFocus(m_position, false); return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: QLineEdit::keyPressEvent(event); return;
+    default: break;
     }
     if (event->text().size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         m_form.typed(m_position, event->text().at(0));
     else if (event->modifiers() & Qt::ControlModifier)
-        QLineEdit::keyPressEvent(event);   // copy and select-all stay available
+        QLineEdit::keyPressEvent(event); // copy and select-all stay available
 }
 
 void PositionBox::focusInEvent(QFocusEvent* event)
@@ -92,12 +85,12 @@ int PositionBox::typingOffset() const
 
 formedit::formedit(const CodedFieldRequest& request, const ReferenceFiles& files, platform::MessageSink& sink,
                    QWidget* parent, const QDate& today)
-    : QDialog(parent)
-    , m_db(std::make_unique<ReferenceDatabase>(files, sink))
-    , m_scroll(new QScrollArea(this))
-    , m_list(new QListWidget(this))
-    , m_mskall(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("确定"), this))
+    : QDialog(parent),
+      m_db(std::make_unique<ReferenceDatabase>(files, sink)),
+      m_scroll(new QScrollArea(this)),
+      m_list(new QListWidget(this)),
+      m_mskall(new QLineEdit(this)),
+      m_ok(new QPushButton(QStringLiteral("确定"), this))
 {
     setObjectName(QStringLiteral("formedit"));
     setWindowTitle(QStringLiteral("编辑窗体"));
@@ -181,7 +174,7 @@ void formedit::showValueList(int position)
 {
     const std::optional<QStringList> items = m_model->valueList(position);
     if (!items)
-        return;   // nothing found: the list stays as it was
+        return; // nothing found: the list stays as it was
     m_list->clear();
     m_list->addItems(*items);
 }

@@ -16,12 +16,12 @@
 namespace aids {
 
 frmcbd::frmcbd(const ReferenceFiles& files, platform::MessageSink& sink, QWidget* parent)
-    : QDialog(parent)
-    , m_logic(files, sink)
-    , m_province(new QLineEdit(this))
-    , m_place(new QLineEdit(this))
-    , m_zip(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("确认"), this))
+    : QDialog(parent),
+      m_logic(files, sink),
+      m_province(new QLineEdit(this)),
+      m_place(new QLineEdit(this)),
+      m_zip(new QLineEdit(this)),
+      m_ok(new QPushButton(QStringLiteral("确认"), this))
 {
     setObjectName(QStringLiteral("frmcbd"));
     setWindowTitle(QStringLiteral("出版地录入窗口"));
@@ -49,18 +49,18 @@ void frmcbd::done(int result)
 }
 
 frmISBN::frmISBN(const QString& prefix, const ReferenceFiles& files, platform::MessageSink& sink, QWidget* parent)
-    : QDialog(parent)
-    , m_files(files)
-    , m_sink(sink)
-    , m_logic(files, sink)
-    , m_isbn(new QLineEdit(prefix, this))
-    , m_place(new QComboBox(this))
-    , m_completions(new QStringListModel(this))
-    , m_publisher(new QLineEdit(this))
-    , m_shortName(new QLineEdit(this))
-    , m_web(new QLineEdit(this))
-    , m_addPlace(new QPushButton(QStringLiteral("增加"), this))
-    , m_add(new QPushButton(QStringLiteral("增加"), this))
+    : QDialog(parent),
+      m_files(files),
+      m_sink(sink),
+      m_logic(files, sink),
+      m_isbn(new QLineEdit(prefix, this)),
+      m_place(new QComboBox(this)),
+      m_completions(new QStringListModel(this)),
+      m_publisher(new QLineEdit(this)),
+      m_shortName(new QLineEdit(this)),
+      m_web(new QLineEdit(this)),
+      m_addPlace(new QPushButton(QStringLiteral("增加"), this)),
+      m_add(new QPushButton(QStringLiteral("增加"), this))
 {
     setObjectName(QStringLiteral("frmISBN"));
     setWindowTitle(QStringLiteral("ISBN录入窗口"));

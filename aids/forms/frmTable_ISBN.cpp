@@ -29,11 +29,11 @@ public:
 } // namespace
 
 frmTable_ISBN::frmTable_ISBN(const ReferenceFiles& files, platform::MessageSink& sink, QWidget* parent)
-    : QWidget(parent, Qt::Window)
-    , m_files(files)
-    , m_sink(sink)
-    , m_grid(new QTableWidget(this))
-    , m_status(new QStatusBar(this))
+    : QWidget(parent, Qt::Window),
+      m_files(files),
+      m_sink(sink),
+      m_grid(new QTableWidget(this)),
+      m_status(new QStatusBar(this))
 {
     setObjectName(QStringLiteral("frmTable_ISBN"));
     setWindowTitle(QStringLiteral("Table_ISBN"));
@@ -59,8 +59,7 @@ frmTable_ISBN::frmTable_ISBN(const ReferenceFiles& files, platform::MessageSink&
     loadisbntable();
 }
 
-frmTable_ISBN* frmTable_ISBN::showWindow(QWidget* parent, const ReferenceFiles& files,
-                                         platform::MessageSink& sink)
+frmTable_ISBN* frmTable_ISBN::showWindow(QWidget* parent, const ReferenceFiles& files, platform::MessageSink& sink)
 {
     static QPointer<frmTable_ISBN> window;
     if (!window) {
@@ -176,7 +175,7 @@ void frmTable_ISBN::deleteisbnrow(int row)
     if (m_table->deleteisbnrow(values.value(0).trimmed(), place)
         && shell::tell(m_sink, QStringLiteral("已无ISBN与出版地") + place + QStringLiteral("关联，是否将其删除?"),
                        platform::Buttons::OkCancel, platform::Icon::Question)
-            == platform::Answer::Ok)
+               == platform::Answer::Ok)
         m_table->deletePlace(place);
     loadisbntable();
 }

@@ -25,8 +25,7 @@ public:
     frmTable_ISBN(const ReferenceFiles& files, platform::MessageSink& sink, QWidget* parent = nullptr);
 
     // Shows the one window, creating it when there is none.
-    static frmTable_ISBN* showWindow(QWidget* parent, const ReferenceFiles& files,
-                                     platform::MessageSink& sink);
+    static frmTable_ISBN* showWindow(QWidget* parent, const ReferenceFiles& files, platform::MessageSink& sink);
 
     QTableWidget* grid() const { return m_grid; }
     QStatusBar* statusBar() const { return m_status; }

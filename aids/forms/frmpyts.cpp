@@ -20,14 +20,14 @@ namespace aids {
 
 frmpyts::frmpyts(const PinyinChoice& choice, const QString& fieldCaption, platform::MessageSink& sink,
                  QWidget* parent)
-    : QDialog(parent)
-    , m_sink(sink)
-    , m_frame1(new QGroupBox(fieldCaption, this))
-    , m_text1(new QLineEdit(choice.run, m_frame1))
-    , m_lbl1(platform::literalLabel(choice.item, m_frame1))
-    , m_cmb1(new QComboBox(m_frame1))
-    , m_ok(new QPushButton(QStringLiteral("确定"), this))
-    , m_first(choice.readings.value(0))
+    : QDialog(parent),
+      m_sink(sink),
+      m_frame1(new QGroupBox(fieldCaption, this)),
+      m_text1(new QLineEdit(choice.run, m_frame1)),
+      m_lbl1(platform::literalLabel(choice.item, m_frame1)),
+      m_cmb1(new QComboBox(m_frame1)),
+      m_ok(new QPushButton(QStringLiteral("确定"), this)),
+      m_first(choice.readings.value(0))
 {
     setObjectName(QStringLiteral("frmpyts"));
     setWindowTitle(QStringLiteral("选择拼音"));

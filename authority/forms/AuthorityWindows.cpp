@@ -38,10 +38,10 @@ void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices
 void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
                      UploadOptionsDialog uploadOptions)
 {
-    windows.setAuthorityWindow([&services, uploadOptions = std::move(uploadOptions)](
-                                   const shell::AuthorityHandover& handover) {
-        return new Formgf(services, uploadOptions, handover);
-    });
+    windows.setAuthorityWindow(
+        [&services, uploadOptions = std::move(uploadOptions)](const shell::AuthorityHandover& handover) {
+            return new Formgf(services, uploadOptions, handover);
+        });
 }
 
 } // namespace authority

@@ -55,8 +55,8 @@
 
 #include <utility>
 
-using platform::TreeNode;
 using platform::pixelsToTwips;
+using platform::TreeNode;
 using platform::twipsToPixels;
 
 namespace authority {
@@ -88,7 +88,9 @@ constexpr int kFrameAllowance = 450;
 
 Formgf::Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions,
                const shell::AuthorityHandover& handover, QWidget* parent)
-    : ChildWindow(Kind::Authority, parent), m_services(services), m_uploadOptions(std::move(uploadOptions)),
+    : ChildWindow(Kind::Authority, parent),
+      m_services(services),
+      m_uploadOptions(std::move(uploadOptions)),
       m_handover(handover)
 {
     editor::registerEditorStrings();
@@ -118,19 +120,22 @@ Formgf::~Formgf() = default;
 void Formgf::makeUpload()
 {
     m_upload = std::make_unique<AuthorityUpload>(*m_ctx, m_tarnic1->control(), *m_timer1,
-                                                 [this](int panel, const QString& text) { setStatusText(panel, text); });
+                                                 [this](int panel, const QString& text) {
+                                                     setStatusText(panel, text);
+                                                 });
     m_upload->setBeforeConnect([this] { m_tarnic1->applyProxySettings(); });
     Tarnic& control = m_tarnic1->control();
     disconnect(&control, nullptr, this, nullptr);
     connect(&control, &Tarnic::OnConnected, this, [this](int error) { m_upload->onConnected(error); });
     connect(&control, &Tarnic::OnInitResponse, this,
             [this](const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                   const QString&, bool result, int error, const QString& message) {
-                m_upload->onInitResponse(result, error, message);
-            });
+                   const QString&, bool result, int error,
+                   const QString& message) { m_upload->onInitResponse(result, error, message); });
     connect(&control, &Tarnic::OnESResponse, this,
             [this](int es, const QString& esError, int update, const QString& updateError, int error,
-                   const QString& message) { m_upload->onESResponse(es, esError, update, updateError, error, message); });
+                   const QString& message) {
+                m_upload->onESResponse(es, esError, update, updateError, error, message);
+            });
 }
 
 void Formgf::setWatchdog(std::unique_ptr<shell::TickSource> watchdog)
@@ -172,7 +177,7 @@ void Formgf::buildWidgets()
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_tvwdb = new platform::KeyedTreeView(m_client);
     m_tvwdb->setObjectName(QStringLiteral("tvwdb"));
-    m_tvwdb->setEditTriggers(QAbstractItemView::NoEditTriggers);   // no label is ever edited
+    m_tvwdb->setEditTriggers(QAbstractItemView::NoEditTriggers); // no label is ever edited
     m_tvwdb->setContextMenuPolicy(Qt::CustomContextMenu);
     QStyle* style = m_tvwdb->style();
     treeModel().setIcon(QStringLiteral("closed"), style->standardIcon(QStyle::SP_DirClosedIcon));
@@ -212,7 +217,8 @@ void Formgf::buildWidgets()
     // no typing yet, so nothing typed is silently lost.
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2})
         box->setReadOnly(true);
-    m_maskedbox1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_maskedbox1));
+    m_maskedbox1->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_maskedbox1));
     m_rtx1->setReadOnly(true);
     place(m_label2, 120, 120, 495, 285);
     place(m_maskedbox1, 720, 90, 615, 345);
@@ -249,11 +255,10 @@ void Formgf::buildWidgets()
             [this](const QPoint& pos) { openContextMenu(false, m_tvwdb->viewport()->mapToGlobal(pos)); });
     connect(m_fg3, &platform::GridView::cellClicked, this, [this](int row, int) { fg3_Click(row); });
     connect(m_fg3, &platform::GridView::cellDoubleClicked, this, [this](int, int) { fg3_DblClick(); });
-    connect(m_fg3, &platform::GridView::enterCell, this,
-            [this](int row, int col) {
-                // A cell typed over and not committed keeps its place.
-                m_selection->entercell(row, col, m_cells && m_cells->mark() == CellEditing::Mark::Changed);
-            });
+    connect(m_fg3, &platform::GridView::enterCell, this, [this](int row, int col) {
+        // A cell typed over and not committed keeps its place.
+        m_selection->entercell(row, col, m_cells && m_cells->mark() == CellEditing::Mark::Changed);
+    });
     connect(m_fg3, &platform::GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers, bool& swallow) {
         if (fg3_KeyDown(key))
             swallow = true;
@@ -301,8 +306,9 @@ void Formgf::say(const QString& text)
 
 bool Formgf::ask(const QString& text)
 {
-    return m_ctx->messages.show(text, platform::Buttons::OkCancel, platform::Icon::Question, platform::kProductTitle)
-        == platform::Answer::Ok;
+    return m_ctx->messages.show(text, platform::Buttons::OkCancel, platform::Icon::Question,
+                                platform::kProductTitle)
+           == platform::Answer::Ok;
 }
 
 void Formgf::showRuntimeError(int errorNumber)
@@ -345,7 +351,8 @@ void Formgf::openingSequence()
 bool Formgf::openFromHandover(const shell::AuthorityHandover& handover)
 {
     if (handover.authorityNewRecord) {
-        QString path = m_ctx->settings.readSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
+        QString path = m_ctx->settings.readSetting(platform::kInstallKey,
+                                                   QStringLiteral("defaultmodule\\gfdefaultmodule"),
                                                    QStringLiteral("filename"));
         // The shipped value ("module\\gfus.ugl") names a template of the program's folder.
         if (path.size() >= 5 && QDir::isRelativePath(path.replace(QLatin1Char('\\'), QLatin1Char('/'))))
@@ -372,7 +379,8 @@ bool Formgf::openFromHandover(const shell::AuthorityHandover& handover)
     editor::FileRequest request;
     request.title = QStringLiteral("载入文件");
     request.folder = userFolder(QStringLiteral("temp"));
-    request.filter = QStringLiteral("usmarc 文件 (*.usl)| *.usl|cnmarc 文件(*.csl)| *.csl|usmarc unicode 文件(*.usu)|*.usu|cnmarc unicode文件 (*.csu)|*.csu");
+    request.filter = QStringLiteral(
+        "usmarc 文件 (*.usl)| *.usl|cnmarc 文件(*.csl)| *.csl|usmarc unicode 文件(*.usu)|*.usu|cnmarc unicode文件 (*.csu)|*.csu");
     const QString path = askFile(request);
     return !path.isEmpty() && m_opening->openrecordfile(path);
 }
@@ -412,7 +420,10 @@ editor::FileRequest Formgf::templateOpenRequest(int database) const
     else if (database == 3)
         request.filter = QStringLiteral("zvqmarc%1 (*.mml)| *.mml").arg(t);
     else
-        request.filter = QStringLiteral("usmarc%1(*.uml)| *.uml|cnmarc%1(*.cml)| *.cml|usmarc unicode %1 (*.umu)|*.umu|cnmarc unicode%1(*.cmu)|*.cmu").arg(t);
+        request.filter =
+            QStringLiteral(
+                "usmarc%1(*.uml)| *.uml|cnmarc%1(*.cml)| *.cml|usmarc unicode %1 (*.umu)|*.umu|cnmarc unicode%1(*.cmu)|*.cmu")
+                .arg(t);
     return request;
 }
 
@@ -420,7 +431,8 @@ editor::FileRequest Formgf::recordSaveRequest() const
 {
     editor::FileRequest request;
     request.folder = userFolder(QStringLiteral("temp"));
-    request.filter = QStringLiteral("usmarc record simple Text (*.usl)| *.usl|cnmarc record simple Text (*.csl)| *.csl|usmarc record unicode Text (*.usu)|*.usu|cnmarc record unicode Text (*.csu)|*.csu");
+    request.filter = QStringLiteral(
+        "usmarc record simple Text (*.usl)| *.usl|cnmarc record simple Text (*.csl)| *.csl|usmarc record unicode Text (*.usu)|*.usu|cnmarc record unicode Text (*.csu)|*.csu");
     request.save = true;
     return request;
 }
@@ -429,7 +441,8 @@ editor::FileRequest Formgf::templateSaveRequest() const
 {
     editor::FileRequest request;
     request.folder = userFolder(QStringLiteral("gfmodule"));
-    request.filter = QStringLiteral("usmarc模板文件 (*.uml)| *.uml|cnmarc模板文件(*.cml)| *.cml|usmarc unicode 模板文件 (*.umu)|*.umu|cnmarc unicode模板文件(*.cmu)|*.cmu");
+    request.filter = QStringLiteral(
+        "usmarc模板文件 (*.uml)| *.uml|cnmarc模板文件(*.cml)| *.cml|usmarc unicode 模板文件 (*.umu)|*.umu|cnmarc unicode模板文件(*.cmu)|*.cmu");
     request.save = true;
     return request;
 }
@@ -465,8 +478,8 @@ void Formgf::afterShow()
     m_state.newrow = 0;
     hideCellEditors();
     m_cells->closed();
-    for (QWidget* box : {static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2),
-                         static_cast<QWidget*>(m_rtx1)})
+    for (QWidget* box :
+         {static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2), static_cast<QWidget*>(m_rtx1)})
         setChangeMark(box, "0");
     closeBoxAdd();
     m_state.currentnode = nullptr;
@@ -601,7 +614,8 @@ void Formgf::selectInViews(TreeNode* node, int row, bool scrollToTop)
         m_fg3->setCurrentCell(row, std::max(m_fg3->col(), 1));
         const QModelIndex index = grid().cellIndex(row, std::max(m_fg3->col(), 1));
         if (index.isValid())
-            m_fg3->scrollTo(index, scrollToTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+            m_fg3->scrollTo(index,
+                            scrollToTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
     }
     m_selecting = false;
 }
@@ -615,9 +629,9 @@ void Formgf::applyBoxes(const BoxesShown& shown)
     m_maskedbox2->setEnabled(shown.indicatorEnabled);
     m_rtx1->setEnabled(shown.contentEnabled);
     QPalette palette = m_rtx1->palette();
-    const quint32 colour = shown.background == BoxesShown::Background::White ? 0xFFFFFF
-        : shown.background == BoxesShown::Background::InactiveBorder          ? 0x8000000B
-                                                                              : 0x80000003;
+    const quint32 colour = shown.background == BoxesShown::Background::White            ? 0xFFFFFF
+                           : shown.background == BoxesShown::Background::InactiveBorder ? 0x8000000B
+                                                                                        : 0x80000003;
     palette.setColor(QPalette::Base, platform::colorFromWin(colour));
     m_rtx1->setPalette(palette);
     m_label3->setText(shown.label3);
@@ -750,7 +764,8 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            m_pic1->setGeometry(m_image1->x(), m_image1->y(), m_image1->width() / 2, m_image1->height() - twipsToPixels(20));
+            m_pic1->setGeometry(m_image1->x(), m_image1->y(), m_image1->width() / 2,
+                                m_image1->height() - twipsToPixels(20));
             m_pic1->show();
             m_pic1->raise();
             m_state.splitting = true;
@@ -758,8 +773,8 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove:
             if (m_state.splitting)
                 m_pic1->move(twipsToPixels(editing::dragBarLeft(m_layout.splitter.left,
-                                                       pixelsToTwips(int(mouse->position().x())),
-                                                       m_layout.windowWidth)),
+                                                                pixelsToTwips(int(mouse->position().x())),
+                                                                m_layout.windowWidth)),
                              m_pic1->y());
             return true;
         case QEvent::MouseButtonRelease:

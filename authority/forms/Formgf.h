@@ -40,7 +40,7 @@ class GridView;
 class KeyedTreeModel;
 class KeyedTreeView;
 class TreeNode;
-}
+} // namespace platform
 
 namespace shell {
 class TarnicHost;
@@ -243,7 +243,7 @@ private:
     void handOverToCodeList();
     void commitCodeList();
     void leaveCodeList();
-    bool m_placing = false;        // the in-place editor is being moved: no lost-focus handler runs
+    bool m_placing = false; // the in-place editor is being moved: no lost-focus handler runs
     QWidget* m_pictext = nullptr;
     platform::ChunkedTextEdit* m_txt1 = nullptr;
     QComboBox* m_combo1 = nullptr;
@@ -265,10 +265,10 @@ private:
     std::unique_ptr<AuthorityUpload> m_upload;
     void makeUpload();
     PaneLayout m_layout;
-    shell::AuthorityHandover m_handover;     // emptied by Load
-    bool m_closeUnasked = false;     // a window that gave up at its Load closes without the question
+    shell::AuthorityHandover m_handover; // emptied by Load
+    bool m_closeUnasked = false;         // a window that gave up at its Load closes without the question
     bool m_selecting = false;
-    bool m_asking = false;         // a leave question is open: no other focus handler runs
+    bool m_asking = false; // a leave question is open: no other focus handler runs
 
     FormgfMenus* m_menus = nullptr;
     QWidget* m_client = nullptr;

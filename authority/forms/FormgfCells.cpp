@@ -155,7 +155,8 @@ void Formgf::placeeditor()
         m_combo1->hide();
         m_cells->opened();
     } else {
-        m_combo1->setGeometry(cell.left(), cell.top(), std::max(cell.width() - 1, 60), m_combo1->sizeHint().height());
+        m_combo1->setGeometry(cell.left(), cell.top(), std::max(cell.width() - 1, 60),
+                              m_combo1->sizeHint().height());
         m_combo1->raise();
         m_combo1->show();
         m_combo1->setFocus(Qt::OtherFocusReason);
@@ -343,8 +344,8 @@ void Formgf::handOverToCodeList()
     const QStringList codes = pickercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
     if (codes.isEmpty()) {
         m_state.newrowpending = false;
-        m_ctx->messages.show(editor::editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
-                             platform::kProductTitle);
+        m_ctx->messages.show(editor::editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok,
+                             platform::Icon::None, platform::kProductTitle);
         return;
     }
     const QString shown = m_maskedbox2->text();

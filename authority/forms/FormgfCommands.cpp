@@ -64,34 +64,40 @@ void Formgf::registerCommands()
     constexpr shell::PendingEdit keep = shell::PendingEdit::Keep;
     // The commands that open a new window are offered where the services can open one.
     const auto opens = [this] { return m_services.opener != nullptr; };
-    serve({QStringLiteral("mnuOriginEdit")}, settle, [this] { openNew(true, false); }, opens);
-    serve({QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, settle, [this] { openNew(false, false); },
-          opens);
+    serve(
+        {QStringLiteral("mnuOriginEdit")}, settle, [this] { openNew(true, false); }, opens);
+    serve(
+        {QStringLiteral("mnuFileLoad"), QStringLiteral("tool:load")}, settle, [this] { openNew(false, false); },
+        opens);
     serve({QStringLiteral("mnuFileSave"), QStringLiteral("tool:save")}, settle, [this] { saveRecord(); });
     serve({QStringLiteral("mnuFileSaveAs")}, settle, [this] { saveRecordAs(); });
     serve({QStringLiteral("mnuClose")}, keep, [this] { close(); });
     // Offered once the upload options dialog is connected, and only in a record window.
-    serve({QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")}, settle,
-          [this] { m_upload->submit([this] { return m_uploadOptions ? m_uploadOptions(this) : UploadOptions(); }); },
-          [this] { return bool(m_uploadOptions) && !m_state.templatemode; });
+    serve(
+        {QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit")}, settle,
+        [this] { m_upload->submit([this] { return m_uploadOptions ? m_uploadOptions(this) : UploadOptions(); }); },
+        [this] { return bool(m_uploadOptions) && !m_state.templatemode; });
     serve({QStringLiteral("mnuPrint")}, settle, [this] { printRecord(); });
     serve({QStringLiteral("mnuPreview")}, settle, [this] { printPreview(); });
     serve({QStringLiteral("mnuPrintSetup")}, settle, [this] { printSetup(); });
     serve({QStringLiteral("mnuExit")}, keep, [this] { exitProgram(); });
     serve({QStringLiteral("mnufullscreen")}, settle, [this] { switchFullScreen(); });
     serve({QStringLiteral("mnuEditReset"), QStringLiteral("tool:reset")}, keep, [this] { resetRecord(); });
-    serve({QStringLiteral("mnumoduleload")}, settle, [this] { openNew(false, true); }, opens);
+    serve(
+        {QStringLiteral("mnumoduleload")}, settle, [this] { openNew(false, true); }, opens);
     serve({QStringLiteral("mnumodulesave")}, settle, [this] { saveTemplate(); });
     serve({QStringLiteral("mnumodulesaveas")}, settle, [this] { saveTemplateAs(); });
-    serve({QStringLiteral("mnumoduleChg")}, keep, [this] { changeTemplate(); },
-          [this] { return m_services.cataloguing.aids != nullptr; });
+    serve(
+        {QStringLiteral("mnumoduleChg")}, keep, [this] { changeTemplate(); },
+        [this] { return m_services.cataloguing.aids != nullptr; });
     serve({QStringLiteral("mnumoddefault")}, settle, [this] { setDefaultTemplate(); });
     serve({QStringLiteral("mnuOptionTool")}, settle,
           [this] { toggleBar(QStringLiteral("mnuOptionTool"), m_menus->toolBar()); });
     serve({QStringLiteral("mnuOptionStatus")}, settle,
           [this] { toggleBar(QStringLiteral("mnuOptionStatus"), m_statusBar1); });
-    serve({QStringLiteral("mnuOptionSetting")}, settle, [this] { m_services.windows.showMarcSettingsDialog(this); },
-          [this] { return m_services.windows.hasMarcSettingsDialog(); });
+    serve(
+        {QStringLiteral("mnuOptionSetting")}, settle, [this] { m_services.windows.showMarcSettingsDialog(this); },
+        [this] { return m_services.windows.hasMarcSettingsDialog(); });
     serve({QStringLiteral("mnulogin")}, settle, [this] { shell::frmLogin::localLogin(m_services, true, this); });
     serve({QStringLiteral("mnuhelptopic")}, settle, [this] { openHelp(); });
     registerEditingCommands();
@@ -102,7 +108,8 @@ void Formgf::registerCommands()
 void Formgf::applyCommandStates()
 {
     for (const QString& name : m_menus->commandNames()) {
-        if (QAction* action = name.startsWith(QLatin1String("tool:")) ? m_menus->button(name.mid(5)) : m_menus->item(name))
+        if (QAction* action = name.startsWith(QLatin1String("tool:")) ? m_menus->button(name.mid(5))
+                                                                      : m_menus->item(name))
             action->setEnabled(commands().isAvailable(name));
     }
 }
@@ -120,7 +127,7 @@ void Formgf::saveRecord()
     const QString path = m_state.recordfilename;
     if (path.isEmpty() || namesTemplate(path))
         return saveRecordAs();
-    endBoxAdd();    // a field or subfield still waiting for its tag or code holds nothing to save
+    endBoxAdd(); // a field or subfield still waiting for its tag or code holds nothing to save
     if (m_files->saverecordfile(path))
         showSaved();
 }

@@ -52,21 +52,29 @@ void Formgf::registerEditingCommands()
     // The grid-only view adds through its in-place editor.
     serve({QStringLiteral("pop_addzd"), QStringLiteral("mnuEditInsertWord"), QStringLiteral("tool:addzd")}, settle,
           [this] { m_state.fullscreen ? addFieldInCells() : addField(); });
-    serve({QStringLiteral("pop_addsubzd"), QStringLiteral("mnuEditInsertSubword"), QStringLiteral("tool:addsubzd")},
-          settle, [this] { m_state.fullscreen ? addSubfieldInCells() : addSubfield(); }, selected);
-    serve({QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")}, settle,
-          [this] { deleteField(); }, selected);
-    serve({QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")}, settle,
-          [this] { copyField(); },
-          [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard; });
-    serve({QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, settle,
-          [this] { cutField(); },
-          [this, selected] { return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard; });
-    serve({QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")}, settle,
-          [this] { pasteField(); }, [this, selected] { return selected() && m_services.cataloguing.clipboard; });
+    serve(
+        {QStringLiteral("pop_addsubzd"), QStringLiteral("mnuEditInsertSubword"), QStringLiteral("tool:addsubzd")},
+        settle, [this] { m_state.fullscreen ? addSubfieldInCells() : addSubfield(); }, selected);
+    serve(
+        {QStringLiteral("pop_delete"), QStringLiteral("mnuEditDelete"), QStringLiteral("tool:delete")}, settle,
+        [this] { deleteField(); }, selected);
+    serve(
+        {QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")}, settle,
+        [this] { copyField(); },
+        [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard; });
+    serve(
+        {QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, settle,
+        [this] { cutField(); },
+        [this, selected] {
+            return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard;
+        });
+    serve(
+        {QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")}, settle,
+        [this] { pasteField(); }, [this, selected] { return selected() && m_services.cataloguing.clipboard; });
     // 编辑 > 修改 is the context menu's 编辑.
-    serve({QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, settle, [this] { editCoded(); },
-          [this, selected] { return selected() && m_services.cataloguing.aids != nullptr; });
+    serve(
+        {QStringLiteral("pop_edit"), QStringLiteral("mnueditedit")}, settle, [this] { editCoded(); },
+        [this, selected] { return selected() && m_services.cataloguing.aids != nullptr; });
 }
 
 void Formgf::readTypedTexts()
@@ -153,7 +161,7 @@ void Formgf::openBoxesForTheField()
         markBoxChanged(box, "0");
     }
     const bool content = (field || m_state.currentkind == RowKind::Subfield) && !m_state.templatemode
-        && m_views->canmodify(m_maskedbox1->text(), node);
+                         && m_views->canmodify(m_maskedbox1->text(), node);
     m_rtx1->setReadOnly(!content);
     markBoxChanged(m_rtx1, "0");
 }
@@ -162,7 +170,8 @@ bool Formgf::contentKey(QKeyEvent* key)
 {
     if (m_rtx1->isReadOnly())
         return false;
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers mods = key->modifiers()
+                                       & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (mods == Qt::ControlModifier) {
         static const QHash<int, QString> table = {{Qt::Key_A, QStringLiteral("pop_addzd")},
                                                   {Qt::Key_Z, QStringLiteral("pop_addsubzd")},
@@ -187,8 +196,9 @@ bool Formgf::contentKey(QKeyEvent* key)
     }
     // Keys that type nothing are no change.
     if (key->text().isEmpty() || key->text().at(0).unicode() < 32)
-        return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ? (markBoxChanged(m_rtx1, "1"), false)
-                                                                              : false;
+        return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+                   ? (markBoxChanged(m_rtx1, "1"), false)
+                   : false;
     if (m_state.currentkind == RowKind::Field && !m_views->nosubfieldflag(m_maskedbox1->text())) {
         // The field's indicators must be right before its content is typed.
         readTypedTexts();
@@ -210,8 +220,8 @@ bool Formgf::commitContent(bool moveOn)
     if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
         readTypedTexts();
         // One commit for the box and the in-place editor; the box then shows what the record holds.
-        const ContentCommit::Result done
-            = ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
+        const ContentCommit::Result done =
+            ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
         if (done == ContentCommit::Result::Refused) {
             // After Enter the box keeps the text and the focus, for the cataloguer to mend; nothing moves on.
             if (moveOn)
@@ -283,8 +293,8 @@ void Formgf::commitCode()
 
 void Formgf::commitIndicators()
 {
-    if (m_state.currentkind != RowKind::Field || m_label3->text() != editor::editorString(texts::kIndicators) || m_maskedbox1->text().isEmpty()
-        || m_maskedbox2->isReadOnly())
+    if (m_state.currentkind != RowKind::Field || m_label3->text() != editor::editorString(texts::kIndicators)
+        || m_maskedbox1->text().isEmpty() || m_maskedbox2->isReadOnly())
         return;
     readTypedTexts();
     // The pair belongs to the field's own tag, not to one typed over it and not committed.
@@ -326,18 +336,18 @@ bool Formgf::leaveBox(QWidget* box, Qt::FocusReason reason)
     const int question = tag ? texts::kSaveField : content ? texts::kSaveContent : texts::kSaveIndicators;
     const bool keep = m_ctx->messages.show(editor::editorString(question), platform::Buttons::OkCancel,
                                            platform::Icon::Question, QString())
-        == platform::Answer::Ok;
+                      == platform::Answer::Ok;
     // The switch to the grid-only view hides the boxes and so leaves them: what a
     // box holds is still committed from the box, as in the view it was typed in.
     const bool fullscreen = std::exchange(m_state.fullscreen, false);
     if (keep && tag)
         commitTag();
     else if (keep && content)
-        commitContent(false);     // as Enter does, without moving on
+        commitContent(false); // as Enter does, without moving on
     else if (keep)
         commitIndicators();
     else
-        giveUpBox(box);    // the row as it was: what was typed is given up, as asked
+        giveUpBox(box); // the row as it was: what was typed is given up, as asked
     m_state.fullscreen = fullscreen;
     m_asking = false;
     return true;

@@ -85,9 +85,9 @@ struct ButtonEntry
 };
 
 const ButtonEntry kButtons[] = {
-    {"load", "加载", false}, {"submit", "提交", false}, {"save", "保存", false},
-    {"reset", "重置", false}, {"cut", "剪切", true}, {"copy", "复制", false},
-    {"paste", "粘贴", false}, {"addzd", "增加字段", true}, {"addsubzd", "增加子字段", false},
+    {"load", "加载", false},   {"submit", "提交", false},   {"save", "保存", false},
+    {"reset", "重置", false},  {"cut", "剪切", true},       {"copy", "复制", false},
+    {"paste", "粘贴", false},  {"addzd", "增加字段", true}, {"addsubzd", "增加子字段", false},
     {"delete", "删除", false},
 };
 

@@ -9,14 +9,18 @@ namespace mkrefdb {
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 QString createStatement(const TableSchema& schema)
 {
     QStringList columns;
     for (const Column& column : schema.columns)
-        columns.append(quoted(column.name) +
-                       (column.type == ColumnType::Integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT")));
+        columns.append(
+            quoted(column.name)
+            + (column.type == ColumnType::Integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT")));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(schema.name), columns.join(QStringLiteral(", ")));
 }
 

@@ -4,25 +4,36 @@ namespace mkrefdb {
 
 namespace {
 
-Column text(const char* name) { return {QString::fromLatin1(name), ColumnType::Text}; }
-Column number(const char* name) { return {QString::fromLatin1(name), ColumnType::Integer}; }
+Column text(const char* name)
+{
+    return {QString::fromLatin1(name), ColumnType::Text};
+}
+Column number(const char* name)
+{
+    return {QString::fromLatin1(name), ColumnType::Integer};
+}
 
 QList<TableSchema> makeTables()
 {
     const QString reference = QStringLiteral("reference");
     const QString pinyin = QStringLiteral("pinyin");
     return {
-        {reference, QStringLiteral("specialfield"),
+        {reference,
+         QStringLiteral("specialfield"),
          {text("field"), text("position"), text("sel_value"), text("scope")},
          {{QStringLiteral("field"), QStringLiteral("position")}}},
-        {reference, QStringLiteral("Table_ISBN"),
+        {reference,
+         QStringLiteral("Table_ISBN"),
          {text("isbn"), text("cbd"), text("cbs"), text("PUB_N"), text("WEB_AD"), number("edit")},
          {{QStringLiteral("isbn")}}},
-        {reference, QStringLiteral("Table_cbd"),
+        {reference,
+         QStringLiteral("Table_cbd"),
          {text("cbd"), text("province"), text("cbdcode"), number("edit")},
          {{QStringLiteral("cbd")}}},
         {reference, QStringLiteral("libcode"), {text("numcode"), text("libname")}, {{QStringLiteral("numcode")}}},
-        {reference, QStringLiteral("controlledvol"), {text("field"), text("value"), text("subvalue")},
+        {reference,
+         QStringLiteral("controlledvol"),
+         {text("field"), text("value"), text("subvalue")},
          {{QStringLiteral("field")}}},
         // Rows of one word keep the order of the file (most used reading first):
         // an index on the word alone returns them in insertion order.

@@ -20,10 +20,10 @@ struct Column
 
 struct TableSchema
 {
-    QString database;            // "reference" or "pinyin"
+    QString database; // "reference" or "pinyin"
     QString name;
     QList<Column> columns;
-    QList<QStringList> indexes;  // columns of each index, in order
+    QList<QStringList> indexes; // columns of each index, in order
 
     int columnIndex(const QString& column) const;
 };

@@ -104,7 +104,8 @@ bool TsvTable::readHeader(const QStringList& names, QString* error)
     for (const QString& name : names) {
         const int column = m_schema->columnIndex(name);
         if (column < 0 || m_order.contains(column)) {
-            *error = QStringLiteral("column \"%1\" is not a column of %2 or is named twice").arg(name, m_schema->name);
+            *error =
+                QStringLiteral("column \"%1\" is not a column of %2 or is named twice").arg(name, m_schema->name);
             return false;
         }
         m_order.append(column);

@@ -20,43 +20,40 @@ struct CodePageInfo
 {
     int codePage;
     const char* iconvName;
-    bool asciiCompatible;   // bytes 0x00-0x7F are ASCII and never part of a sequence
+    bool asciiCompatible; // bytes 0x00-0x7F are ASCII and never part of a sequence
 };
 
 // The code pages the program may meet in records, settings files and targets.
 constexpr CodePageInfo kCodePages[] = {
-    {437, "CP437", true},      {850, "CP850", true},       {852, "CP852", true},
-    {855, "CP855", true},      {857, "CP857", true},       {860, "CP860", true},
-    {861, "CP861", true},      {862, "CP862", true},       {863, "CP863", true},
-    {865, "CP865", true},      {866, "CP866", true},       {869, "CP869", true},
-    {874, "CP874", true},      {932, "CP932", true},       {936, "GBK", true},
-    {949, "CP949", true},      {950, "CP950", true},       {1250, "CP1250", true},
-    {1251, "CP1251", true},    {1252, "CP1252", true},     {1253, "CP1253", true},
-    {1254, "CP1254", true},    {1255, "CP1255", true},     {1256, "CP1256", true},
-    {1257, "CP1257", true},    {1258, "CP1258", true},     {1361, "JOHAB", true},
-    {10000, "MACINTOSH", true}, {20127, "ASCII", true},    {20866, "KOI8-R", true},
-    {20932, "EUC-JP", true},   {21866, "KOI8-U", true},    {28591, "ISO-8859-1", true},
-    {28592, "ISO-8859-2", true}, {28593, "ISO-8859-3", true}, {28594, "ISO-8859-4", true},
-    {28595, "ISO-8859-5", true}, {28596, "ISO-8859-6", true}, {28597, "ISO-8859-7", true},
-    {28598, "ISO-8859-8", true}, {28599, "ISO-8859-9", true}, {28605, "ISO-8859-15", true},
-    {50220, "ISO-2022-JP", false}, {51932, "EUC-JP", true}, {51949, "EUC-KR", true},
+    {437, "CP437", true},          {850, "CP850", true},        {852, "CP852", true},
+    {855, "CP855", true},          {857, "CP857", true},        {860, "CP860", true},
+    {861, "CP861", true},          {862, "CP862", true},        {863, "CP863", true},
+    {865, "CP865", true},          {866, "CP866", true},        {869, "CP869", true},
+    {874, "CP874", true},          {932, "CP932", true},        {936, "GBK", true},
+    {949, "CP949", true},          {950, "CP950", true},        {1250, "CP1250", true},
+    {1251, "CP1251", true},        {1252, "CP1252", true},      {1253, "CP1253", true},
+    {1254, "CP1254", true},        {1255, "CP1255", true},      {1256, "CP1256", true},
+    {1257, "CP1257", true},        {1258, "CP1258", true},      {1361, "JOHAB", true},
+    {10000, "MACINTOSH", true},    {20127, "ASCII", true},      {20866, "KOI8-R", true},
+    {20932, "EUC-JP", true},       {21866, "KOI8-U", true},     {28591, "ISO-8859-1", true},
+    {28592, "ISO-8859-2", true},   {28593, "ISO-8859-3", true}, {28594, "ISO-8859-4", true},
+    {28595, "ISO-8859-5", true},   {28596, "ISO-8859-6", true}, {28597, "ISO-8859-7", true},
+    {28598, "ISO-8859-8", true},   {28599, "ISO-8859-9", true}, {28605, "ISO-8859-15", true},
+    {50220, "ISO-2022-JP", false}, {51932, "EUC-JP", true},     {51949, "EUC-KR", true},
     {54936, "GB18030", true},
 };
 
 // Windows locale numbers and the ANSI code page of each.
 constexpr std::pair<int, int> kLocaleCodePages[] = {
-    {1025, 1256}, {1026, 1251}, {1027, 1252}, {1028, 950},  {1029, 1250}, {1030, 1252},
-    {1031, 1252}, {1032, 1253}, {1033, 1252}, {1034, 1252}, {1035, 1252}, {1036, 1252},
-    {1037, 1255}, {1038, 1250}, {1039, 1252}, {1040, 1252}, {1041, 932},  {1042, 949},
-    {1043, 1252}, {1044, 1252}, {1045, 1250}, {1046, 1252}, {1048, 1250}, {1049, 1251},
-    {1050, 1250}, {1051, 1250}, {1052, 1250}, {1053, 1252}, {1054, 874},  {1055, 1254},
-    {1056, 1256}, {1057, 1252}, {1058, 1251}, {1059, 1251}, {1060, 1250}, {1061, 1257},
-    {1062, 1257}, {1063, 1257}, {1065, 1256}, {1066, 1258}, {1068, 1254}, {1069, 1252},
-    {1071, 1251}, {1086, 1252}, {1087, 1251}, {1091, 1254}, {1092, 1251}, {1104, 1251},
-    {2049, 1256}, {2052, 936},  {2055, 1252}, {2057, 1252}, {2058, 1252}, {2060, 1252},
-    {2064, 1252}, {2067, 1252}, {2070, 1252}, {2074, 1250}, {3076, 950},  {3079, 1252},
-    {3081, 1252}, {3082, 1252}, {3084, 1252}, {3098, 1251}, {4100, 936},  {4105, 1252},
-    {5124, 950},
+    {1025, 1256}, {1026, 1251}, {1027, 1252}, {1028, 950},  {1029, 1250}, {1030, 1252}, {1031, 1252}, {1032, 1253},
+    {1033, 1252}, {1034, 1252}, {1035, 1252}, {1036, 1252}, {1037, 1255}, {1038, 1250}, {1039, 1252}, {1040, 1252},
+    {1041, 932},  {1042, 949},  {1043, 1252}, {1044, 1252}, {1045, 1250}, {1046, 1252}, {1048, 1250}, {1049, 1251},
+    {1050, 1250}, {1051, 1250}, {1052, 1250}, {1053, 1252}, {1054, 874},  {1055, 1254}, {1056, 1256}, {1057, 1252},
+    {1058, 1251}, {1059, 1251}, {1060, 1250}, {1061, 1257}, {1062, 1257}, {1063, 1257}, {1065, 1256}, {1066, 1258},
+    {1068, 1254}, {1069, 1252}, {1071, 1251}, {1086, 1252}, {1087, 1251}, {1091, 1254}, {1092, 1251}, {1104, 1251},
+    {2049, 1256}, {2052, 936},  {2055, 1252}, {2057, 1252}, {2058, 1252}, {2060, 1252}, {2064, 1252}, {2067, 1252},
+    {2070, 1252}, {2074, 1250}, {3076, 950},  {3079, 1252}, {3081, 1252}, {3082, 1252}, {3084, 1252}, {3098, 1251},
+    {4100, 936},  {4105, 1252}, {5124, 950},
 };
 
 struct NamedCodePage
@@ -66,17 +63,39 @@ struct NamedCodePage
 };
 
 constexpr NamedCodePage kNames[] = {
-    {"gbk", 936},          {"gb2312", 936},         {"cp936", 936},
-    {"gb18030", 54936},    {"utf-8", 65001},        {"utf8", 65001},
-    {"unicode(utf-8)", 65001}, {"ucs-2", 1200},     {"unicode", 1200},
-    {"unicode(ucs-2)", 1200}, {"utf-16", 1200},     {"utf-16le", 1200},
-    {"utf-16be", 1201},    {"big5", 950},           {"cp950", 950},
-    {"shift_jis", 932},    {"shift-jis", 932},      {"sjis", 932},
-    {"cp932", 932},        {"euc-kr", 949},         {"cp949", 949},
-    {"euc-jp", 51932},     {"iso-2022-jp", 50220},  {"koi8-r", 20866},
-    {"koi8-u", 21866},     {"iso-8859-1", 28591},   {"latin1", 28591},
-    {"iso-8859-2", 28592}, {"iso-8859-5", 28595},   {"iso-8859-15", 28605},
-    {"us-ascii", 20127},   {"ascii", 20127},        {"cp866", 866},
+    {"gbk", 936},
+    {"gb2312", 936},
+    {"cp936", 936},
+    {"gb18030", 54936},
+    {"utf-8", 65001},
+    {"utf8", 65001},
+    {"unicode(utf-8)", 65001},
+    {"ucs-2", 1200},
+    {"unicode", 1200},
+    {"unicode(ucs-2)", 1200},
+    {"utf-16", 1200},
+    {"utf-16le", 1200},
+    {"utf-16be", 1201},
+    {"big5", 950},
+    {"cp950", 950},
+    {"shift_jis", 932},
+    {"shift-jis", 932},
+    {"sjis", 932},
+    {"cp932", 932},
+    {"euc-kr", 949},
+    {"cp949", 949},
+    {"euc-jp", 51932},
+    {"iso-2022-jp", 50220},
+    {"koi8-r", 20866},
+    {"koi8-u", 21866},
+    {"iso-8859-1", 28591},
+    {"latin1", 28591},
+    {"iso-8859-2", 28592},
+    {"iso-8859-5", 28595},
+    {"iso-8859-15", 28605},
+    {"us-ascii", 20127},
+    {"ascii", 20127},
+    {"cp866", 866},
 };
 
 std::atomic<int> g_ansiCodePage{936};
@@ -186,7 +205,7 @@ bool decodeUtf16(const QByteArray& bytes, bool bigEndian, QString* out)
     }
     if (bytes.size() % 2 == 0)
         return true;
-    out->append(QChar::ReplacementCharacter);   // a lone byte at the end
+    out->append(QChar::ReplacementCharacter); // a lone byte at the end
     return false;
 }
 
@@ -243,7 +262,7 @@ bool decodeIconv(iconv_t cd, const QByteArray& bytes, QString* out)
                 ++in;
                 --inLeft;
             }
-        } else {   // EINVAL: the bytes end inside a sequence
+        } else { // EINVAL: the bytes end inside a sequence
             replace();
             inLeft = 0;
         }
@@ -333,8 +352,8 @@ int codePageForLocale(int localeId)
 
 bool isKnownCodePage(int codePage)
 {
-    return codePage == CP_ACP || codePage == CP_UTF16LE || codePage == CP_UTF16BE
-           || codePage == CP_UTF8 || findCodePage(codePage) != nullptr;
+    return codePage == CP_ACP || codePage == CP_UTF16LE || codePage == CP_UTF16BE || codePage == CP_UTF8
+           || findCodePage(codePage) != nullptr;
 }
 
 bool keepsAscii(int codePage)
@@ -368,10 +387,8 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
 {
     codePage = resolve(codePage);
     switch (codePage) {
-    case CP_UTF16LE:
-        return decodeUtf16(bytes, false, out);
-    case CP_UTF16BE:
-        return decodeUtf16(bytes, true, out);
+    case CP_UTF16LE: return decodeUtf16(bytes, false, out);
+    case CP_UTF16BE: return decodeUtf16(bytes, true, out);
     case CP_UTF8: {
         // A byte-order mark stays in the text, as the Windows call leaves it.
         QStringDecoder decoder(QStringConverter::Utf8,
@@ -379,8 +396,7 @@ bool multiByteToWide(int codePage, const QByteArray& bytes, QString* out)
         *out = decoder.decode(bytes);
         return !decoder.hasError();
     }
-    default:
-        break;
+    default: break;
     }
     if (codePage == CP_GBK) {
         if (const CodePageTable* table = gbkTable()) {
@@ -407,19 +423,14 @@ bool wideToMultiByte(int codePage, const QString& text, QByteArray* out)
 {
     codePage = resolve(codePage);
     switch (codePage) {
-    case CP_UTF16LE:
-        encodeUtf16(text, false, out);
-        return true;
-    case CP_UTF16BE:
-        encodeUtf16(text, true, out);
-        return true;
+    case CP_UTF16LE: encodeUtf16(text, false, out); return true;
+    case CP_UTF16BE: encodeUtf16(text, true, out); return true;
     case CP_UTF8: {
         QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         *out = encoder.encode(text);
         return !encoder.hasError();
     }
-    default:
-        break;
+    default: break;
     }
     const IconvPair* pair = iconvFor(codePage);
     if (!pair) {

@@ -18,7 +18,7 @@
 namespace platform {
 
 enum CodePage : int {
-    CP_ACP = 0,          // the ANSI code page of the program (a setting, 936 by default)
+    CP_ACP = 0, // the ANSI code page of the program (a setting, 936 by default)
     CP_GBK = 936,
     CP_UTF16LE = 1200,
     CP_UTF16BE = 1201,
@@ -27,7 +27,7 @@ enum CodePage : int {
 
 // The ANSI code page that "default" and CP_ACP stand for; never the Linux locale.
 int ansiCodePage();
-void setAnsiCodePage(int codePage);   // ignored unless isKnownCodePage
+void setAnsiCodePage(int codePage); // ignored unless isKnownCodePage
 
 // Code page of a Windows locale number (2052 -> 936, 1041 -> 932, ...), 0 when unknown.
 int codePageForLocale(int localeId);
@@ -35,7 +35,7 @@ int codePageForLocale(int localeId);
 // "unicode", "default", "big5", ... any letter case), or of a locale number (or
 // else a code page number) as decimal text; 0 when unknown.
 int codePageForName(const QString& name);
-bool isKnownCodePage(int codePage);   // CP_ACP counts as known
+bool isKnownCodePage(int codePage); // CP_ACP counts as known
 // True when bytes 0x00-0x7F that stand alone (no byte above 0x7F near them)
 // decode as the same ASCII characters: UTF-8 and the usual code pages, but not
 // UTF-16 or ISO-2022-JP.

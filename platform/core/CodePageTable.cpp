@@ -30,9 +30,7 @@ Answer askOne(iconv_t cd, const char* bytes, size_t length, char16_t* unit)
 
 } // namespace
 
-CodePageTable::CodePageTable(iconv_t cd)
-    : m_cd(cd)
-    , m_pairs(128 * 256, kNone)
+CodePageTable::CodePageTable(iconv_t cd) : m_cd(cd), m_pairs(128 * 256, kNone)
 {
     std::memset(m_single, 0, sizeof m_single);
     std::memset(m_lead, 0, sizeof m_lead);
@@ -75,8 +73,7 @@ bool CodePageTable::fillSingles()
             if (byte < 0x80)
                 return false;
             break;
-        case Answer::Other:
-            return false;
+        case Answer::Other: return false;
         }
     }
     return true;
@@ -107,7 +104,7 @@ bool CodePageTable::fillPairs(unsigned char lead) const
         const size_t made = (sizeof units - outLeft) / 2;
         const size_t taken = size_t(in - (stream + 2 * second));
         if (taken != 2 * made)
-            return false;   // not one unit a pair
+            return false; // not one unit a pair
         for (size_t i = 0; i < made; ++i) {
             if (units[i] == kNone)
                 return false;
@@ -118,7 +115,7 @@ bool CodePageTable::fillPairs(unsigned char lead) const
             break;
         if (error != EILSEQ)
             return false;
-        ++second;   // refused at its lead byte
+        ++second; // refused at its lead byte
     }
     return true;
 }
@@ -148,7 +145,8 @@ std::optional<bool> CodePageTable::decode(const QByteArray& bytes, QString* out)
     // Never more units than bytes.
     out->resize(bytes.size());
     bool ok = true;
-    const qsizetype made = decodeInto(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(out->data()), &ok);
+    const qsizetype made = decodeInto(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(out->data()),
+                                      &ok);
     if (made < 0)
         return std::nullopt;
     out->resize(made);

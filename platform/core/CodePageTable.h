@@ -62,13 +62,13 @@ private:
     bool fillPairs(unsigned char lead) const;
     const char16_t* pairsOf(unsigned char lead) const;
 
-    static constexpr char16_t kNone = 0;   // no character (no pair decodes to U+0000)
+    static constexpr char16_t kNone = 0; // no character (no pair decodes to U+0000)
 
-    iconv_t m_cd;   // guarded by m_fill
-    char16_t m_single[256];   // a byte 0x80-0xFF alone; kNone when it is none
+    iconv_t m_cd;           // guarded by m_fill
+    char16_t m_single[256]; // a byte 0x80-0xFF alone; kNone when it is none
     bool m_lead[256];
     mutable std::vector<char16_t> m_pairs;   // (lead - 0x80) * 256 + second byte; kNone when refused
-    mutable std::atomic<bool> m_filled[128];   // a lead byte's pairs are in m_pairs
+    mutable std::atomic<bool> m_filled[128]; // a lead byte's pairs are in m_pairs
     mutable std::atomic<bool> m_broken{false};
     mutable std::mutex m_fill;
 };

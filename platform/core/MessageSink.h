@@ -33,7 +33,13 @@ MessageSink& messageSink();
 class ScriptedMessageSink : public MessageSink
 {
 public:
-    struct Shown { QString text; QString title; Buttons buttons; Icon icon; };
+    struct Shown
+    {
+        QString text;
+        QString title;
+        Buttons buttons;
+        Icon icon;
+    };
     void queueAnswer(Answer a) { m_answers.append(a); }
     QStringList texts() const;
     Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) override;

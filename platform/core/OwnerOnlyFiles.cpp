@@ -24,7 +24,8 @@ QString systemError()
 
 bool isFolder(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -45,7 +46,7 @@ bool makeFolder(const QString& folder)
     for (const QString& at : missing) {
         const QByteArray path = QFile::encodeName(at);
         if (::mkdir(path.constData(), S_IRWXU) == 0)
-            ::chmod(path.constData(), S_IRWXU);   // an odd umask may have taken the owner's bits
+            ::chmod(path.constData(), S_IRWXU); // an odd umask may have taken the owner's bits
         else if (errno != EEXIST)
             return false;
     }
@@ -67,7 +68,8 @@ bool createFile(const QString& file)
 bool narrowFile(const QString& file)
 {
     const QByteArray path = QFile::encodeName(file);
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(path.constData(), &st) != 0)
         return errno == ENOENT;
     if ((st.st_mode & kOthersRights) == 0)
@@ -81,7 +83,8 @@ bool narrowFile(const QString& file)
 QString folderProblem(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    struct stat st {};
+    struct stat st
+    {};
     if (folder.isEmpty())
         return QStringLiteral("没有指定文件夹");
     if (::lstat(path.constData(), &st) != 0)

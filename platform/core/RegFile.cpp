@@ -54,7 +54,7 @@ bool readQuoted(QStringView line, qsizetype* pos, QString* out)
 {
     out->clear();
     qsizetype i = *pos + 1;
-    qsizetype run = i;   // start of the text not yet copied
+    qsizetype run = i; // start of the text not yet copied
     while (i < line.size()) {
         const QChar c = line[i];
         if (c == QLatin1Char('"')) {
@@ -148,7 +148,7 @@ bool readTypedData(QStringView data, bool unicode, QString* out)
     multiByteToWide(unicode ? CP_UTF16LE : CP_GBK, bytes, &text);
     while (text.endsWith(QChar(0)))
         text.chop(1);
-    text.replace(QChar(0), QLatin1Char('\n'));   // the parts of a multi-string
+    text.replace(QChar(0), QLatin1Char('\n')); // the parts of a multi-string
     *out = text;
     return true;
 }
@@ -175,8 +175,8 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
     }
     operations->clear();
     bool headerSeen = false;
-    bool inKey = false;      // a key line was seen
-    bool keyIsOurs = false;  // and it belongs to the program
+    bool inKey = false;     // a key line was seen
+    bool keyIsOurs = false; // and it belongs to the program
     QString keyPath;
     // A bad line fails the parse, or, when the caller collects them, is
     // passed over with its reason.
@@ -226,7 +226,7 @@ bool parseRegFile(const QByteArray& bytes, QList<RegOperation>* operations, QStr
                 operations->append(op);
             }
             if (remove)
-                keyIsOurs = false;   // values below a deleted key go nowhere
+                keyIsOurs = false; // values below a deleted key go nowhere
             continue;
         }
         if (!trimmed.startsWith(QLatin1Char('"')) && !trimmed.startsWith(QLatin1Char('@'))) {
@@ -323,8 +323,7 @@ bool needsHex(const QString& text)
 
 } // namespace
 
-RegFileWriter::RegFileWriter(bool unicode)
-    : m_unicode(unicode)
+RegFileWriter::RegFileWriter(bool unicode) : m_unicode(unicode)
 {
 }
 

@@ -15,8 +15,8 @@ struct RegOperation
 {
     enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
     Kind kind = Kind::CreateKey;
-    QString keyPath;   // below the root, as "QuillcatClient\Hosts"
-    QString name;      // empty for the default value "@"
+    QString keyPath; // below the root, as "QuillcatClient\Hosts"
+    QString name;    // empty for the default value "@"
     QString data;
 };
 

@@ -22,12 +22,12 @@
 
 namespace platform {
 
-enum class SettingRoot { Client, Install };   // QuillcatClient, QuillcatClient\myapp
+enum class SettingRoot { Client, Install }; // QuillcatClient, QuillcatClient\myapp
 enum class SettingType { Text, Number, Flag };
 
 enum class Setting {
     // The union catalogue's host, the local host and the authority host.
-    UploadHost,             // defaulthost1\hostname
+    UploadHost, // defaulthost1\hostname
     // A group is a format's databases: cndatabase, usdatabase, rudatabase, jpdatabase.
     UploadDatabase,         // defaulthost1\<group>\databasename
     UploadGroupHost,        // defaulthost1\<group>\hostname: a group on a host of its own
@@ -43,62 +43,62 @@ enum class Setting {
     HostUrl,
     HostPort,
     HostLanguage,
-    HostDatabases,          // comma-separated
+    HostDatabases, // comma-separated
     HostVersion,
     HostUser,
     HostPassword,
-    HostPasswordChecked,    // checkpasswd: the stored password was accepted
-    HostRemembersPassword,  // mempasswd
-    HostAnonymous,          // checkuser: send no credentials
-    HostMultiDatabase,      // multiDB
-    HostUpdatePackage,      // updatepackage: the update package object identifier
-    HostNewUser,            // the credentials of a login the server asked to change
+    HostPasswordChecked,   // checkpasswd: the stored password was accepted
+    HostRemembersPassword, // mempasswd
+    HostAnonymous,         // checkuser: send no credentials
+    HostMultiDatabase,     // multiDB
+    HostUpdatePackage,     // updatepackage: the update package object identifier
+    HostNewUser,           // the credentials of a login the server asked to change
     HostNewPassword,
     // The institution.
-    InstitutionName,        // the library code
+    InstitutionName, // the library code
     InstitutionEmail,
-    InstitutionRegion,      // regioncode
+    InstitutionRegion, // regioncode
     NotifyUrl,
     NotifyPort,
     NotifyUser,
     NotifyPassword,
-    NotifyReminderOff,      // NotifyRemin
-    ExemptCodes,            // library codes the data checks pass over
+    NotifyReminderOff, // NotifyRemin
+    ExemptCodes,       // library codes the data checks pass over
     QueryFont,
     QueryTitle,
     QueryCreator,
     // Windows and searching.
-    PageSize,               // batch\batch: records to a page
-    Drop920,                // treat920\del920, spelt "True" and "false"
-    ConnectAtStart,         // searchhost\connectAtStart
-    BasicQueryPoints,       // query_points_property\basic_key
-    LimitPoints,            // limit_field_selection\member: the query points a search may limit
-    LoadType,               // loadtype\loadtype: the query window's load of points
-    AdminPassword,          // adminlogin\Password
-    DatabaseFolder,         // dbpath\dbpath: the local store's folder (installation key)
-    UploadLanguage,         // uploadtarget\defaultlan (installation key)
+    PageSize,         // batch\batch: records to a page
+    Drop920,          // treat920\del920, spelt "True" and "false"
+    ConnectAtStart,   // searchhost\connectAtStart
+    BasicQueryPoints, // query_points_property\basic_key
+    LimitPoints,      // limit_field_selection\member: the query points a search may limit
+    LoadType,         // loadtype\loadtype: the query window's load of points
+    AdminPassword,    // adminlogin\Password
+    DatabaseFolder,   // dbpath\dbpath: the local store's folder (installation key)
+    UploadLanguage,   // uploadtarget\defaultlan (installation key)
     // The updater.
     // When the client looks for updates (section ConOnline\PutTime).
-    UpdateOnTime,           // OnTime: on a schedule at all
-    ScheduleMonthly,        // TimeSel
-    ScheduleDay,            // TimeSelvalue: day of the month
-    ScheduleWeekly,         // TimeWeek
-    ScheduleWeekday,        // TimeWeekvalue
-    ScheduleDate,           // TimeDate
-    ScheduleTime,           // TimeTime
-    ScheduleHour,           // TimeTimehour
-    ScheduleMinute,         // TimeTimeminute
-    UpdateVersion,          // ConOnline\Version\Version
-    UpdateStagedFile,       // ConOnline\Version\UpFile
-    UpdateAppend,           // ConOnline\Version\append, spelt "T"
-    UpdateServerSlot,       // ConOnline\FtpID
-    UpdateHost,             // ConOnline\Init: the update server's account
+    UpdateOnTime,     // OnTime: on a schedule at all
+    ScheduleMonthly,  // TimeSel
+    ScheduleDay,      // TimeSelvalue: day of the month
+    ScheduleWeekly,   // TimeWeek
+    ScheduleWeekday,  // TimeWeekvalue
+    ScheduleDate,     // TimeDate
+    ScheduleTime,     // TimeTime
+    ScheduleHour,     // TimeTimehour
+    ScheduleMinute,   // TimeTimeminute
+    UpdateVersion,    // ConOnline\Version\Version
+    UpdateStagedFile, // ConOnline\Version\UpFile
+    UpdateAppend,     // ConOnline\Version\append, spelt "T"
+    UpdateServerSlot, // ConOnline\FtpID
+    UpdateHost,       // ConOnline\Init: the update server's account
     UpdatePort,
     UpdateUser,
     UpdatePassword,
     UpdateDownloadPage,
     // Proxy (section proxy).
-    ProxyProtocol,          // spelt "Yes" and "Not"
+    ProxyProtocol, // spelt "Yes" and "Not"
     ProxyServer,
     ProxyPort,
     ProxyUser,
@@ -106,27 +106,27 @@ enum class Setting {
 };
 
 enum class SettingList {
-    HostListing,            // Hosts\HostListing: name = host
-    QueryPoints,            // Query_Points: use attribute = label
-    SearchHosts,            // searchhost\member: the hosts searched at start
-    SearchHostDatabases,    // searchhost\<host>: its databases
-    CustomOrder,            // lstCustomOrder: sort keys = position
-    CustomDisplay,          // lstCustomDisplay: the display rules shown
-    SearchFields,           // searchfield: cboCustomKey<n> = query point label
-    TitleFields,            // titlefield: the query window's title points
-    CreatorFields,          // creatorfield: its creator points
-    LimitChoices,           // limit_field_selection\<point number>: the values offered
-    LimitChosen,            // limit_field_selection\limitfield: point label = value chosen
-    CheckSwitches,          // checkmarc (installation key)
-    UploadTargets,          // uploadtarget (installation key)
+    HostListing,         // Hosts\HostListing: name = host
+    QueryPoints,         // Query_Points: use attribute = label
+    SearchHosts,         // searchhost\member: the hosts searched at start
+    SearchHostDatabases, // searchhost\<host>: its databases
+    CustomOrder,         // lstCustomOrder: sort keys = position
+    CustomDisplay,       // lstCustomDisplay: the display rules shown
+    SearchFields,        // searchfield: cboCustomKey<n> = query point label
+    TitleFields,         // titlefield: the query window's title points
+    CreatorFields,       // creatorfield: its creator points
+    LimitChoices,        // limit_field_selection\<point number>: the values offered
+    LimitChosen,         // limit_field_selection\limitfield: point label = value chosen
+    CheckSwitches,       // checkmarc (installation key)
+    UploadTargets,       // uploadtarget (installation key)
 };
 
 struct SettingKey
 {
     SettingRoot root = SettingRoot::Client;
-    QStringView section;        // "%1" stands for the part the caller names
+    QStringView section; // "%1" stands for the part the caller names
     QStringView name;
-    QStringView defaultValue;   // what a missing value reads as
+    QStringView defaultValue; // what a missing value reads as
     SettingType type = SettingType::Text;
     QStringView on = u"True";   // a flag's stored spelling when set
     QStringView off = u"False"; // and when cleared
@@ -134,7 +134,7 @@ struct SettingKey
 };
 
 const SettingKey& settingKey(Setting key);
-const QString& settingRootKey(SettingRoot root);   // kClientKey or kInstallKey
+const QString& settingRootKey(SettingRoot root); // kClientKey or kInstallKey
 QString settingSection(Setting key, const QString& part = QString());
 QString settingSection(SettingList list, const QString& part = QString());
 SettingRoot settingRoot(SettingList list);
@@ -158,8 +158,7 @@ bool writeListEntry(SettingsStore& store, SettingList list, const QString& name,
                     const QString& part = QString());
 bool hasListEntry(const SettingsStore& store, SettingList list, const QString& name,
                   const QString& part = QString());
-bool deleteListEntry(SettingsStore& store, SettingList list, const QString& name,
-                     const QString& part = QString());
+bool deleteListEntry(SettingsStore& store, SettingList list, const QString& name, const QString& part = QString());
 // Removes the list's section with everything below it.
 bool listExists(const SettingsStore& store, SettingList list, const QString& part = QString());
 bool deleteList(SettingsStore& store, SettingList list, const QString& part = QString());

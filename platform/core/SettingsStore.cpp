@@ -240,14 +240,14 @@ public:
     {
         qint64 id;
         QString name;
-        QString data;   // as stored: protected values in their encrypted form
+        QString data; // as stored: protected values in their encrypted form
     };
 
     struct Node
     {
         qint64 id = 0;
         QString name;
-        QString foldedPath;   // from the root: the key of the path index
+        QString foldedPath; // from the root: the key of the path index
         Node* parent = nullptr;
         // A key's subkeys and values are read from the file at their first use
         // (Impl::readChildren, Impl::readValues): opening a store reads nothing of
@@ -256,9 +256,9 @@ public:
         // file and starts read.
         bool childrenRead = true;
         bool valuesRead = true;
-        std::vector<std::unique_ptr<Node>> children;   // creation order
+        std::vector<std::unique_ptr<Node>> children; // creation order
         QHash<QString, Node*> childIndex;
-        std::vector<Value> values;                     // creation order
+        std::vector<Value> values; // creation order
         QHash<QString, qsizetype> valueIndex;
 
         // Among the subkeys in memory: ask Impl::childOf, which reads them first.
@@ -380,8 +380,8 @@ public:
     // Inside a transaction: the key of parts, created when missing.
     struct PendingKey
     {
-        Node* existing = nullptr;      // deepest existing node
-        QStringList missing;           // names below it to create
+        Node* existing = nullptr; // deepest existing node
+        QStringList missing;      // names below it to create
         std::vector<qint64> newIds;
     };
     PendingKey planKey(const QStringList& parts) const;
@@ -406,14 +406,14 @@ public:
     QString fileName;
     QString lastError;
     bool isOpen = false;
-    bool closedUntilNeeded = false;   // closeUntilNeeded: the file opens again at a read
+    bool closedUntilNeeded = false; // closeUntilNeeded: the file opens again at a read
     bool scrubLog = false;
     qint64 dataVersion = -1;
     quint64 seenGeneration = 0;
-    quint64 changeStamp = 0;   // moves with every change of the in-memory copy
+    quint64 changeStamp = 0; // moves with every change of the in-memory copy
     std::chrono::nanoseconds lastCheck{0};
     Node root;
-    QHash<QString, const Node*> keyByPath;   // folded full path -> key
+    QHash<QString, const Node*> keyByPath; // folded full path -> key
     // Values by the application key, section and name exactly as callers spelled
     // them, filled as reads find them: reads repeat a few spellings, and one found
     // here needs no folding. Only values that exist are kept; adding keys or values
@@ -463,8 +463,7 @@ public:
     bool failed(const SqliteStatement& statement, const QString& what) const;
 };
 
-SettingsStore::Impl::Impl(const QString& file)
-    : fileName(file), protector(SettingsStore::keyFileFor(file))
+SettingsStore::Impl::Impl(const QString& file) : fileName(file), protector(SettingsStore::keyFileFor(file))
 {
 }
 
@@ -752,9 +751,9 @@ const SettingsStore::Impl::Node* SettingsStore::Impl::findFolded(const QString& 
 }
 
 const SettingsStore::Impl::Value* SettingsStore::Impl::findValue(const QString& appKey, const QString& section,
-                                                                const QString& name) const
+                                                                 const QString& name) const
 {
-    constexpr qsizetype kMaxSpellings = 4096;   // callers may build spellings without end
+    constexpr qsizetype kMaxSpellings = 4096; // callers may build spellings without end
     Spelling spelling{appKey, section, name};
     const auto it = valueBySpelling.constFind(spelling);
     if (it != valueBySpelling.cend())
@@ -866,10 +865,10 @@ bool SettingsStore::Impl::prepareStatements()
 
 QString SettingsStore::Impl::textOf(QByteArrayView utf8) const
 {
-    constexpr qsizetype kLongText = 64;        // longer texts are seldom repeated
-    constexpr qsizetype kMaxInterned = 65536;  // a bound for stores of any content
+    constexpr qsizetype kLongText = 64;       // longer texts are seldom repeated
+    constexpr qsizetype kMaxInterned = 65536; // a bound for stores of any content
     if (utf8.isEmpty())
-        return QString(QLatin1String(""));   // empty, not null, as Qt SQL reads it
+        return QString(QLatin1String("")); // empty, not null, as Qt SQL reads it
     if (utf8.size() > kLongText)
         return QString::fromUtf8(utf8);
     const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
@@ -922,7 +921,7 @@ SettingsStore::Impl::Node* SettingsStore::Impl::applyKeys(const PendingKey& pend
 }
 
 SettingsStore::Impl::Node* SettingsStore::Impl::storeValue(PendingKey pending, const QString& name,
-                                                          const QString& stored)
+                                                           const QString& stored)
 {
     if (pending.missing.isEmpty() && !readValues(pending.existing))
         return nullptr;
@@ -958,8 +957,7 @@ SettingsStore::Impl::Node* SettingsStore::Impl::storeValue(PendingKey pending, c
 
 bool SettingsStore::Impl::removeSubtree(Node* node)
 {
-    return execForId("DELETE FROM settings_key WHERE id = ?", node->id,
-                     QStringLiteral("delete key"));
+    return execForId("DELETE FROM settings_key WHERE id = ?", node->id, QStringLiteral("delete key"));
 }
 
 bool SettingsStore::Impl::deleteValue(Node* node, const QString& name)
@@ -986,13 +984,12 @@ QString SettingsStore::Impl::clearText(const Value& value) const
     QString clear;
     if (protector.unprotect(value.data, &clear))
         return clear;
-    return QString();   // another user's key or a damaged value: nothing usable
+    return QString(); // another user's key or a damaged value: nothing usable
 }
 
 // ---------------------------------------------------------------------------
 
-SettingsStore::SettingsStore(const QString& storeFile)
-    : d(std::make_unique<Impl>(storeFile))
+SettingsStore::SettingsStore(const QString& storeFile) : d(std::make_unique<Impl>(storeFile))
 {
     d->open();
 }
@@ -1288,8 +1285,7 @@ bool SettingsStore::Impl::exportNode(const Node& node, const QString& path, RegF
     return true;
 }
 
-bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, bool unicode,
-                                  QString* error) const
+bool SettingsStore::exportRegFile(const QString& file, const QString& keyPath, bool unicode, QString* error) const
 {
     RegFileWriter writer(unicode);
     {

@@ -51,8 +51,7 @@ public:
     // Whether the value exists (for readers that write a default back when it is missing).
     bool hasSetting(const QString& appKey, const QString& section, const QString& name) const;
     // False when nothing was stored (store not open, disk error).
-    bool writeSetting(const QString& appKey, const QString& section, const QString& name,
-                      const QString& value);
+    bool writeSetting(const QString& appKey, const QString& section, const QString& name, const QString& value);
     SettingPairs readSection(const QString& appKey, const QString& section) const;
     // A number that moves whenever a read may answer differently: at every
     // write through this store, and when a read or this call finds the file
@@ -77,7 +76,7 @@ public:
 
     // Key-level access by full path below the per-user root ("QuillcatClient\Hosts\x").
     bool keyExists(const QString& keyPath) const;
-    QStringList subkeys(const QString& keyPath) const;   // in creation order
+    QStringList subkeys(const QString& keyPath) const; // in creation order
     // Deletes one key (with its values) only when it has no subkeys, as the
     // registry call does; false when it is missing or still has subkeys.
     bool deleteKeyIfLeaf(const QString& keyPath);
@@ -89,8 +88,7 @@ public:
     // read is passed over instead (its message is added there) and the rest of
     // the file is applied. An export of keyPath (empty: everything)
     // writes protected values in their encrypted form, never in clear.
-    bool importRegFile(const QString& file, QString* error = nullptr,
-                       QStringList* skippedLines = nullptr);
+    bool importRegFile(const QString& file, QString* error = nullptr, QStringList* skippedLines = nullptr);
     bool exportRegFile(const QString& file, const QString& keyPath, bool unicode = true,
                        QString* error = nullptr) const;
 

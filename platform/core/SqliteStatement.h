@@ -33,7 +33,7 @@ public:
     void finalize();
     bool isPrepared() const { return m_statement != nullptr; }
 
-    void bindNull(int index);   // 1-based, as SQLite counts
+    void bindNull(int index); // 1-based, as SQLite counts
     void bindInt(int index, qint64 value);
     void bindText(int index, const QString& text);
     // The caller's own UTF-16 text and bytes, as Qt SQL binds a QString and a

@@ -30,7 +30,7 @@ QString unescape(QStringView text)
         else if (next == QLatin1Char('t'))
             out.append(QLatin1Char('\t'));
         else
-            out.append(next);   // "\\" and anything else escaped stand for themselves
+            out.append(next); // "\\" and anything else escaped stand for themselves
     }
     return out;
 }
@@ -122,7 +122,7 @@ private:
             ++lineNumber;
             loadLine(path, lineNumber, QStringView(line, lineEnd));
             if (lineEnd == end)
-                break;   // no pointer past the text's end
+                break; // no pointer past the text's end
             line = lineEnd + 1;
         }
     }
@@ -148,8 +148,8 @@ private:
         }
         const quint64 key = entryKey(id, language);
         if (m_entries.contains(key))
-            qWarning("string table %s line %d: id %d language %d given twice", qPrintable(path),
-                     lineNumber, id, language);
+            qWarning("string table %s line %d: id %d language %d given twice", qPrintable(path), lineNumber, id,
+                     language);
         m_entries.insert(key, unescape(QStringView(tab2 + 1, line.end())));
     }
 

@@ -52,9 +52,9 @@ bool loadKeyFile(const QByteArray& path, unsigned char* key)
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
-              && st.st_size == kKeySize;
+    struct stat st
+    {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && st.st_size == kKeySize;
     if (ok && (st.st_mode & 077) != 0) {
         qWarning("settings key file had open permissions; narrowed to 0600");
         ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
@@ -90,8 +90,7 @@ bool createKeyFile(const QByteArray& path, unsigned char* key)
 
 } // namespace
 
-TextProtector::TextProtector(const QString& keyFile)
-    : m_keyFile(keyFile)
+TextProtector::TextProtector(const QString& keyFile) : m_keyFile(keyFile)
 {
 }
 
@@ -146,8 +145,8 @@ QString TextProtector::protect(const QString& clear) const
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(plain.constData()),
-                          quint64(plain.size()), nonce, m_key);
+                          reinterpret_cast<const unsigned char*>(plain.constData()), quint64(plain.size()), nonce,
+                          m_key);
     return marker() + QString::fromLatin1(sealed.toBase64());
 }
 
@@ -167,8 +166,8 @@ bool TextProtector::unprotect(const QString& stored, QString* clear) const
     QByteArray plain(decoded.decoded.size() - overhead, Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
-                                   quint64(decoded.decoded.size() - crypto_secretbox_NONCEBYTES),
-                                   nonce, m_key) != 0)
+                                   quint64(decoded.decoded.size() - crypto_secretbox_NONCEBYTES), nonce, m_key)
+        != 0)
         return false;
     *clear = QString::fromUtf8(plain);
     sodium_memzero(plain.data(), size_t(plain.size()));

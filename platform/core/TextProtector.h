@@ -35,7 +35,7 @@ private:
 
     QString m_keyFile;
     mutable std::mutex m_mutex;
-    mutable unsigned char* m_key = nullptr;   // libsodium guarded memory, wiped on release
+    mutable unsigned char* m_key = nullptr; // libsodium guarded memory, wiped on release
 };
 
 } // namespace platform

@@ -9,8 +9,7 @@
 namespace vb {
 
 RuntimeError::RuntimeError(int number, const QString& text)
-    : std::runtime_error((text.isEmpty() ? description(number) : text).toStdString()),
-      m_number(number)
+    : std::runtime_error((text.isEmpty() ? description(number) : text).toStdString()), m_number(number)
 {
 }
 
@@ -181,8 +180,7 @@ namespace {
 
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-           || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
 bool isDigit(QChar c)
@@ -310,7 +308,7 @@ double numberOrBoolean(const QString& s)
 int toInteger(const QString& s, double low, double high)
 {
     const double value = numberOrBoolean(s);
-    const double rounded = std::nearbyint(value);   // the default mode rounds half to even
+    const double rounded = std::nearbyint(value); // the default mode rounds half to even
     if (rounded < low || rounded > high)
         throw RuntimeError(Overflow);
     return int(rounded);

@@ -38,7 +38,7 @@ enum ErrorNumber : int {
 // Throws InvalidPattern for an unclosed "[" or a descending range.
 bool like(const QString& text, const QString& pattern);
 
-QString trim(const QString& s);    // blanks (U+0020) only, as the runtime does
+QString trim(const QString& s); // blanks (U+0020) only, as the runtime does
 QString ltrim(const QString& s);
 QString rtrim(const QString& s);
 
@@ -55,7 +55,7 @@ int toInt(const QString& s);
 int toLong(const QString& s);
 
 // Mid/Left/Right throw InvalidProcedureCall for start < 1 or a negative length.
-QString mid(const QString& s, int start, int length = -1);   // length -1: to the end
+QString mid(const QString& s, int start, int length = -1); // length -1: to the end
 QString left(const QString& s, int length);
 QString right(const QString& s, int length);
 // 0 when not found; an empty needle gives start (0 when start is past the end).
@@ -67,6 +67,6 @@ int inStrRev(const QString& haystack, const QString& needle, int start = -1);
 
 // Booleans as stored text: "True"/"False" out; in, any letter case, and numbers.
 QString boolText(bool value);
-bool toBool(const QString& text);   // throws TypeMismatch for other text
+bool toBool(const QString& text); // throws TypeMismatch for other text
 
 } // namespace vb

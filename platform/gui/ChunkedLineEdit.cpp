@@ -55,8 +55,7 @@ bool wordCharacter(QChar c)
 
 } // namespace
 
-ChunkedLineEdit::ChunkedLineEdit(QWidget* parent)
-    : QWidget(parent)
+ChunkedLineEdit::ChunkedLineEdit(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -314,7 +313,7 @@ bool ChunkedLineEdit::edit(int pos, int removed, QString inserted, bool separate
     Step* last = m_history.empty() ? nullptr : &m_history.back();
     if (!startsUnit && removed == 0 && last && last->removed.isEmpty()
         && last->pos + last->inserted.size() == pos) {
-        last->inserted += inserted;     // typing on: one step, so the history stays short
+        last->inserted += inserted; // typing on: one step, so the history stays short
     } else {
         m_history.push_back(Step{pos, m_line.text().mid(pos, removed), inserted, m_cursor, m_anchor, startsUnit});
     }
@@ -365,8 +364,9 @@ void ChunkedLineEdit::finishSelection(int oldCursor, int oldAnchor)
 {
     const bool hadSelection = oldCursor != oldAnchor;
     const bool selectionMoved = hadSelection != hasSelectedText()
-        || (hasSelectedText() && (std::min(oldCursor, oldAnchor) != selectionStart()
-                                  || std::max(oldCursor, oldAnchor) != selectionEnd()));
+                                || (hasSelectedText()
+                                    && (std::min(oldCursor, oldAnchor) != selectionStart()
+                                        || std::max(oldCursor, oldAnchor) != selectionEnd()));
     restartBlink();
     update();
     if (oldCursor != m_cursor)
@@ -478,14 +478,25 @@ bool ChunkedLineEdit::overridesShortcut(QKeyEvent* e) const
 {
     // The keys an editor answers itself go to it before any window's shortcut, as in QLineEdit.
     static const QKeySequence::StandardKey own[] = {
-        QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Redo,
-        QKeySequence::Undo, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-        QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
-        QKeySequence::SelectStartOfDocument, QKeySequence::SelectAll,
-        QKeySequence::SelectEndOfDocument, QKeySequence::DeleteCompleteLine,
+        QKeySequence::Copy,
+        QKeySequence::Paste,
+        QKeySequence::Cut,
+        QKeySequence::Redo,
+        QKeySequence::Undo,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToStartOfDocument,
+        QKeySequence::MoveToEndOfDocument,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfBlock,
+        QKeySequence::SelectEndOfBlock,
+        QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectAll,
+        QKeySequence::SelectEndOfDocument,
+        QKeySequence::DeleteCompleteLine,
     };
     for (const QKeySequence::StandardKey key : own) {
         if (e->matches(key))
@@ -502,10 +513,8 @@ bool ChunkedLineEdit::overridesShortcut(QKeyEvent* e) const
     case Qt::Key_End:
     case Qt::Key_Backspace:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Right: return true;
+    default: return false;
     }
 }
 
@@ -520,7 +529,7 @@ bool ChunkedLineEdit::acceptableKey(const QKeyEvent* e) const
     if (e->modifiers() == Qt::ControlModifier || e->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
         return false;
     return c.isPrint() || c.category() == QChar::Other_PrivateUse
-        || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+           || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 bool ChunkedLineEdit::event(QEvent* e)
@@ -659,34 +668,23 @@ void ChunkedLineEdit::inputMethodEvent(QInputMethodEvent* e)
 QVariant ChunkedLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
-    case Qt::ImEnabled:
-        return isEnabled();
+    case Qt::ImEnabled: return isEnabled();
     case Qt::ImCursorRectangle: {
         const QRect line = lineRect();
         updateScroll(line);
         const int x = line.x() - m_hscroll + qRound(cursorX());
         return QRect(x, line.y(), 1, line.height());
     }
-    case Qt::ImAnchorRectangle:
-        return inputMethodQuery(Qt::ImCursorRectangle);
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return m_cursor;
-    case Qt::ImSurroundingText:
-        return m_line.text();
-    case Qt::ImCurrentSelection:
-        return selectedText();
-    case Qt::ImMaximumTextLength:
-        return m_maxLength;
-    case Qt::ImAnchorPosition:
-        return m_anchor;
-    case Qt::ImTextBeforeCursor:
-        return m_line.text().left(m_cursor);
-    case Qt::ImTextAfterCursor:
-        return m_line.text().mid(m_cursor);
-    default:
-        return QWidget::inputMethodQuery(query);
+    case Qt::ImAnchorRectangle: return inputMethodQuery(Qt::ImCursorRectangle);
+    case Qt::ImFont: return font();
+    case Qt::ImCursorPosition: return m_cursor;
+    case Qt::ImSurroundingText: return m_line.text();
+    case Qt::ImCurrentSelection: return selectedText();
+    case Qt::ImMaximumTextLength: return m_maxLength;
+    case Qt::ImAnchorPosition: return m_anchor;
+    case Qt::ImTextBeforeCursor: return m_line.text().left(m_cursor);
+    case Qt::ImTextAfterCursor: return m_line.text().mid(m_cursor);
+    default: return QWidget::inputMethodQuery(query);
     }
 }
 
@@ -784,7 +782,8 @@ QMenu* ChunkedLineEdit::createStandardContextMenu()
     action->setEnabled(!m_line.text().isEmpty() && hasSelectedText());
     setThemeIcon(action, QStringLiteral("edit-delete"));
     popup->addSeparator();
-    action = popup->addAction(lineEditItem("Select All", QKeySequence::SelectAll), this, &ChunkedLineEdit::selectAll);
+    action = popup->addAction(lineEditItem("Select All", QKeySequence::SelectAll), this,
+                              &ChunkedLineEdit::selectAll);
     action->setEnabled(!m_line.text().isEmpty() && selectionEnd() - selectionStart() != m_line.text().size());
     setThemeIcon(action, QStringLiteral("edit-select-all"));
     return popup;

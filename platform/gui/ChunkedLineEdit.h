@@ -44,7 +44,7 @@ public:
     void setCursorPosition(int pos);
     bool hasSelectedText() const { return m_anchor != m_cursor; }
     QString selectedText() const;
-    int selectionStart() const;     // -1 without a selection
+    int selectionStart() const; // -1 without a selection
     int selectionEnd() const;
     void setSelection(int start, int length);
     void deselect();
@@ -109,7 +109,7 @@ private:
         QString inserted;
         int cursorBefore = 0;
         int anchorBefore = 0;
-        bool separator = false;     // a step that starts a new undo unit
+        bool separator = false; // a step that starts a new undo unit
     };
 
     bool overridesShortcut(QKeyEvent* e) const;
@@ -142,8 +142,8 @@ private:
     QBasicTimer m_blink;
     QString m_preedit;
     int m_preeditCursor = 0;
-    bool m_edited = false;          // typed into since editingFinished
-    bool m_selecting = false;       // a mouse drag in progress
+    bool m_edited = false;    // typed into since editingFinished
+    bool m_selecting = false; // a mouse drag in progress
     std::vector<Step> m_history;
     int m_undoState = 0;
     bool m_separateNext = true;

@@ -90,11 +90,8 @@ int ChunkedTextEdit::unplainCharacters(QStringView text)
         case QChar::LineSeparator:
         case QChar::Nbsp:
         case 0xfdd0:
-        case 0xfdd1:
-            ++count;
-            break;
-        default:
-            break;
+        case 0xfdd1: ++count; break;
+        default: break;
         }
     }
     return count;
@@ -147,18 +144,10 @@ bool ChunkedTextEdit::moveCursor(QTextCursor::MoveOperation operation, QTextCurs
     const int oldAnchor = m_cursor.anchor();
     bool moved = false;
     switch (operation) {
-    case QTextCursor::Up:
-        moved = moveVertically(-1, mode);
-        break;
-    case QTextCursor::Down:
-        moved = moveVertically(1, mode);
-        break;
-    case QTextCursor::StartOfLine:
-        moved = moveToLineEdge(false, mode);
-        break;
-    case QTextCursor::EndOfLine:
-        moved = moveToLineEdge(true, mode);
-        break;
+    case QTextCursor::Up: moved = moveVertically(-1, mode); break;
+    case QTextCursor::Down: moved = moveVertically(1, mode); break;
+    case QTextCursor::StartOfLine: moved = moveToLineEdge(false, mode); break;
+    case QTextCursor::EndOfLine: moved = moveToLineEdge(true, mode); break;
     default:
         moved = m_cursor.movePosition(operation, mode);
         m_desiredX = -1;
@@ -192,7 +181,7 @@ void ChunkedTextEdit::undo()
     const int oldPosition = m_cursor.position();
     const int oldAnchor = m_cursor.anchor();
     m_document->undo(&m_cursor);
-    m_insertEnd = -1;       // the undo step before is not known here: typing starts a new one
+    m_insertEnd = -1; // the undo step before is not known here: typing starts a new one
     ensureCursorVisible();
     cursorMoved(oldPosition, oldAnchor);
 }
@@ -202,7 +191,7 @@ void ChunkedTextEdit::redo()
     const int oldPosition = m_cursor.position();
     const int oldAnchor = m_cursor.anchor();
     m_document->redo(&m_cursor);
-    m_insertEnd = -1;       // the undo step before is not known here: typing starts a new one
+    m_insertEnd = -1; // the undo step before is not known here: typing starts a new one
     ensureCursorVisible();
     cursorMoved(oldPosition, oldAnchor);
 }
@@ -354,7 +343,7 @@ void ChunkedTextEdit::setTopLine(int line)
         return;
     if (viewport()->isVisible()) {
         const qreal move = m_lines.lineTop(paragraphStartLine(m_topLine)) + verticalOffset()
-            - m_lines.lineTop(paragraphStartLine(line)) - naturalOffset(line);
+                           - m_lines.lineTop(paragraphStartLine(line)) - naturalOffset(line);
         const int pixels = int(move);
         m_fraction = pixels ? move - pixels : 0;
     } else {
@@ -459,14 +448,17 @@ void ChunkedTextEdit::paintEvent(QPaintEvent* e)
         while (to < last && !m_lines.endsParagraph(to))
             ++to;
         // One paragraph: its lines' selection first, then their text.
-        for (const Pass pass : selections.isEmpty() ? QList<Pass>{Pass::Whole} : QList<Pass>{Pass::Selection, Pass::Text}) {
+        for (const Pass pass :
+             selections.isEmpty() ? QList<Pass>{Pass::Whole} : QList<Pass>{Pass::Selection, Pass::Text}) {
             for (int line = from; line <= to; ++line) {
                 if (line > from && m_lines.drawnWithPrevious(line))
                     continue;
-                const bool whole = m_lines.drawnWithPrevious(line) || (line + 1 < m_lines.lineCount() && m_lines.drawnWithPrevious(line + 1));
+                const bool whole = m_lines.drawnWithPrevious(line)
+                                   || (line + 1 < m_lines.lineCount() && m_lines.drawnWithPrevious(line + 1));
                 if (whole && pass == Pass::Text)
                     continue;
-                m_lines.drawLine(painter, line, QPointF(margin(), lineY(line)), selections, clip, whole ? Pass::Whole : pass);
+                m_lines.drawLine(painter, line, QPointF(margin(), lineY(line)), selections, clip,
+                                 whole ? Pass::Whole : pass);
             }
         }
         from = to + 1;
@@ -511,10 +503,8 @@ bool ChunkedTextEdit::commonEditingKey(const QKeyEvent* e)
         case Qt::Key_Right:
         case Qt::Key_Up:
         case Qt::Key_Down:
-        case Qt::Key_Tab:
-            return true;
-        default:
-            return false;
+        case Qt::Key_Tab: return true;
+        default: return false;
         }
     }
     using Seq = QKeySequence;
@@ -551,7 +541,7 @@ bool ChunkedTextEdit::acceptableInput(const QKeyEvent* e) const
     if (e->modifiers() == Qt::ControlModifier || e->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
         return false;
     return c.isPrint() || c.category() == QChar::Other_PrivateUse
-        || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || c == QLatin1Char('\t');
+           || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || c == QLatin1Char('\t');
 }
 
 bool ChunkedTextEdit::moveKey(QKeyEvent* e)
@@ -727,8 +717,7 @@ bool ChunkedTextEdit::moveToLineEdge(bool end, QTextCursor::MoveMode mode)
     if (end) {
         pos += m_lines.lineLength(line);
         // Before the blank a wrapped line ends with, so that the cursor stays on the line.
-        if (!m_lines.endsParagraph(line) && m_lines.lineLength(line) > 0
-            && m_lines.text().at(pos - 1).isSpace())
+        if (!m_lines.endsParagraph(line) && m_lines.lineLength(line) > 0 && m_lines.text().at(pos - 1).isSpace())
             --pos;
     }
     m_cursor.setPosition(pos, mode);
@@ -771,7 +760,8 @@ void ChunkedTextEdit::inputMethodEvent(QInputMethodEvent* e)
     }
     const int oldPosition = m_cursor.position();
     const int oldAnchor = m_cursor.anchor();
-    const bool input = !e->commitString().isEmpty() || e->preeditString() != m_preedit || e->replacementLength() > 0;
+    const bool input = !e->commitString().isEmpty() || e->preeditString() != m_preedit
+                       || e->replacementLength() > 0;
     if (!input && e->attributes().isEmpty()) {
         e->ignore();
         return;
@@ -803,32 +793,19 @@ QVariant ChunkedTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const QTextBlock block = m_cursor.block();
     switch (query) {
-    case Qt::ImEnabled:
-        return isEnabled() && !m_readOnly;
-    case Qt::ImCursorRectangle:
-        return cursorRect().translated(viewport()->pos());
-    case Qt::ImAnchorRectangle:
-        return inputMethodQuery(Qt::ImCursorRectangle);
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return m_cursor.position() - block.position();
-    case Qt::ImAnchorPosition:
-        return std::clamp(m_cursor.anchor() - block.position(), 0, block.length());
-    case Qt::ImSurroundingText:
-        return block.text();
-    case Qt::ImCurrentSelection:
-        return m_cursor.selectedText();
-    case Qt::ImMaximumTextLength:
-        return QVariant();
-    case Qt::ImAbsolutePosition:
-        return m_cursor.position();
-    case Qt::ImTextBeforeCursor:
-        return block.text().left(m_cursor.position() - block.position());
-    case Qt::ImTextAfterCursor:
-        return block.text().mid(m_cursor.position() - block.position());
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+    case Qt::ImEnabled: return isEnabled() && !m_readOnly;
+    case Qt::ImCursorRectangle: return cursorRect().translated(viewport()->pos());
+    case Qt::ImAnchorRectangle: return inputMethodQuery(Qt::ImCursorRectangle);
+    case Qt::ImFont: return font();
+    case Qt::ImCursorPosition: return m_cursor.position() - block.position();
+    case Qt::ImAnchorPosition: return std::clamp(m_cursor.anchor() - block.position(), 0, block.length());
+    case Qt::ImSurroundingText: return block.text();
+    case Qt::ImCurrentSelection: return m_cursor.selectedText();
+    case Qt::ImMaximumTextLength: return QVariant();
+    case Qt::ImAbsolutePosition: return m_cursor.position();
+    case Qt::ImTextBeforeCursor: return block.text().left(m_cursor.position() - block.position());
+    case Qt::ImTextAfterCursor: return block.text().mid(m_cursor.position() - block.position());
+    default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 
@@ -904,7 +881,8 @@ QMenu* ChunkedTextEdit::createStandardContextMenu()
     popup->setObjectName(QStringLiteral("qt_edit_menu"));
     const bool selected = m_cursor.hasSelection();
     if (!m_readOnly) {
-        QAction* action = popup->addAction(textEditItem("&Undo", QKeySequence::Undo), this, &ChunkedTextEdit::undo);
+        QAction* action = popup->addAction(textEditItem("&Undo", QKeySequence::Undo), this,
+                                           &ChunkedTextEdit::undo);
         action->setEnabled(m_document->isUndoAvailable());
         setThemeIcon(action, QStringLiteral("edit-undo"));
         action = popup->addAction(textEditItem("&Redo", QKeySequence::Redo), this, &ChunkedTextEdit::redo);
@@ -932,7 +910,8 @@ QMenu* ChunkedTextEdit::createStandardContextMenu()
         setThemeIcon(action, QStringLiteral("edit-delete"));
     }
     popup->addSeparator();
-    action = popup->addAction(textEditItem("Select All", QKeySequence::SelectAll), this, &ChunkedTextEdit::selectAll);
+    action = popup->addAction(textEditItem("Select All", QKeySequence::SelectAll), this,
+                              &ChunkedTextEdit::selectAll);
     action->setEnabled(!m_document->isEmpty());
     setThemeIcon(action, QStringLiteral("edit-select-all"));
     return popup;

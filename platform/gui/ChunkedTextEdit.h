@@ -114,18 +114,18 @@ private:
     QTextCursor m_cursor;
     WrappedTextLines m_lines;
     int m_topLine = 0;
-    qreal m_fraction = 0;           // of a pixel, left by the last scroll
+    qreal m_fraction = 0; // of a pixel, left by the last scroll
     int m_maxTopLine = 0;
     bool m_readOnly = false;
-    int m_unplain = 0;              // characters toPlainText() gives as others
-    qreal m_desiredX = -1;          // the x that Up and Down keep to
-    bool m_cursorOn = false;        // drawn now (it blinks while the editor has the focus)
+    int m_unplain = 0;       // characters toPlainText() gives as others
+    qreal m_desiredX = -1;   // the x that Up and Down keep to
+    bool m_cursorOn = false; // drawn now (it blinks while the editor has the focus)
     QBasicTimer m_blink;
     bool m_selecting = false;
     bool m_adjusting = false;
     QString m_preedit;
     int m_preeditCursor = 0;
-    int m_insertEnd = -1;           // where the last change inserted text ended; -1 after any other
+    int m_insertEnd = -1; // where the last change inserted text ended; -1 after any other
 };
 
 } // namespace platform

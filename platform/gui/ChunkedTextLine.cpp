@@ -20,7 +20,7 @@ constexpr int kWordWindow = 4;
 bool cjk(char16_t u)
 {
     return (u >= 0x2E80 && u < 0xA000) || (u >= 0xAC00 && u < 0xD7A4) || (u >= 0xF900 && u < 0xFB00)
-        || (u >= 0xFE30 && u < 0xFE50) || (u >= 0xFF00 && u < 0xFFF0);
+           || (u >= 0xFE30 && u < 0xFE50) || (u >= 0xFF00 && u < 0xFFF0);
 }
 
 // What a single-line editor shows for the text: the control characters (but
@@ -48,13 +48,12 @@ bool ChunkedTextLine::plainCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     if (u == 0x09)
-        return false;                       // tab stops depend on the whole line
-    return u < 0x0590                       // Latin, Greek, Cyrillic, Armenian, their marks
-        || (u >= 0x1E00 && u < 0x2000)      // Latin and Greek extended
-        || (u >= 0x2010 && u < 0x2028)      // punctuation, not the spaces, joiners and marks before it
-        || (u >= 0x2030 && u < 0x2060)
-        || (u >= 0x2070 && u < 0x2C00)      // symbols
-        || cjk(u) || (u >= 0xD800 && u < 0xE000);
+        return false;                     // tab stops depend on the whole line
+    return u < 0x0590                     // Latin, Greek, Cyrillic, Armenian, their marks
+           || (u >= 0x1E00 && u < 0x2000) // Latin and Greek extended
+           || (u >= 0x2010 && u < 0x2028) // punctuation, not the spaces, joiners and marks before it
+           || (u >= 0x2030 && u < 0x2060) || (u >= 0x2070 && u < 0x2C00) // symbols
+           || cjk(u) || (u >= 0xD800 && u < 0xE000);
 }
 
 void ChunkedTextLine::countComplex(const QString& text, int sign)
@@ -224,9 +223,8 @@ void ChunkedTextLine::measure() const
         m_boundsTop = k == 0 ? chunk.boundsTop : std::min(m_boundsTop, chunk.boundsTop);
         m_boundsBottom = k == 0 ? chunk.boundsBottom : std::max(m_boundsBottom, chunk.boundsBottom);
     }
-    m_evenHeights = std::all_of(m_chunks.begin(), m_chunks.end(), [this](const Chunk& c) {
-        return c.ascent == m_ascent && c.descent == m_descent;
-    });
+    m_evenHeights = std::all_of(m_chunks.begin(), m_chunks.end(),
+                                [this](const Chunk& c) { return c.ascent == m_ascent && c.descent == m_descent; });
     m_measured = true;
 }
 
@@ -292,7 +290,8 @@ int ChunkedTextLine::xToCursor(qreal x) const
     const auto after = std::upper_bound(m_left.begin(), m_left.end(), x);
     const int k = std::max(int(after - m_left.begin()) - 1, 0);
     const Chunk& chunk = m_chunks[size_t(k)];
-    const int local = layoutOf(chunk).lineAt(0).xToCursor(x - m_left[size_t(k)], QTextLine::CursorBetweenCharacters);
+    const int local = layoutOf(chunk).lineAt(0).xToCursor(x - m_left[size_t(k)],
+                                                          QTextLine::CursorBetweenCharacters);
     return textPosition(chunk, local);
 }
 
@@ -328,8 +327,8 @@ int ChunkedTextLine::previousCursorPosition(int pos, QTextLayout::CursorMode mod
     return first.start + window.previousCursorPosition(pos - first.start, mode);
 }
 
-void ChunkedTextLine::draw(QPainter& painter, const QPointF& topLeft, const QRectF& clip,
-                           int selectionStart, int selectionEnd, const QPalette& palette) const
+void ChunkedTextLine::draw(QPainter& painter, const QPointF& topLeft, const QRectF& clip, int selectionStart,
+                           int selectionEnd, const QPalette& palette) const
 {
     measure();
     const qreal left = clip.left() - topLeft.x();

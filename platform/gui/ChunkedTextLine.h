@@ -60,8 +60,8 @@ public:
     int previousCursorPosition(int pos, QTextLayout::CursorMode mode) const;
 
     // Draws the chunks that meet clip, with [selectionStart, selectionEnd) selected.
-    void draw(QPainter& painter, const QPointF& topLeft, const QRectF& clip, int selectionStart,
-              int selectionEnd, const QPalette& palette) const;
+    void draw(QPainter& painter, const QPointF& topLeft, const QRectF& clip, int selectionStart, int selectionEnd,
+              const QPalette& palette) const;
     void drawCursor(QPainter& painter, const QPointF& topLeft, int pos, int preeditCursor, int width) const;
 
 private:
@@ -84,7 +84,7 @@ private:
     void rechunk(int from, int to, std::vector<Chunk>& out) const;
     void rebuild();
     void countComplex(const QString& text, int sign);
-    int chunkOf(int pos) const;        // the chunk holding the character at pos (the last at the end)
+    int chunkOf(int pos) const; // the chunk holding the character at pos (the last at the end)
     const QTextLayout& layoutOf(const Chunk& chunk) const;
     void measure() const;
     int localPosition(const Chunk& chunk, int pos) const;
@@ -92,12 +92,12 @@ private:
 
     QFont m_font;
     QString m_text;
-    int m_complex = 0;              // characters that need the whole line laid out at once
+    int m_complex = 0; // characters that need the whole line laid out at once
     int m_preeditPos = -1;
     QString m_preedit;
     std::vector<Chunk> m_chunks;
     mutable bool m_measured = false;
-    mutable std::vector<qreal> m_left;  // each chunk's x
+    mutable std::vector<qreal> m_left; // each chunk's x
     mutable qreal m_width = 0;
     mutable qreal m_ascent = 0;
     mutable qreal m_descent = 0;

@@ -26,7 +26,7 @@ public:
     {
         QWindow* native = window->windowHandle();
         if (native && native->isExposed()) {
-            fire();     // the platform exposed it while it was shown
+            fire(); // the platform exposed it while it was shown
             return;
         }
         if (native)

@@ -24,13 +24,11 @@ int compareGeneric(const QString& a, const QString& b)
 
 } // namespace
 
-GridModel::GridModel(QObject* parent)
-    : QAbstractTableModel(parent)
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
 {
 }
 
-GridModel::GridModel(int rows, int cols, QObject* parent)
-    : QAbstractTableModel(parent)
+GridModel::GridModel(int rows, int cols, QObject* parent) : QAbstractTableModel(parent)
 {
     setCols(cols);
     setRows(rows);
@@ -565,7 +563,8 @@ void GridModel::cellChanged(int row, int col)
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : (m_appendFrom >= 0 ? std::max(m_appendFrom, m_fixedRows) : m_rowCount) - m_fixedRows;
+    return parent.isValid() ? 0
+                            : (m_appendFrom >= 0 ? std::max(m_appendFrom, m_fixedRows) : m_rowCount) - m_fixedRows;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -577,10 +576,8 @@ QVariant GridModel::cellRole(int row, int col, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return text(row, col);
-    case Qt::TextAlignmentRole:
-        return int(cellAlignment(row, col));
+    case Qt::EditRole: return text(row, col);
+    case Qt::TextAlignmentRole: return int(cellAlignment(row, col));
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         const QVariant color = cellAttribute(row, col, role);
@@ -589,10 +586,8 @@ QVariant GridModel::cellRole(int row, int col, int role) const
     case Qt::FontRole:
     case Qt::DecorationRole:
     case Qt::ToolTipRole:
-    case CellDataRole:
-        return cellAttribute(row, col, role);
-    default:
-        return {};
+    case CellDataRole: return cellAttribute(row, col, role);
+    default: return {};
     }
 }
 

@@ -38,8 +38,8 @@ class GridModel : public QAbstractTableModel
 public:
     // The role under which a cell's own data value is offered to views.
     static constexpr int CellDataRole = Qt::UserRole + 1;
-    static constexpr int kDefaultRowHeight = 240;    // twips
-    static constexpr int kDefaultColWidth = 1000;    // twips
+    static constexpr int kDefaultRowHeight = 240; // twips
+    static constexpr int kDefaultColWidth = 1000; // twips
 
     explicit GridModel(QObject* parent = nullptr);
     GridModel(int rows, int cols, QObject* parent = nullptr);
@@ -162,12 +162,12 @@ signals:
     void structureChanged();
 
 private:
-    using CellAttributes = QHash<int, QVariant>;    // role -> value
+    using CellAttributes = QHash<int, QVariant>; // role -> value
     struct RowInfo
     {
-        int height = -1;                            // twips; negative: default
+        int height = -1; // twips; negative: default
         QVariant data;
-        QHash<int, CellAttributes> cells;           // column -> attributes, sparse
+        QHash<int, CellAttributes> cells; // column -> attributes, sparse
     };
     struct ColInfo
     {
@@ -196,10 +196,10 @@ private:
     int m_fixedRows = 0;
     int m_fixedCols = 0;
     int m_defaultRowHeight = kDefaultRowHeight;
-    int m_appendFrom = -1;                          // first row not yet shown to views; -1: none
-    int m_structureDepth = 0;                       // nested structure changes under way
+    int m_appendFrom = -1;    // first row not yet shown to views; -1: none
+    int m_structureDepth = 0; // nested structure changes under way
     bool m_editable = false;
-    QList<QString> m_texts;                         // row-major, rows x cols
+    QList<QString> m_texts; // row-major, rows x cols
     std::vector<RowInfo> m_rows;
     std::vector<ColInfo> m_cols;
 };

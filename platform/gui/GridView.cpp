@@ -9,8 +9,7 @@
 
 namespace platform {
 
-GridView::GridView(QWidget* parent)
-    : QTableView(parent)
+GridView::GridView(QWidget* parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

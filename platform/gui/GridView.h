@@ -75,9 +75,9 @@ private:
     void applyHeaders();
 
     GridModel* m_grid = nullptr;
-    QPersistentModelIndex m_refused;    // the cell whose press was refused last
+    QPersistentModelIndex m_refused; // the cell whose press was refused last
     bool m_swallowRelease = false;
-    bool m_movedByChange = false;       // the model's change moved the cursor
+    bool m_movedByChange = false; // the model's change moved the cursor
 };
 
 } // namespace platform

@@ -5,8 +5,7 @@
 
 namespace platform {
 
-KeyedTreeModel::KeyedTreeModel(QObject* parent)
-    : QAbstractItemModel(parent)
+KeyedTreeModel::KeyedTreeModel(QObject* parent) : QAbstractItemModel(parent)
 {
 }
 
@@ -35,8 +34,7 @@ void KeyedTreeModel::placeOf(TreeNode* relative, Relation relation, TreeNode*& p
         parent = relative;
         row = 0;
         return;
-    default:
-        break;
+    default: break;
     }
     parent = relative->m_parent;
     switch (relation) {
@@ -47,8 +45,8 @@ void KeyedTreeModel::placeOf(TreeNode* relative, Relation relation, TreeNode*& p
     }
 }
 
-TreeNode* KeyedTreeModel::add(TreeNode* relative, Relation relation, const QString& key,
-                              const QString& text, const QVariant& image)
+TreeNode* KeyedTreeModel::add(TreeNode* relative, Relation relation, const QString& key, const QString& text,
+                              const QVariant& image)
 {
     if ((relative && !owns(relative)) || (!key.isEmpty() && m_byKey.contains(key)))
         return nullptr;
@@ -224,8 +222,7 @@ QModelIndex KeyedTreeModel::modelIndex(const TreeNode* node) const
 
 TreeNode* KeyedTreeModel::nodeOf(const QModelIndex& index) const
 {
-    return index.isValid() && index.model() == this ? static_cast<TreeNode*>(index.internalPointer())
-                                                    : nullptr;
+    return index.isValid() && index.model() == this ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
 }
 
 QModelIndex KeyedTreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -261,16 +258,14 @@ QVariant KeyedTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return node->m_text;
+    case Qt::EditRole: return node->m_text;
     case Qt::DecorationRole:
         if (node->m_image.typeId() == QMetaType::QString)
             return m_icons.value(node->m_image.toString());
         return node->m_image;
     case Qt::CheckStateRole:
         return m_checkBoxes ? QVariant(node->m_checked ? Qt::Checked : Qt::Unchecked) : QVariant();
-    default:
-        return {};
+    default: return {};
     }
 }
 

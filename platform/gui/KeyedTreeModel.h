@@ -43,8 +43,8 @@ public:
 
     TreeNode* add(TreeNode* relative, Relation relation, const QString& key, const QString& text,
                   const QVariant& image = {});
-    TreeNode* add(const QString& relativeKey, Relation relation, const QString& key,
-                  const QString& text, const QVariant& image = {});
+    TreeNode* add(const QString& relativeKey, Relation relation, const QString& key, const QString& text,
+                  const QVariant& image = {});
     TreeNode* add(std::nullptr_t, Relation relation, const QString& key, const QString& text,
                   const QVariant& image = {})
     {
@@ -98,9 +98,9 @@ private:
     void setCheckedOnly(TreeNode* node, bool checked);
     void tickDescendants(TreeNode* node, bool checked);
 
-    TreeNode m_root;                        // hidden; its children are the top-level nodes
+    TreeNode m_root; // hidden; its children are the top-level nodes
     QHash<QString, TreeNode*> m_byKey;
-    std::vector<TreeNode*> m_order;         // addition order
+    std::vector<TreeNode*> m_order; // addition order
     QHash<QString, QIcon> m_icons;
     bool m_checkBoxes = false;
 };

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-KeyedTreeView::KeyedTreeView(QWidget* parent)
-    : QTreeView(parent)
+KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,13 +92,17 @@ void KeyedTreeView::onViewExpanded(const QModelIndex& index, bool expanded)
 void KeyedTreeView::showExpansionImages(std::function<bool(const QString& image)> keepsImage)
 {
     const auto show = [this, keepsImage](TreeNode* node, const QString& image) {
-        QMetaObject::invokeMethod(this, [this, keepsImage, key = node->key(), image] {
-            TreeNode* now = m_tree->find(key);
-            if (now && !(keepsImage && keepsImage(now->image().toString())))
-                m_tree->setImage(now, image);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, keepsImage, key = node->key(), image] {
+                TreeNode* now = m_tree->find(key);
+                if (now && !(keepsImage && keepsImage(now->image().toString())))
+                    m_tree->setImage(now, image);
+            },
+            Qt::QueuedConnection);
     };
-    connect(this, &KeyedTreeView::nodeExpand, this, [show](TreeNode* node) { show(node, QStringLiteral("open")); });
+    connect(this, &KeyedTreeView::nodeExpand, this,
+            [show](TreeNode* node) { show(node, QStringLiteral("open")); });
     connect(this, &KeyedTreeView::nodeCollapse, this,
             [show](TreeNode* node) { show(node, QStringLiteral("closed")); });
 }

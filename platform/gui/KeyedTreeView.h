@@ -53,7 +53,7 @@ private:
     void applyExpanded(const QModelIndex& parent);
 
     KeyedTreeModel* m_tree = nullptr;
-    bool m_keyMove = false;     // the current node is being moved by a key
+    bool m_keyMove = false; // the current node is being moved by a key
     bool m_restoring = false;
 };
 

@@ -77,8 +77,7 @@ private:
 
 } // namespace
 
-LazyIconStyle::LazyIconStyle(const QString& baseStyleName)
-    : QProxyStyle(baseStyleName)
+LazyIconStyle::LazyIconStyle(const QString& baseStyleName) : QProxyStyle(baseStyleName)
 {
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr qsizetype kDirectorySize = 6;
 constexpr qsizetype kEntrySize = 16;
 constexpr qsizetype kInfoHeaderSize = 40;
-constexpr qsizetype kMaxIconFile = 1 << 20;   // an icon of 256 x 256 at 32 bits is 262 KB
+constexpr qsizetype kMaxIconFile = 1 << 20; // an icon of 256 x 256 at 32 bits is 262 KB
 
 quint16 u16(const QByteArray& bytes, qsizetype at)
 {
@@ -47,8 +47,8 @@ QImage readPlainIcon(const QString& file)
     const qsizetype info = qsizetype(offset);
     // One uncompressed 32-bit image with its AND mask, as the directory says.
     if (u32(bytes, info) != kInfoHeaderSize || qint32(u32(bytes, info + 4)) != width
-        || qint32(u32(bytes, info + 8)) != 2 * height || u16(bytes, info + 12) != 1
-        || u16(bytes, info + 14) != 32 || u32(bytes, info + 16) != 0 || u32(bytes, info + 32) != 0)
+        || qint32(u32(bytes, info + 8)) != 2 * height || u16(bytes, info + 12) != 1 || u16(bytes, info + 14) != 32
+        || u32(bytes, info + 16) != 0 || u32(bytes, info + 32) != 0)
         return {};
     const qsizetype colourRow = qsizetype(width) * 4;
     const qsizetype maskRow = ((width + 31) / 32) * 4;

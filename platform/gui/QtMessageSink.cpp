@@ -55,10 +55,10 @@ Answer answerOf(int button, Buttons buttons)
     default: break;
     }
     // Closed with Escape or the window's close box.
-    return buttons == Buttons::Ok ? Answer::Ok
-           : buttons == Buttons::YesNo ? Answer::No
+    return buttons == Buttons::Ok                 ? Answer::Ok
+           : buttons == Buttons::YesNo            ? Answer::No
            : buttons == Buttons::AbortRetryIgnore ? Answer::Abort
-                                                   : Answer::Cancel;
+                                                  : Answer::Cancel;
 }
 
 } // namespace

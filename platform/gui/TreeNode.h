@@ -35,10 +35,7 @@ public:
         return node;
     }
     int childCount() const { return int(m_children.size()); }
-    TreeNode* child(int i) const
-    {
-        return i >= 0 && i < childCount() ? m_children[size_t(i)].get() : nullptr;
-    }
+    TreeNode* child(int i) const { return i >= 0 && i < childCount() ? m_children[size_t(i)].get() : nullptr; }
     TreeNode* firstChild() const { return child(0); }
     TreeNode* lastChild() const { return child(childCount() - 1); }
     // The position among the parent's children (top-level nodes count as children too).

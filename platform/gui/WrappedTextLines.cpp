@@ -30,10 +30,8 @@ bool rightToLeft(QChar c)
     case QChar::DirLRI:
     case QChar::DirFSI:
     case QChar::DirPDF:
-    case QChar::DirPDI:
-        return true;
-    default:
-        return false;
+    case QChar::DirPDI: return true;
+    default: return false;
     }
 }
 
@@ -322,9 +320,9 @@ const WrappedTextLines::Line& WrappedTextLines::laidOut(int index) const
         return line;
     // The line's own text and, inside a paragraph, the next line after it: the word
     // that did not fit still does not, so the layout breaks where the line does.
-    const int end = line.paragraphEnd ? line.start + line.length
-        : index + 1 < lineCount()       ? m_lines[index + 1].start + m_lines[index + 1].length
-                                        : paragraphEnd(line.start);
+    const int end = line.paragraphEnd         ? line.start + line.length
+                    : index + 1 < lineCount() ? m_lines[index + 1].start + m_lines[index + 1].length
+                                              : paragraphEnd(line.start);
     auto layout = std::make_shared<QTextLayout>(m_text.mid(line.start, end - line.start), m_font);
     layout->setTextOption(m_option);
     layout->setCacheEnabled(true);

@@ -79,7 +79,10 @@ public:
     // before it draws their text, so lines drawn one by one take two passes.
     enum class Pass { Whole, Selection, Text };
     // Whether line is drawn with the line before it, by their paragraph's layout.
-    bool drawnWithPrevious(int line) const { return line > 0 && m_lines[line].shared && m_lines[line].layoutLine > 0; }
+    bool drawnWithPrevious(int line) const
+    {
+        return line > 0 && m_lines[line].shared && m_lines[line].layoutLine > 0;
+    }
     // Draws line with its top-left at topLeft, the selections marked as one layout would mark them;
     // a paragraph's layout draws all its lines that meet clip.
     void drawLine(QPainter& painter, int line, const QPointF& topLeft, const QList<Selection>& selections,
@@ -91,16 +94,16 @@ private:
     struct Line
     {
         int start = 0;
-        int length = 0;             // without the paragraph separator
+        int length = 0; // without the paragraph separator
         bool paragraphEnd = false;
         qreal height = 0;
         qreal exact = 0;
         qreal advance = 0;
         // The layout that draws the line: the line's own, or its paragraph's.
         mutable std::shared_ptr<QTextLayout> layout;
-        bool shared = false;        // layout is the paragraph's
-        int layoutLine = 0;         // the line's number in layout
-        int layoutStart = 0;        // the text position of layout's first character
+        bool shared = false; // layout is the paragraph's
+        int layoutLine = 0;  // the line's number in layout
+        int layoutStart = 0; // the text position of layout's first character
     };
     struct Wrapped
     {
@@ -126,9 +129,9 @@ private:
     QString m_text;
     int m_preeditPos = -1;
     QString m_preedit;
-    int m_rightToLeft = 0;          // characters that make a paragraph wrap as a whole
+    int m_rightToLeft = 0; // characters that make a paragraph wrap as a whole
     std::vector<Line> m_lines;
-    mutable std::vector<qreal> m_tops;  // each line's top, rebuilt after an edit
+    mutable std::vector<qreal> m_tops; // each line's top, rebuilt after an edit
     mutable bool m_topsValid = false;
     int m_lastRewrapped = 0;
 };

@@ -76,11 +76,7 @@ public:
         QString host = account.host;
         if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
             host = QLatin1Char('[') + host + QLatin1Char(']');
-        return QStringLiteral("ftp://%1:%2/%3")
-            .arg(host)
-            .arg(account.port)
-            .arg(ftpUrlPath(remotePath))
-            .toUtf8();
+        return QStringLiteral("ftp://%1:%2/%3").arg(host).arg(account.port).arg(ftpUrlPath(remotePath)).toUtf8();
     }
 
     // One handle for the whole session, so that libcurl keeps the control
@@ -101,7 +97,7 @@ public:
         api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         const QByteArray user = account.user.toUtf8();
         const QByteArray password = account.password.toUtf8();
-        api->easy_setopt(curl, CURLOPT_USERNAME, user.constData());   // libcurl copies them
+        api->easy_setopt(curl, CURLOPT_USERNAME, user.constData()); // libcurl copies them
         api->easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         // Passive mode; the data connection goes only to the host of the control
         // connection, whatever address the server's reply names.
@@ -143,17 +139,25 @@ public:
     }
 };
 
-FtpClient::FtpClient(const FtpAccount& account)
-    : d(std::make_unique<Impl>())
+FtpClient::FtpClient(const FtpAccount& account) : d(std::make_unique<Impl>())
 {
     d->account = account;
 }
 
 FtpClient::~FtpClient() = default;
 
-void FtpClient::setConnectTimeout(int seconds) { d->connectTimeout = qMax(1, seconds); }
-void FtpClient::setStallTimeout(int seconds) { d->stallTimeout = qMax(1, seconds); }
-void FtpClient::setMaxFileSize(qint64 bytes) { d->maxFileSize = qMax<qint64>(0, bytes); }
+void FtpClient::setConnectTimeout(int seconds)
+{
+    d->connectTimeout = qMax(1, seconds);
+}
+void FtpClient::setStallTimeout(int seconds)
+{
+    d->stallTimeout = qMax(1, seconds);
+}
+void FtpClient::setMaxFileSize(qint64 bytes)
+{
+    d->maxFileSize = qMax<qint64>(0, bytes);
+}
 void FtpClient::setProgressHandler(std::function<bool()> handler)
 {
     d->progressHandler = std::move(handler);
@@ -206,13 +210,24 @@ void FtpClient::disconnect()
     }
 }
 
-int FtpClient::lastErrorCode() const { return d->errorCode; }
-int FtpClient::lastReplyCode() const { return d->replyCode; }
-QString FtpClient::lastErrorText() const { return d->errorText; }
-bool FtpClient::wasCancelled() const { return d->errorCode == int(CURLE_ABORTED_BY_CALLBACK); }
+int FtpClient::lastErrorCode() const
+{
+    return d->errorCode;
+}
+int FtpClient::lastReplyCode() const
+{
+    return d->replyCode;
+}
+QString FtpClient::lastErrorText() const
+{
+    return d->errorText;
+}
+bool FtpClient::wasCancelled() const
+{
+    return d->errorCode == int(CURLE_ABORTED_BY_CALLBACK);
+}
 
-bool httpAnswers(const QString& url, int timeoutSeconds, QString* error,
-                 const std::function<bool()>& keepGoing)
+bool httpAnswers(const QString& url, int timeoutSeconds, QString* error, const std::function<bool()>& keepGoing)
 {
     const CurlLibrary* api = CurlLibrary::get();
     CURL* curl = api ? api->easy_init() : nullptr;

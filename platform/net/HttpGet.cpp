@@ -84,14 +84,14 @@ bool HttpGet::Session::prepareEasy(const QUrl& url, int timeoutSeconds)
         m_easy = m_curl.easy_init();
         if (!m_easy)
             return false;
-        m_curl.easy_setopt(m_easy, CURLOPT_COOKIEFILE, "");   // cookies in memory only
+        m_curl.easy_setopt(m_easy, CURLOPT_COOKIEFILE, ""); // cookies in memory only
         // Whatever cache sits on the way is asked to fetch anew.
         m_headers = m_curl.slist_append(m_headers, "Cache-Control: no-cache");
         m_headers = m_curl.slist_append(m_headers, "Pragma: no-cache");
     }
     const QByteArray address = url.toEncoded();
     const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    m_curl.easy_setopt(m_easy, CURLOPT_URL, address.constData());   // libcurl copies it
+    m_curl.easy_setopt(m_easy, CURLOPT_URL, address.constData()); // libcurl copies it
     m_curl.easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     m_curl.easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     m_curl.easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -99,7 +99,7 @@ bool HttpGet::Session::prepareEasy(const QUrl& url, int timeoutSeconds)
     m_curl.easy_setopt(m_easy, CURLOPT_MAXREDIRS, 50L);
     m_curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
     m_curl.easy_setopt(m_easy, CURLOPT_USERAGENT, "Mozilla/5.0");
-    m_curl.easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");   // every encoding libcurl decodes
+    m_curl.easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
     m_curl.easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, long(timeoutSeconds));
     m_curl.easy_setopt(m_easy, CURLOPT_TIMEOUT, long(timeoutSeconds));
     // A dropped fetch leaves a name lookup to finish on its own, unwaited for.
@@ -213,8 +213,7 @@ size_t HttpGet::Session::collect(char* data, size_t size, size_t count, void* se
     return size_t(bytes);
 }
 
-HttpGet::HttpGet(QObject* parent)
-    : QObject(parent), m_timer(new QTimer(this))
+HttpGet::HttpGet(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { act(qintptr(CURL_SOCKET_TIMEOUT), 0); });
@@ -258,7 +257,7 @@ void HttpGet::act(qintptr socket, int events)
         return;
     std::optional<Result> result = d->act(curl_socket_t(socket), events);
     if (result)
-        emit finished(*result);   // the last thing: a receiver may start the next fetch
+        emit finished(*result); // the last thing: a receiver may start the next fetch
 }
 
 } // namespace platform

@@ -28,9 +28,9 @@ public:
 
     struct Result
     {
-        int status = 0;     // the last HTTP status; 0 when no server answered
-        QByteArray body;    // what came of the body
-        QString error;      // why the page did not come; empty when it came whole, status below 400
+        int status = 0;  // the last HTTP status; 0 when no server answered
+        QByteArray body; // what came of the body
+        QString error;   // why the page did not come; empty when it came whole, status below 400
         bool ok() const { return error.isEmpty(); }
     };
 

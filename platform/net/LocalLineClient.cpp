@@ -82,7 +82,7 @@ QByteArray LocalLineClient::readLine(const QDeadlineTimer& deadline, const std::
         if (n > 0)
             m_received.append(chunk, n);
         else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return {};   // the server closed before a whole line
+            return {}; // the server closed before a whole line
     }
 }
 

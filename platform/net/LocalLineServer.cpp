@@ -32,8 +32,7 @@ constexpr int kAcceptRetryMs = 200;
 
 } // namespace
 
-LocalLineServer::LocalLineServer(QObject* parent)
-    : QObject(parent)
+LocalLineServer::LocalLineServer(QObject* parent) : QObject(parent)
 {
 }
 
@@ -58,7 +57,7 @@ bool LocalLineServer::listen(const QString& path, Answerer answerer)
     QTemporaryDir staging(QFileInfo(path).absolutePath() + QLatin1Char('/'));
     const QByteArray stagingPath = QFile::encodeName(staging.path() + QStringLiteral("/s"));
     sockaddr_un address;
-    sockaddr_un placed;   // only checked: the path must fit an address too
+    sockaddr_un placed; // only checked: the path must fit an address too
     if (!staging.isValid() || !unixsocket::addressOf(stagingPath, &address)
         || !unixsocket::addressOf(m_path, &placed))
         return false;

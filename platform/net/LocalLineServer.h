@@ -73,7 +73,7 @@ private:
     std::list<Connection> m_connections;
     quint64 m_nextId = 0;
     int m_idleLimitMs = kDefaultIdleLimitMs;
-    QTimer* m_acceptRetry = nullptr;   // after the process ran out of descriptors
+    QTimer* m_acceptRetry = nullptr; // after the process ran out of descriptors
 };
 
 } // namespace platform

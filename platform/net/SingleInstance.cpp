@@ -38,7 +38,8 @@ enum class Reach { Connected, NothingThere, NotTrusted };
 // socket file and the process listening on it are all this user's.
 Reach reachOwnSocket(const QString& name, const QString& folder, int timeoutMs, LocalLineClient& client)
 {
-    struct stat st {};
+    struct stat st
+    {};
     const QByteArray dir = QFile::encodeName(folder);
     if (::lstat(dir.constData(), &st) != 0)
         return Reach::NothingThere;
@@ -56,10 +57,7 @@ Reach reachOwnSocket(const QString& name, const QString& folder, int timeoutMs, 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
-    : QObject(parent),
-      m_name(name),
-      m_folder(folder),
-      m_lock(std::make_unique<QLockFile>(lockPath(name, folder)))
+    : QObject(parent), m_name(name), m_folder(folder), m_lock(std::make_unique<QLockFile>(lockPath(name, folder)))
 {
     // A lock of a copy that still runs never goes stale by age; one left by a
     // copy that died is taken over (QLockFile checks the owner's process).
@@ -122,19 +120,16 @@ QByteArray SingleInstance::answer(const QByteArray& request)
     return closing ? kClosing : kRefused;
 }
 
-SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, const QString& folder,
-                                                         int timeoutMs,
+SingleInstance::CloseAnswer SingleInstance::requestClose(const QString& name, const QString& folder, int timeoutMs,
                                                          const std::function<bool()>& keepWaiting)
 {
     LocalLineClient client;
     switch (reachOwnSocket(name, folder, std::min(timeoutMs, 5000), client)) {
-    case Reach::NotTrusted:
-        return CloseAnswer::NotTrusted;
+    case Reach::NotTrusted: return CloseAnswer::NotTrusted;
     case Reach::NothingThere:
         // A copy that holds the lock but takes no connection is still running.
         return isRunning(name, folder) ? CloseAnswer::NoAnswer : CloseAnswer::NotRunning;
-    case Reach::Connected:
-        break;
+    case Reach::Connected: break;
     }
     client.send(kCloseRequest);
     // The answer may take as long as the user needs for the save questions.

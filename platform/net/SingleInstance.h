@@ -37,9 +37,9 @@ public:
     ~SingleInstance() override;
 
     enum class Acquired {
-        Primary,           // the only copy: it holds the lock and listens until destroyed
-        AnotherCopyRuns,   // another copy holds the lock
-        Unavailable,       // the folder, the lock or the socket cannot be had (problem())
+        Primary,         // the only copy: it holds the lock and listens until destroyed
+        AnotherCopyRuns, // another copy holds the lock
+        Unavailable,     // the folder, the lock or the socket cannot be had (problem())
     };
     // Makes the folder when it is missing (0700); checks it before anything
     // is put there.
@@ -55,9 +55,9 @@ public:
     enum class CloseAnswer {
         Closing,
         Refused,
-        NotRunning,   // no copy holds the lock, and nothing listens
-        NoAnswer,     // a copy runs but gave no answer in time
-        NotTrusted,   // the folder, the socket or its listener is another account's: nobody was asked
+        NotRunning, // no copy holds the lock, and nothing listens
+        NoAnswer,   // a copy runs but gave no answer in time
+        NotTrusted, // the folder, the socket or its listener is another account's: nobody was asked
     };
     // Asks the copy that listens under name in folder to close and waits for
     // its answer. keepWaiting, when given, is called between short waits (to

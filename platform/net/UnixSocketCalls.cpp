@@ -23,7 +23,8 @@ bool addressOf(const QByteArray& path, sockaddr_un* address)
 
 bool peerIsThisUser(int fd)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {};
     socklen_t length = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;

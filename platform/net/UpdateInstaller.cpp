@@ -60,7 +60,7 @@ public:
     struct Installed
     {
         QString target;
-        QString backup;     // empty when there was no file before
+        QString backup; // empty when there was no file before
     };
 
     // Creates the folders of a relative path's parent below the root, refusing
@@ -114,10 +114,10 @@ public:
             reportProgress(done, total);
         }
         ok = ok && copy.flush();
-        QFileDevice::Permissions permissions =
-            info.exists() ? QFile::permissions(target)
-                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                | QFileDevice::ReadOther;
+        QFileDevice::Permissions permissions = info.exists()
+                                                   ? QFile::permissions(target)
+                                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         if (!info.exists() && (source.permissions() & QFileDevice::ExeOwner))
             permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         ok = ok && copy.setPermissions(permissions);
@@ -159,20 +159,17 @@ public:
             if (it->backup.isEmpty())
                 QFile::remove(it->target);
             else
-                ::rename(QFile::encodeName(it->backup).constData(),
-                         QFile::encodeName(it->target).constData());
+                ::rename(QFile::encodeName(it->backup).constData(), QFile::encodeName(it->target).constData());
         }
         for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
             QDir().rmdir(*it);
     }
 };
 
-UpdateInstaller::UpdateInstaller(const QString& programFolder)
-    : d(std::make_unique<Impl>())
+UpdateInstaller::UpdateInstaller(const QString& programFolder) : d(std::make_unique<Impl>())
 {
     const QString canonical = QFileInfo(programFolder).canonicalFilePath();
-    d->root = canonical.isEmpty() ? QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath())
-                                  : canonical;
+    d->root = canonical.isEmpty() ? QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath()) : canonical;
 }
 
 UpdateInstaller::~UpdateInstaller() = default;
@@ -342,12 +339,12 @@ bool UpdateInstaller::removeFolderTree(const QString& folder, QString* error)
     // attributes are cleared before a deletion.
     QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
-    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadOwner);
     while (it.hasNext()) {
         const QString sub = it.next();
-        QFile::setPermissions(sub, QFile::permissions(sub) | QFileDevice::WriteOwner
-                                       | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+        QFile::setPermissions(sub, QFile::permissions(sub) | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       | QFileDevice::ReadOwner);
     }
     if (QDir(folder).removeRecursively())
         return true;

@@ -15,10 +15,10 @@ class SettingsStore;
 // Where the update account and the installer page are kept, with their defaults.
 struct UpdateServerSettings
 {
-    static const QString kSection;          // "ConOnline\Init" under QuillcatClient
+    static const QString kSection; // "ConOnline\Init" under QuillcatClient
     static const QString kDefaultHost;
     static const int kDefaultPort = 10021;
-    static const QString kDefaultUser;      // the same word as the password
+    static const QString kDefaultUser; // the same word as the password
     static const QString kDefaultPassword;
     static const QString kDefaultDownloadPage;
 

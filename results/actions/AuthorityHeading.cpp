@@ -13,8 +13,8 @@ namespace {
 
 const QString kLink = QStringLiteral("|=");
 const QString kNoHeading = QStringLiteral("|?");
-constexpr int kNoHeadingTags = 5;      // no heading tags configured for the field
-constexpr int kNoHeadingField = 4;     // the record has none of them
+constexpr int kNoHeadingTags = 5;  // no heading tags configured for the field
+constexpr int kNoHeadingField = 4; // the record has none of them
 
 int subfieldIndex(const field& f, const QString& code)
 {
@@ -35,8 +35,7 @@ QString fieldText(const field& f)
 
 } // namespace
 
-AuthorityHeading::AuthorityHeading(platform::SettingsStore& settings,
-                                   platform::MessageSink& messages)
+AuthorityHeading::AuthorityHeading(platform::SettingsStore& settings, platform::MessageSink& messages)
     : m_settings(settings), m_messages(messages)
 {
 }
@@ -49,8 +48,8 @@ void AuthorityHeading::configError(int n)
 QStringList AuthorityHeading::headingTags(const QString& windowformat, const QString& tag,
                                           const QString& windowKind) const
 {
-    const QString name = windowKind == QLatin1String("gf_default2")
-        ? QStringLiteral("authority_title") : QStringLiteral("authority_name");
+    const QString name = windowKind == QLatin1String("gf_default2") ? QStringLiteral("authority_title")
+                                                                    : QStringLiteral("authority_name");
     const QString list = shell::readDefinition(m_settings, windowformat, tag, name);
     QStringList tags;
     for (const QString& t : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -60,10 +59,8 @@ QStringList AuthorityHeading::headingTags(const QString& windowformat, const QSt
     return tags;
 }
 
-bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver,
-                                            const colfield& authorityRecord,
-                                            const QString& windowformat,
-                                            const QString& windowKind)
+bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver, const colfield& authorityRecord,
+                                            const QString& windowformat, const QString& windowKind)
 {
     const ColfieldPtr picked = receiver.pickedField();
     if (!picked || picked->count() < 1)
@@ -78,7 +75,8 @@ bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver,
     FieldPtr heading;
     for (const QString& t : tags) {
         const int index = authorityRecord.count() > 0
-            ? findFieldIndex(authorityRecord, t, windowformat, 1, false, QStringLiteral("find")) : 0;
+                              ? findFieldIndex(authorityRecord, t, windowformat, 1, false, QStringLiteral("find"))
+                              : 0;
         if (index > 0) {
             heading = authorityRecord.Item(index);
             break;
@@ -89,9 +87,9 @@ bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver,
         return false;
     }
     const int control = authorityRecord.count() > 0
-        ? findFieldIndex(authorityRecord, QStringLiteral("001"), windowformat, 1, false,
-                         QStringLiteral("find"))
-        : 0;
+                            ? findFieldIndex(authorityRecord, QStringLiteral("001"), windowformat, 1, false,
+                                             QStringLiteral("find"))
+                            : 0;
     const QString controlNumber = control > 0 ? fieldText(*authorityRecord.Item(control)) : QString();
     const QString indicator = asked->indicator();
     picked->remove(1);

@@ -34,8 +34,7 @@ public:
     void authoritylinksubfields(shell::HeadingReceiver& receiver);
 
     // The authority tags configured for a bibliographic tag, in the order they are tried.
-    QStringList headingTags(const QString& windowformat, const QString& tag,
-                            const QString& windowKind) const;
+    QStringList headingTags(const QString& windowformat, const QString& tag, const QString& windowKind) const;
 
 private:
     void configError(int n);

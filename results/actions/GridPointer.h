@@ -13,18 +13,18 @@ struct GridState
 {
     bool isLocalView = false;
     bool isEditView = false;
-    bool searchEnabled = true;      // mnuSearch: false while a request runs
-    bool scanListShown = false;     // a scan-term list, no term searched yet
-    bool listSetUp = false;         // the heading cell at row 0, column 0 is set
+    bool searchEnabled = true;  // mnuSearch: false while a request runs
+    bool scanListShown = false; // a scan-term list, no term searched yet
+    bool listSetUp = false;     // the heading cell at row 0, column 0 is set
     int displayFieldCount = 0;
-    int cols = 0;                   // the grid's column count; the last is the mark column
+    int cols = 0; // the grid's column count; the last is the mark column
 };
 
 enum class GridPress {
     Nothing,
-    SortByColumn,     // sort by the pressed heading, keeping the highlighted record
-    ToggleMark,       // the mark cell flips; highlight and display stay
-    ShowRow,          // highlightresultrow and marcshow
+    SortByColumn, // sort by the pressed heading, keeping the highlighted record
+    ToggleMark,   // the mark cell flips; highlight and display stay
+    ShowRow,      // highlightresultrow and marcshow
 };
 
 // Whether the grid answers presses and arrows at all now.
@@ -40,9 +40,9 @@ bool showsPopup(const GridState& state, bool rightButton);
 
 struct PopupStates
 {
-    bool deleteRow = false;      // popdelete: the action row
-    bool compare = false;        // popshow: edit view, an action row
-    bool download = false;       // popdownload: some row marked
+    bool deleteRow = false; // popdelete: the action row
+    bool compare = false;   // popshow: edit view, an action row
+    bool download = false;  // popdownload: some row marked
 };
 PopupStates popupStates(const GridState& state, int actionRow, int rows, bool anyMarked);
 

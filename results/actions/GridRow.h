@@ -18,14 +18,14 @@ namespace results {
 struct GridRow
 {
     int row = 0;
-    QString term;          // column 0
-    QString position;      // c+1
-    QString connection;    // c+2
-    QString format;        // c+3
-    QString database;      // c+4
-    QString slot;          // c+5
-    QString extra;         // c+6
-    bool marked = false;   // the last column holds "*"
+    QString term;        // column 0
+    QString position;    // c+1
+    QString connection;  // c+2
+    QString format;      // c+3
+    QString database;    // c+4
+    QString slot;        // c+5
+    QString extra;       // c+6
+    bool marked = false; // the last column holds "*"
 
     bool hasPosition() const { return !position.isEmpty(); }
     // The 1-based cache slot of the row's own record: c+1 for a local row,

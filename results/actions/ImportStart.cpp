@@ -8,8 +8,8 @@
 
 namespace results {
 
-ImportStart::ImportStart(shell::LocalStore& store, shell::LoginState& login,
-                         platform::MessageSink& messages, ImportHost& host)
+ImportStart::ImportStart(shell::LocalStore& store, shell::LoginState& login, platform::MessageSink& messages,
+                         ImportHost& host)
     : m_store(store), m_login(login), m_messages(messages), m_host(host)
 {
 }
@@ -35,17 +35,19 @@ ImportOutcome ImportStart::chooseimportfile()
     if (path.isEmpty())
         return {};
     if (!ToCheckFile(path)
-        && shell::tell(m_messages, localtexts::notIso2709Question(), platform::Buttons::YesNo, platform::Icon::Question)
-            != platform::Answer::Yes)
+        && shell::tell(m_messages, localtexts::notIso2709Question(), platform::Buttons::YesNo,
+                       platform::Icon::Question)
+               != platform::Answer::Yes)
         return {};
     const QString format = RecordFileImport::askFormat(m_messages);
     RecordFileImport import(m_store, m_login, m_messages);
     import.setBatchSize(m_batchSize);
-    import.setProgress([this](const ImportProgress& p) { return m_host.importProgress(p); });
-    const ImportOutcome outcome = import.importrecordfile(path, format);
-    m_host.importFinished();
-    RecordFileImport::reportOutcome(outcome, m_messages);
-    return outcome;
-}
+    import.setProgress([this](const ImportProgress& p) { return m_host.importProgress(p);
+});
+const ImportOutcome outcome = import.importrecordfile(path, format);
+m_host.importFinished();
+RecordFileImport::reportOutcome(outcome, m_messages);
+return outcome;
+} // namespace results
 
 } // namespace results

@@ -41,8 +41,8 @@ public:
 class ImportStart
 {
 public:
-    ImportStart(shell::LocalStore& store, shell::LoginState& login,
-                platform::MessageSink& messages, ImportHost& host);
+    ImportStart(shell::LocalStore& store, shell::LoginState& login, platform::MessageSink& messages,
+                ImportHost& host);
 
     void setBatchSize(int rows) { m_batchSize = rows; }
     // Not started when the login, the file dialog or a question ended it.

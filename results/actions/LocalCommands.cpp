@@ -14,10 +14,13 @@
 
 namespace results {
 
-LocalCommands::LocalCommands(shell::LocalStore& store, shell::LoginState& login,
-                             platform::SettingsStore& settings, platform::MessageSink& messages,
-                             LocalCommandHost& host, Window window)
-    : m_store(store), m_login(login), m_settings(settings), m_messages(messages), m_host(host),
+LocalCommands::LocalCommands(shell::LocalStore& store, shell::LoginState& login, platform::SettingsStore& settings,
+                             platform::MessageSink& messages, LocalCommandHost& host, Window window)
+    : m_store(store),
+      m_login(login),
+      m_settings(settings),
+      m_messages(messages),
+      m_host(host),
       m_window(std::move(window))
 {
 }
@@ -25,7 +28,7 @@ LocalCommands::LocalCommands(shell::LocalStore& store, shell::LoginState& login,
 bool LocalCommands::ask(const QString& question)
 {
     return shell::tell(m_messages, question, platform::Buttons::YesNo, platform::Icon::Question)
-        == platform::Answer::Yes;
+           == platform::Answer::Yes;
 }
 
 void LocalCommands::tell(const QString& text)
@@ -60,8 +63,7 @@ bool LocalCommands::ensureCheckRight()
 
 bool LocalCommands::viewHasRows(bool editView)
 {
-    LocalView view(m_store, editView ? LocalViewKind::Edit : LocalViewKind::Proofread,
-                   m_login.loginuserid);
+    LocalView view(m_store, editView ? LocalViewKind::Edit : LocalViewKind::Proofread, m_login.loginuserid);
     return view.total() > 0;
 }
 
@@ -116,7 +118,8 @@ void LocalCommands::clearlocalstore()
     maintenance.setProgress([this](int deleted, int total) { return m_host.clearProgress(deleted, total); });
     bool cleared = false;
     if (maintenance.hasUnfinished()) {
-        const platform::Answer all = shell::tell(m_messages, actiontexts::unfinishedQuestion(), platform::Buttons::YesNoCancel, platform::Icon::Question);
+        const platform::Answer all = shell::tell(m_messages, actiontexts::unfinishedQuestion(),
+                                                 platform::Buttons::YesNoCancel, platform::Icon::Question);
         if (all == platform::Answer::Cancel || !ask(actiontexts::reallyDelete())) {
             endWithoutWindow();
             return;
@@ -153,8 +156,7 @@ bool LocalCommands::deleteOwnRow(const GridRow& row)
     return LocalStoreMaintenance(m_store, m_login.loginuserid).deleteRow(row.connection, recordid);
 }
 
-DeleteOutcome LocalCommands::finishDelete(int rowsBefore, QList<int> removed, int currentRow,
-                                          bool currentGone)
+DeleteOutcome LocalCommands::finishDelete(int rowsBefore, QList<int> removed, int currentRow, bool currentGone)
 {
     DeleteOutcome outcome;
     outcome.asked = true;
@@ -207,8 +209,7 @@ DeleteOutcome LocalCommands::deleteactionrow(const QList<GridRow>& rows, int act
 {
     const auto row = std::find_if(rows.begin(), rows.end(),
                                   [actionRow](const GridRow& r) { return r.row == actionRow; });
-    if (!m_window.localWindow || actionRow < 1 || row == rows.end()
-        || !ask(actiontexts::reallyDelete()))
+    if (!m_window.localWindow || actionRow < 1 || row == rows.end() || !ask(actiontexts::reallyDelete()))
         return {};
     if (!deleteOwnRow(*row)) {
         tell(actiontexts::notDeleted(1));
@@ -249,8 +250,7 @@ void LocalCommands::selectdatabasefile()
     }
     if (!m_host.useStoreFolder(folder))
         return;
-    m_settings.writeSetting(m_window.settingsKey, QStringLiteral("dbpath"),
-                            QStringLiteral("dbpath"), folder);
+    m_settings.writeSetting(m_window.settingsKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"), folder);
 }
 
 void LocalCommands::loginlocalstore()

@@ -54,11 +54,11 @@ public:
 // What a delete leaves for the grid.
 struct DeleteOutcome
 {
-    bool asked = false;              // the question was answered Yes
-    QList<int> removedRows;          // grid rows to remove, highest first
-    bool emptyFirstRow = false;      // the last row goes: row 1 stays, emptied
-    QString pageText;                // txtbatch: "共找到N条记录" or "没有记录"
-    int currentRow = 0;              // the row to highlight afterwards (0: keep)
+    bool asked = false;         // the question was answered Yes
+    QList<int> removedRows;     // grid rows to remove, highest first
+    bool emptyFirstRow = false; // the last row goes: row 1 stays, emptied
+    QString pageText;           // txtbatch: "共找到N条记录" or "没有记录"
+    int currentRow = 0;         // the row to highlight afterwards (0: keep)
     int deleted = 0;
 };
 
@@ -67,14 +67,13 @@ class LocalCommands
 public:
     struct Window
     {
-        bool localWindow = false;    // a local-store window (else a search window)
-        bool editView = true;        // its view
-        QString settingsKey;         // where dbpath\dbpath is kept
+        bool localWindow = false; // a local-store window (else a search window)
+        bool editView = true;     // its view
+        QString settingsKey;      // where dbpath\dbpath is kept
     };
 
-    LocalCommands(shell::LocalStore& store, shell::LoginState& login,
-                  platform::SettingsStore& settings, platform::MessageSink& messages,
-                  LocalCommandHost& host, Window window);
+    LocalCommands(shell::LocalStore& store, shell::LoginState& login, platform::SettingsStore& settings,
+                  platform::MessageSink& messages, LocalCommandHost& host, Window window);
 
     void openeditview();
     void opencheckview();

@@ -12,8 +12,7 @@ namespace {
 bool isUnicodeSet(const QString& charset)
 {
     const QString lower = charset.toLower();
-    return lower == QLatin1String("utf-8") || lower == QLatin1String("unicode")
-        || lower == QLatin1String("ucs-2");
+    return lower == QLatin1String("utf-8") || lower == QLatin1String("unicode") || lower == QLatin1String("ucs-2");
 }
 
 } // namespace
@@ -21,7 +20,7 @@ bool isUnicodeSet(const QString& charset)
 bool RowOpening::ask(const QString& question)
 {
     return shell::tell(m_messages, question, platform::Buttons::YesNo, platform::Icon::Question)
-        == platform::Answer::Yes;
+           == platform::Answer::Yes;
 }
 
 OpenStep RowOpening::openresultrecord(const GridRow& row, const OpenContext& context)
@@ -57,15 +56,14 @@ OpenStep RowOpening::openLocal(const GridRow& row, const OpenContext& context)
     return step;
 }
 
-QString RowOpening::scanTermQuery(const QString& term, const QString& charset,
-                                  const QString& useAttribute)
+QString RowOpening::scanTermQuery(const QString& term, const QString& charset, const QString& useAttribute)
 {
     if (term.contains(QLatin1Char('"'))) {
         shell::tell(m_messages, actiontexts::termWithQuote(), platform::Buttons::Ok, platform::Icon::Warning);
         return {};
     }
-    const QString quoted = QLatin1Char('"') + term + QLatin1Char('"') + QLatin1Char('/')
-        + useAttribute + QStringLiteral("////100/");
+    const QString quoted = QLatin1Char('"') + term + QLatin1Char('"') + QLatin1Char('/') + useAttribute
+                           + QStringLiteral("////100/");
     if (charset.toUpper() == QLatin1String("GBK"))
         return quoted;
     return query::convertQueryCharset(quoted, isUnicodeSet(charset) ? QStringLiteral("ucs-2") : charset,

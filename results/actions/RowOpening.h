@@ -25,40 +25,40 @@ struct OpenContext
 {
     bool isLocalView = false;
     bool isEditView = false;
-    bool searchEnabled = true;      // mnuSearch: false while a request runs
+    bool searchEnabled = true; // mnuSearch: false while a request runs
     bool scanRequested = false;
     bool scanTermChosen = false;
-    bool authorityWindow = false;   // winstate gf_default1 or gf_default2
+    bool authorityWindow = false; // winstate gf_default1 or gf_default2
     bool sessionReady = false;
-    QString scanCharset;            // connCharset(0)
-    QString scanNumstr;             // the use attribute the scan ran on
-    QString scanPointstr;           // its access point's name
+    QString scanCharset;  // connCharset(0)
+    QString scanNumstr;   // the use attribute the scan ran on
+    QString scanPointstr; // its access point's name
 };
 
 struct OpenStep
 {
     enum class Kind {
-        Nothing,         // not opened (heading row, no position, a request running, No)
-        EditLocal,       // catalog hand-over with the record of recordSlot
-        SearchTerm,      // search: the term's query; caption; search when runSearch
-        FetchRemote,     // full fetch of position on connection
-        OpenAuthority,   // authority hand-over with the record of recordSlot
-        Refused,         // a message was shown
+        Nothing,       // not opened (heading row, no position, a request running, No)
+        EditLocal,     // catalog hand-over with the record of recordSlot
+        SearchTerm,    // search: the term's query; caption; search when runSearch
+        FetchRemote,   // full fetch of position on connection
+        OpenAuthority, // authority hand-over with the record of recordSlot
+        Refused,       // a message was shown
     };
     Kind kind = Kind::Nothing;
-    int recordSlot = 0;                    // 1-based slot of rowRecords
-    shell::CatalogHandover catalog;        // EditLocal (record filled by the window)
-    shell::AuthorityHandover authority;    // OpenAuthority (record filled by the window)
+    int recordSlot = 0;                 // 1-based slot of rowRecords
+    shell::CatalogHandover catalog;     // EditLocal (record filled by the window)
+    shell::AuthorityHandover authority; // OpenAuthority (record filled by the window)
     // SearchTerm: the quoted operand as rpn, its hexadecimal form for Unicode
     // targets as unicodeRpn, and the display text.
     QueryRequest search;
-    QString query;                         // SearchTerm: str_RPN_Query on connection 0
-    QString caption;                       // SearchTerm: empty keeps the caption
+    QString query;   // SearchTerm: str_RPN_Query on connection 0
+    QString caption; // SearchTerm: empty keeps the caption
     bool runSearch = false;
-    int connection = 0;                    // FetchRemote
+    int connection = 0; // FetchRemote
     qint64 position = 0;
-    QString format;                        // FetchRemote: the row's record syntax
-    QString database;                      // FetchRemote: the row's own database
+    QString format;   // FetchRemote: the row's record syntax
+    QString database; // FetchRemote: the row's own database
 };
 
 class RowOpening

@@ -11,8 +11,7 @@ constexpr int kDateFixed = 1200;
 
 int fixedWidth(const QString& name)
 {
-    if (name == QStringLiteral("封面") || name == QStringLiteral("目次")
-        || name == QStringLiteral("题名页"))
+    if (name == QStringLiteral("封面") || name == QStringLiteral("目次") || name == QStringLiteral("题名页"))
         return kNarrowFixed;
     if (name == QStringLiteral("出版日期"))
         return kDateFixed;

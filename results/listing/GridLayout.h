@@ -27,16 +27,16 @@ enum class GridKind { Search, LocalStore, AuthorityFind };
 
 struct GridColumns
 {
-    int display = 0;                 // d
+    int display = 0; // d
     GridKind kind = GridKind::Search;
 
     static constexpr int kNumber = 0;
     static constexpr int kFirstDisplay = 1;
     int rowNumber() const { return display + 1; }
-    int connection() const { return display + 2; }   // local: editid
+    int connection() const { return display + 2; } // local: editid
     int format() const { return display + 3; }
     int database() const { return display + 4; }
-    int position() const { return display + 5; }     // local: recordid
+    int position() const { return display + 5; } // local: recordid
     // -1 in a local-store view, which has no level column.
     int level() const { return kind == GridKind::LocalStore ? -1 : display + 6; }
     int mark() const { return kind == GridKind::LocalStore ? display + 6 : display + 7; }

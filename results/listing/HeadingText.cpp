@@ -33,10 +33,11 @@ bool absent(const QString& part)
     return part.isEmpty() || part == kNothing;
 }
 
-QString subfieldValue(const colfield& record, const QString& tag, const QString& code,
-                      const QString& format, int occurrence = 1)
+QString subfieldValue(const colfield& record, const QString& tag, const QString& code, const QString& format,
+                      int occurrence = 1)
 {
-    return getMarcValue(record, {.tag = tag, .format = format, .fieldOccurrence = occurrence, .subfieldCode = code});
+    return getMarcValue(record,
+                        {.tag = tag, .format = format, .fieldOccurrence = occurrence, .subfieldCode = code});
 }
 
 QString indicatorText(const colfield& record, const HeadingRule& rule, const QString& format)
@@ -132,8 +133,8 @@ QString nameHeadingText(const colfield& record, const QString& format)
     const std::span<const NameTag> names = format == QLatin1String("cnmarc") ? std::span<const NameTag>(kCnNames)
                                                                              : std::span<const NameTag>(kUsNames);
     for (const NameTag& name : names) {
-        const QString text = collectnamesubfields(record, QLatin1String(name.codes),
-                                                  QLatin1String(name.tag), format);
+        const QString text = collectnamesubfields(record, QLatin1String(name.codes), QLatin1String(name.tag),
+                                                  format);
         if (!text.isEmpty())
             return text;
     }
@@ -143,17 +144,12 @@ QString nameHeadingText(const colfield& record, const QString& format)
 QString headingText(const colfield& record, const HeadingRule& rule, const QString& format)
 {
     switch (rule.kind()) {
-    case HeadingRule::Kind::Name:
-        return cleaned(nameHeadingText(record, format));
-    case HeadingRule::Kind::Indicator:
-        return cleaned(indicatorText(record, rule, format));
-    case HeadingRule::Kind::One:
-        return cleaned(subfieldValue(record, rule.tagPart, rule.codePart, format));
-    case HeadingRule::Kind::Several:
-        return cleaned(severalText(record, rule, format));
+    case HeadingRule::Kind::Name: return cleaned(nameHeadingText(record, format));
+    case HeadingRule::Kind::Indicator: return cleaned(indicatorText(record, rule, format));
+    case HeadingRule::Kind::One: return cleaned(subfieldValue(record, rule.tagPart, rule.codePart, format));
+    case HeadingRule::Kind::Several: return cleaned(severalText(record, rule, format));
     case HeadingRule::Kind::Empty:
-    case HeadingRule::Kind::None:
-        break;
+    case HeadingRule::Kind::None: break;
     }
     return QString();
 }
@@ -172,9 +168,8 @@ QString collecttracings(const colfield& record, const QString& tag, const QStrin
     return result;
 }
 
-AuthorityRowTexts authorityRowTexts(const colfield& record, const QString& format,
-                                    const QStringList& headingTags, const QStringList& seeFromTags,
-                                    const QStringList& seeAlsoTags)
+AuthorityRowTexts authorityRowTexts(const colfield& record, const QString& format, const QStringList& headingTags,
+                                    const QStringList& seeFromTags, const QStringList& seeAlsoTags)
 {
     AuthorityRowTexts texts;
     for (const QString& tag : headingTags) {

@@ -61,8 +61,7 @@ struct AuthorityRowTexts
     QString seeFrom, seeFromTag;
     QString seeAlso, seeAlsoTag;
 };
-AuthorityRowTexts authorityRowTexts(const colfield& record, const QString& format,
-                                    const QStringList& headingTags, const QStringList& seeFromTags,
-                                    const QStringList& seeAlsoTags);
+AuthorityRowTexts authorityRowTexts(const colfield& record, const QString& format, const QStringList& headingTags,
+                                    const QStringList& seeFromTags, const QStringList& seeAlsoTags);
 
 } // namespace results

@@ -9,15 +9,14 @@ namespace {
 bool isUtf16Set(const QString& charset)
 {
     return charset.compare(QLatin1String("ucs-2"), Qt::CaseInsensitive) == 0
-        || charset.compare(QLatin1String("unicode"), Qt::CaseInsensitive) == 0;
+           || charset.compare(QLatin1String("unicode"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 QByteArray readerBytes(const QByteArray& bytes, const QString& charset)
 {
-    if (!isUtf16Set(charset) || bytes.size() < 2 || quint8(bytes.at(0)) != 0xFE
-        || quint8(bytes.at(1)) != 0xFF)
+    if (!isUtf16Set(charset) || bytes.size() < 2 || quint8(bytes.at(0)) != 0xFE || quint8(bytes.at(1)) != 0xFF)
         return bytes;
     QByteArray out = bytes.mid(2);
     for (qsizetype j = 0; j + 1 < out.size(); j += 2)

@@ -15,9 +15,9 @@ namespace results {
 
 struct ListedRecord
 {
-    ColfieldPtr record;          // null when there were no bytes
-    QString format;              // "usmarc" or "cnmarc"
-    Iso2709ReadStatus status;    // of the second, reporting parse
+    ColfieldPtr record;       // null when there were no bytes
+    QString format;           // "usmarc" or "cnmarc"
+    Iso2709ReadStatus status; // of the second, reporting parse
 };
 
 // The bytes the reader takes. For "ucs-2" and "unicode" a record that starts

@@ -43,9 +43,8 @@ QString headerText(const MarcShowContext& context)
 {
     if (context.kind != GridKind::Search)
         return QString(kTab);
-    QString text = resultsText(texts::kHost) + kTab + context.server + kTab
-        + resultsText(texts::kDatabase) + kTab
-        + (context.database.isEmpty() ? context.databases : context.database);
+    QString text = resultsText(texts::kHost) + kTab + context.server + kTab + resultsText(texts::kDatabase) + kTab
+                   + (context.database.isEmpty() ? context.databases : context.database);
     if (!context.level.isEmpty())
         text += kTab + QStringLiteral("数据级别：") + kTab + context.level;
     return text;

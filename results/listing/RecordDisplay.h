@@ -35,7 +35,7 @@ struct RecordLine
 struct RecordShow
 {
     QList<RecordLine> lines;
-    int labelWidth = 0;     // points; 30 when field explanations are off
+    int labelWidth = 0; // points; 30 when field explanations are off
     int textWidth = 0;
     // The list box's column widths as one text: "label;text".
     QString columnWidths() const;
@@ -44,12 +44,12 @@ struct RecordShow
 struct MarcShowContext
 {
     GridKind kind = GridKind::Search;
-    QString format;             // "cnmarc" or another format name
-    bool captionsOn = false;    // field explanations
-    QString server;             // the connection's host (search window)
-    QString database;           // the row's database; empty: databases
-    QString databases;          // the connection's database list
-    QString level;              // the row's record level, may be empty
+    QString format;          // "cnmarc" or another format name
+    bool captionsOn = false; // field explanations
+    QString server;          // the connection's host (search window)
+    QString database;        // the row's database; empty: databases
+    QString databases;       // the connection's database list
+    QString level;           // the row's record level, may be empty
 };
 
 inline constexpr int kRecordPieceLength = 2040;

@@ -21,8 +21,8 @@ constexpr int kAuthorityColumns = 3;
 
 } // namespace
 
-ResultGrid::ResultGrid(platform::SettingsStore& settings, platform::MessageSink& messages,
-                       GridKind kind, platform::GridModel* grid, QObject* parent)
+ResultGrid::ResultGrid(platform::SettingsStore& settings, platform::MessageSink& messages, GridKind kind,
+                       platform::GridModel* grid, QObject* parent)
     : QObject(parent), m_settings(settings), m_messages(messages), m_kind(kind)
 {
     if (!grid) {
@@ -170,11 +170,12 @@ void ResultGrid::loadRules(const QString& format)
     m_rules.clear();
     const config::DisplayRuleStore store(m_settings, m_messages);
     const QString section = (m_kind == GridKind::AuthorityFind ? kGfTree : QString())
-        + (format == QLatin1String("cnmarc") ? QStringLiteral("tree_cn") : QStringLiteral("tree_us"));
+                            + (format == QLatin1String("cnmarc") ? QStringLiteral("tree_cn")
+                                                                 : QStringLiteral("tree_us"));
     for (const QString& name : m_names) {
         const QString text = m_kind == GridKind::AuthorityFind
-            ? m_settings.readSetting(platform::kClientKey, section, name)
-            : store.ruleText(name, format);
+                                 ? m_settings.readSetting(platform::kClientKey, section, name)
+                                 : store.ruleText(name, format);
         m_rules.push_back(HeadingRule::fromText(text));
     }
 }
@@ -183,10 +184,11 @@ QStringList ResultGrid::displayTexts(const colfield& record, const QString& form
 {
     QStringList texts;
     if (m_kind == GridKind::AuthorityFind) {
-        const AuthorityRowTexts a = authorityRowTexts(
-            record, format,
-            format == QLatin1String("usmarc") ? m_authorityTags.usHeading : m_authorityTags.cnHeading,
-            m_authorityTags.seeFrom, m_authorityTags.seeAlso);
+        const AuthorityRowTexts a = authorityRowTexts(record, format,
+                                                      format == QLatin1String("usmarc")
+                                                          ? m_authorityTags.usHeading
+                                                          : m_authorityTags.cnHeading,
+                                                      m_authorityTags.seeFrom, m_authorityTags.seeAlso);
         captionAuthorityColumns(a, format);
         return {a.heading, a.seeFrom, a.seeAlso};
     }
@@ -402,7 +404,7 @@ bool ResultGrid::isDateColumn(int col) const
     const HeadingRule& rule = m_rules[size_t(col - 1)];
     return (rule.codePart == QLatin1String("|c")
             && (rule.tagPart == QLatin1String("260") || rule.tagPart == QLatin1String("264")))
-        || (rule.codePart == QLatin1String("|d") && rule.tagPart == QLatin1String("210"));
+           || (rule.codePart == QLatin1String("|d") && rule.tagPart == QLatin1String("210"));
 }
 
 bool ResultGrid::sortByHeading(int col)

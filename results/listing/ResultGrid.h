@@ -51,19 +51,19 @@ namespace results {
 struct ListedRow
 {
     bool local = false;
-    int connection = -1;          // remote rows
-    QString database;             // as the control reported it for the record
-    qint64 number = 0;            // column 0: position shown (remote) or recordid (local)
-    qint64 position = 0;          // position in the connection's result set
-    qint64 listing = 0;           // the row's number in the listing (hidden cells d+1, d+5)
-    QByteArray bytes;             // the record as received or stored
-    QString charset;              // readIso2709's name for the bytes
+    int connection = -1; // remote rows
+    QString database;    // as the control reported it for the record
+    qint64 number = 0;   // column 0: position shown (remote) or recordid (local)
+    qint64 position = 0; // position in the connection's result set
+    qint64 listing = 0;  // the row's number in the listing (hidden cells d+1, d+5)
+    QByteArray bytes;    // the record as received or stored
+    QString charset;     // readIso2709's name for the bytes
     QString recordSyntax;
-    QString format;               // "usmarc" or "cnmarc"
-    QString level;                // record level / class text, "" for 0
-    LocalKey key;                 // local rows
-    QString marctype;             // local rows: as stored
-    ColfieldPtr record;           // the parsed record
+    QString format;     // "usmarc" or "cnmarc"
+    QString level;      // record level / class text, "" for 0
+    LocalKey key;       // local rows
+    QString marctype;   // local rows: as stored
+    ColfieldPtr record; // the parsed record
 };
 
 // Header tags of an authority find window: the heading (1XX for MARC 21,
@@ -83,8 +83,8 @@ public:
     // What the grid asks of the window about a connection and the local store.
     struct Sources
     {
-        std::function<QString(int)> server;        // the connection's host name
-        std::function<QString(int)> databases;     // its database list, comma-separated
+        std::function<QString(int)> server;    // the connection's host name
+        std::function<QString(int)> databases; // its database list, comma-separated
         std::function<std::optional<LocalViewRow>(const LocalKey&)> localRecord;
     };
 
@@ -204,7 +204,7 @@ private:
     QStringList m_names;
     QString m_rulesFormat;
     std::vector<HeadingRule> m_rules;
-    std::vector<ListedRow> m_listed;     // row data of a grid row: index here
+    std::vector<ListedRow> m_listed; // row data of a grid row: index here
     QString m_scanHeading;
     int m_gridWidth = 10000;
     quint32 m_selectionColour = 0xFFFF00;
@@ -212,13 +212,13 @@ private:
     bool m_scan = false;
     bool m_firstRowFree = true;
     bool m_allMarked = false;
-    int m_sortColumn = 0;              // the heading sorted last (0: none since the layout)
+    int m_sortColumn = 0; // the heading sorted last (0: none since the layout)
     bool m_sortDescending = false;
     bool m_flushQueued = false;
     int m_current = 0;
     int m_selected = 0;
     QColor m_selectedOwnColour;
-    QFont m_usFont, m_cnFont;          // the selected row's colour before it was painted
+    QFont m_usFont, m_cnFont; // the selected row's colour before it was painted
     qint64 m_listing = 0;
 };
 

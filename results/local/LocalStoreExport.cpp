@@ -29,22 +29,22 @@ LocalStoreExport::LocalStoreExport(shell::LocalStore& store, platform::MessageSi
 bool LocalStoreExport::fileFitsSet(const QString& path, const QString& suffix, bool ucs2)
 {
     if (!path.endsWith(suffix, Qt::CaseInsensitive)) {
-        m_messages.show(localtexts::wrongExportType(suffix), platform::Buttons::Ok,
-                        platform::Icon::Warning, QString());
+        m_messages.show(localtexts::wrongExportType(suffix), platform::Buttons::Ok, platform::Icon::Warning,
+                        QString());
         return false;
     }
     QFile existing(path);
     if (!existing.exists() || existing.size() == 0)
         return true;
     if (!existing.open(QIODevice::ReadOnly)) {
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
-                        platform::Icon::Critical, QString());
+        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                        QString());
         return false;
     }
     // The type letters alone could be renamed; the mark tells a UCS-2 file.
     if ((existing.read(2) == kUcs2Mark) != ucs2) {
-        m_messages.show(localtexts::otherCharsetFile(path), platform::Buttons::Ok,
-                        platform::Icon::Warning, QString());
+        m_messages.show(localtexts::otherCharsetFile(path), platform::Buttons::Ok, platform::Icon::Warning,
+                        QString());
         return false;
     }
     return true;
@@ -55,9 +55,8 @@ QByteArray LocalStoreExport::convertRow(const shell::MarcExportRow& row, const Q
 {
     RecordConversionStatus status;
     const QString source = storedCharset(row.language);
-    const QByteArray converted = convertRecord(row.marctype, source, charset,
-                                               storedRecord(row.record, source), QString(),
-                                               QString(), &status);
+    const QByteArray converted = convertRecord(row.marctype, source, charset, storedRecord(row.record, source),
+                                               QString(), QString(), &status);
     if (converted.isEmpty()) {
         out.skipped << row.recordid;
         m_messages.show(localtexts::exportRecordFailed(row.recordid), platform::Buttons::Ok,
@@ -76,9 +75,8 @@ void LocalStoreExport::cutBack(QFile& file, qint64 oldSize, bool made)
 }
 
 ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& selection,
-                                                 const QString& outputlanguage,
-                                                 bool deleteafter, const QString& path,
-                                                 const Progress& progress, const Ended& ended)
+                                                 const QString& outputlanguage, bool deleteafter,
+                                                 const QString& path, const Progress& progress, const Ended& ended)
 {
     ExportOutcome out;
     const QString charset = shell::charsetCode(outputlanguage);
@@ -90,27 +88,28 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
     const bool made = !file.exists();
     const qint64 oldSize = made ? 0 : file.size();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
-                        platform::Icon::Critical, QString());
+        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                        QString());
         return out;
     }
     bool writeFailed = ucs2 && oldSize == 0 && file.write(kUcs2Mark) != kUcs2Mark.size();
     int done = 0;
-    const bool read = !writeFailed && m_store.records().forEachSelected(selection, [&](const shell::MarcExportRow& row) {
-        const QByteArray converted = convertRow(row, charset, out);
-        if (!converted.isEmpty()) {
-            if (file.write(converted) != converted.size()) {
-                writeFailed = true;
-                return false;
-            }
-            out.exported << row.recordid;
-        }
-        if (progress && !progress(++done, total)) {
-            out.cancelled = true;
-            return false;
-        }
-        return true;
-    });
+    const bool read = !writeFailed
+                      && m_store.records().forEachSelected(selection, [&](const shell::MarcExportRow& row) {
+                             const QByteArray converted = convertRow(row, charset, out);
+                             if (!converted.isEmpty()) {
+                                 if (file.write(converted) != converted.size()) {
+                                     writeFailed = true;
+                                     return false;
+                                 }
+                                 out.exported << row.recordid;
+                             }
+                             if (progress && !progress(++done, total)) {
+                                 out.cancelled = true;
+                                 return false;
+                             }
+                             return true;
+                         });
     if (!writeFailed && !out.cancelled)
         writeFailed = !file.flush() || file.error() != QFileDevice::NoError;
     if (!read || writeFailed || out.cancelled) {
@@ -120,14 +119,12 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
         if (ended)
             ended();
         if (out.cancelled)
-            m_messages.show(localtexts::exportCancelled(), platform::Buttons::Ok, platform::Icon::None,
-                            QString());
+            m_messages.show(localtexts::exportCancelled(), platform::Buttons::Ok, platform::Icon::None, QString());
         else if (writeFailed)
-            m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
-                            platform::Icon::Critical, QString());
-        else
-            m_messages.show(m_store.lastErrorText(), platform::Buttons::Ok, platform::Icon::Critical,
+            m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
                             QString());
+        else
+            m_messages.show(m_store.lastErrorText(), platform::Buttons::Ok, platform::Icon::Critical, QString());
         return out;
     }
     file.close();
@@ -136,8 +133,8 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
         out.deleted = m_store.deleteMarcRecords(out.exported);
     if (ended)
         ended();
-    m_messages.show(localtexts::exported(out.exported.size()), platform::Buttons::Ok,
-                    platform::Icon::None, QString());
+    m_messages.show(localtexts::exported(out.exported.size()), platform::Buttons::Ok, platform::Icon::None,
+                    QString());
     return out;
 }
 

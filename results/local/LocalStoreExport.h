@@ -30,11 +30,11 @@ namespace results {
 
 struct ExportOutcome
 {
-    bool written = false;       // the file holds every record that could be converted
-    QList<qint64> exported;     // recordids written to the file
-    QList<qint64> skipped;      // recordids that could not be converted
-    bool deleted = false;       // the exported rows were deleted
-    bool cancelled = false;     // the user stopped it: the file is as before
+    bool written = false;   // the file holds every record that could be converted
+    QList<qint64> exported; // recordids written to the file
+    QList<qint64> skipped;  // recordids that could not be converted
+    bool deleted = false;   // the exported rows were deleted
+    bool cancelled = false; // the user stopped it: the file is as before
 };
 
 class LocalStoreExport
@@ -50,15 +50,13 @@ public:
     LocalStoreExport(shell::LocalStore& store, platform::MessageSink& messages);
 
     // outputlanguage is the dialog's name of the set ("GBK", "UTF-8", "UCS-2" ...).
-    ExportOutcome exportlocalstore(const shell::MarcSelection& selection,
-                                   const QString& outputlanguage, bool deleteafter,
-                                   const QString& path, const Progress& progress = {},
+    ExportOutcome exportlocalstore(const shell::MarcSelection& selection, const QString& outputlanguage,
+                                   bool deleteafter, const QString& path, const Progress& progress = {},
                                    const Ended& ended = {});
 
 private:
     bool fileFitsSet(const QString& path, const QString& suffix, bool ucs2);
-    QByteArray convertRow(const shell::MarcExportRow& row, const QString& charset,
-                          ExportOutcome& out);
+    QByteArray convertRow(const shell::MarcExportRow& row, const QString& charset, ExportOutcome& out);
     // Back to the length the file had before; a file the export made goes.
     static void cutBack(QFile& file, qint64 oldSize, bool made);
 

@@ -28,10 +28,7 @@ public:
     // Called before the first batch of a clear and after each committed one
     // that more may follow, with the rows deleted so far and the rows the
     // clear takes; false stops the clear there.
-    void setProgress(std::function<bool(int deleted, int total)> progress)
-    {
-        m_progress = std::move(progress);
-    }
+    void setProgress(std::function<bool(int deleted, int total)> progress) { m_progress = std::move(progress); }
     void setClearBatch(int rows) { m_batch = rows > 0 ? rows : kClearBatch; }
     // What the last clear did: rows deleted, and whether the progress call stopped it.
     int deleted() const { return m_deleted; }

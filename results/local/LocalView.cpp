@@ -20,8 +20,7 @@ bool is(std::optional<int> status, int value)
 
 } // namespace
 
-int localStatusCode(LocalViewKind kind, std::optional<int> editstatus,
-                    std::optional<int> checkstatus)
+int localStatusCode(LocalViewKind kind, std::optional<int> editstatus, std::optional<int> checkstatus)
 {
     if (kind == LocalViewKind::Proofread) {
         if (is(checkstatus, 1))
@@ -42,12 +41,12 @@ int localStatusCode(LocalViewKind kind, std::optional<int> editstatus,
 quint32 localStatusColour(int code)
 {
     switch (code) {
-    case 2: return 0xFF0000;        // blue
-    case 3: return 0x00FF00;        // green
-    case 4: return 0x0000FF;        // red
-    case 5: return 0x00FFFF;        // yellow
-    case 6: return 0x80000010;      // system button shadow
-    default: return 0xFFFFFF;       // white
+    case 2: return 0xFF0000;   // blue
+    case 3: return 0x00FF00;   // green
+    case 4: return 0x0000FF;   // red
+    case 5: return 0x00FFFF;   // yellow
+    case 6: return 0x80000010; // system button shadow
+    default: return 0xFFFFFF;  // white
     }
 }
 
@@ -59,9 +58,7 @@ QString localPageText(qint64 first, qint64 last, qint64 total)
 int localPageSize(const platform::SettingsStore& settings)
 {
     bool ok = false;
-    const int size = platform::readValue(settings, platform::Setting::PageSize)
-                         .trimmed()
-                         .toInt(&ok);
+    const int size = platform::readValue(settings, platform::Setting::PageSize).trimmed().toInt(&ok);
     return ok && size > 0 ? size : LocalView::kDefaultPageSize;
 }
 
@@ -105,8 +102,8 @@ LocalViewRow LocalView::readRow(const QSqlQuery& q) const
     return row;
 }
 
-QList<LocalViewRow> LocalView::rowsFrom(const QString& keyTest, std::optional<qint64> key,
-                                        bool ascending, int count)
+QList<LocalViewRow> LocalView::rowsFrom(const QString& keyTest, std::optional<qint64> key, bool ascending,
+                                        int count)
 {
     QList<LocalViewRow> rows;
     if (count < 1)
@@ -155,8 +152,7 @@ QList<LocalViewRow> LocalView::page(qint64 first, int count, const LocalPagePlac
         return rowsFrom(QStringLiteral("<="), shown.firstKey, false, count);
     if (shown.count > 0 && first < shown.first && shown.first - first <= count) {
         // The rows before the shown page, then as many of it as the page holds.
-        QList<LocalViewRow> rows =
-            rowsFrom(QStringLiteral(">"), shown.firstKey, true, int(shown.first - first));
+        QList<LocalViewRow> rows = rowsFrom(QStringLiteral(">"), shown.firstKey, true, int(shown.first - first));
         rows += rowsFrom(QStringLiteral("<="), shown.firstKey, false, count - int(rows.size()));
         return rows;
     }

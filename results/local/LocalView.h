@@ -32,15 +32,14 @@ struct LocalViewRow
     qint64 recordid = 0;
     QString editid;
     QString marctype;
-    QByteArray record;     // the version this view shows
-    QString charset;       // its set, "unicode" read as "ucs-2" and "default" as "GBK"
-    int status = 1;        // 1 to 6, see localStatusColour
+    QByteArray record; // the version this view shows
+    QString charset;   // its set, "unicode" read as "ucs-2" and "default" as "GBK"
+    int status = 1;    // 1 to 6, see localStatusColour
 };
 
 // The working state of a row as the view's legend names it; a missing status
 // is unequal to every number.
-int localStatusCode(LocalViewKind kind, std::optional<int> editstatus,
-                    std::optional<int> checkstatus);
+int localStatusCode(LocalViewKind kind, std::optional<int> editstatus, std::optional<int> checkstatus);
 // The cells' background as a colour value 0x00BBGGRR; code 6 is the system
 // button-shadow colour 0x80000010. Any other code paints white.
 quint32 localStatusColour(int code);
@@ -77,15 +76,13 @@ public:
     // found by its keys; any other position is counted on the view's index
     // from the nearer end when total (the view's count, as last taken) is
     // known, else from the start.
-    QList<LocalViewRow> page(qint64 first, int count, const LocalPagePlace& shown = {},
-                             qint64 total = -1);
+    QList<LocalViewRow> page(qint64 first, int count, const LocalPagePlace& shown = {}, qint64 total = -1);
 
 private:
     QString condition() const;
     // Rows of the view beyond key (after it in the view's order, or before it),
     // at most count, in the view's order.
-    QList<LocalViewRow> rowsFrom(const QString& keyTest, std::optional<qint64> key, bool ascending,
-                                 int count);
+    QList<LocalViewRow> rowsFrom(const QString& keyTest, std::optional<qint64> key, bool ascending, int count);
     // The record number at a position of the view, from the index alone.
     std::optional<qint64> keyAt(qint64 position, qint64 total);
     LocalViewRow readRow(const QSqlQuery& q) const;

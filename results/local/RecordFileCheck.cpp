@@ -38,16 +38,16 @@ bool ToCheckFile(const QString& path)
     const QByteArray head = file.read(2 + 2 * kLengthDigits);
     const bool ucs2 = startsWithUcs2Mark(head);
     qint64 length = -1;
-    qint64 terminatorAt = -1;   // 0-based offset in the file
+    qint64 terminatorAt = -1; // 0-based offset in the file
     if (ucs2) {
         const QByteArray units = head.mid(2, 2 * kLengthDigits);
         if (units.size() == 2 * kLengthDigits)
-            length = lengthField(QString::fromUtf16(
-                reinterpret_cast<const char16_t*>(units.constData()), kLengthDigits));
-        terminatorAt = length;            // the low byte of the last code unit
+            length = lengthField(
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(units.constData()), kLengthDigits));
+        terminatorAt = length; // the low byte of the last code unit
     } else {
         length = lengthField(QString::fromLatin1(head.left(kLengthDigits)));
-        terminatorAt = length - 1;        // the record's last byte
+        terminatorAt = length - 1; // the record's last byte
     }
     if (length < 1 || terminatorAt >= file.size() || !file.seek(terminatorAt))
         return false;

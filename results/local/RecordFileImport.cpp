@@ -33,8 +33,7 @@ struct RowValues
     QString today;
 };
 
-shell::MarcRow importedRow(const RowValues& values, qint64 id, const QByteArray& bytes,
-                           const QString& encoding)
+shell::MarcRow importedRow(const RowValues& values, qint64 id, const QByteArray& bytes, const QString& encoding)
 {
     shell::MarcRow row;
     row.recordid = id;
@@ -60,10 +59,10 @@ struct RecordFileImport::Batch
     int stored = 0;
     qint64 first = 0;
     qint64 last = 0;
-    qint64 lastNumber = 0;      // the last number used up, stored or not
-    bool atEnd = false;         // no record follows this batch
+    qint64 lastNumber = 0; // the last number used up, stored or not
+    bool atEnd = false;    // no record follows this batch
     bool committed = false;
-    bool storeFailed = false;   // a database failure, told by error
+    bool storeFailed = false; // a database failure, told by error
     QString error;
 };
 
@@ -95,21 +94,20 @@ void RecordFileImport::reportOutcome(const ImportOutcome& outcome, platform::Mes
     if (!outcome.started || outcome.abandoned)
         return;
     const QString text = localtexts::imported(outcome.stored, outcome.first, outcome.last);
-    messages.show(outcome.cancelled ? localtexts::importCancelled() + text : text,
-                  platform::Buttons::Ok, platform::Icon::None, QString());
+    messages.show(outcome.cancelled ? localtexts::importCancelled() + text : text, platform::Buttons::Ok,
+                  platform::Icon::None, QString());
 }
 
 bool RecordFileImport::goOnAfterFailure(int readCount, const QString& error)
 {
-    m_messages.show(localtexts::recordFailed(readCount) + QLatin1Char('\n') + error,
-                    platform::Buttons::Ok, platform::Icon::Critical, QString());
-    return m_messages.show(localtexts::goOnQuestion(), platform::Buttons::YesNo,
-                           platform::Icon::Question, QString())
-        == platform::Answer::Yes;
+    m_messages.show(localtexts::recordFailed(readCount) + QLatin1Char('\n') + error, platform::Buttons::Ok,
+                    platform::Icon::Critical, QString());
+    return m_messages.show(localtexts::goOnQuestion(), platform::Buttons::YesNo, platform::Icon::Question,
+                           QString())
+           == platform::Answer::Yes;
 }
 
-RecordFileImport::Batch RecordFileImport::importBatch(RecordFileReader& reader,
-                                                      const QString& format,
+RecordFileImport::Batch RecordFileImport::importBatch(RecordFileReader& reader, const QString& format,
                                                       const QString& editid, qint64 lastNumber)
 {
     Batch batch;
@@ -127,11 +125,10 @@ RecordFileImport::Batch RecordFileImport::importBatch(RecordFileReader& reader,
         batch.lastNumber = qMax(lastNumber, storeNext - 1);
         // Rows are dated the day they came in; asked once a batch, as
         // asking the clock reads the time zone again each time.
-        const RowValues values{editid, format,
-                               QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))};
+        const RowValues values{editid, format, QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))};
         const auto full = [&] {
             return batch.read >= m_batchSize
-                || (batch.read > 0 && m_batchMilliseconds > 0 && clock.hasExpired(m_batchMilliseconds));
+                   || (batch.read > 0 && m_batchMilliseconds > 0 && clock.hasExpired(m_batchMilliseconds));
         };
         QByteArray bytes;
         while (!full()) {
@@ -179,14 +176,13 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
     ImportOutcome out;
     QString editid;
     if (!loggedInUser(editid)) {
-        m_messages.show(localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::None,
-                        QString());
+        m_messages.show(localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::None, QString());
         return out;
     }
     RecordFileReader reader(path);
     if (!reader.open()) {
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
-                        platform::Icon::Critical, QString());
+        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                        QString());
         return out;
     }
     out.started = true;

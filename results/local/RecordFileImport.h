@@ -30,24 +30,24 @@ class RecordFileReader;
 
 struct ImportOutcome
 {
-    bool started = false;       // a user was logged in and the file opened
-    bool complete = false;      // the whole file was read and every readable record committed
-    bool cancelled = false;     // the progress call stopped it
-    bool abandoned = false;     // ended after a database failure, the user not going on
-    int read = 0;               // records read (committed or not)
-    int failed = 0;             // records that read to no field, or were not committed
-    int stored = 0;             // rows committed
-    int errors = 0;             // database failures met
-    qint64 first = 0;           // number of the first committed row (firststoredid)
-    qint64 last = 0;            // number of the last committed row
+    bool started = false;   // a user was logged in and the file opened
+    bool complete = false;  // the whole file was read and every readable record committed
+    bool cancelled = false; // the progress call stopped it
+    bool abandoned = false; // ended after a database failure, the user not going on
+    int read = 0;           // records read (committed or not)
+    int failed = 0;         // records that read to no field, or were not committed
+    int stored = 0;         // rows committed
+    int errors = 0;         // database failures met
+    qint64 first = 0;       // number of the first committed row (firststoredid)
+    qint64 last = 0;        // number of the last committed row
 };
 
 // How far an import is, as the progress call sees it.
 struct ImportProgress
 {
-    int imported = 0;           // rows committed so far
-    int read = 0;               // records read so far
-    int total = 0;              // records in the file
+    int imported = 0; // rows committed so far
+    int read = 0;     // records read so far
+    int total = 0;    // records in the file
 };
 
 class RecordFileImport
@@ -58,8 +58,7 @@ public:
     // wait no longer than that however large the records are.
     static constexpr int kDefaultBatchMilliseconds = 100;
 
-    RecordFileImport(shell::LocalStore& store, const shell::LoginState& login,
-                     platform::MessageSink& messages);
+    RecordFileImport(shell::LocalStore& store, const shell::LoginState& login, platform::MessageSink& messages);
 
     // Asks for the format of the whole file: "usmarc" (Yes) or "cnmarc" (No).
     static QString askFormat(platform::MessageSink& messages);
@@ -72,18 +71,14 @@ public:
     void setBatchMilliseconds(int ms) { m_batchMilliseconds = ms > 0 ? ms : 0; }
     // Called once before the first batch and after each committed one; false
     // stops the import there, every batch committed so far kept.
-    void setProgress(std::function<bool(const ImportProgress&)> progress)
-    {
-        m_progress = std::move(progress);
-    }
+    void setProgress(std::function<bool(const ImportProgress&)> progress) { m_progress = std::move(progress); }
 
     ImportOutcome importrecordfile(const QString& path, const QString& format);
 
 private:
     struct Batch;
     bool loggedInUser(QString& editid);
-    Batch importBatch(RecordFileReader& reader, const QString& format, const QString& editid,
-                      qint64 lastNumber);
+    Batch importBatch(RecordFileReader& reader, const QString& format, const QString& editid, qint64 lastNumber);
     // After a database failure at record readCount: whether to go on.
     bool goOnAfterFailure(int readCount, const QString& error);
 

@@ -14,7 +14,7 @@ namespace {
 
 using iso2709::kRecordTerminatorByte;
 constexpr int kMaxLineEnds = 2;
-constexpr int kLeaderCharacterCoding = 9;   // leader/09: "a" says UCS/Unicode
+constexpr int kLeaderCharacterCoding = 9; // leader/09: "a" says UCS/Unicode
 
 bool isLineEnd(char c)
 {
@@ -27,9 +27,8 @@ QString RecordFileReader::encodingOf(const QString& path, const QByteArray& head
 {
     if (head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE)
         return QLatin1String(platform::charsets::kUcs2);
-    static const QStringList utf8Types = {QStringLiteral(".csf"), QStringLiteral(".opf"),
-                                          QStringLiteral(".usf"), QStringLiteral(".uof"),
-                                          QStringLiteral(".cof"), QStringLiteral(".sof")};
+    static const QStringList utf8Types = {QStringLiteral(".csf"), QStringLiteral(".opf"), QStringLiteral(".usf"),
+                                          QStringLiteral(".uof"), QStringLiteral(".cof"), QStringLiteral(".sof")};
     if (utf8Types.contains(path.right(4).toLower()))
         return QLatin1String(platform::charsets::kUtf8);
     return QLatin1String(platform::charsets::kGbk);
@@ -44,7 +43,9 @@ QString RecordFileReader::recordEncoding(const QString& fileEncoding, const QByt
     return fileEncoding;
 }
 
-RecordFileReader::RecordFileReader(const QString& path) : m_file(path) {}
+RecordFileReader::RecordFileReader(const QString& path) : m_file(path)
+{
+}
 
 bool RecordFileReader::open()
 {

@@ -50,7 +50,7 @@ private:
     QFile m_file;
     QString m_encoding;
     const char* m_data = nullptr;
-    QByteArray m_copy;           // when the file cannot be mapped
+    QByteArray m_copy; // when the file cannot be mapped
     qint64 m_size = 0;
     qint64 m_pos = 0;
     bool m_ucs2 = false;

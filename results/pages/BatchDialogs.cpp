@@ -56,8 +56,7 @@ bool BatchDialogs::choosePrinter(QPrinter& printer)
     return shell::choosePrinter(printer, m_window);
 }
 
-QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,
-                          const QString& proposed)
+QString askExportFileName(QWidget* window, const QString& folder, const QString& filter, const QString& proposed)
 {
     const BatchPrompts::FileChoice choice = askSaveFile(window, folder, filter, proposed);
     QString path = choice.path;

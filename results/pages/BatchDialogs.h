@@ -22,8 +22,7 @@ namespace results {
 // "name (*.ext)|*.ext|..." form; no overwrite question, since records are
 // appended; a name typed without a type takes the chosen filter's. Empty when
 // cancelled.
-QString askExportFileName(QWidget* window, const QString& folder, const QString& filter,
-                          const QString& proposed);
+QString askExportFileName(QWidget* window, const QString& folder, const QString& filter, const QString& proposed);
 
 class BatchDialogs : public BatchPrompts
 {

@@ -126,16 +126,16 @@ void FormNotify1::Timer1_Timer()
         return;
     }
     if (m_fetch->isRunning())
-        return;   // the last look has not come back yet
+        return; // the last look has not come back yet
     if (!m_fetch->start(m_url))
-        ++m_looks;   // no libcurl (or no HTTP address): a failed look, the window stays
+        ++m_looks; // no libcurl (or no HTTP address): a failed look, the window stays
 }
 
 void FormNotify1::pageFetched(const platform::HttpGet::Result& result)
 {
     if (!result.ok()) {
         ++m_looks;
-        return;   // an unreachable page or an HTTP error leaves the window open
+        return; // an unreachable page or an HTTP error leaves the window open
     }
     QStringDecoder decoder = QStringDecoder::decoderForHtml(result.body);
     lookAtPage(decoder.isValid() ? QString(decoder.decode(result.body)) : QString::fromUtf8(result.body));
@@ -150,10 +150,10 @@ void FormNotify1::lookAtPage(const QString& html)
 
 void registerPageWindow(shell::WindowFactory& windows, PageWindowOptions options)
 {
-    windows.setPageWindow([options = std::move(options)](QWidget* parent, const QString& url,
-                                                         const QString& caption) {
-        FormNotify1::showPage(parent, QUrl(url), caption, options);
-    });
+    windows.setPageWindow(
+        [options = std::move(options)](QWidget* parent, const QString& url, const QString& caption) {
+            FormNotify1::showPage(parent, QUrl(url), caption, options);
+        });
 }
 
 } // namespace results

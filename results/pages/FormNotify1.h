@@ -36,9 +36,9 @@ class PageView;
 // out to look over HTTP where the engine is installed.
 struct PageWindowOptions
 {
-    int pollInterval = kPagePollInterval;   // ms between looks at "Mess"
-    std::function<void(const QUrl&)> openInBrowser;   // unset: the desktop's browser
-    bool useWebEngine = true;   // false: as if the engine were missing
+    int pollInterval = kPagePollInterval;           // ms between looks at "Mess"
+    std::function<void(const QUrl&)> openInBrowser; // unset: the desktop's browser
+    bool useWebEngine = true;                       // false: as if the engine were missing
 };
 
 class FormNotify1 : public QWidget
@@ -76,9 +76,9 @@ private:
     QUrl m_url;
     QString m_caption;
     QWidget* WebBrowser1 = nullptr;
-    PageView* m_page = nullptr;   // the engine's view, a child widget; null without the engine
+    PageView* m_page = nullptr; // the engine's view, a child widget; null without the engine
     QTimer* Timer1 = nullptr;
-    platform::HttpGet* m_fetch = nullptr;   // null with the engine
+    platform::HttpGet* m_fetch = nullptr; // null with the engine
     int m_looks = 0;
 };
 

@@ -19,11 +19,11 @@ bool exportLocalStoreCommand(QWidget* window, const shell::ProgramServices& serv
     const shell::ExportDialogResult choice = shell::showExportSelection(services, window);
     if (!choice.outputok)
         return false;
-    const QString suffix =
-        shell::ExportSelection::fileSuffix(choice.selection, shell::charsetCode(choice.outputlanguage));
+    const QString suffix = shell::ExportSelection::fileSuffix(choice.selection,
+                                                              shell::charsetCode(choice.outputlanguage));
     QDir().mkpath(downloadFolder);
-    const QString path = askExportFileName(window, downloadFolder,
-                                           presenttexts::selectionExportFilter(suffix), QString());
+    const QString path = askExportFileName(window, downloadFolder, presenttexts::selectionExportFilter(suffix),
+                                           QString());
     if (path.isEmpty())
         return false;
     return exportLocalStoreWithProgress(window, services.store, services.messages, choice, path);

@@ -8,7 +8,9 @@
 
 namespace results {
 
-LocalWorkProgress::LocalWorkProgress(QWidget* window) : m_window(window) {}
+LocalWorkProgress::LocalWorkProgress(QWidget* window) : m_window(window)
+{
+}
 
 LocalWorkProgress::~LocalWorkProgress()
 {
@@ -26,7 +28,7 @@ bool LocalWorkProgress::step(const QString& text, int done, int total)
         // The box stays until the work says it is over, also at its last count.
         m_box->setAutoClose(false);
         m_box->setAutoReset(false);
-        m_box->setValue(0);         // the box's own clock starts here
+        m_box->setValue(0); // the box's own clock starts here
     }
     m_box->setLabelText(text);
     // With no total the bar only shows that the work goes on.

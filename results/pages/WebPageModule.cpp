@@ -39,7 +39,7 @@ void prepareSharedContext()
     if (qt_gl_global_share_context() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     s_shareContext = new QOpenGLContext;
-    s_shareContext->create();   // a failed context leaves the engine to draw in software
+    s_shareContext->create(); // a failed context leaves the engine to draw in software
     qt_gl_set_global_share_context(s_shareContext);
     qAddPostRoutine(deleteShareContext);
 }

@@ -68,8 +68,7 @@ QByteArray ExportFile::tidy(QByteArray text, bool ucs2)
     return text;
 }
 
-QString ExportFile::withChosenExtension(const QString& path, const QString& filter,
-                                        const QString& chosenFilter)
+QString ExportFile::withChosenExtension(const QString& path, const QString& filter, const QString& chosenFilter)
 {
     if (path.isEmpty())
         return path;
@@ -102,14 +101,14 @@ bool ExportFile::open(const QString& path, const QString& charset, platform::Mes
     m_sizeAtOpen = file.exists() ? file.size() : -1;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
-            messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok,
-                          platform::Icon::Critical, QString());
+            messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                          QString());
             return false;
         }
         const QByteArray head = file.read(kSniffBytes);
         if (!fits(sniff(head, file.atEnd()), charset)) {
-            messages.show(localtexts::otherCharsetFile(path), platform::Buttons::Ok,
-                          platform::Icon::Warning, QString());
+            messages.show(localtexts::otherCharsetFile(path), platform::Buttons::Ok, platform::Icon::Warning,
+                          QString());
             return false;
         }
     }
@@ -135,8 +134,8 @@ bool ExportFile::append(const QByteArray& recordText, platform::MessageSink& mes
     QByteArray bytes = tidy(recordText, ucs2);
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        messages.show(localtexts::fileNotOpened(m_path), platform::Buttons::Ok,
-                      platform::Icon::Critical, QString());
+        messages.show(localtexts::fileNotOpened(m_path), platform::Buttons::Ok, platform::Icon::Critical,
+                      QString());
         return false;
     }
     if (ucs2 && file.size() == 0)
@@ -144,8 +143,8 @@ bool ExportFile::append(const QByteArray& recordText, platform::MessageSink& mes
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written) {
-        messages.show(localtexts::fileNotOpened(m_path), platform::Buttons::Ok,
-                      platform::Icon::Critical, QString());
+        messages.show(localtexts::fileNotOpened(m_path), platform::Buttons::Ok, platform::Icon::Critical,
+                      QString());
     }
     return written;
 }

@@ -31,8 +31,7 @@ public:
     // one of the offered extensions keeps it; any other gets the extension of
     // the filter chosen (the first one offered when none is known). filter is
     // the offered "name (*.ext)|*.ext|..." text, chosenFilter the chosen one's name.
-    static QString withChosenExtension(const QString& path, const QString& filter,
-                                       const QString& chosenFilter);
+    static QString withChosenExtension(const QString& path, const QString& filter, const QString& chosenFilter);
 
     // Takes path for records in charset ("GBK", "utf-8", "ucs-2"); false (with a
     // message) when the file exists in another set or cannot be read.
@@ -51,7 +50,7 @@ public:
 private:
     QString m_path;
     QString m_charset;
-    qint64 m_sizeAtOpen = -1;     // -1: the file was not there
+    qint64 m_sizeAtOpen = -1; // -1: the file was not there
 };
 
 } // namespace results

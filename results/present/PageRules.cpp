@@ -7,7 +7,7 @@ namespace results {
 bool isReferencePage(const QString& caption)
 {
     return caption == QLatin1String("MARC21 Format") || caption == QStringLiteral("相关电子资源")
-        || caption == QLatin1String("RDA Toolkit");
+           || caption == QLatin1String("RDA Toolkit");
 }
 
 QSize pageWindowTwips(const QString& caption)
@@ -19,9 +19,8 @@ namespace {
 
 QString attribute(const QString& tag, const QString& name)
 {
-    const QRegularExpression re(
-        QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))").arg(name),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))").arg(name),
+                                QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(tag);
     if (!m.hasMatch())
         return QString();

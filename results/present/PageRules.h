@@ -9,7 +9,7 @@
 
 namespace results {
 
-inline constexpr int kPagePollInterval = 7000;   // ms between looks at "Mess"
+inline constexpr int kPagePollInterval = 7000; // ms between looks at "Mess"
 
 // "MARC21 Format", "相关电子资源" and "RDA Toolkit" are reference pages.
 bool isReferencePage(const QString& caption);

@@ -34,8 +34,7 @@ bool isUcs2Name(const QString& charset)
 }
 
 // A record that reads to nothing but its leader is no record to keep.
-ColfieldPtr readable(const QString& charset, const QString& format, bool reportFlag,
-                     const QByteArray& bytes)
+ColfieldPtr readable(const QString& charset, const QString& format, bool reportFlag, const QByteArray& bytes)
 {
     if (bytes.size() < 24)
         return nullptr;
@@ -45,32 +44,36 @@ ColfieldPtr readable(const QString& charset, const QString& format, bool reportF
 
 QString formatOf(const colfield& record)
 {
-    return findFieldIndex(record, QStringLiteral("245"), kUsmarc, 1, false, QStringLiteral("find")) > 0
-        ? kUsmarc : kCnmarc;
+    return findFieldIndex(record, QStringLiteral("245"), kUsmarc, 1, false, QStringLiteral("find")) > 0 ? kUsmarc
+                                                                                                        : kCnmarc;
 }
 
-void tell(platform::MessageSink& messages, const QString& text,
-          platform::Buttons buttons = platform::Buttons::Ok)
+void tell(platform::MessageSink& messages, const QString& text, platform::Buttons buttons = platform::Buttons::Ok)
 {
     messages.show(text, buttons, platform::Icon::None, QString());
 }
 
 } // namespace
 
-PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store,
-                           const shell::LoginState& login, platform::SettingsStore& settings,
-                           platform::MessageSink& messages, BatchPrompts& prompts, QObject* parent)
-    : QObject(parent), m_session(session), m_sessionAlive(&session), m_store(store),
-      m_login(login), m_settings(settings), m_messages(messages), m_prompts(prompts)
+PresentBatch::PresentBatch(SearchSession& session, shell::LocalStore& store, const shell::LoginState& login,
+                           platform::SettingsStore& settings, platform::MessageSink& messages,
+                           BatchPrompts& prompts, QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_sessionAlive(&session),
+      m_store(store),
+      m_login(login),
+      m_settings(settings),
+      m_messages(messages),
+      m_prompts(prompts)
 {
-    recordStatistic = [this](const QString& controlNumber, const QString& status,
-                             const QString& server) {
+    recordStatistic = [this](const QString& controlNumber, const QString& status, const QString& server) {
         return shell::addStatistic(m_store, m_login, m_messages, controlNumber, status, server);
     };
-    m_session.setPresentHook([this](int i, const QString& reference, int returned, int status,
-                                    int error, const QString& msg) {
-        return onPresentAnswer(i, reference, returned, status, error, msg);
-    });
+    m_session.setPresentHook(
+        [this](int i, const QString& reference, int returned, int status, int error, const QString& msg) {
+            return onPresentAnswer(i, reference, returned, status, error, msg);
+        });
     connect(&m_session, &SearchSession::stateChanged, this, &PresentBatch::watchConnection);
 }
 
@@ -178,7 +181,7 @@ void PresentBatch::askNext()
     }
     const BatchRow& row = m_rows[m_next];
     if (!m_session.fetchFullRecord(row.connection, row.position))
-        abortBatch();   // the status line says which connection failed
+        abortBatch(); // the status line says which connection failed
 }
 
 void PresentBatch::watchConnection(int connection, ConnectionState state)
@@ -191,8 +194,8 @@ void PresentBatch::watchConnection(int connection, ConnectionState state)
 
 // ---- the answers ----
 
-bool PresentBatch::onPresentAnswer(int connection, const QString& referenceId, int, int,
-                                   int errorCode, const QString& errorMsg)
+bool PresentBatch::onPresentAnswer(int connection, const QString& referenceId, int, int, int errorCode,
+                                   const QString& errorMsg)
 {
     if (errorCode != 0) {
         tell(m_messages, errorMsg);
@@ -236,7 +239,7 @@ QByteArray PresentBatch::takeRecord(int connection)
     try {
         bytes = m_session.control(connection).RecordBytes();
     } catch (const TarnicError&) {
-        return QByteArray();   // no record came
+        return QByteArray(); // no record came
     }
     if (!isUcs2Name(m_session.connection(connection).charset))
         return bytes;
@@ -257,8 +260,7 @@ QString PresentBatch::decodingCharset(int connection, const QString& format) con
     // A UTF-8 session converts records without marking leader/09.
     if (c.utf8Records)
         return kUtf8Session;
-    if (c.charset == QLatin1String("utf-8") && format == kUsmarc
-        && m_session.control(connection).IsMervoSer())
+    if (c.charset == QLatin1String("utf-8") && format == kUsmarc && m_session.control(connection).IsMervoSer())
         return kUtf8Session;
     return c.charset;
 }
@@ -330,9 +332,9 @@ PresentBatch::Step PresentBatch::ensureExportFile()
     if (m_file.isOpen() && m_file.path() == exportFileName)
         return Step::Done;
     const QString ending = exportFileName.right(3).toLower();
-    const QString charset = ending == QLatin1String("opl") ? QStringLiteral("GBK")
-        : ending == QLatin1String("opf")                    ? QStringLiteral("utf-8")
-                                                            : QStringLiteral("ucs-2");
+    const QString charset = ending == QLatin1String("opl")   ? QStringLiteral("GBK")
+                            : ending == QLatin1String("opf") ? QStringLiteral("utf-8")
+                                                             : QStringLiteral("ucs-2");
     return m_file.open(exportFileName, charset, m_messages) ? Step::Done : Step::Stop;
 }
 
@@ -352,8 +354,7 @@ PresentBatch::Step PresentBatch::exportRecord(int connection, const QByteArray& 
     const QString format = m_session.resultFormat().isEmpty() ? kUsmarc : m_session.resultFormat();
     const QString charset = decodingCharset(connection, format);
     const ColfieldPtr record = readable(charset, format, false, bytes);
-    const QByteArray text = record ? convertRecord(format, charset, m_file.charset(), bytes,
-                                                   QString(), QString())
+    const QByteArray text = record ? convertRecord(format, charset, m_file.charset(), bytes, QString(), QString())
                                    : QByteArray();
     if (text.isEmpty()) {
         skipRecord();
@@ -376,12 +377,11 @@ PresentBatch::Step PresentBatch::printRecord(int connection, const QByteArray& b
         skipRecord();
         return Step::Skipped;
     }
-    dropForeign920(*record, format,
-                   platform::readValue(m_settings, platform::Setting::Drop920),
+    dropForeign920(*record, format, platform::readValue(m_settings, platform::Setting::Drop920),
                    platform::readValue(m_settings, platform::Setting::InstitutionName));
     const Tarnic& ctl = m_session.control(connection);
     const QString heading = ctl.Server() + QLatin1Char(':') + ctl.TmpDbName() + QLatin1Char('\n')
-        + QStringLiteral("  ") + presenttexts::printHeading(m_rows[m_next].number);
+                            + QStringLiteral("  ") + presenttexts::printHeading(m_rows[m_next].number);
     if (!printJob().add(*record, heading, QStringLiteral("\r"), m_messages))
         return Step::Stop;
     ++m_count;
@@ -538,15 +538,14 @@ PresentBatch::Step PresentBatch::exportLocalRow(const BatchRow& row)
     if (m_firstMarctype.isEmpty()) {
         m_firstMarctype = stored->marctype;
     } else if (stored->marctype != m_firstMarctype
-               && m_messages.show(presenttexts::typesDiffer(), platform::Buttons::YesNo,
-                                  platform::Icon::Question, QString())
-                   == platform::Answer::Yes) {
+               && m_messages.show(presenttexts::typesDiffer(), platform::Buttons::YesNo, platform::Icon::Question,
+                                  QString())
+                      == platform::Answer::Yes) {
         return Step::Stop;
     }
     const QString source = storedCharset(stored->language);
     const QByteArray text = convertRecord(stored->marctype, source, m_file.charset(),
-                                          storedRecord(stored->editmarc, source), QString(),
-                                          QString());
+                                          storedRecord(stored->editmarc, source), QString(), QString());
     if (text.isEmpty()) {
         tell(m_messages, localtexts::exportRecordFailed(row.recordId));
         return Step::Skipped;

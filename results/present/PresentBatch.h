@@ -46,11 +46,11 @@ class RecordPrintJob;
 // A marked row of the result grid, in grid order.
 struct BatchRow
 {
-    int connection = 0;       // search results: the connection index
-    qint64 position = 0;      // search results: position in the connection's set
-    QString number;           // column 0, as the grid shows it
-    QString ownerId;          // local-store rows: editid
-    qint64 recordId = 0;      // local-store rows: recordid
+    int connection = 0;  // search results: the connection index
+    qint64 position = 0; // search results: position in the connection's set
+    QString number;      // column 0, as the grid shows it
+    QString ownerId;     // local-store rows: editid
+    qint64 recordId = 0; // local-store rows: recordid
 };
 
 // What a batch asks and tells through the window.
@@ -67,8 +67,7 @@ public:
     };
     // The save dialog of an export, titled "下载", in folder, offering filter
     // (the "name (*.ext)|*.ext|..." form).
-    virtual FileChoice askExportFile(const QString& folder, const QString& filter,
-                                     const QString& proposed) = 0;
+    virtual FileChoice askExportFile(const QString& folder, const QString& filter, const QString& proposed) = 0;
     // After each record: records done of the marked total, and the status line.
     virtual void batchProgress(int done, int total, const QString& status) = 0;
     // The print dialog for the printer a print batch goes to (with no printer
@@ -83,8 +82,8 @@ public:
     enum Mode { Show = 0, Save = 1, Export = 2, Print = 3 };
 
     PresentBatch(SearchSession& session, shell::LocalStore& store, const shell::LoginState& login,
-                 platform::SettingsStore& settings, platform::MessageSink& messages,
-                 BatchPrompts& prompts, QObject* parent = nullptr);
+                 platform::SettingsStore& settings, platform::MessageSink& messages, BatchPrompts& prompts,
+                 QObject* parent = nullptr);
     ~PresentBatch() override;
 
     int batchMode() const { return m_mode; }
@@ -126,16 +125,16 @@ public:
     bool openOnArrival() const { return m_openOnArrival; }
 
     // The session's present hook: true when the answer was the batch's.
-    bool onPresentAnswer(int connection, const QString& referenceId, int returned, int status,
-                         int errorCode, const QString& errorMsg);
+    bool onPresentAnswer(int connection, const QString& referenceId, int returned, int status, int errorCode,
+                         const QString& errorMsg);
 
 signals:
     // mode and the records done; after the summary message.
     void batchEnded(int mode, int count);
     // A record opened from the grid has come: its bytes, the set to read them
     // in, its format by field 245 and its database; for a new cataloguing window.
-    void recordToOpen(int connection, const QByteArray& record, const QString& charset,
-                      const QString& format, const QString& database);
+    void recordToOpen(int connection, const QByteArray& record, const QString& charset, const QString& format,
+                      const QString& database);
 
 private:
     enum class Step { Done, Skipped, Stop, Cancelled };
@@ -165,7 +164,7 @@ private:
     void openArrived(int connection);
 
     SearchSession& m_session;
-    QPointer<SearchSession> m_sessionAlive;   // the window may drop the session first
+    QPointer<SearchSession> m_sessionAlive; // the window may drop the session first
     shell::LocalStore& m_store;
     const shell::LoginState& m_login;
     platform::SettingsStore& m_settings;
@@ -177,7 +176,7 @@ private:
 
     int m_mode = Show;
     QList<BatchRow> m_rows;
-    int m_next = 0;            // index into m_rows of the row being handled
+    int m_next = 0; // index into m_rows of the row being handled
     int m_count = 0;
     qint64 m_firstRecordId = 0;
     qint64 m_lastRecordId = 0;

@@ -17,8 +17,8 @@ namespace {
 
 // Each value percent-encoded as UTF-8 except the characters kept (the commas
 // between control numbers of a list).
-QUrl requestAddress(const QUrl& base, const char* page,
-                    const QList<std::pair<QString, QString>>& items, const QByteArray& kept = ",")
+QUrl requestAddress(const QUrl& base, const char* page, const QList<std::pair<QString, QString>>& items,
+                    const QByteArray& kept = ",")
 {
     QUrlQuery query;
     for (const auto& [key, value] : items) {
@@ -35,43 +35,41 @@ QUrl requestAddress(const QUrl& base, const char* page,
 QString controlNumber(const RequestRow& row)
 {
     const ColfieldPtr record = readIso2709(row.charset, row.format, false, row.record);
-    return getMarcValue(*record, {.tag = QStringLiteral("001"), .format = row.format})
-        .trimmed();
+    return getMarcValue(*record, {.tag = QStringLiteral("001"), .format = row.format}).trimmed();
 }
 
 } // namespace
 
-QUrl mergeRequestAddress(const QUrl& base, const QString& ids, const QString& email,
-                         const QString& userid)
+QUrl mergeRequestAddress(const QUrl& base, const QString& ids, const QString& email, const QString& userid)
 {
-    return requestAddress(base, kMergePage,
-                          {{QStringLiteral("ids"), ids}, {QStringLiteral("email"), email},
-                           {QStringLiteral("userid"), userid}});
+    return requestAddress(
+        base, kMergePage,
+        {{QStringLiteral("ids"), ids}, {QStringLiteral("email"), email}, {QStringLiteral("userid"), userid}});
 }
 
-QUrl deleteRequestAddress(const QUrl& base, const QString& ids, const QString& email,
-                          const QString& userid)
+QUrl deleteRequestAddress(const QUrl& base, const QString& ids, const QString& email, const QString& userid)
 {
-    return requestAddress(base, kDeletePage,
-                          {{QStringLiteral("ids"), ids}, {QStringLiteral("userid"), userid},
-                           {QStringLiteral("email"), email}});
+    return requestAddress(
+        base, kDeletePage,
+        {{QStringLiteral("ids"), ids}, {QStringLiteral("userid"), userid}, {QStringLiteral("email"), email}});
 }
 
-QUrl recordDeletionAddress(const QUrl& base, const QString& ids, const QString& email,
-                           const QString& userid)
+QUrl recordDeletionAddress(const QUrl& base, const QString& ids, const QString& email, const QString& userid)
 {
-    return requestAddress(base, kDeletePage,
-                          {{QStringLiteral("ids"), ids}, {QStringLiteral("email"), email},
-                           {QStringLiteral("userid"), userid}},
-                          QByteArray());
+    return requestAddress(
+        base, kDeletePage,
+        {{QStringLiteral("ids"), ids}, {QStringLiteral("email"), email}, {QStringLiteral("userid"), userid}},
+        QByteArray());
 }
 
-QUrl problemReportAddress(const QUrl& base, const QString& ids, const QString& userid,
-                          const QString& email, const QString& msg)
+QUrl problemReportAddress(const QUrl& base, const QString& ids, const QString& userid, const QString& email,
+                          const QString& msg)
 {
     return requestAddress(base, kReportPage,
-                          {{QStringLiteral("ids"), ids}, {QStringLiteral("userid"), userid},
-                           {QStringLiteral("email"), email}, {QStringLiteral("msg"), msg}},
+                          {{QStringLiteral("ids"), ids},
+                           {QStringLiteral("userid"), userid},
+                           {QStringLiteral("email"), email},
+                           {QStringLiteral("msg"), msg}},
                           QByteArray());
 }
 
@@ -82,8 +80,7 @@ bool isValidEmail(const QString& email)
     return re.match(email).hasMatch();
 }
 
-RecordRequests::RecordRequests(platform::SettingsStore& settings, platform::MessageSink& messages,
-                               QUrl base)
+RecordRequests::RecordRequests(platform::SettingsStore& settings, platform::MessageSink& messages, QUrl base)
     : m_settings(settings), m_messages(messages), m_base(std::move(base))
 {
 }
@@ -111,7 +108,8 @@ QString RecordRequests::getselectedcontrolnumbers(const QList<RequestRow>& marke
 
 QString RecordRequests::requestuserid() const
 {
-    return platform::readValue(m_settings, Setting::HostUser, platform::readValue(m_settings, Setting::UploadHost));
+    return platform::readValue(m_settings, Setting::HostUser,
+                               platform::readValue(m_settings, Setting::UploadHost));
 }
 
 std::optional<PageRequest> RecordRequests::requestmergerecords(const QList<RequestRow>& marked)
@@ -133,12 +131,11 @@ std::optional<PageRequest> RecordRequests::request(const QList<RequestRow>& mark
         return std::nullopt;
     }
     ids.chop(1);
-    const QString email =
-        platform::readValue(m_settings, Setting::InstitutionEmail).trimmed();
+    const QString email = platform::readValue(m_settings, Setting::InstitutionEmail).trimmed();
     // An empty address still sends its key; a wrong one would reach the service.
     if (!email.isEmpty() && !isValidEmail(email)) {
-        m_messages.show(QStringLiteral("Email地址格式不正确"), platform::Buttons::Ok,
-                        platform::Icon::Warning, QString());
+        m_messages.show(QStringLiteral("Email地址格式不正确"), platform::Buttons::Ok, platform::Icon::Warning,
+                        QString());
         return std::nullopt;
     }
     const QString user = requestuserid();

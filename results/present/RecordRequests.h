@@ -33,11 +33,11 @@ inline constexpr const char* kReportPage = "/human/jsp/ReportRecord.jsp";
 // A marked result row as the requests read it.
 struct RequestRow
 {
-    QString server;        // the Server of the row's connection
-    QString database;      // the row's database name
-    QByteArray record;     // the record's bytes
-    QString charset;       // the set readIso2709 reads them in
-    QString format;        // "usmarc" or "cnmarc"
+    QString server;    // the Server of the row's connection
+    QString database;  // the row's database name
+    QByteArray record; // the record's bytes
+    QString charset;   // the set readIso2709 reads them in
+    QString format;    // "usmarc" or "cnmarc"
 };
 
 // What the page window is to open.
@@ -48,17 +48,14 @@ struct PageRequest
 };
 
 // The two addresses in their key orders (ids, email, userid / ids, userid, email).
-QUrl mergeRequestAddress(const QUrl& base, const QString& ids, const QString& email,
-                         const QString& userid);
-QUrl deleteRequestAddress(const QUrl& base, const QString& ids, const QString& email,
-                          const QString& userid);
+QUrl mergeRequestAddress(const QUrl& base, const QString& ids, const QString& email, const QString& userid);
+QUrl deleteRequestAddress(const QUrl& base, const QString& ids, const QString& email, const QString& userid);
 // The cataloguing window's two requests for one record, in their key orders
 // (ids, email, userid / ids, userid, email, msg); every character but the
 // unreserved ones is encoded.
-QUrl recordDeletionAddress(const QUrl& base, const QString& ids, const QString& email,
-                           const QString& userid);
-QUrl problemReportAddress(const QUrl& base, const QString& ids, const QString& userid,
-                          const QString& email, const QString& msg);
+QUrl recordDeletionAddress(const QUrl& base, const QString& ids, const QString& email, const QString& userid);
+QUrl problemReportAddress(const QUrl& base, const QString& ids, const QString& userid, const QString& email,
+                          const QString& msg);
 bool isValidEmail(const QString& email);
 
 class RecordRequests

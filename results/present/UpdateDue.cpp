@@ -11,7 +11,10 @@ namespace results {
 namespace {
 
 // The flags are compared as written: "true" is no schedule.
-bool on(const QString& flag) { return flag == QLatin1String("True"); }
+bool on(const QString& flag)
+{
+    return flag == QLatin1String("True");
+}
 
 std::optional<int> number(const QString& text)
 {
@@ -35,23 +38,21 @@ bool atMinute(const shell::UpdateSchedule& s, const QTime& time, bool withHour)
 // falls there).
 UpdateStart once(bool due, bool startedBySchedule, const QTime& time)
 {
-    return due && !startedBySchedule && time.second() < 2 ? UpdateStart::Scheduled
-                                                          : UpdateStart::None;
+    return due && !startedBySchedule && time.second() < 2 ? UpdateStart::Scheduled : UpdateStart::None;
 }
 
 } // namespace
 
 int scheduleWeekday(const QString& name)
 {
-    static const QStringList names{
-        QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
-        QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
-        QStringLiteral("星期六")};
+    static const QStringList names{QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"),
+                                   QStringLiteral("星期三"), QStringLiteral("星期四"), QStringLiteral("星期五"),
+                                   QStringLiteral("星期六")};
     return int(names.indexOf(name)) + 1;
 }
 
-UpdateStart updateDue(const shell::UpdateSchedule& s, const QDateTime& now,
-                      bool startedBySchedule, const QDate& lastDailyStart)
+UpdateStart updateDue(const shell::UpdateSchedule& s, const QDateTime& now, bool startedBySchedule,
+                      const QDate& lastDailyStart)
 {
     const QDate today = now.date();
     const QTime time = now.time();
@@ -61,12 +62,11 @@ UpdateStart updateDue(const shell::UpdateSchedule& s, const QDateTime& now,
     }
     if (on(s.TimeWeek)) {
         const int sundayFirst = today.dayOfWeek() % 7 + 1;
-        return once(scheduleWeekday(s.TimeWeekvalue) == sundayFirst && atMinute(s, time, true),
-                    startedBySchedule, time);
+        return once(scheduleWeekday(s.TimeWeekvalue) == sundayFirst && atMinute(s, time, true), startedBySchedule,
+                    time);
     }
     if (on(s.TimeDate))
-        return atMinute(s, time, true) && lastDailyStart != today ? UpdateStart::Daily
-                                                                  : UpdateStart::None;
+        return atMinute(s, time, true) && lastDailyStart != today ? UpdateStart::Daily : UpdateStart::None;
     if (on(s.TimeTime))
         return once(atMinute(s, time, false), startedBySchedule, time);
     return UpdateStart::None;

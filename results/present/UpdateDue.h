@@ -19,8 +19,8 @@ namespace results {
 
 enum class UpdateStart {
     None,
-    Scheduled,   // monthly, weekly or minute mode: set the started-by-schedule flag
-    Daily,       // daily mode: remember the day
+    Scheduled, // monthly, weekly or minute mode: set the started-by-schedule flag
+    Daily,     // daily mode: remember the day
 };
 
 // "星期日" 1 .. "星期六" 7, anything else 0.
@@ -28,7 +28,7 @@ int scheduleWeekday(const QString& name);
 
 // The first mode whose flag is "True" decides; startedBySchedule is the
 // program-wide flag, lastDailyStart the day the daily mode last started.
-UpdateStart updateDue(const shell::UpdateSchedule& schedule, const QDateTime& now,
-                      bool startedBySchedule, const QDate& lastDailyStart);
+UpdateStart updateDue(const shell::UpdateSchedule& schedule, const QDateTime& now, bool startedBySchedule,
+                      const QDate& lastDailyStart);
 
 } // namespace results

@@ -5,10 +5,13 @@
 
 namespace results {
 
-UpdateScheduler::UpdateScheduler(platform::SettingsStore& settings, bool& startedBySchedule,
-                                 Starter start, Clock clock, QObject* parent)
-    : QObject(parent), m_settings(settings), m_startedBySchedule(startedBySchedule),
-      m_start(std::move(start)), m_clock(std::move(clock))
+UpdateScheduler::UpdateScheduler(platform::SettingsStore& settings, bool& startedBySchedule, Starter start,
+                                 Clock clock, QObject* parent)
+    : QObject(parent),
+      m_settings(settings),
+      m_startedBySchedule(startedBySchedule),
+      m_start(std::move(start)),
+      m_clock(std::move(clock))
 {
     m_timer.setInterval(kInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -40,8 +43,8 @@ void UpdateScheduler::follow()
 bool UpdateScheduler::tick()
 {
     const QDateTime now = m_clock();
-    const UpdateStart due = updateDue(shell::UpdateSchedule::read(m_settings), now,
-                                      m_startedBySchedule, m_lastDaily);
+    const UpdateStart due = updateDue(shell::UpdateSchedule::read(m_settings), now, m_startedBySchedule,
+                                      m_lastDaily);
     if (due == UpdateStart::None)
         return false;
     if (due == UpdateStart::Scheduled)

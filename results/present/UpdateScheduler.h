@@ -26,7 +26,7 @@ class UpdateScheduler : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kInterval = 1600;   // ms, as each window's timer ticked
+    static constexpr int kInterval = 1600; // ms, as each window's timer ticked
 
     using Clock = std::function<QDateTime()>;
     using Starter = std::function<bool()>;

@@ -11,8 +11,7 @@
 namespace results {
 
 std::unique_ptr<UpdateScheduler> registerWindows(shell::WindowFactory& windows,
-                                                 const shell::ProgramServices& services,
-                                                 SearchWindowShared shared)
+                                                 const shell::ProgramServices& services, SearchWindowShared shared)
 {
     const auto start = [&services] {
         return shell::startUpdater(shell::shellState().folders.programFolder, services.messages);
@@ -21,8 +20,7 @@ std::unique_ptr<UpdateScheduler> registerWindows(shell::WindowFactory& windows,
     auto scheduler = std::make_unique<UpdateScheduler>(services.settings,
                                                        shell::shellState().updateStartedBySchedule, start);
     shared.scheduler = scheduler.get();
-    windows.setResultWindow(
-        [&services, shared] { return new frmqueryresult(services, shared); });
+    windows.setResultWindow([&services, shared] { return new frmqueryresult(services, shared); });
     registerPageWindow(windows);
     return scheduler;
 }

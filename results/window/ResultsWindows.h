@@ -16,8 +16,7 @@ struct ProgramServices;
 
 namespace results {
 
-std::unique_ptr<UpdateScheduler> registerWindows(shell::WindowFactory& windows,
-                                                 const shell::ProgramServices& services,
-                                                 SearchWindowShared shared);
+std::unique_ptr<UpdateScheduler>
+registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services, SearchWindowShared shared);
 
 } // namespace results

@@ -36,16 +36,20 @@ void addShown(QList<MenuStep>& steps, std::initializer_list<const char*> names, 
 
 QList<MenuStep> authoritySteps()
 {
-    QList<MenuStep> steps{caption("mnuSession", 3021), caption("mnuNew", 3601),
+    QList<MenuStep> steps{caption("mnuSession", 3021),
+                          caption("mnuNew", 3601),
                           {QStringLiteral("mnuClose"), 3602, true, std::nullopt},
                           {QStringLiteral("mnuCloseAll"), 3603, true, true},
-                          caption("mnuExit", 3011), caption("mnuQueryBuilder", 3037),
+                          caption("mnuExit", 3011),
+                          caption("mnuQueryBuilder", 3037),
                           {QStringLiteral("mnuQuery"), 3012, true, std::nullopt},
-                          caption("mnuSearch", 3014), caption("mnuNextBatch", 3017)};
+                          caption("mnuSearch", 3014),
+                          caption("mnuNextBatch", 3017)};
     addShown(steps, {"mnuLine5", "mnuPrint"}, true);
-    addShown(steps, {"mnuselecthost", "mnuStop", "mnuLine6", "mnuhistory", "mnuexport", "mnufee",
-                     "mnuLine1", "mnuDisconnect", "mnuconnect", "mnuReconnect", "mnuline2",
-                     "mnuPrintSetup", "mnuPreview", "mnuline3", "mnuFile", "mnuOption"},
+    addShown(steps,
+             {"mnuselecthost", "mnuStop", "mnuLine6", "mnuhistory", "mnuexport", "mnufee", "mnuLine1",
+              "mnuDisconnect", "mnuconnect", "mnuReconnect", "mnuline2", "mnuPrintSetup", "mnuPreview", "mnuline3",
+              "mnuFile", "mnuOption"},
              false);
     // The local store's commands have no records to act on in a pick.
     addShown(steps, {"mnudeletedata", "mnushow"}, false);
@@ -57,16 +61,15 @@ QList<MenuStep> authoritySteps()
 QList<MenuStep> bibliographicSteps(bool local)
 {
     static const std::pair<const char*, int> captions[] = {
-        {"mnuSession", 3001}, {"mnuNew", 3002}, {"mnuClose", 3003}, {"mnuDisconnect", 3004},
-        {"mnuconnect", 3006}, {"mnuPrintSetup", 3008}, {"mnuPrint", 3009}, {"mnuPreview", 3010},
-        {"mnuExit", 3011}, {"mnuQuery", 3012}, {"mnuQueryBuilder", 3037}, {"mnuSearch", 3014},
-        {"mnuNextBatch", 3017}, {"mnuFile", 3019}, {"mnuAllExport", 3018}, {"mnuFileLoad", 3020},
-        {"mnuedit", 3021}, {"mnuCopyFull", 3022}, {"mnuCopyList", 3023}, {"mnuSelectAll", 3024},
-        {"mnuSelectEntire", 3025}, {"mnuEditItem", 3026}, {"mnuEditOrigin", 3027},
-        {"mnuOption", 3028}, {"mnuSettingHost", 3032}, {"mnuSettingQuery", 3034},
-        {"mnuWindow", 3035}, {"mnuhelp", 3036}, {"mnuLine1", 3040}, {"mnuline2", 3040},
-        {"mnuline3", 3040}, {"mnuLine4", 3040}, {"mnuLine5", 3040}, {"mnuLine6", 3040},
-        {"mnuLine8", 3040}, {"mnuLine11", 3040}};
+        {"mnuSession", 3001},      {"mnuNew", 3002},          {"mnuClose", 3003},        {"mnuDisconnect", 3004},
+        {"mnuconnect", 3006},      {"mnuPrintSetup", 3008},   {"mnuPrint", 3009},        {"mnuPreview", 3010},
+        {"mnuExit", 3011},         {"mnuQuery", 3012},        {"mnuQueryBuilder", 3037}, {"mnuSearch", 3014},
+        {"mnuNextBatch", 3017},    {"mnuFile", 3019},         {"mnuAllExport", 3018},    {"mnuFileLoad", 3020},
+        {"mnuedit", 3021},         {"mnuCopyFull", 3022},     {"mnuCopyList", 3023},     {"mnuSelectAll", 3024},
+        {"mnuSelectEntire", 3025}, {"mnuEditItem", 3026},     {"mnuEditOrigin", 3027},   {"mnuOption", 3028},
+        {"mnuSettingHost", 3032},  {"mnuSettingQuery", 3034}, {"mnuWindow", 3035},       {"mnuhelp", 3036},
+        {"mnuLine1", 3040},        {"mnuline2", 3040},        {"mnuline3", 3040},        {"mnuLine4", 3040},
+        {"mnuLine5", 3040},        {"mnuLine6", 3040},        {"mnuLine8", 3040},        {"mnuLine11", 3040}};
     QList<MenuStep> steps;
     for (const auto& [name, id] : captions)
         steps.append(caption(name, id));

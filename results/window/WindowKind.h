@@ -41,7 +41,7 @@ struct ToolbarButton
 {
     QString key;
     QString toolTip;
-    QString menu;   // the menu command the button repeats; empty: its own action
+    QString menu; // the menu command the button repeats; empty: its own action
 };
 
 // The 25 buttons in toolbar order.

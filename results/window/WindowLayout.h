@@ -8,7 +8,7 @@ namespace results::layout {
 
 inline constexpr int kMinWidth = 12800;
 inline constexpr int kMinHeight = 4000;
-inline constexpr int kSplitMargin = 1500;   // a splitter stays this far from either edge
+inline constexpr int kSplitMargin = 1500; // a splitter stays this far from either edge
 
 struct Size
 {

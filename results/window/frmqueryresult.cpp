@@ -41,23 +41,22 @@ namespace results {
 namespace {
 
 constexpr int kColorShowInterval = 6000;
-constexpr int kInitialTreeWidth = 3000;     // twips
+constexpr int kInitialTreeWidth = 3000; // twips
 constexpr layout::Size kDesignSize{9200, 6500};
 
 } // namespace
 
-frmqueryresult::frmqueryresult(const shell::ProgramServices& services, SearchWindowShared shared,
-                               QWidget* parent)
-    : ResultWindow(parent)
-    , m_services(services)
-    , m_settings(m_services.settings)
-    , m_messages(m_services.messages)
-    , m_aids(shared.aids)
-    , m_scheduler(shared.scheduler)
-    , m_ownQuery(shared.query ? nullptr : std::make_unique<query::QueryWindowState>())
-    , m_query(shared.query ? *shared.query : *m_ownQuery)
-    , m_tree(std::make_unique<platform::KeyedTreeModel>())
-    , m_ticks(std::make_unique<shell::QtTickSource>())
+frmqueryresult::frmqueryresult(const shell::ProgramServices& services, SearchWindowShared shared, QWidget* parent)
+    : ResultWindow(parent),
+      m_services(services),
+      m_settings(m_services.settings),
+      m_messages(m_services.messages),
+      m_aids(shared.aids),
+      m_scheduler(shared.scheduler),
+      m_ownQuery(shared.query ? nullptr : std::make_unique<query::QueryWindowState>()),
+      m_query(shared.query ? *shared.query : *m_ownQuery),
+      m_tree(std::make_unique<platform::KeyedTreeModel>()),
+      m_ticks(std::make_unique<shell::QtTickSource>())
 {
     buildPanes();
     commands().setChanged([this] { applyAllEnabled(); });
@@ -177,7 +176,7 @@ void frmqueryresult::createSession()
 {
     const WindowKind kind = windowKind();
     const GridKind gridKind = kind == WindowKind::Authority ? GridKind::AuthorityFind
-        : kind == WindowKind::Local                         ? GridKind::LocalStore
+                              : kind == WindowKind::Local   ? GridKind::LocalStore
                                                             : GridKind::Search;
     m_list = std::make_unique<ResultGrid>(m_settings, m_messages, gridKind, Grid1->grid());
     m_session = std::make_unique<SearchSession>(m_services, *this, *m_list, *m_ticks, *m_tree, this);
@@ -360,7 +359,7 @@ void frmqueryresult::moveSplit(QSplitter* split, int first)
     if (m_layingOut)
         return;
     const int total = (split->orientation() == Qt::Vertical ? split->height() : split->width())
-        - split->handleWidth();
+                      - split->handleWidth();
     m_layingOut = true;
     split->setSizes({first, total - first});
     m_layingOut = false;

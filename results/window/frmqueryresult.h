@@ -96,7 +96,7 @@ public:
 
     // ---- kind and state (fixed at Load unless noted) ----
     WindowKind windowKind() const;
-    bool isLocalView = false;      // cleared by the session's connect steps
+    bool isLocalView = false; // cleared by the session's connect steps
     bool isEditView = false;
     bool openedByEditor = false;
     bool handOverOnClose = false;
@@ -140,8 +140,8 @@ public:
     void showRecord(int row);
 
     // ---- layout, in twips ----
-    void SizeControls(int x);    // the vertical splitter released at x
-    void SizeControl1(int y);    // the horizontal splitter released at y
+    void SizeControls(int x); // the vertical splitter released at x
+    void SizeControl1(int y); // the horizontal splitter released at y
     int treeWidthTwips() const;
     int gridHeightTwips() const;
     int twipsPerPixel() const;
@@ -149,16 +149,16 @@ public:
     // ---- widgets ----
     QMenuBar* menuBar() const { return m_menuBar; }
     QToolBar* Toolbar1 = nullptr;
-    QLineEdit* TextBox1 = nullptr;      // the query text
+    QLineEdit* TextBox1 = nullptr; // the query text
     QLabel* imgstatus = nullptr;
     platform::GridView* Grid1 = nullptr;
     platform::KeyedTreeView* treserver = nullptr;
-    QTreeWidget* ListBox1 = nullptr;    // the record display: label and text
-    QLineEdit* Textbox2 = nullptr;      // the status line
-    QLineEdit* txtbatch = nullptr;      // the page box
-    QLineEdit* txtjump = nullptr;       // the record number to go to
+    QTreeWidget* ListBox1 = nullptr; // the record display: label and text
+    QLineEdit* Textbox2 = nullptr;   // the status line
+    QLineEdit* txtbatch = nullptr;   // the page box
+    QLineEdit* txtjump = nullptr;    // the record number to go to
     QPushButton* cmdjump = nullptr;
-    QFrame* frame1 = nullptr;           // the colour legend
+    QFrame* frame1 = nullptr; // the colour legend
     QLabel* Label1 = nullptr;
     QTimer* ColorShowTimer = nullptr;
     platform::GridModel& grid() const;
@@ -195,8 +195,8 @@ public:
     // install function, which the constructor calls.
 
     // Grid actions (frmqueryresultGrid.cpp): opening, marks, the popup.
-    int actionRow = 0;              // the row the popup and compare act on
-    bool openOnArrival = false;     // the next full record goes to a new cataloguing window
+    int actionRow = 0;          // the row the popup and compare act on
+    bool openOnArrival = false; // the next full record goes to a new cataloguing window
     QMenu* mnupop = nullptr;
     void openresultrecord(int row);
 
@@ -207,7 +207,7 @@ public:
         qint64 last = 0;
         qint64 total = 0;
         int size = 10;
-        LocalPagePlace place;       // the shown page's keys: the next one is read from them
+        LocalPagePlace place; // the shown page's keys: the next one is read from them
     };
     LocalPage localPage;
     void loadlocalrecords();
@@ -267,11 +267,11 @@ private:
     platform::MessageSink& m_messages;
     aids::CatalogAids* m_aids = nullptr;
     UpdateScheduler* m_scheduler = nullptr;
-    std::unique_ptr<query::QueryWindowState> m_ownQuery;   // when none is shared
+    std::unique_ptr<query::QueryWindowState> m_ownQuery; // when none is shared
     query::QueryWindowState& m_query;
     QMenuBar* m_menuBar = nullptr;
-    QSplitter* m_split = nullptr;       // grid above, tree and display below
-    QSplitter* m_lowerSplit = nullptr;  // tree left, display right
+    QSplitter* m_split = nullptr;      // grid above, tree and display below
+    QSplitter* m_lowerSplit = nullptr; // tree left, display right
     std::unique_ptr<platform::KeyedTreeModel> m_tree;
     std::unique_ptr<ResultGrid> m_list;
     std::unique_ptr<shell::QtTickSource> m_ticks;

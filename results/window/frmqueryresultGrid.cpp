@@ -159,8 +159,9 @@ void buildPopup(frmqueryresult& w)
 {
     w.mnupop = new QMenu(&w);
     w.mnupop->setObjectName(QStringLiteral("mnupop"));
-    const std::pair<const char*, const char*> items[] = {
-        {"删除", "deleteactionrow"}, {"查看", "mnushow"}, {"下载", "mnuexport"}};
+    const std::pair<const char*, const char*> items[] = {{"删除", "deleteactionrow"},
+                                                         {"查看", "mnushow"},
+                                                         {"下载", "mnuexport"}};
     for (const auto& [caption, command] : items) {
         QAction* item = w.mnupop->addAction(QString::fromUtf8(caption));
         const QString name = QString::fromLatin1(command);
@@ -173,17 +174,16 @@ void buildPopup(frmqueryresult& w)
 
 // The full record a row's opening asked for goes to one new cataloguing window,
 // with one download statistic.
-void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& server,
-                        const QString& databases)
+void handOverForEditing(frmqueryresult& w, const ResultRow& row, const QString& server, const QString& databases)
 {
     w.openOnArrival = false;
     ListedRecord parsed = prepareListedRecord(row.record, row.charset);
     if (!parsed.record)
         return;
-    dropForeign920(*parsed.record, parsed.format,
-                   platform::readValue(w.settings(), platform::Setting::Drop920),
+    dropForeign920(*parsed.record, parsed.format, platform::readValue(w.settings(), platform::Setting::Drop920),
                    platform::readValue(w.settings(), platform::Setting::InstitutionName));
-    const QString controlNumber = getMarcValue(*parsed.record, {.tag = QStringLiteral("001"), .format = parsed.format});
+    const QString controlNumber = getMarcValue(*parsed.record,
+                                               {.tag = QStringLiteral("001"), .format = parsed.format});
     shell::addStatistic(shell::programLocalStore(), shell::shellState().login, w.messages(), controlNumber,
                         QStringLiteral("down"), server + QLatin1Char(':') + databases);
     shell::CatalogHandover handover;
@@ -215,7 +215,8 @@ void copyRows(frmqueryresult& w, bool fullRecords)
             texts << text;
     }
     if (!texts.isEmpty())
-        QGuiApplication::clipboard()->setText(texts.join(fullRecords ? QStringLiteral("\n\n") : QStringLiteral("\n")));
+        QGuiApplication::clipboard()->setText(
+            texts.join(fullRecords ? QStringLiteral("\n\n") : QStringLiteral("\n")));
 }
 
 void wireGrid(frmqueryresult& w)
@@ -227,13 +228,12 @@ void wireGrid(frmqueryresult& w)
     platform::GridView* view = w.Grid1;
     QObject::connect(view, &platform::GridView::cellDoubleClicked, &w,
                      [&w](int row, int) { w.openresultrecord(row); });
-    QObject::connect(view, &platform::GridView::keyDown, &w,
-                     [&w](int key, Qt::KeyboardModifiers, bool& swallow) {
-                         if (key != Qt::Key_Return && key != Qt::Key_Enter)
-                             return;
-                         swallow = true;
-                         w.openresultrecord(w.Grid1->row());
-                     });
+    QObject::connect(view, &platform::GridView::keyDown, &w, [&w](int key, Qt::KeyboardModifiers, bool& swallow) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return;
+        swallow = true;
+        w.openresultrecord(w.Grid1->row());
+    });
     // A press in the mark column flips the mark and leaves the cursor, the
     // highlight and the record display where they are.
     QObject::connect(view, &platform::GridView::beforeRowColChange, &w,
@@ -289,9 +289,7 @@ void frmqueryresult::openresultrecord(int row)
         TextBox1->setText(step.search.displayText);
         m_session->searchScanTerm(step.search, step.caption);
         break;
-    case OpenStep::Kind::FetchRemote:
-        m_session->fetchRecordForEditing(step.connection, step.position);
-        break;
+    case OpenStep::Kind::FetchRemote: m_session->fetchRecordForEditing(step.connection, step.position); break;
     case OpenStep::Kind::OpenAuthority: {
         shell::AuthorityHandover handover = step.authority;
         handover.handoverRecord = recordAt(*this, row);
@@ -300,8 +298,7 @@ void frmqueryresult::openresultrecord(int row)
         break;
     }
     case OpenStep::Kind::Nothing:
-    case OpenStep::Kind::Refused:
-        break;
+    case OpenStep::Kind::Refused: break;
     }
     if (step.kind != OpenStep::Kind::FetchRemote)
         openOnArrival = false;
@@ -313,10 +310,12 @@ void installGridActions(frmqueryresult& w)
     wireGrid(w);
     // Offered where the window's services can open a cataloguing window.
     const auto opens = [&w] { return w.services().opener != nullptr; };
-    w.commands().add(QStringLiteral("mnuEditOrigin"),
-                     [&w] { w.services().opener->openCatalogWindow(RowOpening::newRecordHandover(true)); }, opens);
-    w.commands().add(QStringLiteral("mnuFileLoad"),
-                     [&w] { w.services().opener->openCatalogWindow(RowOpening::newRecordHandover(false)); }, opens);
+    w.commands().add(
+        QStringLiteral("mnuEditOrigin"),
+        [&w] { w.services().opener->openCatalogWindow(RowOpening::newRecordHandover(true)); }, opens);
+    w.commands().add(
+        QStringLiteral("mnuFileLoad"),
+        [&w] { w.services().opener->openCatalogWindow(RowOpening::newRecordHandover(false)); }, opens);
     w.commands().add(QStringLiteral("mnuEditItem"), [&w] { w.openresultrecord(w.resultGrid().currentRow()); });
     w.commands().add(QStringLiteral("mnuCopyFull"), [&w] { copyRows(w, true); });
     w.commands().add(QStringLiteral("mnuCopyList"), [&w] { copyRows(w, false); });

@@ -92,10 +92,7 @@ public:
         state.folders.databaseFolder = folder;
         return true;
     }
-    QString chooseImportFile() override
-    {
-        return m_w.chooseFile(QString(), actiontexts::importFileFilter());
-    }
+    QString chooseImportFile() override { return m_w.chooseFile(QString(), actiontexts::importFileFilter()); }
     bool importProgress(const ImportProgress& p) override
     {
         return progress(localtexts::importProgress(p.imported), p.read, p.total);
@@ -175,8 +172,7 @@ void refillAfterDelete(frmqueryresult& w, const std::optional<LocalKey>& highlig
     }
 }
 
-void applyDelete(frmqueryresult& w, const DeleteOutcome& outcome,
-                 const std::optional<LocalKey>& highlighted)
+void applyDelete(frmqueryresult& w, const DeleteOutcome& outcome, const std::optional<LocalKey>& highlighted)
 {
     if (!outcome.asked || outcome.deleted == 0)
         return;
@@ -210,9 +206,10 @@ void installLocalPaging(frmqueryresult& w)
 {
     // A local-store window pages its view from the store; a search window pages
     // its result sets through the session.
-    const std::pair<const char*, void (SearchSession::*)()> pages[] = {
-        {"mnuNextBatch", &SearchSession::mnuNextBatch}, {"mnuupbatch", &SearchSession::mnuupbatch},
-        {"mnurefresh", &SearchSession::mnurefresh}};
+    const std::pair<const char*, void (SearchSession::*)()> pages[] = {{"mnuNextBatch",
+                                                                        &SearchSession::mnuNextBatch},
+                                                                       {"mnuupbatch", &SearchSession::mnuupbatch},
+                                                                       {"mnurefresh", &SearchSession::mnurefresh}};
     for (const auto& [name, step] : pages) {
         const QString command = QString::fromLatin1(name);
         w.commands().add(command, [&w, command, step = step] {
@@ -275,7 +272,8 @@ void frmqueryresult::showLocalPage(qint64 first)
         return;
     listing->setEditView(isEditView);
     listing->initResultGrid();
-    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size, localPage.place, localPage.total);
+    const QList<LocalViewRow> rows = currentView(*this).page(first, localPage.size, localPage.place,
+                                                             localPage.total);
     localPage.place = localPagePlace(first, rows);
     platform::GridModel& g = grid();
     for (const LocalViewRow& row : rows) {
@@ -302,7 +300,7 @@ void installLocalCommands(frmqueryresult& w)
     w.commands().add(QStringLiteral("loadlocalrecords"), [&w] { w.loadlocalrecords(); });
     installLocalPaging(w);
     const std::pair<const char*, void (LocalCommands::*)()> plain[] = {
-        {"mnueditrecord", &LocalCommands::openeditview}, {"mnuCheckData", &LocalCommands::opencheckview},
+        {"mnueditrecord", &LocalCommands::openeditview},   {"mnuCheckData", &LocalCommands::opencheckview},
         {"mnucleardata", &LocalCommands::clearlocalstore}, {"mnuselectdb", &LocalCommands::selectdatabasefile},
         {"mnuloglocale", &LocalCommands::loginlocalstore}, {"mnulogremote", &LocalCommands::loginremoteserver}};
     for (const auto& [name, command] : plain) {
@@ -314,8 +312,8 @@ void installLocalCommands(frmqueryresult& w)
         withCommands(w, [&w](LocalCommands& c, WindowHost&) {
             const int current = localListingOf(w) ? localListingOf(w)->currentRow() : 0;
             // A highlighted row that was marked goes with the others.
-            const std::optional<LocalKey> kept =
-                localListingOf(w)->isMarked(current) ? std::nullopt : highlightedKey(w);
+            const std::optional<LocalKey> kept = localListingOf(w)->isMarked(current) ? std::nullopt
+                                                                                      : highlightedKey(w);
             applyDelete(w, c.deletelocalrecords(dataRows(w), current), kept);
         });
     });
@@ -341,8 +339,7 @@ void installLocalCommands(frmqueryresult& w)
     w.commands().add(std::move(exportAll));
     w.commands().add(QStringLiteral("mnuimportfile"), [&w] {
         WindowHost host(w);
-        ImportStart(shell::programLocalStore(), shell::shellState().login, w.messages(), host)
-            .chooseimportfile();
+        ImportStart(shell::programLocalStore(), shell::shellState().login, w.messages(), host).chooseimportfile();
     });
 }
 

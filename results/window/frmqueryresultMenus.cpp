@@ -36,7 +36,7 @@ namespace {
 struct Item
 {
     const char* name;
-    const char* caption;   // the design caption; setwindowmenus sets most of them again
+    const char* caption; // the design caption; setwindowmenus sets most of them again
 };
 
 struct TopMenu
@@ -48,42 +48,88 @@ struct TopMenu
 
 bool isSeparatorName(const QString& name)
 {
-    return name.startsWith(QLatin1String("mnuLine"), Qt::CaseInsensitive)
-        || name == QLatin1String("mnuSpace") || name == QLatin1String("mnutimespace");
+    return name.startsWith(QLatin1String("mnuLine"), Qt::CaseInsensitive) || name == QLatin1String("mnuSpace")
+           || name == QLatin1String("mnutimespace");
 }
 
 const std::initializer_list<TopMenu>& menuDesign()
 {
     static const std::initializer_list<TopMenu> design{
-        {"mnuSession", "连接",
-         {{"mnuNew", "新建"}, {"mnuClose", "关闭"}, {"mnuCloseAll", "取消"}, {"mnuLine1", ""},
-          {"mnucondefault", "缺省主机"}, {"mnuselecthost", "选择主机和数据库"}, {"mnuconnect", "重新连接"},
-          {"mnuDisconnect", "关闭所有连接"}, {"mnuStop", "停止"},
-          {"mnuline2", ""}, {"mnulogremote", "登录远程服务器"}, {"mnuloglocale", "登录客户端临时库"},
-          {"mnuPrintSetup", "打印设置"}, {"mnuPreview", "打印预览"}, {"mnuPrint", "打印"},
-          {"mnuline3", ""}, {"mnuExit", "退出"}}},
-        {"mnuQuery", "查询",
-         {{"mnuQueryBuilder", "新建查询"}, {"mnuSearch", "重新查询"}, {"mnuNextBatch", "取下一批数据"},
-          {"mnuupbatch", "上一页"}, {"mnurefresh", "刷新"}, {"mnuJump", "转到记录"}, {"mnuLine5", ""}, {"mnuhistory", "结果集"},
-          {"mnusort", "排序"}, {"mnuLine6", ""}, {"mnuexport", "导出"}, {"mnufee", "计费查询"},
+        {"mnuSession",
+         "连接",
+         {{"mnuNew", "新建"},
+          {"mnuClose", "关闭"},
+          {"mnuCloseAll", "取消"},
+          {"mnuLine1", ""},
+          {"mnucondefault", "缺省主机"},
+          {"mnuselecthost", "选择主机和数据库"},
+          {"mnuconnect", "重新连接"},
+          {"mnuDisconnect", "关闭所有连接"},
+          {"mnuStop", "停止"},
+          {"mnuline2", ""},
+          {"mnulogremote", "登录远程服务器"},
+          {"mnuloglocale", "登录客户端临时库"},
+          {"mnuPrintSetup", "打印设置"},
+          {"mnuPreview", "打印预览"},
+          {"mnuPrint", "打印"},
+          {"mnuline3", ""},
+          {"mnuExit", "退出"}}},
+        {"mnuQuery",
+         "查询",
+         {{"mnuQueryBuilder", "新建查询"},
+          {"mnuSearch", "重新查询"},
+          {"mnuNextBatch", "取下一批数据"},
+          {"mnuupbatch", "上一页"},
+          {"mnurefresh", "刷新"},
+          {"mnuJump", "转到记录"},
+          {"mnuLine5", ""},
+          {"mnuhistory", "结果集"},
+          {"mnusort", "排序"},
+          {"mnuLine6", ""},
+          {"mnuexport", "导出"},
+          {"mnufee", "计费查询"},
           {"mnufinddata", "查找临时库记录"}}},
-        {"mnuFile", "文件",
-         {{"mnusavetodb", "保存到临时库"}, {"mnuAllExport", "数据导出"}, {"mnuimportfile", "数据导入"},
-          {"mnuoutputdata", "导出临时库记录"}, {"mnuFileLoad", "打开记录"}, {"mnuLine4", ""},
-          {"mnueditrecord", "查看临时库记录"}, {"mnuCheckData", "校对临时库记录"},
-          {"mnudeletedata", "删除记录"}, {"mnushow", "对比记录"}, {"mnucleardata", "清空临时库记录"},
+        {"mnuFile",
+         "文件",
+         {{"mnusavetodb", "保存到临时库"},
+          {"mnuAllExport", "数据导出"},
+          {"mnuimportfile", "数据导入"},
+          {"mnuoutputdata", "导出临时库记录"},
+          {"mnuFileLoad", "打开记录"},
+          {"mnuLine4", ""},
+          {"mnueditrecord", "查看临时库记录"},
+          {"mnuCheckData", "校对临时库记录"},
+          {"mnudeletedata", "删除记录"},
+          {"mnushow", "对比记录"},
+          {"mnucleardata", "清空临时库记录"},
           {"mnuselectdb", "设置客户端临时库路径"}}},
-        {"mnuedit", "编辑记录",
-         {{"mnuEditItem", "编辑选择的条目"}, {"mnuEditOrigin", "编目(缺省模板)"}, {"mnuCopyFull", "拷贝完全记录"},
-          {"mnuCopyList", "拷贝列表记录"}, {"mnuSelectAll", "选择所有记录"}, {"mnuSelectEntire", "选择整条记录"},
-          {"mnuLine8", ""}, {"mnuexplain", "字段说明开关"}, {"mnu920", "馆藏开关"}}},
-        {"mnuOption", "选项",
-         {{"mnuSettingHost", "主机数据库"}, {"mnuSettingQuery", "查询设置"}, {"mnuSpace", ""},
-          {"mnuOnlineUpdate", "在线升级"}, {"mnutimespace", ""}, {"mnuConTimePut", "设置定时升级"}}},
+        {"mnuedit",
+         "编辑记录",
+         {{"mnuEditItem", "编辑选择的条目"},
+          {"mnuEditOrigin", "编目(缺省模板)"},
+          {"mnuCopyFull", "拷贝完全记录"},
+          {"mnuCopyList", "拷贝列表记录"},
+          {"mnuSelectAll", "选择所有记录"},
+          {"mnuSelectEntire", "选择整条记录"},
+          {"mnuLine8", ""},
+          {"mnuexplain", "字段说明开关"},
+          {"mnu920", "馆藏开关"}}},
+        {"mnuOption",
+         "选项",
+         {{"mnuSettingHost", "主机数据库"},
+          {"mnuSettingQuery", "查询设置"},
+          {"mnuSpace", ""},
+          {"mnuOnlineUpdate", "在线升级"},
+          {"mnutimespace", ""},
+          {"mnuConTimePut", "设置定时升级"}}},
         {"mnuWindow", "窗口", {{"mnuCascade", "层叠(&C)"}}},
-        {"mnuhelp", "帮助",
-         {{"mnuhelpcon", "帮助主题(&T)"}, {"mnuLine11", ""}, {"mnu_upsum", "上载合计"},
-          {"mnu_downsum", "下载合计"}, {"mnuabout", "关于Quillon(&A)"}}},
+        {"mnuhelp",
+         "帮助",
+         {{"mnuhelpcon", "帮助主题(&T)"},
+          {"mnuLine11", ""},
+          {"mnu_upsum", "上载合计"},
+          {"mnu_downsum", "下载合计"},
+          {"mnuabout", "关于Quillon(&A)"}}},
     };
     return design;
 }
@@ -152,22 +198,28 @@ void frmqueryresult::installOwnCommands()
     };
     // The commands that open a new window are offered where the services can open one.
     const auto opens = [this] { return m_services.opener != nullptr; };
-    commands().add(QStringLiteral("mnuNew"), [this] {
-        if (windowKind() == WindowKind::Authority) {
-            runCommand(QStringLiteral("newauthorityrecord"));
-            return;
-        }
-        shell::ResultWindowRequest request;
-        request.kind = QStringLiteral("select");
-        request.format = QStringLiteral("cnmarc");
-        request.norightcheck = true;
-        m_services.opener->openResultWindow(request);
-    }, opens);
-    commands().add(QStringLiteral("newauthorityrecord"), [this] {
-        shell::AuthorityHandover handover;
-        handover.authorityNewRecord = true;
-        m_services.opener->openAuthorityWindow(handover);
-    }, opens);
+    commands().add(
+        QStringLiteral("mnuNew"),
+        [this] {
+            if (windowKind() == WindowKind::Authority) {
+                runCommand(QStringLiteral("newauthorityrecord"));
+                return;
+            }
+            shell::ResultWindowRequest request;
+            request.kind = QStringLiteral("select");
+            request.format = QStringLiteral("cnmarc");
+            request.norightcheck = true;
+            m_services.opener->openResultWindow(request);
+        },
+        opens);
+    commands().add(
+        QStringLiteral("newauthorityrecord"),
+        [this] {
+            shell::AuthorityHandover handover;
+            handover.authorityNewRecord = true;
+            m_services.opener->openAuthorityWindow(handover);
+        },
+        opens);
     own("mnuClose", [this] { closeCommand(); });
     own("mnuCloseAll", [this] { cancelPick(); });
     own("mnuCascade", [] { shell::cascadeChildWindows(); });
@@ -203,16 +255,19 @@ void frmqueryresult::afterConnect(void (SearchSession::*connectStep)())
 void frmqueryresult::installSessionCommands()
 {
     using Step = void (SearchSession::*)();
-    const std::pair<const char*, Step> connects[] = {
-        {"mnucondefault", &SearchSession::mnucondefault}, {"mnuselecthost", &SearchSession::mnuselecthost},
-        {"mnuconnect", &SearchSession::mnuconnect}};
+    const std::pair<const char*, Step> connects[] = {{"mnucondefault", &SearchSession::mnucondefault},
+                                                     {"mnuselecthost", &SearchSession::mnuselecthost},
+                                                     {"mnuconnect", &SearchSession::mnuconnect}};
     for (const auto& [name, step] : connects)
         commands().add(QString::fromLatin1(name), [this, step = step] { afterConnect(step); });
-    const std::pair<const char*, Step> others[] = {
-        {"mnuDisconnect", &SearchSession::mnuDisconnect}, {"mnuQueryBuilder", &SearchSession::mnuQueryBuilder},
-        {"mnuSearch", &SearchSession::mnuSearch}, {"mnuhistory", &SearchSession::mnuhistory},
-        {"mnusort", &SearchSession::mnusort}, {"mnuNextBatch", &SearchSession::mnuNextBatch},
-        {"mnuupbatch", &SearchSession::mnuupbatch}, {"mnurefresh", &SearchSession::mnurefresh}};
+    const std::pair<const char*, Step> others[] = {{"mnuDisconnect", &SearchSession::mnuDisconnect},
+                                                   {"mnuQueryBuilder", &SearchSession::mnuQueryBuilder},
+                                                   {"mnuSearch", &SearchSession::mnuSearch},
+                                                   {"mnuhistory", &SearchSession::mnuhistory},
+                                                   {"mnusort", &SearchSession::mnusort},
+                                                   {"mnuNextBatch", &SearchSession::mnuNextBatch},
+                                                   {"mnuupbatch", &SearchSession::mnuupbatch},
+                                                   {"mnurefresh", &SearchSession::mnurefresh}};
     for (const auto& [name, step] : others)
         commands().add(QString::fromLatin1(name), [this, step = step] { (m_session.get()->*step)(); });
 }
@@ -225,8 +280,8 @@ void frmqueryresult::closeCommand()
         runCommand(QStringLiteral("sendauthorityheading"));
         return;
     }
-    if (m_messages.show(windowText(3504), platform::Buttons::OkCancel, platform::Icon::Question,
-                        windowText(3505)) == platform::Answer::Ok)
+    if (m_messages.show(windowText(3504), platform::Buttons::OkCancel, platform::Icon::Question, windowText(3505))
+        == platform::Answer::Ok)
         close();
 }
 

@@ -83,8 +83,8 @@ void openRequestPage(frmqueryresult& w, bool merge)
 {
     RecordRequests requests(w.settings(), w.messages());
     const QList<RequestRow> rows = markedRequestRows(w);
-    const std::optional<PageRequest> page =
-        merge ? requests.requestmergerecords(rows) : requests.requestdeleterecords(rows);
+    const std::optional<PageRequest> page = merge ? requests.requestmergerecords(rows)
+                                                  : requests.requestdeleterecords(rows);
     if (!page)
         return;
     w.windows().showPageWindow(&w, page->url.toString(QUrl::FullyEncoded), page->caption);
@@ -123,12 +123,10 @@ void installPresentCommands(frmqueryresult& w)
     });
     w.commands().add(QStringLiteral("requestmergerecords"), [&w] { openRequestPage(w, true); });
     w.commands().add(QStringLiteral("requestdeleterecords"), [&w] { openRequestPage(w, false); });
-    w.commands().add(QStringLiteral("mnuOnlineUpdate"), [&w] {
-        shell::startUpdater(shell::shellState().folders.programFolder, w.messages());
-    });
-    w.commands().add(QStringLiteral("mnuConTimePut"), [&w] {
-        shell::showUpdateScheduleDialog(w.settings(), w.messages(), &w);
-    });
+    w.commands().add(QStringLiteral("mnuOnlineUpdate"),
+                     [&w] { shell::startUpdater(shell::shellState().folders.programFolder, w.messages()); });
+    w.commands().add(QStringLiteral("mnuConTimePut"),
+                     [&w] { shell::showUpdateScheduleDialog(w.settings(), w.messages(), &w); });
 }
 
 } // namespace results

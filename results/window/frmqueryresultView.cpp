@@ -28,16 +28,13 @@ struct CommandNames
 {
     Command command;
     const char* menu;
-    const char* button;   // null: no button
+    const char* button; // null: no button
 };
 
 constexpr CommandNames kCommands[] = {
-    {Command::Search, "mnuSearch", "search"},
-    {Command::QueryBuilder, "mnuQueryBuilder", "query"},
-    {Command::NextBatch, "mnuNextBatch", "butdown"},
-    {Command::PreviousBatch, "mnuupbatch", "butup"},
-    {Command::Connect, "mnuconnect", "connect"},
-    {Command::Disconnect, "mnuDisconnect", nullptr},
+    {Command::Search, "mnuSearch", "search"},        {Command::QueryBuilder, "mnuQueryBuilder", "query"},
+    {Command::NextBatch, "mnuNextBatch", "butdown"}, {Command::PreviousBatch, "mnuupbatch", "butup"},
+    {Command::Connect, "mnuconnect", "connect"},     {Command::Disconnect, "mnuDisconnect", nullptr},
     {Command::ViewNotify, nullptr, "viewnotify"},
 };
 
@@ -58,8 +55,8 @@ void frmqueryresult::setStatusIcon(bool waiting)
     const QString name = waiting ? QStringLiteral("dnet.ico") : QStringLiteral("dunnet.ico");
     const QString file = shell::shellState().folders.programFolder + name;
     QIcon icon = QFileInfo(file).isFile()
-        ? QIcon(file)
-        : style()->standardIcon(waiting ? QStyle::SP_BrowserReload : QStyle::SP_DialogApplyButton);
+                     ? QIcon(file)
+                     : style()->standardIcon(waiting ? QStyle::SP_BrowserReload : QStyle::SP_DialogApplyButton);
     imgstatus->setPixmap(icon.pixmap(imgstatus->size()));
     imgstatus->setToolTip(name);
 }

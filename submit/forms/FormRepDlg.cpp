@@ -31,7 +31,8 @@ const char* const kOptionTexts[] = {
 
 FormRepDlg::FormRepDlg(const DuplicateQuestion& question, platform::MessageSink& messages, QWidget* parent)
     : QDialog(parent),
-      Label1(platform::literalLabel(QStringLiteral("系统判断MERVO库中已有相同记录MRV XXXXXX，是否下载维护？"), this)),
+      Label1(
+          platform::literalLabel(QStringLiteral("系统判断MERVO库中已有相同记录MRV XXXXXX，是否下载维护？"), this)),
       OptRep{new QRadioButton(this), new QRadioButton(this)},
       OptRepText{new QLabel(QString::fromUtf8(kOptionTexts[0]), this),
                  new QLabel(QString::fromUtf8(kOptionTexts[1]), this)},

@@ -35,7 +35,7 @@ public:
 
     QLabel* Label1;
     QRadioButton* OptRep[2];
-    QLabel* OptRepText[2];      // the options' texts, wrapped beside their buttons
+    QLabel* OptRepText[2]; // the options' texts, wrapped beside their buttons
     QLabel* Label2;
     QLineEdit* txtEmail;
     platform::GridView* Grid1;

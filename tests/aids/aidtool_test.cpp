@@ -23,7 +23,8 @@ QStringList folderContents(const QString& folder)
         if (!file.open(QIODevice::ReadOnly))
             return {QStringLiteral("unreadable ") + info.fileName()};
         out << info.fileName() + QLatin1Char(' ')
-                   + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+                   + QString::fromLatin1(
+                       QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
     }
     return out;
 }

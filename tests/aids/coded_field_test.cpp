@@ -17,11 +17,7 @@ const QDate kToday(2026, 12, 15);
 class CodedFieldTest : public ::testing::Test
 {
 protected:
-    CodedFieldTest()
-        : db(fx.files, sink)
-        , model(&db, sink)
-    {
-    }
+    CodedFieldTest() : db(fx.files, sink), model(&db, sink) {}
     void load(const QString& key, const QString& text, int material = 0, const QString& format = "cnmarc")
     {
         model.load(CodedFieldRequest{key, text, material, format}, kToday);
@@ -47,7 +43,15 @@ protected:
 
 TEST_F(CodedFieldTest, PositionsTileTheCodedString)
 {
-    struct Case { const char* key; int material; const char* format; int rows; const char* firstCaption; const char* fieldKey; };
+    struct Case
+    {
+        const char* key;
+        int material;
+        const char* format;
+        int rows;
+        const char* firstCaption;
+        const char* fieldKey;
+    };
     const Case cases[] = {
         {"106a", 0, "", 1, "载体标识(0)", "106a0"},
         {"100a", 0, "", 12, "入档日期(0-7)", "100a0"},
@@ -92,7 +96,7 @@ TEST_F(CodedFieldTest, LoadPreparesTheContentAndOkPadsIt)
     load("008", {}, 0, "usmarc");
     EXPECT_EQ(model.display(), QStringLiteral("261215"));
     EXPECT_EQ(model.positions()[4].key, QStringLiteral("15-17"));
-    EXPECT_EQ(typeAll(4, 0, "c"), QStringLiteral("c"));     // no specialfield row: free typing
+    EXPECT_EQ(typeAll(4, 0, "c"), QStringLiteral("c")); // no specialfield row: free typing
     EXPECT_EQ(model.display(), QStringLiteral("261215         c"));
     EXPECT_EQ(model.result().size(), 40);
     EXPECT_EQ(model.result().left(16), model.display());
@@ -117,15 +121,19 @@ TEST_F(CodedFieldTest, TypingFollowsTheScope)
     fx.addSpecial("105a0", "0-3", "a 图,b 地图", "a-z");
     fx.addSpecial("128b2", "0-1", "an 圣歌,bt 芭蕾", "an,bt");
     fx.addSpecial("105a0", "8", "0 非会议,1 会议", "01");
-    struct Case { const char* key; int position; const char* typed; const char* accepted; };
+    struct Case
+    {
+        const char* key;
+        int position;
+        const char* typed;
+        const char* accepted;
+    };
     const Case cases[] = {
-        {"106a", 0, "an", "n"},              // "|n|" admits only n
-        {"105a", 0, "a#|9B", "a"},           // "#" and "|" are never typed; the scope has no 9 or B
-        {"105a", 2, "012", "01"},            // one-character position: each keystroke replaces it
-        {"128b", 0, "wu", "wu"},             // codes cataloguers use even when the table lacks them
-        {"128b", 0, "wx", "w"},
-        {"128b", 0, "bt", "bt"},
-        {"128b", 0, "ba", "b"},
+        {"106a", 0, "an", "n"},    // "|n|" admits only n
+        {"105a", 0, "a#|9B", "a"}, // "#" and "|" are never typed; the scope has no 9 or B
+        {"105a", 2, "012", "01"},  // one-character position: each keystroke replaces it
+        {"128b", 0, "wu", "wu"},   // codes cataloguers use even when the table lacks them
+        {"128b", 0, "wx", "w"},    {"128b", 0, "bt", "bt"}, {"128b", 0, "ba", "b"},
     };
     for (const Case& c : cases) {
         load(c.key, {}, 0);
@@ -150,7 +158,7 @@ TEST_F(CodedFieldTest, ValueListsAndChoices)
     EXPECT_EQ(model.choose(5, 2, "## 无图"), 1);
     EXPECT_EQ(model.positions()[5].text, QStringLiteral("x  x"));
     EXPECT_EQ(model.display().mid(18, 4), QStringLiteral("x  x"));
-    model.choose(5, 4, "b");                 // an item without a blank is its own code
+    model.choose(5, 4, "b"); // an item without a blank is its own code
     EXPECT_EQ(model.positions()[5].text, QStringLiteral("x  b"));
     EXPECT_EQ(model.display().size(), 40);
     EXPECT_EQ(CodedFieldModel::itemCode("ab# x"), QStringLiteral("ab "));

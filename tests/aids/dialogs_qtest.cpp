@@ -101,7 +101,7 @@ void AidsDialogsTest::codedFieldEditorByKeys()
     clickButton(dialog.okButton());
     QCOMPARE(dialog.valuestring().size(), 40);
     QVERIFY(dialog.valuestring().startsWith(QStringLiteral("261215         chi")));
-    QVERIFY(sink.texts().count(QStringLiteral("没找到记录")) > 0);   // the fixture has no lists
+    QVERIFY(sink.texts().count(QStringLiteral("没找到记录")) > 0); // the fixture has no lists
 }
 
 void AidsDialogsTest::codedFieldEditorListAndCancel()
@@ -121,7 +121,7 @@ void AidsDialogsTest::codedFieldEditorListAndCancel()
         QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {},
                           dialog.list()->visualItemRect(item).center());
         QCOMPARE(dialog.box(0)->text(), QStringLiteral("e"));
-        QTest::keyClicks(dialog.box(0), "x");   // not in the scope
+        QTest::keyClicks(dialog.box(0), "x"); // not in the scope
         QCOMPARE(dialog.box(0)->text(), QStringLiteral("e"));
         clickButton(dialog.okButton());
         QCOMPARE(dialog.valuestring(), QStringLiteral("e"));
@@ -130,7 +130,7 @@ void AidsDialogsTest::codedFieldEditorListAndCancel()
     formedit cancelled({"100a", {}, 0, {}}, fx.files, sink, nullptr, kToday);
     cancelled.show();
     QCOMPARE(cancelled.box(0)->text(), QStringLiteral("20261215"));
-    cancelled.close();   // the frame's close is a cancel
+    cancelled.close(); // the frame's close is a cancel
     QCOMPARE(cancelled.valuestring(), kDialogCancelled);
 }
 
@@ -183,8 +183,8 @@ void AidsDialogsTest::leaderEditor()
     QCOMPARE(dialog.option(4)->text(), QStringLiteral("字符编码系统(09)"));
     QTest::mouseClick(dialog.option(5), Qt::LeftButton);
     QCOMPARE(dialog.list()->count(), 4);
-    QCOMPARE(dialog.list()->item(0)->checkState(), Qt::Checked);   // a blank ticks "#"
-    dialog.list()->item(3)->setCheckState(Qt::Checked);            // "5<=>采访级"
+    QCOMPARE(dialog.list()->item(0)->checkState(), Qt::Checked); // a blank ticks "#"
+    dialog.list()->item(3)->setCheckState(Qt::Checked);          // "5<=>采访级"
     QCOMPARE(dialog.list()->item(0)->checkState(), Qt::Unchecked);
     QCOMPARE(dialog.txtContent()->text(), QStringLiteral("nam  5a"));
     QCOMPARE(dialog.positionBox(5)->text(), QStringLiteral("5"));
@@ -213,7 +213,7 @@ void AidsDialogsTest::specialCharPicker()
     dialog.LstKind()->setCurrentIndex(7);
     emit dialog.LstKind()->activated(7);
     QCOMPARE(dialog.LstSubKind()->currentText(), QStringLiteral("全部"));
-    QCOMPARE(grid->rowCount(), 16);   // 211 characters
+    QCOMPARE(grid->rowCount(), 16); // 211 characters
     grid->setCurrentCell(0, 1);
     const QPoint cell = grid->visualItemRect(grid->item(0, 1)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
@@ -222,7 +222,7 @@ void AidsDialogsTest::specialCharPicker()
     QCOMPARE(dialog.TextBox_Source()->text(), QStringLiteral("a") + inserted + QStringLiteral("b"));
     clickButton(dialog.insertButton());
     QCOMPARE(dialog.TextBox_Source()->text(), QStringLiteral("a") + inserted + inserted + QStringLiteral("b"));
-    dialog.close();   // the frame hands the text back
+    dialog.close(); // the frame hands the text back
     QVERIFY(dialog.result().accepted);
     QCOMPARE(dialog.result().caret, 3);
 
@@ -248,7 +248,7 @@ void AidsDialogsTest::specialCharRegisterMode()
     QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("1"));
     grid->setCurrentCell(0, 0);
     clickButton(dialog.insertButton());
-    QCOMPARE(dialog.TextBox_Source()->text(), QString());   // column 0 inserts nothing
+    QCOMPARE(dialog.TextBox_Source()->text(), QString()); // column 0 inserts nothing
     grid->setCurrentCell(1, 1);
     clickButton(dialog.insertButton());
     clickButton(dialog.okButton());
@@ -299,7 +299,7 @@ void AidsDialogsTest::isbnEntryAndLookupWhileTableIsOpen()
     QVERIFY(!dialog.txt_isbn()->isEnabled());
     typeText(dialog.cmb_cbd()->lineEdit(), QStringLiteral("北京"));
     QCOMPARE(dialog.suggestions(), QStringList({"北京", "北京市"}));
-    QCOMPARE(dialog.cmb_cbd()->currentText(), QStringLiteral("北京"));   // what was typed stays
+    QCOMPARE(dialog.cmb_cbd()->currentText(), QStringLiteral("北京")); // what was typed stays
     clickButton(dialog.cmd_add());
     QCOMPARE(sink.texts(), QStringList({QStringLiteral("请输入出版社!")}));
     typeText(dialog.txt_cbs(), QStringLiteral(" 某出版社 "));
@@ -323,7 +323,7 @@ void AidsDialogsTest::isbnEntryAndLookupWhileTableIsOpen()
 void AidsDialogsTest::isbnTableWindow()
 {
     aidstest::ReferenceFixture fx;
-    fx.addIsbn("7111", "北京", "机械");   // delivered: never listed
+    fx.addIsbn("7111", "北京", "机械"); // delivered: never listed
     fx.addIsbn("7302", "北京", "清华", 1);
     fx.addIsbn("75", "天津", "某", 1);
     fx.addIsbn("7500", "天津", "另", 1);
@@ -338,23 +338,23 @@ void AidsDialogsTest::isbnTableWindow()
     QCOMPARE(grid->horizontalHeaderItem(7)->text(), QStringLiteral("出版地代码"));
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("读取数据完成"));
     QVERIFY(!(grid->item(0, 1)->flags() & Qt::ItemIsEditable));
-    QVERIFY(!(grid->item(0, 7)->flags() & Qt::ItemIsEditable));   // 北京 has only a delivered row
+    QVERIFY(!(grid->item(0, 7)->flags() & Qt::ItemIsEditable)); // 北京 has only a delivered row
     QVERIFY(grid->item(1, 7)->flags() & Qt::ItemIsEditable);
 
     // An edit pending when a sort comes is written into its own row.
     grid->setCurrentCell(0, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != grid && grid->isAncestorOf(QApplication::focusWidget()),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::focusWidget() != grid && grid->isAncestorOf(QApplication::focusWidget()), 30000);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
     editor->clear();
     QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
                        QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
-    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("75"));   // numeric: 75 < 7302 < 7500
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("75")); // numeric: 75 < 7302 < 7500
     QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("7500"));
     ReferenceDatabase db(fx.files, sink);
     QVERIFY(db.open());
-    QCOMPARE(db.isbnRows("7302").value(0).cbs, QStringLiteral(" "));   // emptied cell: one blank
+    QCOMPARE(db.isbnRows("7302").value(0).cbs, QStringLiteral(" ")); // emptied cell: one blank
     window.DoColumnSort(1);
     QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("7500"));
 
@@ -362,7 +362,7 @@ void AidsDialogsTest::isbnTableWindow()
     const int row75 = grid->findItems("75", Qt::MatchExactly).first()->row();
     QCOMPARE(window.deleteCaption(row75), QStringLiteral("<ISBN=75>;删除该记录？"));
     window.deleteisbnrow(row75);
-    QVERIFY(sink.shown.isEmpty());   // 7500 still uses 天津
+    QVERIFY(sink.shown.isEmpty()); // 7500 still uses 天津
     sink.queueAnswer(platform::Answer::Cancel);
     window.deleteisbnrow(grid->findItems("7500", Qt::MatchExactly).first()->row());
     QCOMPARE(sink.texts(), QStringList({QStringLiteral("已无ISBN与出版地天津关联，是否将其删除?")}));
@@ -420,8 +420,7 @@ void AidsDialogsTest::screenshots()
         window.hide();
     };
     QTemporaryDir user;
-    const ReferenceFiles shipped =
-        ReferenceFiles::inFolders(QStringLiteral(QUILLON_PROGRAM_FOLDER), user.path());
+    const ReferenceFiles shipped = ReferenceFiles::inFolders(QStringLiteral(QUILLON_PROGRAM_FOLDER), user.path());
     platform::ScriptedMessageSink sink;
     formedit coded({"100a", {}, 0, {}}, shipped, sink, nullptr, kToday);
     snap(coded, "aids-formedit-100a");

@@ -30,11 +30,16 @@ TEST(LeaderModelTest, DefaultsCaptionsAndCodeLists)
     EXPECT_EQ(LeaderModel::defaultText("other"), QStringLiteral("nam    "));
     EXPECT_EQ(LeaderModel::caption("cnmarc", 3), QStringLiteral("层次等级代码(08)"));
     EXPECT_EQ(LeaderModel::caption("usmarc", 4), QStringLiteral("字符编码系统(09)"));
-    struct Case { const char* format; int position; const char* codes; };
+    struct Case
+    {
+        const char* format;
+        int position;
+        const char* codes;
+    };
     const Case cases[] = {
         {"usmarc", 0, "nacp"}, {"cnmarc", 0, "ncp"}, {"usmarc", 1, "acdjefgkim"}, {"cnmarc", 1, "acdjefgklm"},
-        {"usmarc", 2, "msi"},  {"cnmarc", 2, "ms"},  {"usmarc", 5, " 175"},      {"usmarc-rus", 5, "147"},
-        {"cnmarc", 5, " 134"}, {"cnmarc", 4, " "},   {"usmarc-rus", 6, "i"},     {"other", 6, " "},
+        {"usmarc", 2, "msi"},  {"cnmarc", 2, "ms"},  {"usmarc", 5, " 175"},       {"usmarc-rus", 5, "147"},
+        {"cnmarc", 5, " 134"}, {"cnmarc", 4, " "},   {"usmarc-rus", 6, "i"},      {"other", 6, " "},
         {"other", 5, " 175"},
     };
     for (const Case& c : cases)
@@ -45,11 +50,11 @@ TEST(LeaderModelTest, DefaultsCaptionsAndCodeLists)
 TEST(LeaderModelTest, TicksWriteOnlyTheirPosition)
 {
     LeaderModel rus("usmarc-rus");
-    EXPECT_EQ(rus.matchingEntry(5), 1);   // "4"
-    EXPECT_EQ(rus.matchingEntry(6), 0);   // "i"
+    EXPECT_EQ(rus.matchingEntry(5), 1); // "4"
+    EXPECT_EQ(rus.matchingEntry(6), 0); // "i"
     LeaderModel m("usmarc", "cxm  zq");
-    EXPECT_EQ(m.matchingEntry(3), 0);     // a blank ticks "#"
-    EXPECT_EQ(m.matchingEntry(5), -1);    // "z" is in no entry
+    EXPECT_EQ(m.matchingEntry(3), 0);  // a blank ticks "#"
+    EXPECT_EQ(m.matchingEntry(5), -1); // "z" is in no entry
     m.setText("typed!!");
     m.applyEntry(3, "a<=>档案控制");
     EXPECT_EQ(m.text(), QStringLiteral("typad!!"));
@@ -65,7 +70,14 @@ TEST(LeaderModelTest, TicksWriteOnlyTheirPosition)
 
 TEST(SpecialCharGridTest, RangeListsGiveTheCharacters)
 {
-    struct Case { int kind; int sub; int count; char16_t first; char16_t last; };
+    struct Case
+    {
+        int kind;
+        int sub;
+        int count;
+        char16_t first;
+        char16_t last;
+    };
     const Case cases[] = {
         {0, 0, 433, u' ', u'\u1EF9'},
         {7, 0, 211, u'\u02C6', u'\u256C'},

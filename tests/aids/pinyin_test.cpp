@@ -21,13 +21,24 @@ namespace {
 class FakeEditor : public PinyinEditor
 {
 public:
-    struct Sub { QString key; QString code; QString content; };
-    struct Field { QString key; QString tag; QString content; QList<Sub> subs; };
+    struct Sub
+    {
+        QString key;
+        QString code;
+        QString content;
+    };
+    struct Field
+    {
+        QString key;
+        QString tag;
+        QString content;
+        QList<Sub> subs;
+    };
 
     QString format = QStringLiteral("cnmarc");
     QList<Field> fields;
     QString selected;
-    QStringList inserted;   // "tag code content occurrence"
+    QStringList inserted; // "tag code content occurrence"
 
     void addField(const QString& tag, const QList<QPair<QString, QString>>& subs, const QString& extra = {})
     {
@@ -143,9 +154,17 @@ protected:
     PinyinTest()
     {
         py.word(QStringLiteral("中国历史"), QStringLiteral("zhong guo li shi"));
-        for (const auto& [zw, reading] : QList<QPair<QString, QString>>{
-                 {"中", "zhong"}, {"国", "guo"}, {"历", "li"}, {"史", "shi"}, {"标", "biao"}, {"准", "zhun"},
-                 {"张", "zhang"}, {"三", "san"}, {"行", "xing"}, {"行", "hang"}, {"无", "#False#"}})
+        for (const auto& [zw, reading] : QList<QPair<QString, QString>>{{"中", "zhong"},
+                                                                        {"国", "guo"},
+                                                                        {"历", "li"},
+                                                                        {"史", "shi"},
+                                                                        {"标", "biao"},
+                                                                        {"准", "zhun"},
+                                                                        {"张", "zhang"},
+                                                                        {"三", "san"},
+                                                                        {"行", "xing"},
+                                                                        {"行", "hang"},
+                                                                        {"无", "#False#"}})
             py.cell(zw, reading);
     }
     QString reading(const QString& text, PinyinConverter::Chooser chooser = {})
@@ -172,10 +191,14 @@ TEST_F(PinyinTest, ChineseIsDoubleByteInTheChineseCodePage)
 
 TEST_F(PinyinTest, Readings)
 {
-    struct Case { const char* text; const char* reading; };
+    struct Case
+    {
+        const char* text;
+        const char* reading;
+    };
     const Case cases[] = {
         {"中国历史", "zhong guo li shi"},
-        {"历史中国", "li shi zhong guo"},          // not in word: read per character
+        {"历史中国", "li shi zhong guo"}, // not in word: read per character
         {"ISO 9000 标准", "iso 9000  biao zhun"},
         {"Café", "caf é"},
         {"中国，历史", "zhong guo ， li shi"},
@@ -204,10 +227,7 @@ TEST_F(PinyinTest, SeveralReadingsAreChosenOnceWithTheFirstOffered)
 class PinyinFieldsTest : public PinyinTest
 {
 protected:
-    PinyinFieldsTest()
-        : store(dir.filePath(QStringLiteral("settings.db")))
-    {
-    }
+    PinyinFieldsTest() : store(dir.filePath(QStringLiteral("settings.db"))) {}
     void mark(const QString& format, const QString& tag, const QString& code, const QString& name = "specialflag",
               const QString& value = "P")
     {
@@ -273,8 +293,9 @@ TEST_F(PinyinFieldsTest, MissingDatabaseFailsEachFieldWithTheMessage)
     editor.addField("200", {{"|a", "中国"}});
     editor.addField("200", {{"|a", "历史"}});
     EXPECT_TRUE(all(editor, dir.filePath("none.mdb")));
-    EXPECT_EQ(sink.texts(), QStringList({QStringLiteral("数据库路径有误，请重新设置"), QStringLiteral("生成拼音出错"),
-                                         QStringLiteral("数据库路径有误，请重新设置"), QStringLiteral("生成拼音出错")}));
+    EXPECT_EQ(sink.texts(),
+              QStringList({QStringLiteral("数据库路径有误，请重新设置"), QStringLiteral("生成拼音出错"),
+                           QStringLiteral("数据库路径有误，请重新设置"), QStringLiteral("生成拼音出错")}));
     EXPECT_TRUE(editor.inserted.isEmpty());
 }
 

@@ -57,7 +57,8 @@ TEST_F(ReferenceDatabaseTest, NewerShippedFileReplacesDeliveredRowsAndKeepsUserR
     {
         ReferenceDatabase db(fx.files, sink);
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(db.appendIsbn({QStringLiteral("7999"), QStringLiteral("北京"), QStringLiteral("用户社"), {}, {}, 1}));
+        ASSERT_TRUE(
+            db.appendIsbn({QStringLiteral("7999"), QStringLiteral("北京"), QStringLiteral("用户社"), {}, {}, 1}));
     }
     fx.shipped(QStringLiteral("UPDATE Table_ISBN SET cbs = ? WHERE isbn = '7111'"), {QStringLiteral("新名")});
     fx.addIsbn(QStringLiteral("7302"), QStringLiteral("北京"), QStringLiteral("清华"));
@@ -92,7 +93,8 @@ TEST_F(ReferenceDatabaseTest, PlacePatternCharactersMatchLiterally)
     fx.addPlace(QStringLiteral("50%社"), QStringLiteral("某"), QStringLiteral("1"));
     ReferenceDatabase db(fx.files, sink);
     ASSERT_TRUE(db.open());
-    EXPECT_EQ(db.placesStartingWith(QStringLiteral("北京")), QStringList({QStringLiteral("北京"), QStringLiteral("北京市")}));
+    EXPECT_EQ(db.placesStartingWith(QStringLiteral("北京")),
+              QStringList({QStringLiteral("北京"), QStringLiteral("北京市")}));
     EXPECT_TRUE(db.placesStartingWith(QStringLiteral("%")).isEmpty());
     EXPECT_TRUE(db.placesStartingWith(QStringLiteral("北_")).isEmpty());
     EXPECT_EQ(db.placesStartingWith(QStringLiteral("50%")), QStringList({QStringLiteral("50%社")}));
@@ -115,13 +117,18 @@ TEST_F(ReferenceDatabaseTest, MissingFileAndTableAreReportedWithTheFixedTexts)
 
 TEST(IsbnPrefixTest, PrefixRule)
 {
-    struct Case { const char* isbn; bool malformed; QStringList candidates; };
+    struct Case
+    {
+        const char* isbn;
+        bool malformed;
+        QStringList candidates;
+    };
     const Case cases[] = {
         {"978-7-111-12345-6", false, {"7111"}},
         {"7-03-012345-6", false, {"703"}},
         {"978-7-5--3012345-1", false, {"75301"}},
         {"7-5-1", true, {}},
-        {"7-4012-3456-7", false, {"7401", "74012"}},     // registrant ranges first, then the stored form
+        {"7-4012-3456-7", false, {"7401", "74012"}}, // registrant ranges first, then the stored form
         {"7-9123456-7-8", false, {"7912345", "791234"}},
         {"978-7-302-12345-6", false, {"7302"}},
         {"9787X01234567", true, {}},
@@ -175,7 +182,8 @@ TEST_F(IsbnLookupTest, MissingPrefixAddedThroughTheDialogIsFoundNextTime)
         ++dialogs;
         EXPECT_EQ(prefix, QStringLiteral("7401"));
         const QString added = aids::IsbnEntryLogic(fx.files, sink)
-                                  .addisbnprefix(prefix, QStringLiteral(" 北京 "), QStringLiteral(" 某出版社 "), {}, {});
+                                  .addisbnprefix(prefix, QStringLiteral(" 北京 "), QStringLiteral(" 某出版社 "),
+                                                 {}, {});
         return IsbnEntry{added, QStringLiteral("北京")};
     };
     sink.queueAnswer(Answer::Yes);
@@ -210,10 +218,11 @@ TEST_F(IsbnLookupTest, EntryChecksInTheirOrderAndDuplicatePlaceByProvince)
     EXPECT_TRUE(entry.addplace("河北", " ", "1").isEmpty());
     EXPECT_TRUE(entry.addplace("河北", "x", " ").isEmpty());
     EXPECT_TRUE(entry.addplace(" 北京 ", "北京", "1").isEmpty());
-    EXPECT_EQ(sink.texts(), QStringList({QStringLiteral("请选择出版地!"), QStringLiteral("请选择出版地!"),
-                                         QStringLiteral("请输入出版社!"), QStringLiteral("请输入出版地所在省份!"),
-                                         QStringLiteral("请输入出版地!"), QStringLiteral("请输入出版地的邮政编码!"),
-                                         QStringLiteral("你输入的出版地库中已存在!")}));
+    EXPECT_EQ(sink.texts(),
+              QStringList({QStringLiteral("请选择出版地!"), QStringLiteral("请选择出版地!"),
+                           QStringLiteral("请输入出版社!"), QStringLiteral("请输入出版地所在省份!"),
+                           QStringLiteral("请输入出版地!"), QStringLiteral("请输入出版地的邮政编码!"),
+                           QStringLiteral("你输入的出版地库中已存在!")}));
     EXPECT_EQ(entry.addplace(" 河北 ", " 北京 ", " 0612345 "), QStringLiteral("北京"));
     ReferenceDatabase db(fx.files, sink);
     ASSERT_TRUE(db.open());
@@ -222,7 +231,7 @@ TEST_F(IsbnLookupTest, EntryChecksInTheirOrderAndDuplicatePlaceByProvince)
     EXPECT_EQ(rows[1].province, QStringLiteral("河北"));
     EXPECT_EQ(rows[1].cbdcode, QStringLiteral("061234"));
     EXPECT_EQ(rows[1].edit, 1);
-    EXPECT_EQ(rows[0].cbdcode, QStringLiteral("110000"));   // lookups by name take the first
+    EXPECT_EQ(rows[0].cbdcode, QStringLiteral("110000")); // lookups by name take the first
 }
 
 } // namespace

@@ -14,10 +14,22 @@ int indexOf(const QStringList& items, const char* text)
     return int(items.indexOf(QString::fromUtf8(text)));
 }
 
-void pickLanguage(TemplateChooser& c, const char* text) { c.pickLanguage(indexOf(c.languages(), text)); }
-void pickMaterial(TemplateChooser& c, const char* text) { c.pickMaterial(indexOf(c.materials(), text)); }
-QString material(const TemplateChooser& c) { return c.materials().value(c.material()); }
-QString subtype(const TemplateChooser& c) { return c.subtypes().value(c.subtype()); }
+void pickLanguage(TemplateChooser& c, const char* text)
+{
+    c.pickLanguage(indexOf(c.languages(), text));
+}
+void pickMaterial(TemplateChooser& c, const char* text)
+{
+    c.pickMaterial(indexOf(c.materials(), text));
+}
+QString material(const TemplateChooser& c)
+{
+    return c.materials().value(c.material());
+}
+QString subtype(const TemplateChooser& c)
+{
+    return c.subtypes().value(c.subtype());
+}
 
 TEST(TemplateChooserTest, OrdinaryModesOpenAtChineseBooksWhateverThePreset)
 {
@@ -38,7 +50,13 @@ TEST(TemplateChooserTest, OrdinaryModesOpenAtChineseBooksWhateverThePreset)
 
 TEST(TemplateChooserTest, LanguageSwitchesKeepOrDropTheMaterial)
 {
-    struct Path { const char* from; const char* material; const char* to; const char* kept; };
+    struct Path
+    {
+        const char* from;
+        const char* material;
+        const char* to;
+        const char* kept;
+    };
     const Path paths[] = {
         {"西文", "RDA图书(RDABK)", "中文", "图书(BK)"},
         {"中文", "音乐资料(MU)", "西文", "音乐资料(MU)"},
@@ -94,7 +112,7 @@ TEST(TemplateChooserTest, SubmitModeOffersTheRecordsGroupAndItsFlags)
     EXPECT_TRUE(western.charsetEnabled());
     EXPECT_EQ(material(western), QStringLiteral("连续出版物(SE)"));
     EXPECT_EQ(western.subtype(), 3);
-    EXPECT_EQ(western.materials().size(), 6);   // with flags: the custom item too
+    EXPECT_EQ(western.materials().size(), 6); // with flags: the custom item too
     TemplateChoice r = western.ok();
     EXPECT_EQ(r.database, 1);
     EXPECT_EQ(r.material, 1);

@@ -47,13 +47,15 @@ inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const F
     for (int i = 1; subs && i <= subs->count(); ++i) {
         const SubfieldPtr s = subs->Item(i);
         if (s->subid.isEmpty())
-            continue;       // the placeholder of an emptied field has no row
+            continue; // the placeholder of an emptied field has no row
         if (r == pendingRow)
             ++r;
         if (r >= grid.rows() || !grid.text(r, ColTag).isEmpty() || grid.text(r, ColCode) != s->subid)
             return where + QStringLiteral("no row for subfield %1").arg(s->subid);
         if (grid.text(r, ColContent) != s->subcontent)
-            return where + QStringLiteral("subfield %1 '%2' vs '%3'").arg(s->subid, grid.text(r, ColContent), s->subcontent);
+            return where
+                   + QStringLiteral("subfield %1 '%2' vs '%3'")
+                         .arg(s->subid, grid.text(r, ColContent), s->subcontent);
         ++r;
     }
     if (r == pendingRow)
@@ -100,7 +102,10 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         const bool fieldRow = !grid.text(row, ColTag).isEmpty();
         const QString shown = grid.text(row, fieldRow ? ColTag : ColCode);
         if (!node || node->text() != shown)
-            return QStringLiteral("node %1 shows '%2', row %3 '%4'").arg(key, node ? node->text() : QString()).arg(row).arg(shown);
+            return QStringLiteral("node %1 shows '%2', row %3 '%4'")
+                .arg(key, node ? node->text() : QString())
+                .arg(row)
+                .arg(shown);
         rowOfKey.insert(key, row);
     }
     if (state.templatemode)
@@ -113,14 +118,19 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         if (k >= nodes.size())
             return QStringLiteral("no node for field %1 #%2 of %3").arg(f->id()).arg(k + 1).arg(group);
         if (nodes.at(k)->tag().toString() != f->id())
-            return QStringLiteral("node %1 of %2 is %3, field %4").arg(k + 1).arg(group, nodes.at(k)->tag().toString(), f->id());
+            return QStringLiteral("node %1 of %2 is %3, field %4")
+                .arg(k + 1)
+                .arg(group, nodes.at(k)->tag().toString(), f->id());
         const QString differs = subfieldsDiffer(grid, rowOfKey.value(nodes.at(k)->key()), f, pendingRow);
         if (!differs.isEmpty())
             return differs;
     }
     for (auto it = nodesOfGroup.cbegin(); it != nodesOfGroup.cend(); ++it) {
         if (it.value().size() != seen.value(it.key()))
-            return QStringLiteral("%1 nodes of %2 for %3 fields").arg(it.value().size()).arg(it.key()).arg(seen.value(it.key()));
+            return QStringLiteral("%1 nodes of %2 for %3 fields")
+                .arg(it.value().size())
+                .arg(it.key())
+                .arg(seen.value(it.key()));
     }
     // The views show the record's order across its blocks too, as the saved file holds it.
     QStringList shownOrder;
@@ -175,7 +185,8 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
     const colfield written = editing::writtenrecord(*state.editrecord);
     // The file's directory holds the fields in the record's order, whatever order
     // a reader then places them in.
-    const QString text = unicode ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+    const QString text = unicode ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                                      bytes.size() / 2)
                                  : QString::fromLatin1(bytes);
     QStringList directory;
     for (qsizetype at = 24; at + 12 <= text.size() && text.at(at) != QChar(0x1E); at += 12)
@@ -186,7 +197,8 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
             order << f->id();
     }
     if (directory != order)
-        return QStringLiteral("the file's fields %1, the record's %2").arg(directory.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
+        return QStringLiteral("the file's fields %1, the record's %2")
+            .arg(directory.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
     // The reader places each field it reads by the rule of the format name it is
     // given (by tag for an authority format, where the window places by hundred
     // block): the record's fields go through the same placing, in the file's order.
@@ -211,7 +223,9 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
     }
     for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
         if (held.value(i) != saved.value(i))
-            return QStringLiteral("field %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i));
+            return QStringLiteral("field %1: record '%2', file '%3'")
+                .arg(i + 1)
+                .arg(held.value(i), saved.value(i));
     }
     return QString();
 }

@@ -83,7 +83,8 @@ inline authority::TemplateEntries entries(std::initializer_list<FieldSpec> specs
     authority::TemplateEntries list;
     int number = 1;
     for (const FieldSpec& s : specs)
-        list.append({QString::fromUtf8(s.tag), QString::fromUtf8(s.indicator), QString::fromUtf8(s.content), ++number});
+        list.append(
+            {QString::fromUtf8(s.tag), QString::fromUtf8(s.indicator), QString::fromUtf8(s.content), ++number});
     return list;
 }
 
@@ -92,15 +93,18 @@ struct Window
 {
     Window()
         : store(dir.path() + QStringLiteral("/settings.db")),
-          ctx{state, grid, tree, store, sink, colours}, views(ctx), selection(ctx, views), files(ctx),
+          ctx{state, grid, tree, store, sink, colours},
+          views(ctx),
+          selection(ctx, views),
+          files(ctx),
           opening(ctx, views, files)
     {
     }
     // A field definition value: configuration\<format>\<tag>[\<key>].
     void define(const QString& format, const QString& section, const QString& name, const QString& value)
     {
-        store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\") + format + QLatin1Char('\\') + section,
-                           name, value);
+        store.writeSetting(platform::kInstallKey,
+                           QStringLiteral("configuration\\") + format + QLatin1Char('\\') + section, name, value);
     }
     platform::TreeNode* node(const QString& key) const { return tree.find(key); }
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }

@@ -25,8 +25,8 @@ class ScriptedAids : public aids::CatalogAids
 {
 public:
     QList<aids::CodedFieldRequest> codedRequests;
-    QStringList codedAnswers;       // in turn; the cancel when none is left
-    aids::TemplateChoice templateChoice;    // the template chooser's answer (cancelled as made)
+    QStringList codedAnswers;            // in turn; the cancel when none is left
+    aids::TemplateChoice templateChoice; // the template chooser's answer (cancelled as made)
     aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
     {
         return templateChoice;
@@ -53,8 +53,8 @@ inline shell::ProgramServices windowServices(shell::testing::ShellTestEnvironmen
                                              const shell::CataloguingServices& cataloguing)
 {
     shell::ShellState& state = shell::shellState();
-    shell::ProgramServices services{env.settings(), messages,      state.login,
-                                    shell::programLocalStore(), state.notices, env.windows()};
+    shell::ProgramServices services{env.settings(), messages,     state.login, shell::programLocalStore(),
+                                    state.notices,  env.windows()};
     services.opener = &env.opener();
     services.cataloguing = cataloguing;
     return services;
@@ -71,21 +71,30 @@ inline ColfieldPtr record(const QString& family, const QList<QStringList>& field
 // A MARC 21 and a CNMARC name authority record.
 inline ColfieldPtr marc21Fixture()
 {
-    return record(QStringLiteral("usmarc"),
-                  {{"000", "", "00000nz  a2200000n  4500"}, {"001", "", "n79021164"}, {"005", "", "20260309101010.0"},
-                   {"008", "", "790315n| acannaabn          |a aaa      "}, {"040", "  ", "|aDLC|beng|cDLC"},
-                   {"100", "1 ", "|aTolkien, J. R. R.|q(John Ronald Reuel),|d1892-1973"},
-                   {"400", "1 ", "|aTolkin, Dzhon"}, {"400", "1 ", "|aTolkien, John Ronald Reuel"},
-                   {"500", "1 ", "|aHammond, Wayne G."}, {"670", "  ", "|aHis The hobbit, 1937."},
-                   {"670", "  ", "|aLC data base|b(n79021164)"}});
+    return record(QStringLiteral("usmarc"), {{"000", "", "00000nz  a2200000n  4500"},
+                                             {"001", "", "n79021164"},
+                                             {"005", "", "20260309101010.0"},
+                                             {"008", "", "790315n| acannaabn          |a aaa      "},
+                                             {"040", "  ", "|aDLC|beng|cDLC"},
+                                             {"100", "1 ", "|aTolkien, J. R. R.|q(John Ronald Reuel),|d1892-1973"},
+                                             {"400", "1 ", "|aTolkin, Dzhon"},
+                                             {"400", "1 ", "|aTolkien, John Ronald Reuel"},
+                                             {"500", "1 ", "|aHammond, Wayne G."},
+                                             {"670", "  ", "|aHis The hobbit, 1937."},
+                                             {"670", "  ", "|aLC data base|b(n79021164)"}});
 }
 
 inline ColfieldPtr cnmarcFixture()
 {
-    return record(QStringLiteral("cnmarc"),
-                  {{"001", "", "A000001"}, {"005", "", "20260309101010.0"}, {"100", "  ", "|a20260309achiy0120    ea"},
-                   {"152", "  ", "|aCCR"}, {"200", " 0", "|a鲁迅|f1881-1936"}, {"400", " 0", "|a周树人|f1881-1936"},
-                   {"400", " 0", "|a豫才"}, {"500", " 0", "|a许广平"}, {"810", "  ", "|a中国人名大辞典"}});
+    return record(QStringLiteral("cnmarc"), {{"001", "", "A000001"},
+                                             {"005", "", "20260309101010.0"},
+                                             {"100", "  ", "|a20260309achiy0120    ea"},
+                                             {"152", "  ", "|aCCR"},
+                                             {"200", " 0", "|a鲁迅|f1881-1936"},
+                                             {"400", " 0", "|a周树人|f1881-1936"},
+                                             {"400", " 0", "|a豫才"},
+                                             {"500", " 0", "|a许广平"},
+                                             {"810", "  ", "|a中国人名大辞典"}});
 }
 
 // A new window through opener on the record as a search window hands it over,
@@ -100,7 +109,8 @@ inline authority::Formgf* openHandedOver(shell::WindowOpener& opener, const QStr
     authority::Formgf* w = nullptr;
     const auto& table = shell::shellState().windows.authorityWindows;
     for (int slot = 1; slot < int(table.windows.size()); ++slot) {
-        if (auto* window = qobject_cast<authority::Formgf*>(table.windows[slot].data()); window && !table.free[slot])
+        if (auto* window = qobject_cast<authority::Formgf*>(table.windows[slot].data());
+            window && !table.free[slot])
             w = window;
     }
     if (!w)

@@ -23,14 +23,19 @@ struct CellWindow : authoritytest::Window
     CellWindow()
     {
         for (const char* tag : {"001", "100", "400"})
-            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"), QStringLiteral("R"));
-        define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"),
+                   QStringLiteral("R"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"),
+               QStringLiteral("True"));
         for (const char* tag : {"100", "400"}) {
-            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("indicator1"), QStringLiteral("0-3"));
-            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("indicator2"), QStringLiteral("UN"));
+            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("indicator1"),
+                   QStringLiteral("0-3"));
+            define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag), QStringLiteral("indicator2"),
+                   QStringLiteral("UN"));
         }
         for (const char* code : {"|a", "|A1", "|d"})
-            define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QString::fromLatin1(code), QString());
+            define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QString::fromLatin1(code),
+                   QString());
         opening.takehandover(*makeRecord(QStringLiteral("usmarc"), {{"001", "", "n79021164"},
                                                                     {"100", "1 ", "|aTolkien, J. R. R."},
                                                                     {"400", "1 ", "|aTolkin, Dzhon"}}),
@@ -63,8 +68,7 @@ struct TypingCase
 };
 
 class Typing : public testing::TestWithParam<TypingCase>
-{
-};
+{};
 
 TEST_P(Typing, KeyIsTakenOrRefused)
 {
@@ -87,11 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"CtrlVInATag", 5, ColTag, {vk::KeyV, 2, QString()}, true, false, ""},
         TypingCase{"BackspaceIn001sTag", 2, ColTag, {vk::Back, 0, QString()}, true, false, "无权修改"},
         TypingCase{"ShiftIn001sContent", 2, ColContent, {vk::Shift, 1, QString()}, true, false, "无权修改"},
-        TypingCase{"InputMethodIn001sContent", 2, ColContent, {vk::ProcessKey, 0, QStringLiteral("树")}, true, false,
+        TypingCase{"InputMethodIn001sContent",
+                   2,
+                   ColContent,
+                   {vk::ProcessKey, 0, QStringLiteral("树")},
+                   true,
+                   false,
                    "无权修改"},
         TypingCase{"ArrowInAContent", 5, ColContent, {vk::Left, 0, QString()}, false, false, ""},
         TypingCase{"LetterInAContent", 5, ColContent, {'X', 1, QStringLiteral("X")}, false, true, ""},
-        TypingCase{"InputMethodInAContent", 6, ColContent, {vk::ProcessKey, 0, QStringLiteral("树")}, false, true, ""},
+        TypingCase{
+            "InputMethodInAContent", 6, ColContent, {vk::ProcessKey, 0, QStringLiteral("树")}, false, true, ""},
         TypingCase{"CtrlVInAContent", 5, ColContent, {vk::KeyV, 2, QString()}, false, true, ""},
         TypingCase{"LetterInIndicators", 5, ColIndicator, {'X', 0, QStringLiteral("x")}, false, true, ""},
         TypingCase{"TypingOnTheRecordRow", 1, ColContent, {'X', 0, QStringLiteral("x")}, true, false, "无权修改"},

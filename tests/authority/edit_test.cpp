@@ -32,11 +32,15 @@ struct EditWindow : authoritytest::Window
         define(QStringLiteral("gfusmarc"), QStringLiteral("670"), QStringLiteral("repeat"), QStringLiteral("R"));
         for (const char* code : {"|a", "|A1", "|d"}) {
             for (const char* tag : {"400", "410"})
-                define(QStringLiteral("gfusmarc"), QString::fromLatin1(tag) + QLatin1Char('\\') + QString::fromLatin1(code),
-                       QStringLiteral("caption"), QStringLiteral("子") + QString::fromLatin1(tag) + QString::fromLatin1(code));
+                define(QStringLiteral("gfusmarc"),
+                       QString::fromLatin1(tag) + QLatin1Char('\\') + QString::fromLatin1(code),
+                       QStringLiteral("caption"),
+                       QStringLiteral("子") + QString::fromLatin1(tag) + QString::fromLatin1(code));
         }
-        define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
-        define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|d"), QStringLiteral("repeat"), QStringLiteral("R"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|a"), QStringLiteral("repeat"),
+               QStringLiteral("NR"));
+        define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|d"), QStringLiteral("repeat"),
+               QStringLiteral("R"));
         opening.takehandover(*makeRecord(QStringLiteral("usmarc"), fields), QStringLiteral("usmarc"));
         check("opened");
     }
@@ -73,8 +77,10 @@ struct EditWindow : authoritytest::Window
     FieldEditing edit{ctx, views, sync};
 };
 
-const std::initializer_list<authoritytest::FieldSpec> kRecord = {
-    {"001", "", "n1"}, {"100", "1 ", "|a鲁迅|d1881-1936"}, {"400", "1 ", "|a周树人|d1881-1936"}, {"670", "  ", "|a来源"}};
+const std::initializer_list<authoritytest::FieldSpec> kRecord = {{"001", "", "n1"},
+                                                                 {"100", "1 ", "|a鲁迅|d1881-1936"},
+                                                                 {"400", "1 ", "|a周树人|d1881-1936"},
+                                                                 {"670", "  ", "|a来源"}};
 
 } // namespace
 
@@ -132,7 +138,8 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
     EXPECT_EQ(w.edit.applytag(), Commit::Added);
     w.check("410 at the first 400");
     // It goes where the record reader puts it, last of its block, in the views too.
-    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;410 ;670 |a来源"));
+    EXPECT_EQ(w.record(),
+              QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;410 ;670 |a来源"));
 
     // A refused tag keeps the pending add, so it can be typed again.
     w.state.newrowpending = true;
@@ -147,7 +154,8 @@ TEST(Edit, RetagKeepsContentAndRecaptionsSubfields)
     EditWindow w(kRecord);
     platform::TreeNode* node = w.fieldNode(QStringLiteral("400"));
     w.click(node);
-    w.state.typed = {QStringLiteral("410"), QStringLiteral("1 "), QStringLiteral("|a周树人|d1881-1936"), QString()};
+    w.state.typed = {QStringLiteral("410"), QStringLiteral("1 "), QStringLiteral("|a周树人|d1881-1936"),
+                     QString()};
     EXPECT_EQ(w.edit.applytag(), Commit::Changed);
     w.check("400 to 410");
     EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;410 |a周树人|d1881-1936;670 |a来源"));
@@ -169,7 +177,7 @@ TEST(Edit, NewAndChangedSubfieldCodes)
     struct Case
     {
         const char* name;
-        int at;             // 0 the 400 field node, else its subfield at that position
+        int at; // 0 the 400 field node, else its subfield at that position
         const char* code;
         const char* record400;
         const char* nodeTag;
@@ -198,7 +206,7 @@ TEST(Edit, NewAndChangedSubfieldCodes)
     platform::TreeNode* field = w.fieldNode(QStringLiteral("400"));
     w.click(field->child(1));
     w.state.typed.indicatorbox = QStringLiteral("|a");
-    EXPECT_EQ(w.edit.applycode(), Commit::Refused);     // |a is not repeatable in a 400
+    EXPECT_EQ(w.edit.applycode(), Commit::Refused); // |a is not repeatable in a 400
     w.state.typed.indicatorbox = QStringLiteral("|A");
     EXPECT_EQ(w.edit.applycode(), Commit::Changed);
     w.check("recode");
@@ -262,7 +270,7 @@ TEST(Edit, ClipboardIndicatorsHoldBlanks)
 {
     EditWindow w(kRecord);
     const int row = w.views.gridrowofkey(w.fieldNode(QStringLiteral("100"))->key());
-    w.grid.setText(row, ColIndicator, QStringLiteral("1_"));    // as the cataloguing grid shows a blank
+    w.grid.setText(row, ColIndicator, QStringLiteral("1_")); // as the cataloguing grid shows a blank
     w.edit.copyrows(0, row);
     EXPECT_EQ(w.clip.cliprows.first().at(2), QStringLiteral("1 "));
 }
@@ -273,8 +281,8 @@ TEST(Edit, DeleteMovesTheSelection)
     {
         const char* name;
         const char* tag;
-        int subfield;           // 0 the field node
-        const char* selected;   // text of the node chosen afterwards
+        int subfield;         // 0 the field node
+        const char* selected; // text of the node chosen afterwards
         const char* record;
     };
     const Case cases[] = {
@@ -282,8 +290,10 @@ TEST(Edit, DeleteMovesTheSelection)
          "001 n1;100 |a鲁迅|d1881-1936;670 |a来源"},
         {"a field without subfields chooses the next field", "001", 0, "100",
          "100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"},
-        {"a subfield chooses the next subfield", "400", 1, "|d", "001 n1;100 |a鲁迅|d1881-1936;400 |d1881-1936;670 |a来源"},
-        {"the last subfield chooses its field", "400", 2, "400", "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人;670 |a来源"},
+        {"a subfield chooses the next subfield", "400", 1, "|d",
+         "001 n1;100 |a鲁迅|d1881-1936;400 |d1881-1936;670 |a来源"},
+        {"the last subfield chooses its field", "400", 2, "400",
+         "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人;670 |a来源"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +329,9 @@ TEST(Edit, CopyCutAndPasteKeepViewsAndRecordTogether)
     EXPECT_TRUE(commands.pastefield());
     EXPECT_TRUE(commands.pastefield());
     w.check("pasted");
-    EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"));
+    EXPECT_EQ(w.record(),
+              QStringLiteral(
+                  "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 |a周树人|d1881-1936;670 |a来源"));
     // A subfield copied and pasted into the other 400, in front of its |d.
     w.click(w.fieldNode(QStringLiteral("400"))->child(1));
     EXPECT_TRUE(commands.copyfield());
@@ -342,7 +354,8 @@ TEST(Edit, AddCommandsNeedAPlace)
     EditWindow w(kRecord);
     w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|a"), QStringLiteral(""));
     w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\member"), QStringLiteral("|d"), QStringLiteral(""));
-    w.define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"),
+             QStringLiteral("True"));
     FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
     w.state.currentkind = RowKind::None;
     EXPECT_FALSE(commands.addfield());
@@ -367,8 +380,8 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
     struct Case
     {
         const char* name;
-        bool tag;               // applytag, else applycode
-        const char* at;         // "root", "400", "400/1" (its first subfield), "gone" (a node of no tree of the window's)
+        bool tag;       // applytag, else applycode
+        const char* at; // "root", "400", "400/1" (its first subfield), "gone" (a node of no tree of the window's)
         bool pending;
         const char* message;
     };
@@ -387,8 +400,8 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
         const QString at = QString::fromLatin1(c.at);
         if (at == QLatin1String("gone")) {
             w.click(w.fieldNode(QStringLiteral("400")));
-            w.state.currentnode = other.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u3"),
-                                            QStringLiteral("400"));
+            w.state.currentnode = other.add(nullptr, platform::KeyedTreeModel::Relation::Last,
+                                            QStringLiteral("u3"), QStringLiteral("400"));
             other.setTag(w.state.currentnode, QStringLiteral("400"));
         } else if (at == QLatin1String("root")) {
             w.click(w.fieldNode(QString()));
@@ -437,8 +450,10 @@ TEST(Edit, TemplateWindowPastesAndRetagsItsOwnRows)
     editor::FieldClipboard clip;
     w.ctx.clipboard = &clip;
     for (const char* tag : {"400", "410"}) {
-        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"), QStringLiteral("R"));
-        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("caption"), QStringLiteral("名称"));
+        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"),
+                 QStringLiteral("R"));
+        w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("caption"),
+                 QStringLiteral("名称"));
     }
     w.state.marcformat = QStringLiteral("gfcnmarc");
     w.state.templatemode = true;

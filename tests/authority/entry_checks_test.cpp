@@ -28,21 +28,22 @@ TEST(EntryChecks, IndicatorPairsAgainstTheRanges)
         bool allowed;
     };
     const Case cases[] = {
-        {"0-3", "UN", "1 ", true},  {"0-3", "UN", "4 ", false}, {"0-3", "UN", "10", false},
+        {"0-3", "UN", "1 ", true},  {"0-3", "UN", "4 ", false},  {"0-3", "UN", "10", false},
         {"0,1,2", "#", "0#", true}, {"0,1,2", "#", ",#", false}, {"0,1,2", "#", "0,", false},
         {"", "", "", false},        {"", "", "  ", false},       {"", "", "abc", false},
-        {"0-3", "UN", "", false},
-        {"0-3", "UN", "1", false},  {"0-3", "UN", "1  ", false}, {"!0", "0-9", "10", true},
-        {"!0", "0-9", "01", false},
+        {"0-3", "UN", "", false},   {"0-3", "UN", "1", false},   {"0-3", "UN", "1  ", false},
+        {"!0", "0-9", "10", true},  {"!0", "0-9", "01", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2 '%3'").arg(c.first, c.second, c.value).toStdString());
         authoritytest::Window w;
         w.state.marcformat = QStringLiteral("gfusmarc");
         if (*c.first)
-            w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator1"), QString::fromUtf8(c.first));
+            w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator1"),
+                     QString::fromUtf8(c.first));
         if (*c.second)
-            w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator2"), QString::fromUtf8(c.second));
+            w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator2"),
+                     QString::fromUtf8(c.second));
         w.state.typed.tagbox = QStringLiteral("100");
         w.state.typed.indicatorbox = QStringLiteral("old");
         const QString value = QString::fromUtf8(c.value);
@@ -52,8 +53,9 @@ TEST(EntryChecks, IndicatorPairsAgainstTheRanges)
             EXPECT_EQ(w.state.typed.indicatorbox, value);
         } else {
             ASSERT_EQ(w.sink.shown.size(), 1);
-            EXPECT_EQ(w.sink.shown.first().text, QStringLiteral("100指示符输入有误\n指示符1取值范围:%1\n指示符2取值范围:%2\n")
-                                                     .arg(QString::fromUtf8(c.first), QString::fromUtf8(c.second)));
+            EXPECT_EQ(w.sink.shown.first().text,
+                      QStringLiteral("100指示符输入有误\n指示符1取值范围:%1\n指示符2取值范围:%2\n")
+                          .arg(QString::fromUtf8(c.first), QString::fromUtf8(c.second)));
             EXPECT_EQ(w.sink.shown.first().title, QStringLiteral("Quillon"));
             EXPECT_EQ(w.state.typed.indicatorbox, QStringLiteral("old"));
         }

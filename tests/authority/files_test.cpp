@@ -35,9 +35,10 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 ColfieldPtr authorityRecord()
 {
-    return makeRecord(QStringLiteral("usmarc"),
-                      {{"000", "", "     nz  a22     n  4500"}, {"001", "", "n0001"},
-                       {"100", "1 ", "|a张三,|d1900-"}, {"400", "1 ", "|a张叁"}});
+    return makeRecord(QStringLiteral("usmarc"), {{"000", "", "     nz  a22     n  4500"},
+                                                 {"001", "", "n0001"},
+                                                 {"100", "1 ", "|a张三,|d1900-"},
+                                                 {"400", "1 ", "|a张叁"}});
 }
 
 // A writer whose rename over the old file fails, as on a refused disk.
@@ -53,7 +54,8 @@ TEST(TemplateText, FromTreeAndGridAndBack)
 {
     authoritytest::Window w;
     w.state.marcformat = QStringLiteral("gfcnmarc");
-    w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a张,三"}, {"400", " 0", "|a李"}}),
+    w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"),
+                                       {{"200", " 0", "|a张,三"}, {"400", " 0", "|a李"}}),
                            QStringLiteral("cnmarc"));
     const QString text = templatetext(w.tree, w.grid);
     EXPECT_EQ(text, QStringLiteral("200, 0,|a张,三") + kEnd + QStringLiteral(",|a,张,三") + kEnd
@@ -62,7 +64,7 @@ TEST(TemplateText, FromTreeAndGridAndBack)
     ASSERT_EQ(parsed.size(), 4);
     const QList<int> numbers{parsed[0].number, parsed[1].number, parsed[2].number, parsed[3].number};
     EXPECT_EQ(numbers, (QList<int>{2, 3, 4, 5}));
-    EXPECT_EQ(parsed[1].value, QStringLiteral("张,三"));   // commas stay in item 3
+    EXPECT_EQ(parsed[1].value, QStringLiteral("张,三")); // commas stay in item 3
     EXPECT_TRUE(parsed[1].isSubfield());
     EXPECT_EQ(parsed[2].tag, QStringLiteral("400"));
 }
@@ -72,15 +74,18 @@ TEST(TemplateText, ParsingTable)
     struct Case
     {
         QString text;
-        QStringList tags;      // tag or code of each entry read
+        QStringList tags; // tag or code of each entry read
         QList<int> numbers;
     } cases[] = {
         {QString(), {}, {}},
         {QStringLiteral("100,1 ,|a") + kEnd + kEnd + QStringLiteral(",|a,x") + kEnd, {"100", "|a"}, {2, 4}},
         {QStringLiteral("100,1 ,|a") + kEnd + QStringLiteral("1000,,x") + kEnd + QStringLiteral("200,,") + kEnd,
-         {"100"}, {2}},
-        {QStringLiteral("100,1 ,|a") + kEnd + QStringLiteral("200 only one comma,") + kEnd + QStringLiteral("300,,") + kEnd,
-         {"100"}, {2}},
+         {"100"},
+         {2}},
+        {QStringLiteral("100,1 ,|a") + kEnd + QStringLiteral("200 only one comma,") + kEnd
+             + QStringLiteral("300,,") + kEnd,
+         {"100"},
+         {2}},
         {QStringLiteral("100,1 ,|a") + kEnd + QStringLiteral("200,,tail without end"), {"100"}, {2}},
     };
     for (const Case& c : cases) {
@@ -112,7 +117,8 @@ TEST(TemplateFiles, LoadTable)
         int count;
     } cases[] = {
         {QStringLiteral("null"), QString(), 0},
-        {w.path(QStringLiteral("nodot")).replace(QLatin1Char('.'), QLatin1Char('_')), QStringLiteral("文件格式不对"), 0},
+        {w.path(QStringLiteral("nodot")).replace(QLatin1Char('.'), QLatin1Char('_')),
+         QStringLiteral("文件格式不对"), 0},
         {w.path(QStringLiteral("missing.cml")), QStringLiteral("没有模板文件"), 0},
         {w.path(QStringLiteral("t.UML")), QString(), 1},
         {w.path(QStringLiteral("t.ugl")), QString(), 1},
@@ -122,7 +128,8 @@ TEST(TemplateFiles, LoadTable)
         w.sink.shown.clear();
         w.state.templateentries = authoritytest::entries({{"999", "", "stale"}});
         w.files.loadtemplate(c.path);
-        EXPECT_EQ(w.sink.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.path.toStdString();
+        EXPECT_EQ(w.sink.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << c.path.toStdString();
         ASSERT_EQ(w.state.templateentries.size(), c.count) << c.path.toStdString();
         if (c.count) {
             EXPECT_EQ(w.state.templateentries[0].value, QStringLiteral("|a张"));
@@ -134,8 +141,10 @@ TEST(RecordFiles, BytesByLastLetter)
 {
     authoritytest::Window w;
     w.opening.takehandover(*authorityRecord(), QStringLiteral("usmarc"));
-    const QByteArray unicode = writeIso2709(QStringLiteral("unicode"), QStringLiteral("gfusmarc"), *w.state.editrecord);
-    const QByteArray local = writeIso2709(QStringLiteral("default"), QStringLiteral("gfusmarc"), *w.state.editrecord);
+    const QByteArray unicode = writeIso2709(QStringLiteral("unicode"), QStringLiteral("gfusmarc"),
+                                            *w.state.editrecord);
+    const QByteArray local = writeIso2709(QStringLiteral("default"), QStringLiteral("gfusmarc"),
+                                          *w.state.editrecord);
     ASSERT_FALSE(unicode.isEmpty());
     ASSERT_FALSE(local.isEmpty());
     ASSERT_TRUE(w.files.saverecordfile(w.path(QStringLiteral("r.usu"))));
@@ -155,7 +164,8 @@ TEST(RecordFiles, ShortSaveOverALongFileLeavesNothingBehind)
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"001", "", "c1"}, {"200", " 0", "|a甲"}}),
                            QStringLiteral("cnmarc"));
     ASSERT_TRUE(w.files.saverecordfile(path));
-    EXPECT_EQ(readAll(path), writeIso2709(QStringLiteral("default"), QStringLiteral("gfcnmarc"), *w.state.editrecord));
+    EXPECT_EQ(readAll(path),
+              writeIso2709(QStringLiteral("default"), QStringLiteral("gfcnmarc"), *w.state.editrecord));
 }
 
 TEST(RecordFiles, RefusedNamesAndFailedWritesKeepTheOldFile)
@@ -183,8 +193,9 @@ TEST(RecordFiles, RefusedNamesAndFailedWritesKeepTheOldFile)
     w.sink.shown.clear();
     EXPECT_FALSE(w.files.saverecordfile(path));
     EXPECT_EQ(readAll(path), QByteArray("old bytes"));
-    EXPECT_EQ(w.sink.texts(), QStringList{QStringLiteral("marc记录出错：字段%1超过9999字节")
-                                              .arg(w.state.editrecord->Item(2)->id())});
+    EXPECT_EQ(w.sink.texts(),
+              QStringList{
+                  QStringLiteral("marc记录出错：字段%1超过9999字节").arg(w.state.editrecord->Item(2)->id())});
 }
 
 TEST(TemplateFiles, SavedBytesAndReadBack)
@@ -214,7 +225,8 @@ TEST(RecordFiles, ReadByMarcdumpGivesTheRecordsLines)
     const QString path = w.path(QStringLiteral("r.usl"));
     ASSERT_TRUE(w.files.saverecordfile(path));
     QProcess dump;
-    dump.start(marcdump, {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+    dump.start(marcdump,
+               {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
     ASSERT_TRUE(dump.waitForFinished(30000));
     const QString lines = QString::fromUtf8(dump.readAllStandardOutput());
     EXPECT_TRUE(lines.contains(QStringLiteral("001 n0001"))) << lines.toStdString();

@@ -70,7 +70,7 @@ class BouncingSink : public platform::ScriptedMessageSink
 {
 public:
     Formgf* window = nullptr;
-    std::function<void()> during;     // what the cataloguer tries while the box is up
+    std::function<void()> during; // what the cataloguer tries while the box is up
     int open = 0;
     int nested = 0;
     Answer show(const QString& text, platform::Buttons buttons, platform::Icon icon, const QString& title) override
@@ -126,7 +126,10 @@ private:
     void define(const QString& section, const QString& name, const QString& value);
     void clickCell(Formgf* w, int row, int col);
     void typeOver(Formgf* w, const QString& text);
-    QString agree(Formgf* w) const { return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()); }
+    QString agree(Formgf* w) const
+    {
+        return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel());
+    }
     QPair<int, int> editedCell(Formgf* w) const { return {w->state().editrow, w->state().editcolumn}; }
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
@@ -157,7 +160,8 @@ void FormgfCellsTest::init()
     for (const char* code : {"|a", "|A1", "|f"}) {
         define(QStringLiteral("200\\member"), QLatin1String(code), QString());
         define(QStringLiteral("200\\") + QLatin1String(code), QStringLiteral("repeat"), QStringLiteral("R"));
-        define(QStringLiteral("200\\") + QLatin1String(code), QStringLiteral("caption"), QStringLiteral("子") + QLatin1String(code));
+        define(QStringLiteral("200\\") + QLatin1String(code), QStringLiteral("caption"),
+               QStringLiteral("子") + QLatin1String(code));
     }
     define(QStringLiteral("200\\|a"), QStringLiteral("repeat"), QStringLiteral("NR"));
     for (const char* code : {"|a", "|c"}) {
@@ -176,14 +180,15 @@ void FormgfCellsTest::cleanup()
 
 void FormgfCellsTest::registerWindows(platform::MessageSink& messages)
 {
-    m_services.emplace(authoritytest::windowServices(*m_env, messages, {&m_clipboard, nullptr, nullptr, &m_files}));
+    m_services.emplace(
+        authoritytest::windowServices(*m_env, messages, {&m_clipboard, nullptr, nullptr, &m_files}));
     authority::registerWindows(m_env->windows(), *m_services, {});
 }
 
 void FormgfCellsTest::define(const QString& section, const QString& name, const QString& value)
 {
-    m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\gfcnmarc\\") + section, name,
-                                   value);
+    m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\gfcnmarc\\") + section,
+                                   name, value);
 }
 
 Formgf* FormgfCellsTest::openWindow(const ColfieldPtr& record)
@@ -212,7 +217,7 @@ void FormgfCellsTest::clickCell(Formgf* w, int row, int col)
 {
     platform::GridView& view = w->gridView();
     if (w->grid().rowHeight(row) == 0)
-        w->grid().setRowHeight(row, -1);     // a folded subfield row is unfolded first
+        w->grid().setRowHeight(row, -1); // a folded subfield row is unfolded first
     view.scrollTo(w->grid().cellIndex(row, col));
     const QRect cell = view.cellRect(row, col);
     QVERIFY2(!cell.isEmpty(), qPrintable(QStringLiteral("cell %1 %2").arg(row).arg(col)));
@@ -256,7 +261,8 @@ void FormgfCellsTest::placeeditorSizesTheRow()
     QVERIFY(w);
     QCOMPARE(w->grid().colWidth(authority::ColContent), 7000);
     QCOMPARE(w->grid().colWidth(authority::ColCaption), 2200);
-    w->grid().setText(kRow400, authority::ColContent, QStringLiteral("|a") + QString(contentLength - 2, QLatin1Char('x')));
+    w->grid().setText(kRow400, authority::ColContent,
+                      QStringLiteral("|a") + QString(contentLength - 2, QLatin1Char('x')));
     w->grid().setText(kRow400, authority::ColCaption, QString(captionLength, QChar(0x540D)));
     clickCell(w, kRow400, authority::ColContent);
     QTRY_VERIFY(!w->cellPanel()->isHidden());
@@ -334,7 +340,8 @@ void FormgfCellsTest::tabAndAltMoves_data()
     QTest::newRow("Tab content to tag") << kRow400 << 5 << int(Qt::Key_Tab) << none << kRow400 << 2;
     QTest::newRow("Tab tag to indicators") << kRow400 << 2 << int(Qt::Key_Tab) << none << kRow400 << 3;
     QTest::newRow("Tab indicators to content") << kRow400 << 3 << int(Qt::Key_Tab) << none << kRow400 << 5;
-    QTest::newRow("Tab subfield content to code") << kRow400 + 1 << 5 << int(Qt::Key_Tab) << none << kRow400 + 1 << 4;
+    QTest::newRow("Tab subfield content to code")
+        << kRow400 + 1 << 5 << int(Qt::Key_Tab) << none << kRow400 + 1 << 4;
     QTest::newRow("Alt+Left content to indicators") << kRow400 << 5 << int(Qt::Key_Left) << alt << kRow400 << 3;
     QTest::newRow("Alt+Left indicators to tag") << kRow400 << 3 << int(Qt::Key_Left) << alt << kRow400 << 2;
     QTest::newRow("Alt+Right tag to indicators") << kRow400 << 2 << int(Qt::Key_Right) << alt << kRow400 << 3;
@@ -345,7 +352,8 @@ void FormgfCellsTest::tabAndAltMoves_data()
     QTest::newRow("Down to the row below") << kRow200 << 5 << int(Qt::Key_Down) << none << kRow200 + 1 << 5;
     QTest::newRow("Up on row 1 stays") << 1 << 5 << int(Qt::Key_Up) << none << 1 << 5;
     QTest::newRow("picker Tab to content") << kRow400 + 1 << 4 << int(Qt::Key_Tab) << none << kRow400 + 1 << 5;
-    QTest::newRow("picker Alt+Right to content") << kRow400 + 1 << 4 << int(Qt::Key_Right) << alt << kRow400 + 1 << 5;
+    QTest::newRow("picker Alt+Right to content")
+        << kRow400 + 1 << 4 << int(Qt::Key_Right) << alt << kRow400 + 1 << 5;
     QTest::newRow("picker Alt+Up to the row above") << kRow400 + 1 << 4 << int(Qt::Key_Up) << alt << kRow400 << 5;
 }
 
@@ -519,8 +527,9 @@ void FormgfCellsTest::fieldAddedInTheGrid()
     QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColTag)));
     QTest::keyClicks(w->cellEditor(), QStringLiteral("410"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
-    QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a周树人;410/  /;"
-                                           "410/  /"));
+    QCOMPARE(recordText(w),
+             QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936;400/ 0/|a周树人;410/  /;"
+                            "410/  /"));
     QCOMPARE(agree(w), QString());
     QCOMPARE(editedCell(w), qMakePair(w->grid().rows() - 1, int(authority::ColIndicator)));
     // Leaving an untouched new row gives it up.
@@ -623,7 +632,8 @@ void FormgfCellsTest::cellCtrlTableRunsOneCommand()
     QTest::keyClick(w->cellEditor(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(w->cellEditor(), Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(w->cellEditor(), Qt::Key_D, Qt::ControlModifier);
-    QCOMPARE(runs, (QHash<QString, int>{{"mnuFileSave", 1}, {"pop_addsubzd", 1}, {"mnuSubmit", 1}, {"pop_delete", 1}}));
+    QCOMPARE(runs,
+             (QHash<QString, int>{{"mnuFileSave", 1}, {"pop_addsubzd", 1}, {"mnuSubmit", 1}, {"pop_delete", 1}}));
     // Other Ctrl keys type nothing.
     QTest::keyClick(w->cellEditor(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("|a周树人"));
@@ -729,7 +739,7 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QVERIFY(w->cellPanel()->isHidden());
     QCOMPARE(recordText(w), QStringLiteral("001//A000001;008//860101  ;200/ 0/|a鲁迅|f1881-1936"));
     QCOMPARE(agree(w), QString());
-    w->runCommand(QStringLiteral("mnuEditReset"));     // the record as it was opened
+    w->runCommand(QStringLiteral("mnuEditReset")); // the record as it was opened
     QCOMPARE(agree(w), QString());
     // The view switch: Cancel gives the typed text up, then the view changes.
     clickCell(w, kRow400, authority::ColContent);
@@ -805,7 +815,8 @@ void FormgfCellsTest::leaderRowKeepsItsTagAndTakesNoIndicators()
     const QString leader = QStringLiteral("00878cz  a2200229n  4500");
     define(QStringLiteral("500"), QStringLiteral("caption"), QStringLiteral("附注"));
     Formgf* w = openWindow(authoritytest::makeRecord(
-        QStringLiteral("cnmarc"), {{"000", "", "00878cz  a2200229n  4500"}, {"001", "", "A000001"}, {"200", " 0", "|a鲁迅"}}));
+        QStringLiteral("cnmarc"),
+        {{"000", "", "00878cz  a2200229n  4500"}, {"001", "", "A000001"}, {"200", " 0", "|a鲁迅"}}));
     QVERIFY(w);
     const QString before = recordText(w);
     QCOMPARE(before.left(4), QStringLiteral("000/"));

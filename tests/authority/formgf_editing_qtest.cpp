@@ -120,8 +120,8 @@ void FormgfEditingTest::init()
     registerWindows(m_world->env.messages());
     for (const char* seed : {"fields-gfusmarc.reg", "fields-gfcnmarc.reg"}) {
         QString error;
-        QVERIFY2(m_world->env.settings().importRegFile(QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed),
-                                                       &error),
+        QVERIFY2(m_world->env.settings().importRegFile(
+                     QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error),
                  qPrintable(error));
     }
 }
@@ -136,16 +136,16 @@ void FormgfEditingTest::cleanup()
 void FormgfEditingTest::registerWindows(platform::MessageSink& messages)
 {
     // Both kinds of window share the one field clipboard, as in the program.
-    m_services.emplace(
-        authoritytest::windowServices(m_world->env, messages, {&m_world->services.fields, &m_aids, nullptr, &m_files}));
+    m_services.emplace(authoritytest::windowServices(m_world->env, messages,
+                                                     {&m_world->services.fields, &m_aids, nullptr, &m_files}));
     authority::registerWindows(m_world->env.windows(), *m_services);
 }
 
 Formgf* FormgfEditingTest::openWithTree(const QString& format)
 {
-    Formgf* w = authoritytest::openHandedOver(
-        m_world->env.opener(), format,
-        format == QLatin1String("usmarc") ? authoritytest::marc21Fixture() : authoritytest::cnmarcFixture());
+    Formgf* w = authoritytest::openHandedOver(m_world->env.opener(), format,
+                                              format == QLatin1String("usmarc") ? authoritytest::marc21Fixture()
+                                                                                : authoritytest::cnmarcFixture());
     if (w && w->state().fullscreen)
         w->switchFullScreen();
     return w;
@@ -185,7 +185,8 @@ void FormgfEditingTest::codedFieldEditorOnThe008AndOnASubfield()
     QCOMPARE(m_aids.codedRequests.last().key, QStringLiteral("100a"));
     QCOMPARE(m_aids.codedRequests.last().text, QString());
     QCOMPARE(m_aids.codedRequests.last().material, 0);
-    QCOMPARE(fieldOf(w, QStringLiteral("100")), QStringLiteral("1 /|aTolkien, J. R. R.|q(John Ronald Reuel),|d1892-1973"));
+    QCOMPARE(fieldOf(w, QStringLiteral("100")),
+             QStringLiteral("1 /|aTolkien, J. R. R.|q(John Ronald Reuel),|d1892-1973"));
     // A data field row has nothing to edit.
     w->tvwdb_NodeClick(fieldNode(w, QStringLiteral("100")));
     QVERIFY(w->runCommand(QStringLiteral("pop_edit")));
@@ -307,8 +308,12 @@ void FormgfEditingTest::spacedContentSavesWithoutTheShownBlanks()
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xFF\xFE"))
         bytes.remove(0, 2);
-    const QString saved = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    QVERIFY2(saved.contains(QStringLiteral("\x1F" "aTolkin,\x1F" "d1892-1973\x1E")), qPrintable(saved));
+    const QString saved = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                             bytes.size() / 2);
+    QVERIFY2(saved.contains(QStringLiteral("\x1F"
+                                           "aTolkin,\x1F"
+                                           "d1892-1973\x1E")),
+             qPrintable(saved));
 }
 
 void FormgfEditingTest::contentBoxGrowsWithItsText()
@@ -316,8 +321,13 @@ void FormgfEditingTest::contentBoxGrowsWithItsText()
     Formgf* w = openWithTree(QStringLiteral("cnmarc"));
     QVERIFY(w);
     // The last row: Enter commits and stays there.
-    platform::TreeNode* last = w->treeModel().nodeAt(1)->child(w->treeModel().nodeAt(1)->childCount() - 1)->child(0);
-    const struct { int characters; int height; } cases[] = {{130, 1215}, {66, 810}, {65, 405}, {10, 405}};
+    platform::TreeNode* last =
+        w->treeModel().nodeAt(1)->child(w->treeModel().nodeAt(1)->childCount() - 1)->child(0);
+    const struct
+    {
+        int characters;
+        int height;
+    } cases[] = {{130, 1215}, {66, 810}, {65, 405}, {10, 405}};
     for (const auto& c : cases) {
         w->tvwdb_NodeClick(last);
         typeOver(w->contentBox(), QString(c.characters, QLatin1Char('x')));
@@ -335,10 +345,10 @@ void FormgfEditingTest::fieldCopiedBetweenTheWindowsKeepsItsBlanks()
     m_world->env.settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\cnmarc\\300"),
                                          QStringLiteral("repeat"), QStringLiteral("R"));
     ColfieldPtr bibliographic = gridqtest::sampleRecord();
-    bibliographic->append(QStringLiteral("300"), QStringLiteral("1 "), QStringLiteral("|a附注"), QStringLiteral("cnmarc"),
-                          QStringLiteral("nothing"));
-    editor::Formbm* bm =
-        gridqtest::openHandedOverFullScreen(m_world->env.opener(), QStringLiteral("cnmarc"), bibliographic);
+    bibliographic->append(QStringLiteral("300"), QStringLiteral("1 "), QStringLiteral("|a附注"),
+                          QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+    editor::Formbm* bm = gridqtest::openHandedOverFullScreen(m_world->env.opener(), QStringLiteral("cnmarc"),
+                                                             bibliographic);
     QVERIFY(bm);
     Formgf* gf = openWithTree(QStringLiteral("cnmarc"));
     QVERIFY(gf);

@@ -78,14 +78,15 @@ ColfieldPtr record(const QString& family, const QList<QStringList>& fields)
 
 ColfieldPtr marc21Name()
 {
-    return record(QStringLiteral("usmarc"), {{"001", "", "n79021164"}, {"100", "1 ", "|aTolkien, J. R. R.|d1892-1973"},
+    return record(QStringLiteral("usmarc"), {{"001", "", "n79021164"},
+                                             {"100", "1 ", "|aTolkien, J. R. R.|d1892-1973"},
                                              {"400", "1 ", "|aTolkin, Dzhon"}});
 }
 
 ColfieldPtr cnmarcName()
 {
-    return record(QStringLiteral("cnmarc"), {{"001", "", "A000001"}, {"200", " 0", "|a鲁迅|f1881-1936"},
-                                             {"400", " 0", "|a周树人"}});
+    return record(QStringLiteral("cnmarc"),
+                  {{"001", "", "A000001"}, {"200", " 0", "|a鲁迅|f1881-1936"}, {"400", " 0", "|a周树人"}});
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -167,7 +168,7 @@ void FormgfTest::init()
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();
     const QString body = QStringLiteral("001,,") + kEnd + QStringLiteral("100,1 ,|a") + kEnd
-        + QStringLiteral(",|a,") + kEnd + QStringLiteral("400,1 ,|a") + kEnd;
+                         + QStringLiteral(",|a,") + kEnd + QStringLiteral("400,1 ,|a") + kEnd;
     writeBytes(moduleFolder() + QStringLiteral("gfus.umu"), authoritytest::utf16le(body));
 }
 
@@ -214,8 +215,10 @@ void FormgfTest::handedOverRecordOpensFullScreen_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("marcformat");
     QTest::addColumn<QStringList>("tags");
-    QTest::newRow("MARC 21") << "usmarc" << "gfusmarc" << QStringList{"001", "100", "|a", "|d", "400", "|a"};
-    QTest::newRow("CNMARC") << "cnmarc" << "gfcnmarc" << QStringList{"001", "200", "|a", "|f", "400", "|a"};
+    QTest::newRow("MARC 21") << "usmarc"
+                             << "gfusmarc" << QStringList{"001", "100", "|a", "|d", "400", "|a"};
+    QTest::newRow("CNMARC") << "cnmarc"
+                            << "gfcnmarc" << QStringList{"001", "200", "|a", "|f", "400", "|a"};
 }
 
 void FormgfTest::handedOverRecordOpensFullScreen()
@@ -330,9 +333,12 @@ void FormgfTest::templateWindowSavesItsTemplate()
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes, QByteArray("001,,\x1C" "100,1 ,|a\x1C" ",|a,\x1C" "400,1 ,|a\x1C"));
+    QCOMPARE(bytes, QByteArray("001,,\x1C"
+                               "100,1 ,|a\x1C"
+                               ",|a,\x1C"
+                               "400,1 ,|a\x1C"));
     QCOMPARE(w->state().templatefilename, saved);
-    QVERIFY(w->runCommand(QStringLiteral("mnumodulesave")));   // now without a dialog
+    QVERIFY(w->runCommand(QStringLiteral("mnumodulesave"))); // now without a dialog
     QCOMPARE(m_files.requests.size(), 2);
 }
 
@@ -400,8 +406,8 @@ void FormgfTest::damagedFileLoadsAsInTheCataloguingWindow()
     state.marcformat = QStringLiteral("cnmarc");
     platform::GridModel grid;
     platform::KeyedTreeModel tree;
-    editor::EditorContext context{state, grid, tree, m_env->settings(), cataloguing, {},
-                                  [] { return QDate::currentDate(); }, {}};
+    editor::EditorContext context{
+        state, grid, tree, m_env->settings(), cataloguing, {}, [] { return QDate::currentDate(); }, {}};
     editor::RecordFiles reading(context, QString(), QString());
     const bool read = reading.readrecordfile(path);
 
@@ -424,12 +430,16 @@ void FormgfTest::saveAsksForANameInsteadOfOverwritingATemplate()
     Formgf* w = openRecord(QStringLiteral("usmarc"));
     QVERIFY(w);
     w->state().recordfilename = moduleFolder() + QStringLiteral("gfus.umu");
-    QVERIFY(w->runCommand(QStringLiteral("tool:save")));   // cancelled dialog: nothing written
+    QVERIFY(w->runCommand(QStringLiteral("tool:save"))); // cancelled dialog: nothing written
     QCOMPARE(m_files.requests.size(), 1);
     QVERIFY(m_files.requests[0].save);
     QFile file(moduleFolder() + QStringLiteral("gfus.umu"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith(QByteArray("\xFF\xFE" "0\0" "0\0" "1\0", 8)));
+    QVERIFY(file.readAll().startsWith(QByteArray("\xFF\xFE"
+                                                 "0\0"
+                                                 "0\0"
+                                                 "1\0",
+                                                 8)));
 }
 
 void FormgfTest::clicksArrowsAndFolds()
@@ -534,7 +544,7 @@ void FormgfTest::changeTemplateNeedsEntries()
     QCOMPARE(m_env->messages().texts().first(), QStringLiteral("所有内容为空的字段将被删除,是否继续?"));
     QCOMPARE(m_files.requests.last().title, QStringLiteral("选择模板文件"));
     QVERIFY(m_files.requests.last().filter.contains(QStringLiteral("*.uml")));
-    QCOMPARE(w->state().editrecord->count(), 3);      // record and views as they were
+    QCOMPARE(w->state().editrecord->count(), 3); // record and views as they were
     QCOMPARE(gridTags(w->grid()).first(), QStringLiteral("001"));
 
     m_aids.choices = {own};
@@ -665,7 +675,7 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     int asked = 0;
     authority::registerWindows(m_env->windows(), *m_services, [&asked](QWidget*) {
         ++asked;
-        return authority::UploadOptions();      // cancelled
+        return authority::UploadOptions(); // cancelled
     });
     Formgf* w = openRecord(QStringLiteral("usmarc"));
     QVERIFY(w);
@@ -677,14 +687,14 @@ void FormgfTest::submitIsOfferedWithTheOptionsDialog()
     QCOMPARE(m_env->messages().texts(), QStringList{QStringLiteral("是否提交记录?")});
     QCOMPARE(asked, 1);
     QVERIFY(!w->upload().running());
-    QCOMPARE(w->state().editrecord->count(), 3);   // a cancel adds no placeholder
+    QCOMPARE(w->state().editrecord->count(), 3); // a cancel adds no placeholder
 }
 
 Formgf* FormgfTest::openForEditing()
 {
     const auto define = [this](const QString& section, const QString& name, const QString& value) {
-        m_env->settings().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\gfcnmarc\\") + section,
-                                       name, value);
+        m_env->settings().writeSetting(platform::kInstallKey,
+                                       QStringLiteral("configuration\\gfcnmarc\\") + section, name, value);
     };
     for (const char* tag : {"200", "400", "410"}) {
         define(QLatin1String(tag), QStringLiteral("caption"), QStringLiteral("名称") + QLatin1String(tag));

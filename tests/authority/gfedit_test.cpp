@@ -24,7 +24,8 @@ protected:
         m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/gfedit");
         if (!QFileInfo::exists(m_program))
             GTEST_SKIP() << "gfedit is not built";
-        const auto record = authoritytest::makeRecord(QStringLiteral("cnmarc"),
+        const auto record = authoritytest::makeRecord(
+            QStringLiteral("cnmarc"),
             {{"001", "", "A1"}, {"200", " 0", "|a鲁迅|Alu xun"}, {"400", " 0", "|a周树人|Azhou shu ren"}});
         QFile file(m_dir.filePath(QStringLiteral("luxun.csl")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -65,7 +66,8 @@ TEST_F(Gfedit, HandedOverRecordShowsItsRowsAndNodes)
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 浏览状态")));
     // id, caption, tag, indicators, code, content, status, height; the file gave a leader row 2.
     EXPECT_TRUE(printed.contains(QStringLiteral("\t400\t 0\t\t|a周树人|Azhou shu ren\t\t")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("9\t款目要素汉语拼音\t\t\t|A\tzhou shu ren\t\t0"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("9\t款目要素汉语拼音\t\t\t|A\tzhou shu ren\t\t0")))
+        << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("    u9\t|A\t|A1\tclosed")));
     EXPECT_TRUE(lines.contains(QStringLiteral("tag\t400\tenabled")));
 }
@@ -134,11 +136,13 @@ TEST_F(Gfedit, CellsEditedInPlace)
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $A Zhou"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("cell\t8\t5\tZhou"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 无权修改"))) << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("message: 400指示符输入有误\\n指示符1取值范围:UN\\n指示符2取值范围:0,1\\n")))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("message: 400指示符输入有误\\n指示符1取值范围:UN\\n指示符2取值范围:0,1\\n")))
         << printed.toStdString();
     // The view switch asks about the refused pair first; Cancel gives it up.
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 是否保存已修改指示符"))) << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("not available type outside full-screen editing"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("not available type outside full-screen editing")))
+        << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("error"))) << printed.toStdString();
 }
 

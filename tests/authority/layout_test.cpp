@@ -8,7 +8,11 @@ using namespace authority;
 
 TEST(Layout, ContentBoxGrowsByLinesOf65)
 {
-    struct Case { int characters; int height; } cases[] = {{0, 405}, {65, 405}, {66, 810}, {129, 810}, {130, 1215}};
+    struct Case
+    {
+        int characters;
+        int height;
+    } cases[] = {{0, 405}, {65, 405}, {66, 810}, {129, 810}, {130, 1215}};
     const PaneLayout start = setupLayout();
     for (const Case& c : cases) {
         const PaneLayout l = fitcontentbox(start, c.characters);
@@ -73,10 +77,16 @@ TEST(Layout, SmallWindowIsRaisedToTheMinimum)
 
 TEST(Format, FromFileName)
 {
-    struct Case { const char* templ; const char* record; const char* format; int index; } cases[] = {
-        {"a/x.umu", "", "gfusmarc", 0}, {"a/x.UML", "", "gfusmarc", 0}, {"a/x.cmu", "", "gfcnmarc", 1},
-        {"a/x.cml", "a/y.usl", "gfcnmarc", 1}, {"", "a/y.usl", "gfusmarc", 0}, {"", "a/y.csu", "gfcnmarc", 1},
-        {"a/x.ugl", "", "gfusmarc", 0}, {"noext", "", "gfcnmarc", 1}};
+    struct Case
+    {
+        const char* templ;
+        const char* record;
+        const char* format;
+        int index;
+    } cases[] = {{"a/x.umu", "", "gfusmarc", 0}, {"a/x.UML", "", "gfusmarc", 0},
+                 {"a/x.cmu", "", "gfcnmarc", 1}, {"a/x.cml", "a/y.usl", "gfcnmarc", 1},
+                 {"", "a/y.usl", "gfusmarc", 0}, {"", "a/y.csu", "gfcnmarc", 1},
+                 {"a/x.ugl", "", "gfusmarc", 0}, {"noext", "", "gfcnmarc", 1}};
     for (const Case& c : cases) {
         AuthorityState s;
         s.templatefilename = QString::fromUtf8(c.templ);

@@ -139,8 +139,9 @@ QWidget* openCellEditor(Formgf& w)
 
 Qt::Key cellKey(const QString& name)
 {
-    static const QHash<QString, Qt::Key> keys = {{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"Up", Qt::Key_Up},
-                                                 {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}};
+    static const QHash<QString, Qt::Key> keys = {{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
+                                                 {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                                                 {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right}};
     return keys.value(name, Qt::Key_Return);
 }
 
@@ -234,7 +235,9 @@ private:
         if (suffix.isEmpty() && !w.state().recordfilename.isEmpty())
             return w.state().recordfilename;
         return m_dir.filePath(QStringLiteral("walk.")
-                              + (!suffix.isEmpty() ? suffix : marc21 ? QStringLiteral("usu") : QStringLiteral("csl")));
+                              + (!suffix.isEmpty() ? suffix
+                                 : marc21          ? QStringLiteral("usu")
+                                                   : QStringLiteral("csl")));
     }
     // The file the last save of the walk wrote, for 加载 and the checks.
     QString m_saved;
@@ -260,7 +263,8 @@ void RandomEditsTest::init()
     folders.userDataFolder = m_env->userDataFolder();
     for (const char* seed : {"fields-gfusmarc.reg", "fields-gfcnmarc.reg"}) {
         QString error;
-        QVERIFY2(m_env->settings().importRegFile(QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error),
+        QVERIFY2(m_env->settings().importRegFile(QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed),
+                                                 &error),
                  qPrintable(error));
     }
     m_clipboard.clear();
@@ -290,82 +294,101 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList marc21Tags = {"100", "400", "410", "500", "670", "040", "008", "001", "999", "1"};
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
-    static const QStringList texts = {"|aZhou|cx", "a", "|", "中文", "  |a 甲 |b乙  ", "1881-1936", "|a", "|aA|bB|", "",
-                                      "|a鲁迅 |f 1881-1936 |A lu xun", " | a |b", "x | y", "|a甲|b", "||a",
-                                      QStringLiteral("|a") + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120),
-                                      QStringLiteral("長い中文 ").repeated(300), "|a Tolkin  ", "   "};
-    static const QStringList commands = {"pop_addzd",      "pop_addsubzd",     "pop_delete",         "pop_copy",
-                                         "pop_cut",        "pop_paste",        "pop_edit",           "mnuEditCut",
-                                         "mnuEditCopy",    "mnuEditPaste",     "mnueditedit",        "mnuEditDelete",
-                                         "mnuEditInsertWord", "mnuEditInsertSubword", "tool:cut",    "tool:copy",
-                                         "tool:paste",     "tool:addzd",       "tool:addsubzd",      "tool:delete",
-                                         "mnuEditReset",   "tool:reset",       "mnuOptionTool",      "mnuOptionStatus",
-                                         "mnumoddefault",  "mnuSubmit",        "tool:submit",        "mnufullscreen",
-                                         "mnumodulesave",  "mnumodulesaveas",  "tool:save",          "tool:load",
-                                         "mnuFileSave",    "mnuFileLoad",      "mnuOriginEdit"};
-    static const QStringList windowSteps = {"save", "saveas", "reset ok", "reset cancel", "key Escape",
-                                            "template", "close cancel", "saveas usl", "saveas usu", "saveas csl",
-                                            "saveas csu"};
+    static const QStringList texts = {"|aZhou|cx",
+                                      "a",
+                                      "|",
+                                      "中文",
+                                      "  |a 甲 |b乙  ",
+                                      "1881-1936",
+                                      "|a",
+                                      "|aA|bB|",
+                                      "",
+                                      "|a鲁迅 |f 1881-1936 |A lu xun",
+                                      " | a |b",
+                                      "x | y",
+                                      "|a甲|b",
+                                      "||a",
+                                      QStringLiteral("|a")
+                                          + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120),
+                                      QStringLiteral("長い中文 ").repeated(300),
+                                      "|a Tolkin  ",
+                                      "   "};
+    static const QStringList commands = {"pop_addzd",         "pop_addsubzd",
+                                         "pop_delete",        "pop_copy",
+                                         "pop_cut",           "pop_paste",
+                                         "pop_edit",          "mnuEditCut",
+                                         "mnuEditCopy",       "mnuEditPaste",
+                                         "mnueditedit",       "mnuEditDelete",
+                                         "mnuEditInsertWord", "mnuEditInsertSubword",
+                                         "tool:cut",          "tool:copy",
+                                         "tool:paste",        "tool:addzd",
+                                         "tool:addsubzd",     "tool:delete",
+                                         "mnuEditReset",      "tool:reset",
+                                         "mnuOptionTool",     "mnuOptionStatus",
+                                         "mnumoddefault",     "mnuSubmit",
+                                         "tool:submit",       "mnufullscreen",
+                                         "mnumodulesave",     "mnumodulesaveas",
+                                         "tool:save",         "tool:load",
+                                         "mnuFileSave",       "mnuFileLoad",
+                                         "mnuOriginEdit"};
+    static const QStringList windowSteps = {"save",       "saveas",     "reset ok",     "reset cancel",
+                                            "key Escape", "template",   "close cancel", "saveas usl",
+                                            "saveas usu", "saveas csl", "saveas csu"};
     static const QStringList keys = {"A", "S", "D", "Z", "M", "T", "C", "V", "X"};
-    static const QStringList namedKeys = {"Escape", "Backspace", "Delete", "Home", "End", "Tab", "Left", "Right",
-                                          "Up", "Down", "Return"};
+    static const QStringList namedKeys = {"Escape", "Backspace", "Delete", "Home", "End",   "Tab",
+                                          "Left",   "Right",     "Up",     "Down", "Return"};
     static const QStringList dialogAnswers = {"ok", "cancel", "short", "cjk", "bar", "long"};
-    static const QStringList cellKeys = {"Return", "Return", "Tab", "Up", "Down", "Alt+Up", "Alt+Down", "Alt+Left",
-                                         "Alt+Right"};
+    static const QStringList cellKeys = {"Return", "Return",   "Tab",      "Up",       "Down",
+                                         "Alt+Up", "Alt+Down", "Alt+Left", "Alt+Right"};
     static const QStringList typedCodes = {"|a", "|b", "|c", "|9", "x"};
     // An editor open over a cell is mostly typed into or finished, as a cataloguer does.
     const int open = !w.cellPanel()->isHidden() ? 16 : !w.cellCodeList()->isHidden() ? 18 : 0;
     switch (open && pick(2) ? open + pick(2) : pick(25)) {
-    case 0: case 1: {
+    case 0:
+    case 1: {
         platform::TreeNode* node = w.treeModel().nodeAt(1 + pick(w.treeModel().count()));
         return QStringLiteral("node ") + (node ? node->key() : QStringLiteral("u1"));
     }
-    case 2:
-        return QStringLiteral("row %1").arg(1 + pick(w.grid().rows() - 1));
-    case 3: case 4:
-        return QStringLiteral("cmd ") + commands[pick(int(commands.size()))];
-    case 5:
-        return QStringLiteral("ctrl ") + keys[pick(int(keys.size()))];
+    case 2: return QStringLiteral("row %1").arg(1 + pick(w.grid().rows() - 1));
+    case 3:
+    case 4: return QStringLiteral("cmd ") + commands[pick(int(commands.size()))];
+    case 5: return QStringLiteral("ctrl ") + keys[pick(int(keys.size()))];
     case 6: {
         const QStringList& tags = marc21 ? marc21Tags : cnmarcTags;
         return QStringLiteral("tag ") + tags[pick(int(tags.size()))];
     }
-    case 7:
-        return QStringLiteral("ind '%1'").arg(pairs[pick(int(pairs.size()))]);
-    case 8:
-        return QStringLiteral("code %1").arg(pick(6));
-    case 9: case 10:
-        return QStringLiteral("enter '%1'").arg(texts[pick(int(texts.size()))]);
+    case 7: return QStringLiteral("ind '%1'").arg(pairs[pick(int(pairs.size()))]);
+    case 8: return QStringLiteral("code %1").arg(pick(6));
+    case 9:
+    case 10: return QStringLiteral("enter '%1'").arg(texts[pick(int(texts.size()))]);
     case 11:
-        return QStringLiteral("leave %1 '%2'").arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"),
-                                                   texts[pick(int(texts.size()))]);
-    case 12:
-        return QStringLiteral("edit008 ") + dialogAnswers[pick(int(dialogAnswers.size()))];
-    case 13:
-        return QStringLiteral("key ") + namedKeys[pick(int(namedKeys.size()))];
-    case 14: case 15:
+        return QStringLiteral("leave %1 '%2'")
+            .arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"), texts[pick(int(texts.size()))]);
+    case 12: return QStringLiteral("edit008 ") + dialogAnswers[pick(int(dialogAnswers.size()))];
+    case 13: return QStringLiteral("key ") + namedKeys[pick(int(namedKeys.size()))];
+    case 14:
+    case 15:
         return QStringLiteral("cell %1 %2").arg(2 + pick(w.grid().rows() - 2)).arg(authority::ColTag + pick(4));
     case 16: {
         // What a cataloguer types suits the cell: a tag, an indicator pair or a content.
         const int column = w.state().editcolumn;
-        const QStringList& typed = column == authority::ColTag ? (marc21 ? marc21Tags : cnmarcTags)
-            : column == authority::ColIndicator                ? pairs
-                                                               : texts;
+        const QStringList& typed = column == authority::ColTag         ? (marc21 ? marc21Tags : cnmarcTags)
+                                   : column == authority::ColIndicator ? pairs
+                                                                       : texts;
         const QString how = pick(2) ? QStringLiteral("over") : QStringLiteral("end");
         const QString text = typed[pick(int(typed.size()))];
         return QStringLiteral("celltype %1 '%2'%3").arg(how, text, pick(3) ? QStringLiteral(" enter") : QString());
     }
-    case 17:
-        return QStringLiteral("cellkey ") + cellKeys[pick(int(cellKeys.size()))];
+    case 17: return QStringLiteral("cellkey ") + cellKeys[pick(int(cellKeys.size()))];
     case 18:
         return pick(4) ? QStringLiteral("pick %1").arg(pick(6))
                        : QStringLiteral("picktype '%1'").arg(typedCodes[pick(int(typedCodes.size()))]);
-    case 19:
-        return QStringLiteral("answer cancel");
+    case 19: return QStringLiteral("answer cancel");
     case 20: {
         // A save in the window's own format family, as its save dialog offers: UTF-16 or GBK.
         const QString chosen = windowSteps[pick(int(windowSteps.size()))];
-        if (chosen.startsWith(QLatin1String("saveas ")) && chosen.at(7) != (marc21 ? QLatin1Char('u') : QLatin1Char('c')))
+        if (chosen.startsWith(QLatin1String("saveas "))
+            && chosen.at(7) != (marc21 ? QLatin1Char('u') : QLatin1Char('c')))
             return QStringLiteral("saveas ") + (marc21 ? QLatin1Char('u') : QLatin1Char('c')) + chosen.mid(8);
         return chosen;
     }
@@ -373,17 +396,15 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         // The right button on a node's row or a tree node, then the menu's Nth item that can be chosen.
         const bool onGrid = w.state().fullscreen || pick(2);
         const int where = onGrid ? 1 + pick(w.grid().rows() - 1) : 1 + pick(w.treeModel().count());
-        return QStringLiteral("context %1 %2 %3").arg(onGrid ? QStringLiteral("grid") : QStringLiteral("tree"))
-            .arg(where).arg(pick(8));
+        return QStringLiteral("context %1 %2 %3")
+            .arg(onGrid ? QStringLiteral("grid") : QStringLiteral("tree"))
+            .arg(where)
+            .arg(pick(8));
     }
-    case 22:
-        return pick(2) ? QStringLiteral("arrow Up") : QStringLiteral("arrow Down");
-    case 23:
-        return QStringLiteral("treeclick %1").arg(1 + pick(w.treeModel().count()));
-    case 24:
-        return pick(2) ? QStringLiteral("template ok") : QStringLiteral("load");
-    default:
-        return QStringLiteral("view");
+    case 22: return pick(2) ? QStringLiteral("arrow Up") : QStringLiteral("arrow Down");
+    case 23: return QStringLiteral("treeclick %1").arg(1 + pick(w.treeModel().count()));
+    case 24: return pick(2) ? QStringLiteral("template ok") : QStringLiteral("load");
+    default: return QStringLiteral("view");
     }
 }
 
@@ -498,13 +519,14 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
     } else if (verb == QLatin1String("save") || verb == QLatin1String("saveas")) {
         // The file is written anew (or the save refused): none is left from before.
         const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
-        const QString suffix = !rest.isEmpty()                 ? rest
-            : verb == QLatin1String("saveas")                  ? QString::fromLatin1(marc21 ? "usu" : "csl")
-                                                               : QString();
+        const QString suffix = !rest.isEmpty()                   ? rest
+                               : verb == QLatin1String("saveas") ? QString::fromLatin1(marc21 ? "usu" : "csl")
+                                                                 : QString();
         const QString named = savedPath(w, suffix);
         QFile::remove(named);
         m_saved = named;
-        const QString command = verb == QLatin1String("save") ? QStringLiteral("mnuFileSave") : QStringLiteral("mnuFileSaveAs");
+        const QString command = verb == QLatin1String("save") ? QStringLiteral("mnuFileSave")
+                                                              : QStringLiteral("mnuFileSaveAs");
         if (w.state().recordfilename.isEmpty() || verb == QLatin1String("saveas"))
             answerFileDialog(named, [&] { w.runCommand(command); });
         else
@@ -513,11 +535,12 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
         w.runCommand(QStringLiteral("mnuEditReset"));
     } else if (verb == QLatin1String("key")) {
-        static const QHash<QString, Qt::Key> named = {
-            {"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
-            {"Home", Qt::Key_Home},     {"End", Qt::Key_End},             {"Tab", Qt::Key_Tab},
-            {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},         {"Up", Qt::Key_Up},
-            {"Down", Qt::Key_Down},     {"Return", Qt::Key_Return}};
+        static const QHash<QString, Qt::Key> named = {{"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace},
+                                                      {"Delete", Qt::Key_Delete}, {"Home", Qt::Key_Home},
+                                                      {"End", Qt::Key_End},       {"Tab", Qt::Key_Tab},
+                                                      {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+                                                      {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                                                      {"Return", Qt::Key_Return}};
         QTest::keyClick(focusTarget(w), named.value(rest, Qt::Key_Escape));
     } else if (verb == QLatin1String("template") && rest != QLatin1String("ok")) {
         // 切换模板: the question answered, the chooser cancelled.
@@ -525,7 +548,8 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         w.runCommand(QStringLiteral("mnumoduleChg"));
     } else if (verb == QLatin1String("context")) {
         openContextMenu(w, rest.section(QLatin1Char(' '), 0, 0) == QLatin1String("grid"),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt(), rest.section(QLatin1Char(' '), 2, 2).toInt());
+                        rest.section(QLatin1Char(' '), 1, 1).toInt(),
+                        rest.section(QLatin1Char(' '), 2, 2).toInt());
     } else if (verb == QLatin1String("arrow")) {
         QTest::keyClick(focusTarget(w), rest == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
     } else if (verb == QLatin1String("treeclick")) {
@@ -543,7 +567,7 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         m_env->messages().queueAnswer(Answer::Cancel);
         w.close();
     } else if (verb == QLatin1String("view")) {
-        w.runCommand(QStringLiteral("mnufullscreen"));   // as the menu does: a pending edit is finished first
+        w.runCommand(QStringLiteral("mnufullscreen")); // as the menu does: a pending edit is finished first
     }
     QApplication::processEvents();
 }
@@ -553,8 +577,9 @@ QString RandomEditsTest::boxInvariant(Formgf& w)
     // The content box beside the tree, not being typed in, shows its row as the record holds it.
     const authority::AuthorityState& s = w.state();
     platform::ChunkedTextEdit* box = w.contentBox();
-    if (s.fullscreen || s.newrowpending || !box->isVisible() || box->property("changeMark").toString() == QLatin1String("1")
-        || !s.currentnode || s.currentrow < 2 || s.currentrow >= w.grid().rows()
+    if (s.fullscreen || s.newrowpending || !box->isVisible()
+        || box->property("changeMark").toString() == QLatin1String("1") || !s.currentnode || s.currentrow < 2
+        || s.currentrow >= w.grid().rows()
         || w.grid().rowData(s.currentrow).toInt() != s.currentnode->key().mid(1).toInt())
         return QString();
     const QString shown = w.grid().text(s.currentrow, authority::ColContent);
@@ -582,7 +607,8 @@ void RandomEditsTest::openContextMenu(Formgf& w, bool onGrid, int where, int ite
     // As the right button does: the press, then the context menu request over it.
     QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, place.center());
     QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, place.center());
-    QContextMenuEvent request(QContextMenuEvent::Mouse, place.center(), view->viewport()->mapToGlobal(place.center()));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, place.center(),
+                              view->viewport()->mapToGlobal(place.center()));
     QApplication::sendEvent(view->viewport(), &request);
     QMenu* menu = w.popupMenu();
     if (!menu->isVisible())
@@ -687,14 +713,16 @@ QString RandomEditsTest::dumpInvariant(const authority::AuthorityState& state, c
         return QString();
     const bool unicode = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive);
     if (unicode)
-        return QString();   // the tool counts a directory's lengths in bytes, the UTF-16 file in characters
+        return QString(); // the tool counts a directory's lengths in bytes, the UTF-16 file in characters
     QProcess dump;
-    dump.start(tool, {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+    dump.start(tool,
+               {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
     if (!dump.waitForFinished(60000))
         return QStringLiteral("the dump tool did not finish");
-    QStringList dumped = QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList dumped =
+        QString::fromUtf8(dump.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!dumped.isEmpty())
-        dumped.removeFirst();   // the leader, the writer's
+        dumped.removeFirst(); // the leader, the writer's
     QStringList held;
     for (const FieldPtr& f : editing::writtenrecord(*state.editrecord).fields()) {
         if (f->id() == QLatin1String("000"))
@@ -716,7 +744,9 @@ QString RandomEditsTest::dumpInvariant(const authority::AuthorityState& state, c
         line = line.simplified();
     for (int i = 0; i < std::max(held.size(), dumped.size()); ++i) {
         if (held.value(i) != dumped.value(i))
-            return QStringLiteral("the dump tool reads line %1 '%2', the record holds '%3'").arg(i + 1).arg(dumped.value(i), held.value(i));
+            return QStringLiteral("the dump tool reads line %1 '%2', the record holds '%3'")
+                .arg(i + 1)
+                .arg(dumped.value(i), held.value(i));
     }
     return QString();
 }
@@ -735,8 +765,8 @@ QList<Formgf*> RandomEditsTest::openWindows()
 void RandomEditsTest::startAfreshAnswers()
 {
     // A queued answer is never Yes, the empty queue's.
-    while (m_env->messages().show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString()) != Answer::Yes) {
-    }
+    while (m_env->messages().show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString())
+           != Answer::Yes) {}
     m_files = editor::ScriptedFileDialogs();
 }
 
@@ -791,14 +821,15 @@ QStringList RandomEditsTest::shrink(const QString& format, QStringList steps)
 void RandomEditsTest::trace(Formgf& w, const QString& step)
 {
     const authority::AuthorityState& s = w.state();
-    std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n", qPrintable(step),
-                 s.currentnode ? qPrintable(s.currentnode->key()) : "-", int(s.currentkind),
+    std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n",
+                 qPrintable(step), s.currentnode ? qPrintable(s.currentnode->key()) : "-", int(s.currentkind),
                  s.fullscreen ? " grid-only" : "", int(s.newrowpending), s.newrow, s.newrowisfield ? " field" : "",
                  qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
                  qPrintable(w.indicatorBox()->text()), w.contentBox()->isVisible() ? " shown" : "");
     for (int r = 2; r < w.grid().rows(); ++r)
-        std::fprintf(stderr, "   %d u%d %s '%s' %s '%s'\n", r, w.grid().rowData(r).toInt(), qPrintable(w.grid().text(r, 2)),
-                     qPrintable(w.grid().text(r, 3)), qPrintable(w.grid().text(r, 4)), qPrintable(w.grid().text(r, 5)));
+        std::fprintf(stderr, "   %d u%d %s '%s' %s '%s'\n", r, w.grid().rowData(r).toInt(),
+                     qPrintable(w.grid().text(r, 2)), qPrintable(w.grid().text(r, 3)),
+                     qPrintable(w.grid().text(r, 4)), qPrintable(w.grid().text(r, 5)));
     if (const platform::TreeNode* root = w.treeModel().nodeAt(1)) {
         QStringList nodes;
         for (int i = 0; i < root->childCount(); ++i) {
@@ -809,7 +840,8 @@ void RandomEditsTest::trace(Formgf& w, const QString& step)
         std::fprintf(stderr, "   tree %s\n", qPrintable(nodes.join(QLatin1Char(' '))));
     }
     for (const FieldPtr& f : w.state().editrecord->fields())
-        std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()), qPrintable(f->content()));
+        std::fprintf(stderr, "   = %s '%s' %s\n", qPrintable(f->id()), qPrintable(f->indicator()),
+                     qPrintable(f->content()));
 }
 
 QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
@@ -833,7 +865,8 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     // A save that wrote the file: the file is the record, and nothing is still marked added.
     if (!QFile::exists(m_saved)) {
         const QStringList shown = m_env->messages().texts();
-        return shown.contains(QStringLiteral("marc记录出错")) ? QStringLiteral("the save failed: marc记录出错") : QString();
+        return shown.contains(QStringLiteral("marc记录出错")) ? QStringLiteral("the save failed: marc记录出错")
+                                                              : QString();
     }
     QString file = authoritytest::fileInvariant(w.state(), m_saved);
     if (file.isEmpty())
@@ -849,7 +882,7 @@ QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
         return QStringLiteral("%1 seed %2: no window").arg(format).arg(seed);
     std::mt19937 random(seed);
     m_tracing = !qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_TRACE_SEED")
-        || qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE_SEED").toUInt() == seed;
+                || qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE_SEED").toUInt() == seed;
     QStringList done;
     QString difference;
     for (int i = 0; i < steps && difference.isEmpty(); ++i) {
@@ -866,7 +899,10 @@ QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
     if (qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SHRINK"))
         done = shrink(format, done);
     return QStringLiteral("%1 seed %2 after %3 steps: %4\n  steps: \"%5\"")
-        .arg(format).arg(seed).arg(done.size()).arg(difference, done.join(QStringLiteral("\", \"")));
+        .arg(format)
+        .arg(seed)
+        .arg(done.size())
+        .arg(difference, done.join(QStringLiteral("\", \"")));
 }
 
 namespace {
@@ -896,7 +932,10 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
         if (!only.isEmpty() && only != QLatin1String(format))
             continue;
         for (unsigned k = 0; k < walks; ++k) {
-            const unsigned seed = (format[0] == 'u' ? 7000u : format[0] == 'c' ? 8000u : 9000u) + firstSeedOffset() + k;
+            const unsigned seed = (format[0] == 'u'   ? 7000u
+                                   : format[0] == 'c' ? 8000u
+                                                      : 9000u)
+                                  + firstSeedOffset() + k;
             if (!seedRuns(seed))
                 continue;
             ++walked;
@@ -932,36 +971,45 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 400"};
     QTest::newRow("the leader retagged 400 is refused")
         << QStringLiteral("usmarc") << QStringList{"view", "row 2", "tag 400"};
-    QTest::newRow("005 holding blanks in front of its delimiter retagged 400: the blanks go, the file reads the same subfields")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "enter '  |a 甲 |b乙  '", "node u4", "tag 400", "save", "load"};
+    QTest::newRow(
+        "005 holding blanks in front of its delimiter retagged 400: the blanks go, the file reads the same subfields")
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u4", "enter '  |a 甲 |b乙  '", "node u4", "tag 400", "save", "load"};
     QTest::newRow("005 retagged 410, a content, delete")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
     QTest::newRow("005 holding a delimiter retagged 400: its subfield rows are made")
         << QStringLiteral("usmarc") << QStringList{"view", "node u4", "enter '|ax'", "node u4", "tag 400"};
     QTest::newRow("a subfield deleted after a view switch goes from the record too")
         << QStringLiteral("usmarc") << QStringList{"row 9", "view", "cmd pop_delete"};
     QTest::newRow("both subfields of the 200 deleted, a new one typed into after a view switch")
-        << QStringLiteral("cnmarc") << QStringList{"node u9", "cmd pop_delete", "cmd pop_delete", "view", "view", "view",
-                                                   "cmd pop_addsubzd", "code 4", "enter '|aZhou|cx'"};
+        << QStringLiteral("cnmarc")
+        << QStringList{"node u9",          "cmd pop_delete", "cmd pop_delete",   "view", "view", "view",
+                       "cmd pop_addsubzd", "code 4",         "enter '|aZhou|cx'"};
     QTest::newRow("indicators typed, then the grid-only view: the box's pair is asked for and committed")
         << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind '1 '", "ctrl Z", "view"};
     QTest::newRow("a retag keeps the committed content, not a refused one the box holds")
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "leave ok '1881-1936'", "tag 670"};
     QTest::newRow("a field whose subfield data holds a delimiter, copied and pasted")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
     QTest::newRow("a field retagged after its subfield data took a delimiter")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
     QTest::newRow("refused indicators, another tag typed: the pair is checked and kept for the field's own tag")
         << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind 'x'", "tag 008", "cmd pop_addsubzd"};
     QTest::newRow("a data field retagged 008 loses its indicators, so the record keeps it plain")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u5", "cmd pop_delete", "node u6", "tag 008", "edit008 ok"};
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u5", "cmd pop_delete", "node u6", "tag 008", "edit008 ok"};
     QTest::newRow("a subfield pasted on the 008 is refused")
         << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
         << QStringLiteral("usmarc") << QStringList{"view", "node u16", "enter '中文'", "enter '|'"};
     QTest::newRow("a grid-only subfield row given up by a view switch, then Add field in the boxes")
-        << QStringLiteral("cnmarc") << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
-    QTest::newRow("Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
+        << QStringLiteral("cnmarc")
+        << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
+    QTest::newRow(
+        "Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
         << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
     QTest::newRow("a CNMARC record saved as GBK reads back as it is")
         << QStringLiteral("cnmarc") << QStringList{"saveas"};
@@ -973,76 +1021,118 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
     QTest::newRow("a field added in the grid and left empty: saved without it, nothing still marked added")
         << QStringLiteral("usmarc") << QStringList{"node u4", "ctrl A", "celltype over '500' enter", "save"};
     QTest::newRow("a field's content of a bare delimiter, saved")
-        << QStringLiteral("cnmarc") << QStringList{"node u16", "cellkey Return", "celltype end '1881-1936' enter",
-                                                   "celltype over '|' enter", "save"};
+        << QStringLiteral("cnmarc")
+        << QStringList{"node u16", "cellkey Return", "celltype end '1881-1936' enter", "celltype over '|' enter",
+                       "save"};
     QTest::newRow("a leader typed with a character other than ASCII is refused, so the save still writes")
-        << QStringLiteral("usmarc") << QStringList{"cell 2 5", "celltype end '中文' enter", "answer cancel", "save"};
+        << QStringLiteral("usmarc")
+        << QStringList{"cell 2 5", "celltype end '中文' enter", "answer cancel", "save"};
     QTest::newRow("重置 while an added row waits, then the view switch: no real row goes")
         << QStringLiteral("usmarc") << QStringList{"row 10", "cmd pop_addzd", "reset ok", "view"};
     QTest::newRow("a delimiter typed into a new subfield's data starts a subfield, in the file too")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
     QTest::newRow("XYZ typed into the 100's content cell, Ctrl+A, Escape, save: the 100 keeps its subfields")
-        << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
+        << QStringLiteral("usmarc")
+        << QStringList{"cell 10 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
     QTest::newRow("Add subfield in the grid: the field's indicator check writes no other row of its tag")
-        << QStringLiteral("cnmarc") << QStringList{"view", "node u2", "ctrl D", "enter 'a'", "tag 400", "row 10", "view",
-                                                   "cmd pop_addsubzd"};
+        << QStringLiteral("cnmarc")
+        << QStringList{"view", "node u2", "ctrl D", "enter 'a'", "tag 400", "row 10", "view", "cmd pop_addsubzd"};
     QTest::newRow("a retag in place: subfield rows whose data differs only in blanks are made again")
-        << QStringLiteral("cnmarc") << QStringList{"node u7", "cellkey Return", "ctrl D", "view", "node u17",
-                                                   "enter '  |a 甲 |b乙  '", "cell 11 4", "cmd mnuEditCut", "view", "view",
-                                                   "cell 4 2", "view", "row 8", "cellkey Alt+Down", "celltype over '410' enter"};
+        << QStringLiteral("cnmarc") << QStringList{"node u7",   "cellkey Return",   "ctrl D",
+                                                   "view",      "node u17",         "enter '  |a 甲 |b乙  '",
+                                                   "cell 11 4", "cmd mnuEditCut",   "view",
+                                                   "view",      "cell 4 2",         "view",
+                                                   "row 8",     "cellkey Alt+Down", "celltype over '410' enter"};
     QTest::newRow("the leader copied and pasted: no field 000 reaches the record")
         << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
     QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
-        << QStringLiteral("cnmarc") << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
+        << QStringLiteral("cnmarc")
+        << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
     QTest::newRow("a cell committed by the view switch: the boxes show the row as committed")
         << QStringLiteral("usmarc") << QStringList{"cell 20 5", "celltype end 'X'", "answer ok", "view"};
     QTest::newRow("XYZ typed into the 008's content cell, Ctrl+A, Escape, save: the 008 keeps its data")
-        << QStringLiteral("usmarc") << QStringList{"cell 5 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
+        << QStringLiteral("usmarc")
+        << QStringList{"cell 5 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
     QTest::newRow("a template with an entry of one indicator byte, saved")
         << QStringLiteral("cnmarc") << QStringList{"template ok", "save", "load"};
     QTest::newRow("a subfield's trailing blanks kept through copy and paste, saved and loaded")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "leave ok '|a Tolkin  '", "node u14", "cmd pop_copy",
-                                                   "cmd pop_paste", "save", "load"};
+        << QStringLiteral("usmarc")
+        << QStringList{"view", "node u15", "leave ok '|a Tolkin  '", "node u14", "cmd pop_copy", "cmd pop_paste",
+                       "save", "load"};
     QTest::newRow("重置 after 切换模板: one leader in record and tree")
         << QStringLiteral("usmarc") << QStringList{"template ok", "reset ok"};
     QTest::newRow("a template's 450, then a 400 retagged 410: the file keeps the record's order")
         << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
-    QTest::newRow("Add field from the context menu while a new row waits with typed indicators: no second row opens")
+    QTest::newRow(
+        "Add field from the context menu while a new row waits with typed indicators: no second row opens")
         << QStringLiteral("usmarc")
-        << QStringList{"row 1", "context grid 1 1", "cell 25 3", "celltype over '1 ' enter", "context grid 25 1",
-                       "celltype over '500' enter", "save"};
+        << QStringList{"row 1",
+                       "context grid 1 1",
+                       "cell 25 3",
+                       "celltype over '1 ' enter",
+                       "context grid 25 1",
+                       "celltype over '500' enter",
+                       "save"};
     QTest::newRow("a field's content cleared in the box: the field goes from record, tree and grid")
         << QStringLiteral("usmarc") << QStringList{"view", "node u14", "enter ''", "save"};
     QTest::newRow("a field's content cleared in its cell: the field goes, the cell editor on the next field")
-        << QStringLiteral("usmarc") << QStringList{"cell 10 5", "celltype over '' enter", "celltype end 'a' enter", "save"};
+        << QStringLiteral("usmarc")
+        << QStringList{"cell 10 5", "celltype over '' enter", "celltype end 'a' enter", "save"};
     QTest::newRow("the last field's content cleared: the record row is chosen")
         << QStringLiteral("cnmarc") << QStringList{"view", "node u18", "enter ''", "save"};
     QTest::newRow("a delimiter typed into a 400's subfield data starts a subfield, as the saved file reads it")
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
     QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
         << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
-    QTest::newRow("a 1 typed where the leader row's indicator cell is: the leader holds no indicators, the save writes it as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 3", "celltype over '1' enter", "save"};
-    QTest::newRow("Add field waiting in the tag box, then 保存: the waiting field is given up") << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "save"};
-    QTest::newRow("a 150 added and left empty, saved: the window no longer shows what the file left out") << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "tag 150", "save", "load"};
-    QTest::newRow("the same in the grid-only view") << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
-    QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was") << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
-    QTest::newRow("a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag") << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
-    QTest::newRow("an empty indicator pair for a field the settings give no ranges is refused: the file keeps its indicators")
+    QTest::newRow(
+        "a 1 typed where the leader row's indicator cell is: the leader holds no indicators, the save writes it as it was")
+        << QStringLiteral("usmarc") << QStringList{"cell 2 3", "celltype over '1' enter", "save"};
+    QTest::newRow("Add field waiting in the tag box, then 保存: the waiting field is given up")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "save"};
+    QTest::newRow("a 150 added and left empty, saved: the window no longer shows what the file left out")
+        << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "tag 150", "save", "load"};
+    QTest::newRow("the same in the grid-only view")
+        << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
+    QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was")
+        << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
+    QTest::newRow(
+        "a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag")
+        << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
+    QTest::newRow(
+        "an empty indicator pair for a field the settings give no ranges is refused: the file keeps its indicators")
         << QStringLiteral("marc21-in-cnmarc") << QStringList{"view", "node u6", "ind ''", "save", "load"};
     QTest::newRow("the same in the indicator cell")
         << QStringLiteral("marc21-in-cnmarc") << QStringList{"cell 6 3", "celltype over '' enter", "save", "load"};
-    QTest::newRow("a long content, a retag, 切换模板 from the grid-only view: the tree is laid out again without reading freed nodes")
+    QTest::newRow(
+        "a long content, a retag, 切换模板 from the grid-only view: the tree is laid out again without reading freed nodes")
         << QStringLiteral("usmarc")
-        << QStringList{"cell 4 2", "cellkey Return", "celltype over ''",
-                       QStringLiteral("celltype end '|a") + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120) + QStringLiteral("' enter"),
-                       "cellkey Tab", "cellkey Alt+Up", "celltype over '410'", "celltype end '500' enter", "row 89",
-                       "cmd mnufullscreen", "template ok"};
+        << QStringList{"cell 4 2",
+                       "cellkey Return",
+                       "celltype over ''",
+                       QStringLiteral("celltype end '|a") + QStringLiteral("中国人名大辞典 |b 甲乙 ").repeated(120)
+                           + QStringLiteral("' enter"),
+                       "cellkey Tab",
+                       "cellkey Alt+Up",
+                       "celltype over '410'",
+                       "celltype end '500' enter",
+                       "row 89",
+                       "cmd mnufullscreen",
+                       "template ok"};
     QTest::newRow("a field committed above a waiting new row: its new subfield rows stay, the waiting row goes")
         << QStringLiteral("cnmarc")
-        << QStringList{"row 6", "celltype end '|a' enter", "cellkey Return", "context grid 4 1", "context grid 11 3",
-                       "ctrl A", "arrow Up", "cellkey Tab", "cellkey Alt+Right", "celltype over '  |a 甲 |b乙  ' enter"};
+        << QStringList{"row 6",
+                       "celltype end '|a' enter",
+                       "cellkey Return",
+                       "context grid 4 1",
+                       "context grid 11 3",
+                       "ctrl A",
+                       "arrow Up",
+                       "cellkey Tab",
+                       "cellkey Alt+Right",
+                       "celltype over '  |a 甲 |b乙  ' enter"};
 }
 
 void RandomEditsTest::stepListsThatOnceFailed()

@@ -13,9 +13,8 @@ namespace {
 
 const auto kGuiApp = ::testing::AddGlobalTestEnvironment(new authoritytest::GuiApplicationEnvironment);
 
-const QString kBibliographic = QStringLiteral(
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nrepeat=R\n"
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\400]\nrepeat=R\n");
+const QString kBibliographic = QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nrepeat=R\n"
+                                              "[QuillcatClient\\myapp\\configuration\\cnmarc\\400]\nrepeat=R\n");
 
 } // namespace
 

@@ -25,9 +25,11 @@ struct SyncWindow : authoritytest::Window
         // The record document takes defined fields and subfields only, as the window's own checks do first.
         for (const char* format : {"gfusmarc", "gfcnmarc"}) {
             for (const char* tag : {"001", "005", "100", "200", "300", "400", "410", "670"}) {
-                define(QString::fromLatin1(format), QString::fromLatin1(tag), QStringLiteral("caption"), QStringLiteral("字段"));
+                define(QString::fromLatin1(format), QString::fromLatin1(tag), QStringLiteral("caption"),
+                       QStringLiteral("字段"));
                 for (const char* code : {"|a", "|b", "|c", "|d", "|A", "|A1"})
-                    define(QString::fromLatin1(format), QString::fromLatin1(tag) + QLatin1Char('\\') + QString::fromLatin1(code),
+                    define(QString::fromLatin1(format),
+                           QString::fromLatin1(tag) + QLatin1Char('\\') + QString::fromLatin1(code),
                            QStringLiteral("caption"), QStringLiteral("子字段"));
             }
         }
@@ -73,41 +75,113 @@ struct FieldCase
     const char* name;
     EditAction action;
     const char* key;
-    const char* current;     // tag of the current field node ("" the root)
+    const char* current; // tag of the current field node ("" the root)
     int nth;
     const char* curind;
-    const char* content;     // curcontent, or the content box of an update
+    const char* content; // curcontent, or the content box of an update
     Result result;
-    QStringList expected;    // the record afterwards, tag/indicators/content
+    QStringList expected; // the record afterwards, tag/indicators/content
 };
 
 TEST(Sync, FieldActionsPlaceAndChangeTheRightField)
 {
     const FieldCase cases[] = {
-        {"add at the current field of its block goes where the reader puts it", EditAction::Add, "410", "400", 1, " 0", "|a新 ",
-         Result::Done, {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
-        {"add at the second of its block goes where the reader puts it", EditAction::Add, "410", "400", 2, " 0", "|a新", Result::Done,
+        {"add at the current field of its block goes where the reader puts it",
+         EditAction::Add,
+         "410",
+         "400",
+         1,
+         " 0",
+         "|a新 ",
+         Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
-        {"add with no field of its block goes in tag order", EditAction::Add, "300", "", 1, "", "|a注", Result::Done,
+        {"add at the second of its block goes where the reader puts it",
+         EditAction::Add,
+         "410",
+         "400",
+         2,
+         " 0",
+         "|a新",
+         Result::Done,
+         {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三", "410/ 0/|a新"}},
+        {"add with no field of its block goes in tag order",
+         EditAction::Add,
+         "300",
+         "",
+         1,
+         "",
+         "|a注",
+         Result::Done,
          {"001//A1", "200/ 0/|a张三", "300/  /|a注", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"a new 001 has no indicators; at the root it goes last of its tag", EditAction::Add, "001", "", 1, "12", "B2", Result::Done,
+        {"a new 001 has no indicators; at the root it goes last of its tag",
+         EditAction::Add,
+         "001",
+         "",
+         1,
+         "12",
+         "B2",
+         Result::Done,
          {"001//A1", "001//B2", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"delete the second 400", EditAction::Delete, "400", "400", 2, "", "", Result::Done,
+        {"delete the second 400",
+         EditAction::Delete,
+         "400",
+         "400",
+         2,
+         "",
+         "",
+         Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁"}},
-        {"delete a field that is not there", EditAction::Delete, "500", "", 1, "", "", Result::NotFound,
+        {"delete a field that is not there",
+         EditAction::Delete,
+         "500",
+         "",
+         1,
+         "",
+         "",
+         Result::NotFound,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"update keeps tag, indicators and place", EditAction::Update, "400", "400", 1, "", "|a改 ", Result::Done,
+        {"update keeps tag, indicators and place",
+         EditAction::Update,
+         "400",
+         "400",
+         1,
+         "",
+         "|a改 ",
+         Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a改", "400/ 0/|a章三"}},
-        {"update of the last field re-appends it", EditAction::Update, "400", "400", 2, "", "|a末", Result::Done,
+        {"update of the last field re-appends it",
+         EditAction::Update,
+         "400",
+         "400",
+         2,
+         "",
+         "|a末",
+         Result::Done,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a末"}},
-        {"update of a field that is not there", EditAction::Update, "500", "", 1, "", "|ax", Result::NotFound,
+        {"update of a field that is not there",
+         EditAction::Update,
+         "500",
+         "",
+         1,
+         "",
+         "|ax",
+         Result::NotFound,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
-        {"an action the authority window does not sync", EditAction::AddPy, "400", "400", 1, "", "", Result::Ignored,
+        {"an action the authority window does not sync",
+         EditAction::AddPy,
+         "400",
+         "400",
+         1,
+         "",
+         "",
+         Result::Ignored,
          {"001//A1", "200/ 0/|a张三", "400/ 0/|a张叁", "400/ 0/|a章三"}},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SyncWindow w(cnmarc, {{"001", "", "A1"}, {"200", " 0", "|a张三"}, {"400", " 0", "|a张叁"}, {"400", " 0", "|a章三"}});
+        SyncWindow w(
+            cnmarc,
+            {{"001", "", "A1"}, {"200", " 0", "|a张三"}, {"400", " 0", "|a张叁"}, {"400", " 0", "|a章三"}});
         w.select(QString::fromUtf8(c.current), c.nth);
         w.state.curind = QString::fromUtf8(c.curind);
         w.state.curcontent = QString::fromUtf8(c.content);
@@ -120,7 +194,8 @@ TEST(Sync, FieldActionsPlaceAndChangeTheRightField)
 TEST(Sync, NewFieldIndicatorsFollowTheFieldKind)
 {
     SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}});
-    w.define(QStringLiteral("gfusmarc"), QStringLiteral("005"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("005"), QStringLiteral("nosubfieldflag"),
+             QStringLiteral("True"));
     w.select(QString());
     w.state.curind = QStringLiteral("1");
     w.state.curcontent = QStringLiteral("20260101  ");
@@ -139,8 +214,10 @@ TEST(Sync, PastesGoToTheirOrderedPlace)
         SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}, {"400", "1 ", "|a乙"}});
         w.clip.clipindicators = QStringLiteral("0 ");
         w.clip.clipcontent = QStringLiteral("|a丙  ");
-        w.clip.cliprows = {{QStringLiteral("名"), QStringLiteral("410"), QStringLiteral("2 "), QString(), QStringLiteral("|a丁|b戊")},
-                           {QStringLiteral("子"), QString(), QString(), QStringLiteral("|a"), QStringLiteral("丁")}};
+        w.clip.cliprows = {{QStringLiteral("名"), QStringLiteral("410"), QStringLiteral("2 "), QString(),
+                            QStringLiteral("|a丁|b戊")},
+                           {QStringLiteral("子"), QString(), QString(), QStringLiteral("|a"),
+                            QStringLiteral("丁")}};
         w.select(QStringLiteral("400"));
         EXPECT_EQ(w.sync.syncrecord(action, QStringLiteral("400"), RowKind::Field, 0), Result::Done);
         return w.fields();
@@ -168,22 +245,26 @@ struct SubfieldCase
     const char* name;
     EditAction action;
     const char* key;
-    int position;            // the current subfield; 0 the field node itself
+    int position; // the current subfield; 0 the field node itself
     const char* typed;
     Result result;
-    const char* content;     // the field's content afterwards (record and grid)
+    const char* content; // the field's content afterwards (record and grid)
 };
 
 TEST(Sync, SubfieldActionsRebuildTheFieldContent)
 {
     const SubfieldCase cases[] = {
-        {"add in front of the current subfield keeps the data's blanks", EditAction::Add, "|c", 2, "新 ", Result::Done, "|a甲|c新 |b乙"},
+        {"add in front of the current subfield keeps the data's blanks", EditAction::Add, "|c", 2, "新 ",
+         Result::Done, "|a甲|c新 |b乙"},
         {"add at the field node appends", EditAction::Add, "|c", 0, "新", Result::Done, "|a甲|b乙|c新"},
         {"a settings-form code is a capital", EditAction::Add, "|A1", 0, "大", Result::Done, "|a甲|b乙|A大"},
-        {"update keeps the code and the data's trailing blanks", EditAction::Update, "|b", 2, "丙  ", Result::Done, "|a甲|b丙  "},
+        {"update keeps the code and the data's trailing blanks", EditAction::Update, "|b", 2, "丙  ", Result::Done,
+         "|a甲|b丙  "},
         {"delete", EditAction::Delete, "|a", 1, "", Result::Done, "|b乙"},
-        {"paste from the clipboard keeps the data's blanks", EditAction::Paste, "|d", 1, "", Result::Done, "|d贴 |a甲|b乙"},
-        {"an action the authority window does not sync", EditAction::AddPy, "|a", 1, "", Result::Ignored, "|a甲|b乙"},
+        {"paste from the clipboard keeps the data's blanks", EditAction::Paste, "|d", 1, "", Result::Done,
+         "|d贴 |a甲|b乙"},
+        {"an action the authority window does not sync", EditAction::AddPy, "|a", 1, "", Result::Ignored,
+         "|a甲|b乙"},
     };
     for (const SubfieldCase& c : cases) {
         SCOPED_TRACE(c.name);

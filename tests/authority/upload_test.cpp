@@ -34,8 +34,7 @@ const auto kGuiApp = ::testing::AddGlobalTestEnvironment(new authoritytest::GuiA
 
 struct Uploading : authoritytest::Window
 {
-    Uploading()
-        : upload(ctx, control, watchdog, [this](int panel, const QString& text) { status[panel] = text; })
+    Uploading() : upload(ctx, control, watchdog, [this](int panel, const QString& text) { status[panel] = text; })
     {
         store.writeSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"),
                            QStringLiteral("auth"));
@@ -52,7 +51,10 @@ struct Uploading : authoritytest::Window
     {
         return upload.submit([=] { return UploadOptions{false, editStatus, language}; });
     }
-    QString message(int i = -1) const { return i < 0 ? sink.texts().value(sink.texts().size() - 1) : sink.texts().value(i); }
+    QString message(int i = -1) const
+    {
+        return i < 0 ? sink.texts().value(sink.texts().size() - 1) : sink.texts().value(i);
+    }
 
     Tarnic control;
     shell::ManualTickSource watchdog;
@@ -64,8 +66,12 @@ struct Uploading : authoritytest::Window
 
 TEST(Upload, PlaceholderControlNumberAndImage)
 {
-    struct Case { const char* control; bool present; const char* sent; } cases[] = {
-        {"", false, "||||"}, {"", true, "||||"}, {"n79021164", true, "n79021164"}};
+    struct Case
+    {
+        const char* control;
+        bool present;
+        const char* sent;
+    } cases[] = {{"", false, "||||"}, {"", true, "||||"}, {"n79021164", true, "n79021164"}};
     for (const Case& c : cases) {
         Uploading u;
         if (c.present)
@@ -75,7 +81,8 @@ TEST(Upload, PlaceholderControlNumberAndImage)
         EXPECT_EQ(u.state.editrecord->Item(1)->id(), QStringLiteral("001"));
         EXPECT_EQ(u.state.editrecord->Item(1)->content().toStdString(), c.sent);
         EXPECT_EQ(u.state.uploadaction, 2);
-        const QByteArray written = writeIso2709(QStringLiteral("unicode"), QStringLiteral("gfusmarc"), *u.state.editrecord);
+        const QByteArray written = writeIso2709(QStringLiteral("unicode"), QStringLiteral("gfusmarc"),
+                                                *u.state.editrecord);
         EXPECT_EQ(u.state.uploadlength, written.size() + 2);
         EXPECT_TRUE(u.state.uploadimage.startsWith("\xFE\xFF"));
         // The terminator's code unit, high byte first.
@@ -115,14 +122,15 @@ TEST(Upload, QuestionOptionsAndHostTests)
         EXPECT_EQ(u.upload.running(), c.sent);
     }
     Uploading noHost;
-    noHost.store.writeSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"), QString());
+    noHost.store.writeSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"),
+                              QString());
     EXPECT_FALSE(noHost.submit());
     EXPECT_EQ(noHost.message(), QStringLiteral("没找到规范主机名"));
 
     Uploading no;
     no.sink.queueAnswer(Answer::No);
     EXPECT_FALSE(no.submit());
-    EXPECT_EQ(no.state.editrecord->count(), 1);     // no placeholder either
+    EXPECT_EQ(no.state.editrecord->count(), 1); // no placeholder either
 
     Uploading cancelled;
     EXPECT_FALSE(cancelled.upload.submit([] { return UploadOptions{}; }));
@@ -140,26 +148,35 @@ TEST(Upload, OneAtATimeAndTooLargeRecords)
     EXPECT_EQ(u.message(), QStringLiteral("正在上载，请等待上一次提交完成"));
 
     Uploading large;
-    large.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "), QStringLiteral("|a") + QString(9000, QLatin1Char('x')),
+    large.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "),
+                                   QStringLiteral("|a") + QString(9000, QLatin1Char('x')),
                                    QStringLiteral("usmarc"), QStringLiteral("nothing"));
     for (int i = 0; i < 11; ++i)
-        large.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "), QStringLiteral("|a") + QString(9000, QLatin1Char('y')),
+        large.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "),
+                                       QStringLiteral("|a") + QString(9000, QLatin1Char('y')),
                                        QStringLiteral("usmarc"), QStringLiteral("nothing"));
     EXPECT_FALSE(large.submit());
     EXPECT_FALSE(large.upload.running());
     EXPECT_EQ(large.message(), QStringLiteral("marc记录出错：记录超过99999字节"));
-    EXPECT_TRUE(large.control.Server().isEmpty());   // refused before connecting
+    EXPECT_TRUE(large.control.Server().isEmpty()); // refused before connecting
 
     // What stopped the writer is named: a field too long, or a character the encoding lacks.
-    struct Case { const char* name; QString note; int language; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        QString note;
+        int language;
+        const char* shown;
+    };
     const Case cases[] = {
         {"long field", QString(10000, QLatin1Char('z')), 2, "marc记录出错：字段670超过9999字节"},
         {"character", QStringLiteral("泰文ก字"), 0, "marc记录出错：字段670的字符“ก”不能以GBK编码保存"},
     };
     for (const Case& c : cases) {
         Uploading refused;
-        refused.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "), QStringLiteral("|a") + c.note,
-                                         QStringLiteral("usmarc"), QStringLiteral("nothing"));
+        refused.state.editrecord->append(QStringLiteral("670"), QStringLiteral("  "),
+                                         QStringLiteral("|a") + c.note, QStringLiteral("usmarc"),
+                                         QStringLiteral("nothing"));
         EXPECT_FALSE(refused.submit(c.language)) << c.name;
         EXPECT_EQ(refused.message(), QString::fromUtf8(c.shown)) << c.name;
         EXPECT_FALSE(refused.upload.running()) << c.name;
@@ -199,7 +216,8 @@ TEST(Upload, SessionEvents)
         if (c.connectError == 0 && c.initResult && c.initError == 0) {
             EXPECT_EQ(u.status.value(2), QStringLiteral("127.0.0.1初始化成功"));
             EXPECT_TRUE(u.watchdog.running(0));
-            u.upload.onESResponse(c.esStatus, QStringLiteral("部分"), c.updateStatus, QStringLiteral("记录有误"), 0, QString());
+            u.upload.onESResponse(c.esStatus, QStringLiteral("部分"), c.updateStatus, QStringLiteral("记录有误"),
+                                  0, QString());
         }
         EXPECT_EQ(u.message().toStdString(), c.message);
         EXPECT_FALSE(u.watchdog.running(0)) << c.message;
@@ -237,7 +255,8 @@ void wire(Uploading& u)
     QObject::connect(&u.control, &Tarnic::OnConnected, [&u](int e) { u.upload.onConnected(e); });
     QObject::connect(&u.control, &Tarnic::OnInitResponse,
                      [&u](const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, bool r, int e, const QString& m) { u.upload.onInitResponse(r, e, m); });
+                          const QString&, const QString&, bool r, int e,
+                          const QString& m) { u.upload.onInitResponse(r, e, m); });
     QObject::connect(&u.control, &Tarnic::OnESResponse,
                      [&u](int es, const QString& ee, int us, const QString& ue, int e, const QString& m) {
                          u.upload.onESResponse(es, ee, us, ue, e, m);
@@ -275,8 +294,8 @@ TEST(Upload, ToZebraAndFoundByItsControlNumber)
     Uploading u;
     u.host(QStringLiteral("port"), QString::number(server.port()));
     u.host(QStringLiteral("updatepackage"), QStringLiteral("1.2.840.10003.9.5.1.1"));
-    u.state.editrecord->append(QStringLiteral("001"), QString(), QStringLiteral("qnauth1"), QStringLiteral("usmarc"),
-                               QStringLiteral("nothing"));
+    u.state.editrecord->append(QStringLiteral("001"), QString(), QStringLiteral("qnauth1"),
+                               QStringLiteral("usmarc"), QStringLiteral("nothing"));
     QSignalSpy answered(&u.control, &Tarnic::OnESResponse);
     wire(u);
     ASSERT_TRUE(u.submit());
@@ -319,7 +338,8 @@ TEST(Upload, TheScriptedTargetSeesTheImageAndItsAnswersAreShown)
         {"refused Init", false, 0, "连接中断", false},
         // A refusal with a condition names the server, the condition and its meaning.
         {"refused with a condition", true, 0,
-         "上载失败\r127.0.0.1返回错误消息：\r错误代码224：扩展服务：立即执行失败；附加信息：update_record failed", false},
+         "上载失败\r127.0.0.1返回错误消息：\r错误代码224：扩展服务：立即执行失败；附加信息：update_record failed",
+         false},
     };
     for (const Case& c : cases) {
         FakeTarget target;
@@ -346,11 +366,12 @@ TEST(Upload, TheScriptedTargetSeesTheImageAndItsAnswersAreShown)
         ASSERT_TRUE(u.submit(1, 1)) << c.name;
         ASSERT_TRUE(target.waitForScript(60000)) << c.name << target.failures().join(u'\n').toStdString();
         ASSERT_TRUE(waitUntil([&] { return !u.upload.running(); })) << c.name;
-        EXPECT_TRUE(u.message().startsWith(QString::fromUtf8(c.message))) << c.name << ": " << u.message().toStdString();
+        EXPECT_TRUE(u.message().startsWith(QString::fromUtf8(c.message)))
+            << c.name << ": " << u.message().toStdString();
         EXPECT_EQ(u.state.uploaded, c.uploaded) << c.name;
         EXPECT_FALSE(u.watchdog.running(0)) << c.name;
         if (!c.initResult) {
-            EXPECT_EQ(target.receivedPdus().size(), 1) << c.name;    // nothing sent after the refusal
+            EXPECT_EQ(target.receivedPdus().size(), 1) << c.name; // nothing sent after the refusal
             continue;
         }
         const QByteArray update = target.receivedPdus().at(1);
@@ -370,10 +391,12 @@ TEST(Upload, ServerNoticesOfTheInitAreHandledAndTheUploadGoesOn)
 {
     FakeTarget target;
     TargetPdus::InitResponse init;
-    init.otherInfo = {TargetPdus::externalItem("1.2.840.10003.100",
-                                               {TargetPdus::contextText(127, "New books\x1fhttp://x/1")})};
-    target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-        .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse({}));
+    init.otherInfo = {
+        TargetPdus::externalItem("1.2.840.10003.100", {TargetPdus::contextText(127, "New books\x1fhttp://x/1")})};
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse(init))
+        .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+        .reply(TargetPdus::esResponse({}));
     authoritytest::Window w;
     w.store.writeSetting(platform::kClientKey, QStringLiteral("normhost"), QStringLiteral("hostname"),
                          QStringLiteral("auth"));
@@ -397,9 +420,8 @@ TEST(Upload, ServerNoticesOfTheInitAreHandledAndTheUploadGoesOn)
     QObject::connect(&control, &Tarnic::OnConnected, [&upload](int e) { upload.onConnected(e); });
     QObject::connect(&control, &Tarnic::OnInitResponse,
                      [&upload](const QString&, const QString&, const QString&, const QString&, const QString&,
-                               const QString&, const QString&, bool r, int e, const QString& m) {
-                         upload.onInitResponse(r, e, m);
-                     });
+                               const QString&, const QString&, bool r, int e,
+                               const QString& m) { upload.onInitResponse(r, e, m); });
     QObject::connect(&control, &Tarnic::OnESResponse,
                      [&upload](int es, const QString& ee, int us, const QString& ue, int e, const QString& m) {
                          upload.onESResponse(es, ee, us, ue, e, m);

@@ -38,10 +38,13 @@ TEST(Views, HandedOverRecordLaysOutFieldsAndHiddenSubfields)
 {
     authoritytest::Window w;
     w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200"), QStringLiteral("caption"), QStringLiteral("人名"));
-    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200\\|a"), QStringLiteral("caption"), QStringLiteral("款目要素"));
-    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200\\|A1"), QStringLiteral("caption"), QStringLiteral("大写"));
-    const ColfieldPtr record = makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "A0001"}, {"200", " 0", "|a张三|A大"}, {"400", " 0", "|a张叁|Azhang san"}});
+    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200\\|a"), QStringLiteral("caption"),
+             QStringLiteral("款目要素"));
+    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("200\\|A1"), QStringLiteral("caption"),
+             QStringLiteral("大写"));
+    const ColfieldPtr record = makeRecord(QStringLiteral("cnmarc"), {{"001", "", "A0001"},
+                                                                     {"200", " 0", "|a张三|A大"},
+                                                                     {"400", " 0", "|a张叁|Azhang san"}});
     w.opening.takehandover(*record, QStringLiteral("cnmarc"));
     EXPECT_EQ(w.state.marcformat, QStringLiteral("gfcnmarc"));
     EXPECT_EQ(w.state.basemarcformat, QStringLiteral("cnmarc"));
@@ -89,7 +92,8 @@ TEST(Views, TemplateOrderWithinABlockIsKept)
 {
     authoritytest::Window w;
     w.state.marcformat = QStringLiteral("gfusmarc");
-    w.state.templateentries = authoritytest::entries({{"100", "1 ", "|a甲"}, {"450", "  ", "|a乙"}, {"400", "  ", "|a丙"}});
+    w.state.templateentries = authoritytest::entries(
+        {{"100", "1 ", "|a甲"}, {"450", "  ", "|a乙"}, {"400", "  ", "|a丙"}});
     w.views.showrecord();
     EXPECT_EQ(rowTags(w.grid), (QStringList{"100", "|a", "450", "|a", "400", "|a"}));
     // Each 4XX node is matched with its own field: the subfield rows show its data.
@@ -104,7 +108,8 @@ TEST(Views, EntryWithATagThatIsNoNumberEndsTheLayout)
     authoritytest::Window w;
     w.state.marcformat = QStringLiteral("gfusmarc");
     // The record takes no such field, so the entries after it are not shown either.
-    w.state.templateentries = authoritytest::entries({{"100", "1 ", "|a甲"}, {"1x0", "  ", "|a乙"}, {"400", "  ", "|a丙"}});
+    w.state.templateentries = authoritytest::entries(
+        {{"100", "1 ", "|a甲"}, {"1x0", "  ", "|a乙"}, {"400", "  ", "|a丙"}});
     w.views.showrecord();
     EXPECT_EQ(rowTags(w.grid), (QStringList{"100", "|a"}));
     EXPECT_EQ(w.state.editrecord->count(), 1);
@@ -132,7 +137,8 @@ TEST(Views, EmptyIndicatorInTemplateFollowsNosubfieldflag)
 {
     authoritytest::Window w;
     w.state.marcformat = QStringLiteral("gfcnmarc");
-    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("005"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("005"), QStringLiteral("nosubfieldflag"),
+             QStringLiteral("True"));
     w.state.templateentries = authoritytest::entries({{"005", "", "2020"}, {"200", "", "|a名"}});
     w.views.showrecord();
     EXPECT_EQ(w.grid.text(2, ColIndicator), QString());
@@ -145,7 +151,8 @@ TEST(Views, TemplateIndicatorsAreTwoBytesForDataFieldsAndNoneForControlFields)
 {
     authoritytest::Window w;
     w.state.marcformat = QStringLiteral("gfusmarc");
-    w.state.templateentries = authoritytest::entries({{"008", "  ", "860101"}, {"450", " ", "|aY"}, {"670", "1", "|aZ"}});
+    w.state.templateentries = authoritytest::entries(
+        {{"008", "  ", "860101"}, {"450", " ", "|aY"}, {"670", "1", "|aZ"}});
     w.views.showrecord();
     QStringList indicators;
     for (const FieldPtr& f : w.state.editrecord->fields())
@@ -178,7 +185,8 @@ TEST(Views, FieldOrderCountsTheBlockOrTheTag)
         w.opening.takehandover(*record, QString::fromUtf8(c.family));
         w.state.currentnode = fieldNode(w, QString::fromUtf8(c.tag), c.nth);
         ASSERT_TRUE(w.state.currentnode) << c.tag;
-        EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), w.state.currentnode, w.state.marcformat, QString::fromUtf8(c.tag)),
+        EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), w.state.currentnode, w.state.marcformat,
+                                      QString::fromUtf8(c.tag)),
                   c.order)
             << c.family << " " << c.tag;
     }
@@ -193,7 +201,8 @@ TEST(Views, FieldOrderCountsTheBlockOrTheTag)
 TEST(Views, LookupsByKeyAndSibling)
 {
     authoritytest::Window w;
-    w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲|b乙"}, {"300", "  ", "|a丙"}}),
+    w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"),
+                                       {{"200", " 0", "|a甲|b乙"}, {"300", "  ", "|a丙"}}),
                            QStringLiteral("cnmarc"));
     EXPECT_EQ(w.views.gridrowofkey(QStringLiteral("u4")), 4);
     EXPECT_EQ(w.views.gridrowofkey(QStringLiteral("u99")), 0);
@@ -249,32 +258,42 @@ TEST(Views, CanModifyTable)
         bool nosub;
         bool answer;
     } cases[] = {
-        {false, RowKind::Field, false, "001", true, false, false}, {false, RowKind::Subfield, false, "001", true, false, false},
-        {false, RowKind::Record, false, "001", false, false, false}, {false, RowKind::Field, false, "200", true, false, true},
-        {false, RowKind::None, false, "200", false, false, true}, {true, RowKind::Field, false, "200", true, false, false},
-        {true, RowKind::Field, false, "005", true, true, true}, {true, RowKind::Field, false, "001", true, true, false},
-        {true, RowKind::Subfield, false, "200", true, false, true}, {false, RowKind::Field, true, "001", true, false, true},
-        {false, RowKind::Record, true, "001", false, false, true}, {false, RowKind::Record, false, "200", false, false, false},
+        {false, RowKind::Field, false, "001", true, false, false},
+        {false, RowKind::Subfield, false, "001", true, false, false},
+        {false, RowKind::Record, false, "001", false, false, false},
+        {false, RowKind::Field, false, "200", true, false, true},
+        {false, RowKind::None, false, "200", false, false, true},
+        {true, RowKind::Field, false, "200", true, false, false},
+        {true, RowKind::Field, false, "005", true, true, true},
+        {true, RowKind::Field, false, "001", true, true, false},
+        {true, RowKind::Subfield, false, "200", true, false, true},
+        {false, RowKind::Field, true, "001", true, false, true},
+        {false, RowKind::Record, true, "001", false, false, true},
+        {false, RowKind::Record, false, "200", false, false, false},
     };
     for (const Case& c : cases) {
         authoritytest::Window w;
         w.state.marcformat = QStringLiteral("gfcnmarc");
-        w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲"}}), QStringLiteral("cnmarc"));
+        w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲"}}),
+                               QStringLiteral("cnmarc"));
         if (c.nosub)
-            w.define(QStringLiteral("gfcnmarc"), QString::fromUtf8(c.tag), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+            w.define(QStringLiteral("gfcnmarc"), QString::fromUtf8(c.tag), QStringLiteral("nosubfieldflag"),
+                     QStringLiteral("True"));
         w.state.templatemode = c.templatemode;
         w.state.currentkind = c.kind;
         w.state.newrowpending = c.pending;
         w.state.currentnode = w.node(c.kind == RowKind::Subfield ? QStringLiteral("u3") : QStringLiteral("u2"));
         EXPECT_EQ(w.views.canmodify(QString::fromUtf8(c.tag), c.withNode ? w.node(QStringLiteral("u2")) : nullptr),
-                  c.answer) << c.tag << " kind " << int(c.kind) << " template " << c.templatemode;
+                  c.answer)
+            << c.tag << " kind " << int(c.kind) << " template " << c.templatemode;
     }
 }
 
 TEST(Views, FieldSelected)
 {
     authoritytest::Window w;
-    w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲"}}), QStringLiteral("cnmarc"));
+    w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲"}}),
+                           QStringLiteral("cnmarc"));
     EXPECT_FALSE(w.views.fieldselected());
     w.state.currentnode = w.node(QStringLiteral("u1"));
     EXPECT_FALSE(w.views.fieldselected());
@@ -298,8 +317,10 @@ TEST(Views, ResetBringsBackTheRecordAsOpened)
 TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
 {
     authoritytest::Window w;
-    w.define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("indicator1"), QStringLiteral("名称类型"));
-    w.define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("caption"), QStringLiteral("个人名称"));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("indicator1"),
+             QStringLiteral("名称类型"));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("caption"),
+             QStringLiteral("个人名称"));
     w.opening.takehandover(*makeRecord(QStringLiteral("usmarc"),
                                        {{"001", "", "n1"}, {"100", "1 ", "|a甲|d1900-"}}),
                            QStringLiteral("usmarc"));
@@ -360,7 +381,7 @@ TEST(Selection, GridClickAndFoldAndArrows)
     w.selection.fold();
     EXPECT_TRUE(w.grid.isRowHidden(4));
     EXPECT_TRUE(w.grid.isRowHidden(5));
-    EXPECT_EQ(w.state.currentrow, 5);   // folding never moves the selection
+    EXPECT_EQ(w.state.currentrow, 5); // folding never moves the selection
 
     w.selection.nodeclick(w.node(QStringLiteral("u2")));
     EXPECT_EQ(w.selection.neighbour(-1), w.node(QStringLiteral("u1")));
@@ -376,12 +397,13 @@ TEST(Selection, GridClickAndFoldAndArrows)
 TEST(Selection, ContextMenuStates)
 {
     authoritytest::Window w;
-    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"), QStringLiteral("True"));
+    w.define(QStringLiteral("gfcnmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"),
+             QStringLiteral("True"));
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"001", "", "n1"}, {"200", " 0", "|a甲"}}),
                            QStringLiteral("cnmarc"));
     w.selection.nodeclick(w.node(QStringLiteral("u1")));
     EXPECT_FALSE(w.selection.treeMenu());
-    EXPECT_FALSE(w.selection.gridMenu());   // only in the grid-only view
+    EXPECT_FALSE(w.selection.gridMenu()); // only in the grid-only view
     w.state.fullscreen = true;
     ASSERT_TRUE(w.selection.gridMenu());
     EXPECT_FALSE(w.selection.gridMenu()->editShown);

@@ -43,10 +43,13 @@ protected:
         if (m_seen && !m_childSeen && event->type() == QEvent::Paint && qobject_cast<QMdiSubWindow*>(watched)
             && qEnvironmentVariableIsSet("STARTUP_BENCH_CHILD")) {
             m_childSeen = true;
-            QMetaObject::invokeMethod(qApp, [] {
-                say("child");
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    say("child");
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

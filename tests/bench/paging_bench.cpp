@@ -42,7 +42,7 @@ double childrenCpuMs()
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // One whole process fed a script on standard input; CPU time is the reaped child's.
@@ -77,8 +77,9 @@ double median(std::vector<double> v)
 
 QByteArray qsessionScript(int port, int pages)
 {
-    QByteArray script = "host z 127.0.0.1:" + QByteArray::number(port) + " Default\n"
-                        "connect z\nsearch qn/12////1\n";
+    QByteArray script = "host z 127.0.0.1:" + QByteArray::number(port)
+                        + " Default\n"
+                          "connect z\nsearch qn/12////1\n";
     for (int k = 1; k < pages; ++k)
         script += "next\n";
     return script + "quit\n";
@@ -87,7 +88,7 @@ QByteArray qsessionScript(int port, int pages)
 QByteArray yazScript(int port, int pages)
 {
     QByteArray script = "open tcp:127.0.0.1:" + QByteArray::number(port)
-        + "\nformat usmarc\nelements B\nfind @attr 1=12 @attr 5=1 qn\n";
+                        + "\nformat usmarc\nelements B\nfind @attr 1=12 @attr 5=1 qn\n";
     for (int k = 0; k < pages; ++k)
         script += "show " + QByteArray::number(k * kPage + 1) + "+" + QByteArray::number(kPage) + "\n";
     return script + "close\nquit\n";
@@ -110,7 +111,8 @@ int main(int argc, char** argv)
         else if (args[i].toInt() > 0 && args[i].toInt() * kPage <= kRecords)
             pageCounts.push_back(args[i].toInt());
         else {
-            std::fprintf(stderr, "usage: paging_bench [--rounds N] [--qsession PATH] [PAGES ...] (at most %d pages)\n",
+            std::fprintf(stderr,
+                         "usage: paging_bench [--rounds N] [--qsession PATH] [PAGES ...] (at most %d pages)\n",
                          kRecords / kPage);
             return 2;
         }
@@ -134,21 +136,23 @@ int main(int argc, char** argv)
     ZebraServer server;
     ZebraServer::Options options;
     options.records = MarcFixture::numberedCopies(kRecords);
-    options.configLines = {"truncmax: " + QByteArray::number(2 * kRecords)};   // "qn" expands to every 001
+    options.configLines = {"truncmax: " + QByteArray::number(2 * kRecords)}; // "qn" expands to every 001
     if (!server.start(options)) {
         std::fprintf(stderr, "Zebra: %s\n", qPrintable(server.lastError()));
         return 1;
     }
-    std::printf("%d records on Zebra at 127.0.0.1:%d, pages of %d, %d rounds\n", kRecords, server.port(),
-                kPage, rounds);
+    std::printf("%d records on Zebra at 127.0.0.1:%d, pages of %d, %d rounds\n", kRecords, server.port(), kPage,
+                rounds);
     std::printf("%6s %22s %22s %18s %14s\n", "pages", "qsession wall/CPU ms", "yaz-client wall/CPU ms",
                 "ratio wall/CPU", "Presents/page");
     for (const int pages : pageCounts) {
-        const QStringList qArgs = {QStringLiteral("--settings"), reg, QStringLiteral("--wait"), QStringLiteral("60")};
+        const QStringList qArgs = {QStringLiteral("--settings"), reg, QStringLiteral("--wait"),
+                                   QStringLiteral("60")};
         const QByteArray qScript = qsessionScript(server.port(), pages);
         const QByteArray yScript = yazScript(server.port(), pages);
         // Every "next" page says it got 25 records, and the last one started where it should.
-        const QByteArray fullPage = QStringLiteral("\npage 127.0.0.1返回%1条/%2条记录;").arg(kPage).arg(kRecords).toUtf8();
+        const QByteArray fullPage =
+            QStringLiteral("\npage 127.0.0.1返回%1条/%2条记录;").arg(kPage).arg(kRecords).toUtf8();
         const QByteArray lastPage = "present 0 " + QByteArray::number((pages - 1) * kPage + 1) + " 25 -\n";
         std::vector<double> qWall, qCpu, yWall, yCpu, wallRatio, cpuRatio;
         double presents = 0;
@@ -156,7 +160,8 @@ int main(int argc, char** argv)
             const Run q = runOnce(qsession, qArgs, qScript);
             const Run y = runOnce(yazClient, {}, yScript);
             if (q.wallMs < 0 || !q.output.contains(lastPage) || q.output.count(fullPage) != pages - 1) {
-                std::fprintf(stderr, "qsession did not reach page %d:\n%s\n", pages, q.output.right(600).constData());
+                std::fprintf(stderr, "qsession did not reach page %d:\n%s\n", pages,
+                             q.output.right(600).constData());
                 return 1;
             }
             const qsizetype got = y.output.count("\nRecords: 25\n");

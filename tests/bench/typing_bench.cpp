@@ -41,8 +41,8 @@ using namespace gridqtest;
 // (a delimiter would start a new subfield on commit).
 QString typedText(int length)
 {
-    static const char* const words[] = {"library", "of", "the", "catalogue", "record", "notes",
-                                        "Beijing", "edition", "volume", "press"};
+    static const char* const words[] = {"library", "of",      "the",     "catalogue", "record",
+                                        "notes",   "Beijing", "edition", "volume",    "press"};
     QString text;
     text.reserve(length + 16);
     for (int i = 0; text.size() < length; ++i)
@@ -70,7 +70,7 @@ bool recordHolds(Formbm& w, const QString& text)
 struct Times
 {
     double wallMs = -1;
-    double cpuMs = -1;   // the process's user and system time: what a loaded machine does not inflate
+    double cpuMs = -1; // the process's user and system time: what a loaded machine does not inflate
 };
 
 double processCpuMs()
@@ -102,7 +102,8 @@ Times typeIntoGridCell(World& world, const QString& text, bool& ok)
     Formbm* w = world.open();
     if (!w)
         return {};
-    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(
+        enter(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
     if (!editor)
         return {};
     editor->selectAll();

@@ -21,13 +21,13 @@ class CustomisationTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.importReg(QStringLiteral(
-            "[Query_Points]\n\"4\"=\"题名\"\n\"1003\"=\"责任者\"\n\"21\"=\"主题\"\n\n"
-            "[rule]\n\"题名\"=\"题名\"\n\"责任者\"=\"责任者\"\n\"主题\"=\"主题\"\n\n"
-            "[tree_us]\n\"题名\"=\"245 |a\"\n\"责任者\"=\"100 |a 700 |a\"\n\"主题\"=\"650 |a\"\n\n"
-            "[tree_cn]\n\"题名\"=\"200 |a\"\n\"责任者\"=\"200 |f 701 |a\"\n\"主题\"=\"606 |a\"\n\n"
-            "[lstCustomDisplay]\n\"主题\"=\"主题\"\n\"题名\"=\"题名\"\n\n"
-            "[batch]\n\"batch\"=\"20\"\n")));
+        ASSERT_TRUE(world.importReg(
+            QStringLiteral("[Query_Points]\n\"4\"=\"题名\"\n\"1003\"=\"责任者\"\n\"21\"=\"主题\"\n\n"
+                           "[rule]\n\"题名\"=\"题名\"\n\"责任者\"=\"责任者\"\n\"主题\"=\"主题\"\n\n"
+                           "[tree_us]\n\"题名\"=\"245 |a\"\n\"责任者\"=\"100 |a 700 |a\"\n\"主题\"=\"650 |a\"\n\n"
+                           "[tree_cn]\n\"题名\"=\"200 |a\"\n\"责任者\"=\"200 |f 701 |a\"\n\"主题\"=\"606 |a\"\n\n"
+                           "[lstCustomDisplay]\n\"主题\"=\"主题\"\n\"题名\"=\"题名\"\n\n"
+                           "[batch]\n\"batch\"=\"20\"\n")));
     }
     Customisation loaded()
     {
@@ -42,7 +42,11 @@ protected:
 
 TEST_F(CustomisationTest, SortPageShowsStoredOrderOfDisplayColumnsElseTheDisplayList)
 {
-    struct Case { QStringList order; QStringList sort; };
+    struct Case
+    {
+        QStringList order;
+        QStringList sort;
+    };
     const Case cases[] = {
         {{"A=0", "C=1", "B=2"}, {"A", "B"}},
         {{}, {"B", "A"}},
@@ -51,7 +55,8 @@ TEST_F(CustomisationTest, SortPageShowsStoredOrderOfDisplayColumnsElseTheDisplay
         world.store().deleteSection(kClientKey, "lstCustomOrder");
         world.store().deleteSection(kClientKey, "lstCustomDisplay");
         for (const QString& pair : c.order)
-            world.store().writeSetting(kClientKey, "lstCustomOrder", pair.section('=', 0, 0), pair.section('=', 1));
+            world.store().writeSetting(kClientKey, "lstCustomOrder", pair.section('=', 0, 0),
+                                       pair.section('=', 1));
         world.store().writeSetting(kClientKey, "lstCustomDisplay", "B", "B");
         world.store().writeSetting(kClientKey, "lstCustomDisplay", "A", "A");
         Customisation custom = loaded();
@@ -125,7 +130,7 @@ TEST_F(CustomisationTest, MovesKeepTheSelectionAndDisableTheButtonAtTheEnd)
     EXPECT_FALSE(custom.buttons().down);
     custom.moveUp(Customisation::List::Display);
     EXPECT_TRUE(custom.buttons().up);
-    EXPECT_FALSE(custom.buttons().down);   // a move never enables the other button
+    EXPECT_FALSE(custom.buttons().down); // a move never enables the other button
     custom.moveUp(Customisation::List::Display);
     EXPECT_EQ(custom.displayList(), QStringList({kAuthor, kSubject, kTitle}));
     EXPECT_EQ(custom.selected(Customisation::List::Display), 0);

@@ -18,10 +18,11 @@ struct CheckCase
     bool author;
     const char* us2Codes;
     const char* cn2Codes;
-    const char* message;   // empty: the boxes make a rule
+    const char* message; // empty: the boxes make a rule
 };
 
-class RuleChecks : public testing::TestWithParam<CheckCase> {};
+class RuleChecks : public testing::TestWithParam<CheckCase>
+{};
 
 TEST_P(RuleChecks, FirstFailingCheckGivesItsMessage)
 {
@@ -51,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DisplayRules, RuleTextsRoundTripAndSplitAtBlanks)
 {
-    struct Case { const char* text; bool author; const char* tag; const char* codes; const char* tag2; const char* code2; };
+    struct Case
+    {
+        const char* text;
+        bool author;
+        const char* tag;
+        const char* codes;
+        const char* tag2;
+        const char* code2;
+    };
     const Case cases[] = {
         {"100 |a 700 |a", true, "100", "|a", "700", "|a"},
         {"10 |a 70 |b", true, "10", "|a", "70", "|b"},

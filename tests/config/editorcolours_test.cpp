@@ -15,7 +15,12 @@ TEST(EditorColours, ChoicesAreStoredAsDecimalWindowsValues)
     configtest::StoreWorld world;
     shell::EditorColours colours;
     config::EditorColourRows rows(world.store(), colours);
-    struct Case { int row; QColor chosen; const char* stored; };
+    struct Case
+    {
+        int row;
+        QColor chosen;
+        const char* stored;
+    };
     const Case cases[] = {
         {1, QColor(0xBB, 0xC7, 0xFD), "16631739"},
         {7, Qt::red, "255"},
@@ -37,7 +42,7 @@ TEST(EditorColours, DefaultsKeepTheirValues)
     shell::EditorColours colours;
     config::EditorColourRows rows(world.store(), colours);
     EXPECT_EQ(QString::number(rows.colour(1)), "16631739");
-    EXPECT_EQ(rows.colour(7), 0xFFFF00u);   // shows cyan: blue and green
+    EXPECT_EQ(rows.colour(7), 0xFFFF00u); // shows cyan: blue and green
     EXPECT_EQ(config::EditorColourRows::caption(7), QStringLiteral("选择行背景色"));
 }
 

@@ -55,17 +55,21 @@ QByteArray sutrsPresent(const QList<QByteArray>& texts)
         records.append(TargetPdus::constructed(
             BerTagSequence, BerUniversal,
             {TargetPdus::contextText(0, "IR-Explain-1"),
-             TargetPdus::constructed(1, BerContext, {TargetPdus::constructed(1, BerContext, {
-                 TargetPdus::constructed(BerTagExternal, BerUniversal, {
-                     TargetPdus::oid(TargetPdus::kSutrsOid),
-                     TargetPdus::constructed(0, BerContext, {
-                         TargetPdus::primitive(BerTagGeneralString, BerUniversal, text)})})})})}));
+             TargetPdus::constructed(
+                 1, BerContext,
+                 {TargetPdus::constructed(
+                     1, BerContext,
+                     {TargetPdus::constructed(
+                         BerTagExternal, BerUniversal,
+                         {TargetPdus::oid(TargetPdus::kSutrsOid),
+                          TargetPdus::constructed(0, BerContext,
+                                                  {TargetPdus::primitive(BerTagGeneralString, BerUniversal,
+                                                                         text)})})})})}));
     }
-    return TargetPdus::constructed(TargetPdus::PresentResponseTag, BerContext,
-                                   {TargetPdus::contextInteger(24, int(texts.size())),
-                                    TargetPdus::contextInteger(25, int(texts.size()) + 1),
-                                    TargetPdus::contextInteger(27, 0),
-                                    TargetPdus::constructed(28, BerContext, records)});
+    return TargetPdus::constructed(
+        TargetPdus::PresentResponseTag, BerContext,
+        {TargetPdus::contextInteger(24, int(texts.size())), TargetPdus::contextInteger(25, int(texts.size()) + 1),
+         TargetPdus::contextInteger(27, 0), TargetPdus::constructed(28, BerContext, records)});
 }
 
 // The [30] number of records asked for by a PresentRequest.
@@ -125,10 +129,7 @@ private:
         return window;
     }
 
-    static bool ended(config::frmExplain& w)
-    {
-        return w.session().state() != ExplainSession::State::Waiting;
-    }
+    static bool ended(config::frmExplain& w) { return w.session().state() != ExplainSession::State::Waiting; }
 
     QString runTool(const QStringList& extra)
     {
@@ -137,7 +138,8 @@ private:
                    QStringList{QStringLiteral("--store"), world->store().fileName()} + extra + QStringList{kHost});
         if (!tool.waitForStarted(kPatience) || !tool.waitForFinished(kPatience))
             return QStringLiteral("not run");
-        return QString::number(tool.exitCode()) + QLatin1Char('\n') + QString::fromUtf8(tool.readAllStandardOutput());
+        return QString::number(tool.exitCode()) + QLatin1Char('\n')
+               + QString::fromUtf8(tool.readAllStandardOutput());
     }
 
     void pagesThroughZebrasTwoRecords(config::frmExplain& w)
@@ -172,10 +174,7 @@ private slots:
         noticeWindows = 0;
         world->windows().setNoticeWindow([this](QWidget*) { ++noticeWindows; });
     }
-    void cleanup()
-    {
-        world.reset();
-    }
+    void cleanup() { world.reset(); }
 
     void zebrasRecordsArePagedToBothEnds()
     {
@@ -273,7 +272,7 @@ private slots:
         auto w = openBrowser(true);
         QVERIFY(target.waitForScript(kPatience));
         QVERIFY(!target.receivedPdus().at(0).contains("cat01"));
-        QVERIFY(!hasResumeMarker(target.receivedPdus().at(0)));   // version 2
+        QVERIFY(!hasResumeMarker(target.receivedPdus().at(0))); // version 2
         QVERIFY(timerRunning);
         QCOMPARE(w->session().state(), ExplainSession::State::Waiting);
         w->session().waitTimer().fired();
@@ -289,11 +288,14 @@ private slots:
         FakeTarget target;
         const QByteArray challenge = TargetPdus::constructed(TargetPdus::AccessControlRequestTag, BerContext,
                                                              {TargetPdus::contextText(37, "who?")});
-        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-              .expectPdu(TargetPdus::SearchRequestTag).reply(challenge)
-              .expectPdu(TargetPdus::AccessControlResponseTag)
-              .reply(TargetPdus::searchResponse({.resultCount = 1}))
-              .expectPdu(TargetPdus::PresentRequestTag).reply(sutrsPresent({"explain: granted"}));
+        target.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::SearchRequestTag)
+            .reply(challenge)
+            .expectPdu(TargetPdus::AccessControlResponseTag)
+            .reply(TargetPdus::searchResponse({.resultCount = 1}))
+            .expectPdu(TargetPdus::PresentRequestTag)
+            .reply(sutrsPresent({"explain: granted"}));
         addHost(target.port());
         int prompts = 0;
         QTimer typist;
@@ -319,10 +321,11 @@ private slots:
     void cancelledLoginEndsTheExchange()
     {
         FakeTarget target;
-        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-              .expectPdu(TargetPdus::SearchRequestTag)
-              .reply(TargetPdus::constructed(TargetPdus::AccessControlRequestTag, BerContext,
-                                             {TargetPdus::contextText(37, "who?")}));
+        target.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::SearchRequestTag)
+            .reply(TargetPdus::constructed(TargetPdus::AccessControlRequestTag, BerContext,
+                                           {TargetPdus::contextText(37, "who?")}));
         addHost(target.port());
         auto w = std::make_unique<config::frmExplain>(world->services(), kHost);
         w->session().setWaitTimer(std::make_unique<SteppedTimer>(&timerRunning));
@@ -340,13 +343,15 @@ private slots:
         TargetPdus::InitResponse init;
         init.otherInfo = {TargetPdus::externalItem("1.2.840.10003.100",
                                                    {TargetPdus::contextText(127, "Notice A\x1fhttp://x/a")})};
-        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-              .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse({.resultCount = 0}));
+        target.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse(init))
+            .expectPdu(TargetPdus::SearchRequestTag)
+            .reply(TargetPdus::searchResponse({.resultCount = 0}));
         addHost(target.port());
         auto w = openBrowser(true);
         QTRY_VERIFY_WITH_TIMEOUT(ended(*w), kPatience);
         QCOMPARE(noticeWindows, 1);
-        QVERIFY(hasResumeMarker(target.receivedPdus().at(0)));    // version 3
+        QVERIFY(hasResumeMarker(target.receivedPdus().at(0))); // version 3
         QCOMPARE(world->services().notices.notifyNames, QStringList{QStringLiteral("Notice A")});
         QCOMPARE(world->messages().texts(), QStringList{QStringLiteral("本服务器不支持Explain")});
     }
@@ -360,10 +365,14 @@ private slots:
             firstTen.append("record " + QByteArray::number(i));
         firstTen[0] = "\xd6\xd0\xce\xc4 \xff";
         FakeTarget target;
-        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-              .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse({.resultCount = 12}))
-              .expectPdu(TargetPdus::PresentRequestTag).reply(sutrsPresent(firstTen))
-              .expectPdu(TargetPdus::PresentRequestTag).reply(sutrsPresent({"record 11", "record 12"}));
+        target.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::SearchRequestTag)
+            .reply(TargetPdus::searchResponse({.resultCount = 12}))
+            .expectPdu(TargetPdus::PresentRequestTag)
+            .reply(sutrsPresent(firstTen))
+            .expectPdu(TargetPdus::PresentRequestTag)
+            .reply(sutrsPresent({"record 11", "record 12"}));
         addHost(target.port());
         auto w = openBrowser(true);
         QTRY_VERIFY_WITH_TIMEOUT(ended(*w), kPatience);

@@ -21,10 +21,9 @@ TEST_F(FieldDefinitions, NewFieldWritesTheFourteenDefaultsInOrderAndItsMember)
 {
     ASSERT_TRUE(defs.newFieldDefinition("245"));
     EXPECT_EQ(world.pairs(kInstallKey, "configuration\\usmarc\\245"),
-              QStringList({"field=245", "nosubfieldflag=", "caption=", "update=True",
-                           "selfdefine=True", "materialstyle=GN", "repeat=NR", "specialflag=",
-                           "necessary=O", "length=0", "value=", "indicator1=UN", "indicator2=UN",
-                           "subnecessary="}));
+              QStringList({"field=245", "nosubfieldflag=", "caption=", "update=True", "selfdefine=True",
+                           "materialstyle=GN", "repeat=NR", "specialflag=", "necessary=O", "length=0",
+                           "value=", "indicator1=UN", "indicator2=UN", "subnecessary="}));
     EXPECT_EQ(world.pairs(kInstallKey, "configuration\\usmarc\\member"), QStringList{"245=245"});
     EXPECT_EQ(defs.fields(), QStringList{"245"});
     EXPECT_EQ(defs.readDefinitionFlag("245", "nosubfieldflag"), "False");
@@ -45,7 +44,8 @@ struct KeyCase
     const char* key;
 };
 
-class SubfieldKeys : public FieldDefinitions, public testing::WithParamInterface<KeyCase> {};
+class SubfieldKeys : public FieldDefinitions, public testing::WithParamInterface<KeyCase>
+{};
 
 TEST_P(SubfieldKeys, NewSubfieldLandsUnderItsKeyForm)
 {
@@ -54,15 +54,13 @@ TEST_P(SubfieldKeys, NewSubfieldLandsUnderItsKeyForm)
     const QString section = "configuration\\usmarc\\245\\" + key;
     EXPECT_EQ(world.pairs(kInstallKey, section),
               QStringList({"subfield=" + key, "caption=", "update=True", "repeat=NR",
-                           "specialflag=", "necessary=O", "length=0", "value=", "bitlimitbit=",
-                           "exclude=True"}));
+                           "specialflag=", "necessary=O", "length=0", "value=", "bitlimitbit=", "exclude=True"}));
     EXPECT_EQ(defs.subfieldKeys("245"), QStringList{key});
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SubfieldKeys,
-                         testing::Values(KeyCase{"|a", "|a"}, KeyCase{"|A", "|A1"},
-                                         KeyCase{"|Z", "|Z1"}, KeyCase{"|9", "|9"},
-                                         KeyCase{"|A1", "|A1"}));
+                         testing::Values(KeyCase{"|a", "|a"}, KeyCase{"|A", "|A1"}, KeyCase{"|Z", "|Z1"},
+                                         KeyCase{"|9", "|9"}, KeyCase{"|A1", "|A1"}));
 
 TEST_F(FieldDefinitions, UpperAndLowerCodesAreTwoSubfields)
 {
@@ -99,12 +97,13 @@ TEST_F(FieldDefinitions, DeletingTheLastFieldLeavesAnEmptyFormatMemberSection)
 
 struct GateCase
 {
-    const char* stored;   // nullptr: absent
+    const char* stored; // nullptr: absent
     bool updatable;
     bool russianEditable;
 };
 
-class Gates : public FieldDefinitions, public testing::WithParamInterface<GateCase> {};
+class Gates : public FieldDefinitions, public testing::WithParamInterface<GateCase>
+{};
 
 TEST_P(Gates, UpdateAndRusdefineReadTrueInAnyCase)
 {
@@ -129,8 +128,8 @@ TEST_F(FieldDefinitions, NamesThatCouldReachAnotherSectionAreRefusedBeforeAnyWri
         EXPECT_FALSE(defs.newFieldDefinition(tag)) << tag.toStdString();
         EXPECT_FALSE(defs.deleteFieldDefinition(tag)) << tag.toStdString();
     }
-    for (const QString& code : {QString(), QString("a"), QString("|"), QString("|ab"),
-                                QString("|\\"), QString("|a\\x"), QString("|a1")}) {
+    for (const QString& code : {QString(), QString("a"), QString("|"), QString("|ab"), QString("|\\"),
+                                QString("|a\\x"), QString("|a1")}) {
         EXPECT_FALSE(defs.newSubfieldDefinition("245", code)) << code.toStdString();
         EXPECT_FALSE(defs.deleteSubfieldDefinition("245", code)) << code.toStdString();
     }
@@ -145,7 +144,8 @@ TEST_F(FieldDefinitions, ReadsFollowMemberOrderOfAFixture)
         "[myapp\\configuration\\cnmarc\\member]\r\n\"200\"=\"200\"\r\n\"010\"=\"010\"\r\n\r\n"
         "[myapp\\configuration\\cnmarc\\200]\r\n\"caption\"=\"题名与责任说明\"\r\n\"repeat\"=\"NR\"\r\n\r\n"
         "[myapp\\configuration\\cnmarc\\200\\member]\r\n\"|a\"=\"|a\"\r\n\"|A1\"=\"|A1\"\r\n",
-        &error)) << error.toStdString();
+        &error))
+        << error.toStdString();
     config::FieldDefinitionStore cn(world.store(), world.messages(), "cnmarc");
     EXPECT_EQ(cn.fields(), QStringList({"200", "010"}));
     EXPECT_EQ(cn.subfieldKeys("200"), QStringList({"|a", "|A1"}));

@@ -63,8 +63,8 @@ class FormsetTest : public QObject
 
 private:
     std::unique_ptr<configtest::StoreWorld> world;
-    QStringList asked;        // the captions the value dialog was opened with
-    QStringList answers;      // what it returns, in turn
+    QStringList asked;   // the captions the value dialog was opened with
+    QStringList answers; // what it returns, in turn
 
     std::unique_ptr<Formset> open()
     {
@@ -82,10 +82,7 @@ private:
             w.clickNode(item);
         return item;
     }
-    int rowOf(const Formset& w, const QString& label)
-    {
-        return int(rowLabels(w.lvw).indexOf(label));
-    }
+    int rowOf(const Formset& w, const QString& label) { return int(rowLabels(w.lvw).indexOf(label)); }
 
 private slots:
     void init()
@@ -128,9 +125,9 @@ private slots:
     {
         auto w = open();
         click(*w, "u245");
-        QCOMPARE(rowLabels(w->lvw),
-                 QStringList({"caption", "repeat", "necessary", "indicator1", "indicator2", "Russian", "cncaption"}));
-        QCOMPARE(w->lvw->topLevelItem(5)->text(1), QStringLiteral("True"));   // Rusdefine marks it
+        QCOMPARE(rowLabels(w->lvw), QStringList({"caption", "repeat", "necessary", "indicator1", "indicator2",
+                                                 "Russian", "cncaption"}));
+        QCOMPARE(w->lvw->topLevelItem(5)->text(1), QStringLiteral("True")); // Rusdefine marks it
         QVERIFY(!w->lvw->isHeaderHidden());
         click(*w, "245|a");
         QCOMPARE(rowLabels(w->lvw), QStringList({"caption", "repeat", "necessary", "Russian", "cncaption"}));
@@ -146,11 +143,11 @@ private slots:
     void aTagSelectsItsFieldAndThePopupFollowsTheLevel()
     {
         auto w = open();
-        QVERIFY(!w->preparePopup());   // nothing clicked
+        QVERIFY(!w->preparePopup()); // nothing clicked
         QTreeWidgetItem* tag = w->lvw->topLevelItem(0);
         emit w->lvw->itemClicked(tag, 0);
         QCOMPARE(w->tvwdb->currentItem(), w->node("u245"));
-        QVERIFY(w->lvw->isHeaderHidden());   // the properties wait for a click in the tree
+        QVERIFY(w->lvw->isHeaderHidden()); // the properties wait for a click in the tree
         click(*w, "u245");
         QVERIFY(w->preparePopup());
         QVERIFY(w->pop_addzd->isEnabled() && w->pop_addsubzd->isEnabled());
@@ -158,7 +155,7 @@ private slots:
         QVERIFY(w->preparePopup());
         QVERIFY(!w->pop_addzd->isEnabled());
         w->mnuusmarc->trigger();
-        QVERIFY(!w->preparePopup());   // a format switch clears the selection
+        QVERIFY(!w->preparePopup()); // a format switch clears the selection
     }
 
     void gatedPropertiesAreRefusedWithoutADialog()
@@ -171,7 +168,8 @@ private slots:
         answers = {QStringLiteral("Main Entry--Personal Name")};
         w->changeProperty(rowOf(*w, "caption"));
         QCOMPARE(asked, QStringList{"caption"});
-        QCOMPARE(world->install("configuration\\usmarc\\100", "caption"), QStringLiteral("Main Entry--Personal Name"));
+        QCOMPARE(world->install("configuration\\usmarc\\100", "caption"),
+                 QStringLiteral("Main Entry--Personal Name"));
         QCOMPARE(w->lvw->topLevelItem(0)->text(1), QStringLiteral("Main Entry--Personal Name"));
 
         click(*w, "u245");
@@ -185,7 +183,7 @@ private slots:
     void addingFieldsAndSubfields()
     {
         auto w = open();
-        w->addField();   // nothing clicked yet: nothing happens
+        w->addField(); // nothing clicked yet: nothing happens
         QVERIFY(asked.isEmpty());
         click(*w, "u100");
         answers = {"650", "245", "24/", "|A", "|A", "|", "|b"};
@@ -226,7 +224,7 @@ private slots:
         click(*w, "245|a");
         w->deleteSelected();
         QVERIFY(!w->node("245|a"));
-        w->deleteSelected();   // the node is gone: waits for a click
+        w->deleteSelected(); // the node is gone: waits for a click
         click(*w, "u245");
         w->deleteSelected();
         QVERIFY(!w->node("u245"));
@@ -265,7 +263,13 @@ private slots:
 
     void valueDialogModes()
     {
-        struct Case { QString caption; QString text; bool list; int maxLength; };
+        struct Case
+        {
+            QString caption;
+            QString text;
+            bool list;
+            int maxLength;
+        };
         const Case cases[] = {
             {"repeat", "NR", true, 0},
             {"necessary", "X", true, 0},

@@ -16,16 +16,15 @@
 #include <memory>
 
 using config::frmconnect;
-using platform::KeyedTreeModel;
 using platform::kClientKey;
+using platform::KeyedTreeModel;
 
 namespace {
 
-const char* const kFixture =
-    "[Hosts\\HostListing]\r\n\"甲\"=\"甲\"\r\n\"乙\"=\"乙\"\r\n\r\n"
-    "[Hosts\\甲]\r\n\"database\"=\"a1,a2\"\r\n\"language\"=\"unicode(UTF-8)\"\r\n\r\n"
-    "[Hosts\\乙]\r\n\r\n"
-    "[searchhost\\member]\r\n\"old\"=\"old\"\r\n";
+const char* const kFixture = "[Hosts\\HostListing]\r\n\"甲\"=\"甲\"\r\n\"乙\"=\"乙\"\r\n\r\n"
+                             "[Hosts\\甲]\r\n\"database\"=\"a1,a2\"\r\n\"language\"=\"unicode(UTF-8)\"\r\n\r\n"
+                             "[Hosts\\乙]\r\n\r\n"
+                             "[searchhost\\member]\r\n\"old\"=\"old\"\r\n";
 
 } // namespace
 
@@ -37,10 +36,7 @@ private:
     std::unique_ptr<configtest::StoreWorld> world;
     KeyedTreeModel window;
 
-    std::unique_ptr<frmconnect> open()
-    {
-        return std::make_unique<frmconnect>(world->services(), &window);
-    }
+    std::unique_ptr<frmconnect> open() { return std::make_unique<frmconnect>(world->services(), &window); }
 
 private slots:
     void init()
@@ -69,7 +65,7 @@ private slots:
         QVERIFY(model->setData(a1, Qt::Checked, Qt::CheckStateRole));
         QVERIFY(model->topLevelNode(0)->checked());
         emit dialog->trehost1->nodeClick(model->topLevelNode(0)->child(0));
-        QVERIFY(!dialog->cmdexplain->isEnabled());   // no Explain browser registered
+        QVERIFY(!dialog->cmdexplain->isEnabled()); // no Explain browser registered
     }
 
     // "主机信息" opens the Explain browser of the factory the dialog was handed,
@@ -84,7 +80,7 @@ private slots:
         KeyedTreeModel* model = dialog->trehost1->tree();
         platform::TreeNode* host = model->topLevelNode(0)->child(0);
         emit dialog->trehost1->nodeClick(host->child(0));
-        QVERIFY(!dialog->cmdexplain->isEnabled());   // a database is no host
+        QVERIFY(!dialog->cmdexplain->isEnabled()); // a database is no host
         emit dialog->trehost1->nodeClick(host);
         QVERIFY(dialog->cmdexplain->isEnabled());
         dialog->trehost1->setCurrentNode(host);
@@ -132,7 +128,7 @@ private slots:
         QCOMPARE(world->names(kClientKey, "searchhost\\member"), QStringList{QString::fromUtf8("甲")});
         QCOMPARE(world->names(kClientKey, QString::fromUtf8("searchhost\\甲")), QStringList({"a1", "a2"}));
         QCOMPARE(world->messages().texts(), QStringList{QString::fromUtf8("设置已保存")});
-        QVERIFY(dialog->isVisible() == false && dialog->result() == 0);   // still open, not closed
+        QVERIFY(dialog->isVisible() == false && dialog->result() == 0); // still open, not closed
         QCOMPARE(window.topLevelNode(0)->text(), QStringLiteral("before"));
     }
 

@@ -25,14 +25,13 @@ using platform::kClientKey;
 
 namespace {
 
-const char* const kFixture =
-    "[Query_Points]\r\n\"4\"=\"题名\"\r\n\"1003\"=\"责任者\"\r\n\"21\"=\"主题\"\r\n\r\n"
-    "[rule]\r\n\"题名\"=\"题名\"\r\n\"责任者\"=\"责任者\"\r\n\r\n"
-    "[tree_us]\r\n\"题名\"=\"245 |a|b\"\r\n\"责任者\"=\"100 |a 700 |a\"\r\n\r\n"
-    "[tree_cn]\r\n\"题名\"=\"200 |a\"\r\n\"责任者\"=\"200 |f 701 |a\"\r\n\r\n"
-    "[lstCustomDisplay]\r\n\"题名\"=\"题名\"\r\n\"责任者\"=\"责任者\"\r\n\r\n"
-    "[searchfield]\r\n\"cboCustomKey1\"=\"题名\"\r\n\r\n"
-    "[batch]\r\n\"batch\"=\"20\"\r\n";
+const char* const kFixture = "[Query_Points]\r\n\"4\"=\"题名\"\r\n\"1003\"=\"责任者\"\r\n\"21\"=\"主题\"\r\n\r\n"
+                             "[rule]\r\n\"题名\"=\"题名\"\r\n\"责任者\"=\"责任者\"\r\n\r\n"
+                             "[tree_us]\r\n\"题名\"=\"245 |a|b\"\r\n\"责任者\"=\"100 |a 700 |a\"\r\n\r\n"
+                             "[tree_cn]\r\n\"题名\"=\"200 |a\"\r\n\"责任者\"=\"200 |f 701 |a\"\r\n\r\n"
+                             "[lstCustomDisplay]\r\n\"题名\"=\"题名\"\r\n\"责任者\"=\"责任者\"\r\n\r\n"
+                             "[searchfield]\r\n\"cboCustomKey1\"=\"题名\"\r\n\r\n"
+                             "[batch]\r\n\"batch\"=\"20\"\r\n";
 
 QStringList texts(const QListWidget* list)
 {
@@ -72,10 +71,7 @@ class FrmCustomTest : public QObject
 private:
     std::unique_ptr<configtest::StoreWorld> world;
 
-    std::unique_ptr<frmCustom> open()
-    {
-        return std::make_unique<frmCustom>(world->store(), world->messages());
-    }
+    std::unique_ptr<frmCustom> open() { return std::make_unique<frmCustom>(world->store(), world->messages()); }
     // The rule dialog as the window opens it, not shown modally.
     std::unique_ptr<frmPara> ruleDialog(frmCustom& w, bool modify)
     {
@@ -164,8 +160,9 @@ private slots:
         auto para = ruleDialog(*w, true);
         QVERIFY(!para->txtusbyte2->isHidden() && para->txtusbyte2->isEnabled());
         QVERIFY(!para->lblcnsubbyte2->isHidden());
-        const QStringList boxes = {para->txtusbyte->text(), para->txtussubbyte->text(), para->txtusbyte2->text(),
-                                   para->txtussubbyte2->text(), para->txtcnbyte->text(), para->txtcnsubbyte->text(),
+        const QStringList boxes = {para->txtusbyte->text(),  para->txtussubbyte->text(),
+                                   para->txtusbyte2->text(), para->txtussubbyte2->text(),
+                                   para->txtcnbyte->text(),  para->txtcnsubbyte->text(),
                                    para->txtcnbyte2->text(), para->txtcnsubbyte2->text()};
         QCOMPARE(boxes, QStringList({"100", "|a", "700", "|a", "200", "|f", "701", "|a"}));
         para->txtussubbyte->setText(QStringLiteral("|a|b"));

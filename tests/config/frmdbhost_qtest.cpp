@@ -49,10 +49,7 @@ class FrmDbhostTest : public QObject
 
 private:
     std::unique_ptr<configtest::StoreWorld> world;
-    std::unique_ptr<frmDbhost> open()
-    {
-        return std::make_unique<frmDbhost>(world->store(), world->messages());
-    }
+    std::unique_ptr<frmDbhost> open() { return std::make_unique<frmDbhost>(world->store(), world->messages()); }
 
 private slots:
     void init() { world = std::make_unique<configtest::StoreWorld>(); }
@@ -154,13 +151,13 @@ private slots:
     {
         QVERIFY(world->importReg(QString::fromUtf8(kFixture)));
         auto dialog = open();
-        QCOMPARE(dialog->upload.host->count(), 0);   // filled only when entered
+        QCOMPARE(dialog->upload.host->count(), 0); // filled only when entered
         dialog->SSTab1->setCurrentIndex(frmDbhost::TargetTab);
         QCOMPARE(dialog->upload.host->currentText(), QString::fromUtf8("本馆"));
         QCOMPARE(dialog->upload.cn->currentText(), QStringLiteral("zh"));
         QVERIFY(dialog->upload.addJp->isEnabled());
         choose(dialog->upload.cn, QStringLiteral("en"));
-        dialog->SSTab1->setCurrentIndex(frmDbhost::TargetTab);   // the same tab: kept
+        dialog->SSTab1->setCurrentIndex(frmDbhost::TargetTab); // the same tab: kept
         QCOMPARE(dialog->upload.cn->currentText(), QStringLiteral("en"));
         dialog->SSTab1->setCurrentIndex(frmDbhost::OptionsTab);
         dialog->SSTab1->setCurrentIndex(frmDbhost::TargetTab);
@@ -170,8 +167,7 @@ private slots:
 
         // The upload host is saved with its language as the default encoding,
         // and the options page shows it at once.
-        world->store().writeSetting(kClientKey, QString::fromUtf8("Hosts\\本馆"), "language",
-                                    "unicode(UCS-2)");
+        world->store().writeSetting(kClientKey, QString::fromUtf8("Hosts\\本馆"), "language", "unicode(UCS-2)");
         dialog->Cmdsave->click();
         QCOMPARE(world->install("uploadtarget", "defaultlan"), QStringLiteral("ucs-2"));
         QVERIFY(dialog->Check_Unicode->isChecked());
@@ -189,7 +185,7 @@ private slots:
         QCOMPARE(world->messages().texts(),
                  QStringList{QString::fromUtf8("缺省或规范数据库设置有误，请重新设置")});
         QCOMPARE(dialog->cboloadtype->currentIndex(), -1);
-        QVERIFY(dialog->chkproxy->isChecked());   // later steps still filled
+        QVERIFY(dialog->chkproxy->isChecked()); // later steps still filled
         dialog->SSTab1->setCurrentIndex(frmDbhost::TargetTab);
         QCOMPARE(world->messages().texts().last(), QString::fromUtf8("设置出错，请重新设置"));
         QCOMPARE(dialog->upload.cn->currentText(), QString());

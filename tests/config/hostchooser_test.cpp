@@ -10,9 +10,9 @@
 
 namespace {
 
+using platform::kClientKey;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
-using platform::kClientKey;
 
 // "text" of a node and its children, as "a(b,c)".
 QString shape(const TreeNode* node)
@@ -79,7 +79,7 @@ TEST_F(Chooser, OkRebuildsTheWindowTreeFromTheTicks)
     KeyedTreeModel window;
     window.add(nullptr, KeyedTreeModel::Relation::Last, "k", "stale");
     tree.tick(host(0)->child(0), true);
-    tree.setChecked(host(1)->child(0), true);   // under a cleared host: not taken
+    tree.setChecked(host(1)->child(0), true); // under a cleared host: not taken
     tree.tick(host(2), true);
     ASSERT_TRUE(chooser.rebuild(tree, window));
     EXPECT_EQ(shape(window.topLevelNode(0)), "host & database+(a+(a1+),c+)");
@@ -96,7 +96,7 @@ TEST_F(Chooser, DefaultReplacesTheSearchHostsByTheTickedDatabases)
 {
     tree.tick(host(0)->child(1), true);
     tree.tick(host(2), true);
-    tree.setChecked(host(1), true);   // ticked without a ticked database: not stored
+    tree.setChecked(host(1), true); // ticked without a ticked database: not stored
     ASSERT_TRUE(chooser.saveDefault(tree));
     EXPECT_EQ(world.pairs(kClientKey, "searchhost\\member"), QStringList{"a=a"});
     EXPECT_EQ(world.pairs(kClientKey, "searchhost\\a"), QStringList{"a2=a2"});

@@ -43,10 +43,10 @@ TEST_F(Hosts, AddWritesTheListingAndTheValuesInOrder)
     ASSERT_TRUE(hosts.addOrModify(page));
     EXPECT_EQ(world.names(kClientKey, "Hosts\\HostListing"), QStringList{QString::fromUtf8("国图")});
     EXPECT_EQ(world.pairs(kClientKey, QString::fromUtf8("Hosts\\国图")),
-              QStringList({QString::fromUtf8("name=国图"), "description=d", "port=210",
-                           "URL=127.0.0.1", "language=unicode(UTF-8)", "checkuser=False",
-                           "username=u", "passwd=secret", "checkpasswd=True", "mempasswd=True",
-                           "multiDB=False", "version=3", "database=Default"}));
+              QStringList({QString::fromUtf8("name=国图"), "description=d", "port=210", "URL=127.0.0.1",
+                           "language=unicode(UTF-8)", "checkuser=False", "username=u", "passwd=secret",
+                           "checkpasswd=True", "mempasswd=True", "multiDB=False", "version=3",
+                           "database=Default"}));
     EXPECT_TRUE(world.messages().shown.isEmpty());
     EXPECT_EQ(page.hosts, QStringList{QString::fromUtf8("国图")});
 }
@@ -60,7 +60,8 @@ struct CredentialCase
     const char* checkpasswd;
 };
 
-class Credentials : public Hosts, public testing::WithParamInterface<CredentialCase> {};
+class Credentials : public Hosts, public testing::WithParamInterface<CredentialCase>
+{};
 
 TEST_P(Credentials, StoredAsTheCheckBoxesSay)
 {
@@ -90,7 +91,8 @@ struct DatabaseCase
     const char* stored;
 };
 
-class Databases : public Hosts, public testing::WithParamInterface<DatabaseCase> {};
+class Databases : public Hosts, public testing::WithParamInterface<DatabaseCase>
+{};
 
 TEST_P(Databases, TheListAndATypedNameAreStoredNeverEmpty)
 {
@@ -108,11 +110,11 @@ TEST_P(Databases, TheListAndATypedNameAreStoredNeverEmpty)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Databases,
-    testing::Values(DatabaseCase{{}, "", "default"}, DatabaseCase{{}, "Books", "Books"},
-                    DatabaseCase{{"a"}, "", "a"}, DatabaseCase{{"a"}, "b", "a,b"},
-                    DatabaseCase{{"a", "b"}, "a", "a,b"}, DatabaseCase{{"a", "b"}, "", "a,b"}));
+INSTANTIATE_TEST_SUITE_P(Cases, Databases,
+                         testing::Values(DatabaseCase{{}, "", "default"}, DatabaseCase{{}, "Books", "Books"},
+                                         DatabaseCase{{"a"}, "", "a"}, DatabaseCase{{"a"}, "b", "a,b"},
+                                         DatabaseCase{{"a", "b"}, "a", "a,b"},
+                                         DatabaseCase{{"a", "b"}, "", "a,b"}));
 
 TEST_F(Hosts, RefusalsWriteNothing)
 {

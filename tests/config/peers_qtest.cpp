@@ -38,8 +38,7 @@ struct Outcome
 
 // Connects as a search window does: the host's connection values, the proxy
 // settings, Init with the host's credentials and character set, one search.
-Outcome searchThrough(platform::SettingsStore& store, const config::HostConnection& c,
-                      const QString& password)
+Outcome searchThrough(platform::SettingsStore& store, const config::HostConnection& c, const QString& password)
 {
     Outcome outcome;
     Tarnic control;
@@ -91,7 +90,7 @@ private:
         } else {
             dialog.Checkuser->click();
         }
-        world->messages().queueAnswer(platform::Answer::Ok);   // modifying asks
+        world->messages().queueAnswer(platform::Answer::Ok); // modifying asks
         dialog.cmdhostadd->click();
     }
 

@@ -54,16 +54,16 @@ TEST_F(Qsettings, ListShowsValuesInOrderProtectedOnesHiddenThenSubkeys)
 TEST_F(Qsettings, HostPrintsWhatAConnectingWindowReads)
 {
     ASSERT_EQ(run({"host", QString::fromUtf8("国图")}), 0);
-    EXPECT_EQ(lines, QStringList({"server z.example", "port 2100", "charset utf-8", "version 3",
-                                  "databases a,b", "multidb yes", "updatepackage -", "user u", "password yes",
-                                  "proxy p.example:1080"}));
+    EXPECT_EQ(lines,
+              QStringList({"server z.example", "port 2100", "charset utf-8", "version 3", "databases a,b",
+                           "multidb yes", "updatepackage -", "user u", "password yes", "proxy p.example:1080"}));
 }
 
 TEST_F(Qsettings, FieldsFollowTheMemberOrder)
 {
     ASSERT_EQ(run({"fields", "usmarc"}), 0);
-    EXPECT_EQ(lines, QStringList({QString::fromUtf8("245\t题名\tNR\tM\t|a,|A1"),
-                                  QString::fromUtf8("001\t控制号\t\t\t")}));
+    EXPECT_EQ(lines, QStringList(
+                         {QString::fromUtf8("245\t题名\tNR\tM\t|a,|A1"), QString::fromUtf8("001\t控制号\t\t\t")}));
 }
 
 TEST_F(Qsettings, ExportAndImportCarryAKeyToAnotherStore)

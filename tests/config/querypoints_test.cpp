@@ -18,7 +18,8 @@ struct RemovalCase
     const char* left;
 };
 
-class BasicKey : public testing::TestWithParam<RemovalCase> {};
+class BasicKey : public testing::TestWithParam<RemovalCase>
+{};
 
 TEST_P(BasicKey, DeleteRemovesTheNumbersOfTheDeletedPoints)
 {
@@ -35,8 +36,7 @@ TEST_P(BasicKey, DeleteRemovesTheNumbersOfTheDeletedPoints)
 
 INSTANTIATE_TEST_SUITE_P(Lists, BasicKey,
                          testing::Values(RemovalCase{"1,1003,21", "1", "1003,21"},
-                                         RemovalCase{"4,14,41", "4", "14,41"},
-                                         RemovalCase{"21", "21", ""}));
+                                         RemovalCase{"4,14,41", "4", "14,41"}, RemovalCase{"21", "21", ""}));
 
 TEST(QueryPoints, AddRefusesTwiceAndIncompleteAndAppendsToBasicKey)
 {
@@ -79,7 +79,7 @@ TEST(Proxy, StoresWhatItShowedAndRefusesABadPortWhenTicked)
     config::ProxyPage proxy(world.store(), world.messages());
     config::ProxyValues v = proxy.fill();
     EXPECT_TRUE(v.filled);
-    EXPECT_FALSE(v.use);   // only "Yes" as written ticks the box
+    EXPECT_FALSE(v.use); // only "Yes" as written ticks the box
     EXPECT_EQ(v.password, "clear");
     v.use = true;
     for (const char* port : {"", "0", "65536", "1o80"}) {
@@ -90,8 +90,7 @@ TEST(Proxy, StoresWhatItShowedAndRefusesABadPortWhenTicked)
     v.port = "65535";
     ASSERT_TRUE(proxy.save(v));
     EXPECT_EQ(world.pairs(kClientKey, "proxy"),
-              QStringList({"Proxy Protocal=Yes", "Port=65535", "Password=clear", "Proxy Server=",
-                           "User name="}));
+              QStringList({"Proxy Protocal=Yes", "Port=65535", "Password=clear", "Proxy Server=", "User name="}));
     // Unticked, any port text is kept as typed.
     v.use = false;
     v.port = "abc";

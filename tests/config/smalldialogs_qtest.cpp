@@ -42,7 +42,10 @@ private slots:
         int asked = 0;
         {
             frmcolor window(world->store(), colours, world->messages());
-            window.chooseColour = [&asked]() -> std::optional<QColor> { ++asked; return QColor(Qt::red); };
+            window.chooseColour = [&asked]() -> std::optional<QColor> {
+                ++asked;
+                return QColor(Qt::red);
+            };
             QCOMPARE(window.fg3->item(0, 0)->text(), QStringLiteral("特性"));
             QCOMPARE(window.fg3->item(7, 0)->text(), QStringLiteral("选择行背景色"));
             QCOMPARE(window.fg3->item(7, 1)->background().color(), QColor(Qt::cyan));

@@ -15,10 +15,9 @@ using config::TargetKind;
 using platform::kClientKey;
 using platform::kInstallKey;
 
-const char* const kHosts =
-    "[Hosts\\HostListing]\r\n\"up\"=\"up\"\r\n\"jp\"=\"jp\"\r\n\r\n"
-    "[Hosts\\up]\r\n\"database\"=\"cn1,us1\"\r\n\"language\"=\"unicode(UTF-8)\"\r\n\r\n"
-    "[Hosts\\jp]\r\n\"database\"=\"j1,j2\"\r\n\r\n";
+const char* const kHosts = "[Hosts\\HostListing]\r\n\"up\"=\"up\"\r\n\"jp\"=\"jp\"\r\n\r\n"
+                           "[Hosts\\up]\r\n\"database\"=\"cn1,us1\"\r\n\"language\"=\"unicode(UTF-8)\"\r\n\r\n"
+                           "[Hosts\\jp]\r\n\"database\"=\"j1,j2\"\r\n\r\n";
 
 class Targets : public testing::Test
 {
@@ -31,9 +30,10 @@ protected:
 
 TEST_F(Targets, FillShowsStoredTargetsWithTheirJapaneseRow)
 {
-    ASSERT_TRUE(world.importReg("[defaulthost1]\r\n\"hostname\"=\"up\"\r\n\r\n"
-                                "[defaulthost1\\cndatabase]\r\n\"databasename\"=\"cn1\"\r\n\r\n"
-                                "[defaulthost1\\jpdatabase]\r\n\"databasename\"=\"j2\"\r\n\"hostname\"=\"jp\"\r\n"));
+    ASSERT_TRUE(
+        world.importReg("[defaulthost1]\r\n\"hostname\"=\"up\"\r\n\r\n"
+                        "[defaulthost1\\cndatabase]\r\n\"databasename\"=\"cn1\"\r\n\r\n"
+                        "[defaulthost1\\jpdatabase]\r\n\"databasename\"=\"j2\"\r\n\"hostname\"=\"jp\"\r\n"));
     config::TargetsPage page;
     for (int round = 0; round < 2; ++round)
         ASSERT_TRUE(targets.fill(page));
@@ -125,11 +125,12 @@ TEST_F(Targets, HostCascadesRefillTheDatabaseBoxes)
 
 struct OptionCase
 {
-    const char* reg;        // values of [myapp\uploadtarget], empty: no section
+    const char* reg; // values of [myapp\uploadtarget], empty: no section
     OptionsPage expected;
 };
 
-class Options : public testing::TestWithParam<OptionCase> {};
+class Options : public testing::TestWithParam<OptionCase>
+{};
 
 TEST_P(Options, LoadAppliesTheRulesInStoredOrder)
 {
@@ -175,8 +176,8 @@ TEST(UploadOptionsSave, WritesInOrderAndRefusesWithoutEncoding)
     page.encoding = OptionsPage::Ucs2;
     ASSERT_TRUE(options.save(page));
     EXPECT_EQ(world.pairs(kInstallKey, "uploadtarget"),
-              QStringList({"defaulthost1=False", "localehost=True", "localedb=False", "localetarget=",
-                           "defaultlan=ucs-2"}));
+              QStringList({"defaulthost1=False", "localehost=True", "localedb=False",
+                           "localetarget=", "defaultlan=ucs-2"}));
 }
 
 TEST_F(Targets, AuthorityPageFillsAndStoresItsFourDatabases)

@@ -28,11 +28,10 @@ const QString kRoot = QStringLiteral("QuillcatClient\\myapp\\configuration\\");
 struct Format
 {
     const char* name;
-    bool marc21Layout;   // Chinese caption and cncaption, Rusdefine
+    bool marc21Layout; // Chinese caption and cncaption, Rusdefine
 };
 
-const Format kFormats[] = {{"usmarc", true}, {"cnmarc", false}, {"gfusmarc", true},
-                           {"gfcnmarc", false}};
+const Format kFormats[] = {{"usmarc", true}, {"cnmarc", false}, {"gfusmarc", true}, {"gfcnmarc", false}};
 
 QString subfieldKeyOf(const QString& code)
 {
@@ -71,8 +70,7 @@ bool validPosition(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d+)(-(\\d+))?$"));
     const auto m = form.match(text);
-    return m.hasMatch()
-           && (m.captured(3).isEmpty() || m.captured(1).toInt() <= m.captured(3).toInt());
+    return m.hasMatch() && (m.captured(3).isEmpty() || m.captured(1).toInt() <= m.captured(3).toInt());
 }
 
 class FieldDefinitions : public ::testing::Test
@@ -83,11 +81,9 @@ protected:
         dir = std::make_unique<QTemporaryDir>();
         store = std::make_unique<SettingsStore>(dir->filePath(QStringLiteral("settings.db")));
         for (const Format& format : kFormats) {
-            const QString file =
-                QStringLiteral(FIELDS_SETTINGS_DIR "/fields-%1.reg").arg(format.name);
+            const QString file = QStringLiteral(FIELDS_SETTINGS_DIR "/fields-%1.reg").arg(format.name);
             QString error;
-            ASSERT_TRUE(store->importRegFile(file, &error)) << file.toStdString() << ": "
-                                                            << error.toStdString();
+            ASSERT_TRUE(store->importRegFile(file, &error)) << file.toStdString() << ": " << error.toStdString();
         }
     }
     static void TearDownTestSuite()
@@ -127,8 +123,7 @@ protected:
     static QStringList names(const QString& fmt, const QString& section)
     {
         QStringList out;
-        for (const auto& pair : store->readSection(kApp, QStringLiteral("configuration\\") + fmt
-                                                             + section))
+        for (const auto& pair : store->readSection(kApp, QStringLiteral("configuration\\") + fmt + section))
             out.append(pair.first);
         return out;
     }
@@ -144,8 +139,8 @@ protected:
         if (value(fmt, QStringLiteral("\\") + tag, "field") != tag)
             return false;
         return code.isEmpty()
-            || names(fmt, QStringLiteral("\\") + tag + QStringLiteral("\\member"))
-                   .contains(subfieldKeyOf(code));
+               || names(fmt, QStringLiteral("\\") + tag + QStringLiteral("\\member"))
+                      .contains(subfieldKeyOf(code));
     }
 
     static std::unique_ptr<QTemporaryDir> dir;
@@ -192,12 +187,10 @@ TEST_F(FieldDefinitions, EveryMemberHasItsSectionWithReadableValues)
                 const QString sub = field + QStringLiteral("\\") + key;
                 EXPECT_EQ(value(fmt, sub, "subfield"), key);
                 EXPECT_EQ(value(fmt, sub, "update"), QStringLiteral("False"));
-                EXPECT_TRUE(QStringList({"R", "NR"}).contains(value(fmt, sub, "repeat")))
-                    << key.toStdString();
+                EXPECT_TRUE(QStringList({"R", "NR"}).contains(value(fmt, sub, "repeat"))) << key.toStdString();
                 if (format.marc21Layout) {
                     EXPECT_FALSE(value(fmt, sub, "cncaption").isEmpty()) << key.toStdString();
-                    EXPECT_EQ(value(fmt, sub, "caption"), value(fmt, sub, "cncaption"))
-                        << key.toStdString();
+                    EXPECT_EQ(value(fmt, sub, "caption"), value(fmt, sub, "cncaption")) << key.toStdString();
                     EXPECT_TRUE(hasChinese(value(fmt, sub, "caption"))) << key.toStdString();
                 }
             }
@@ -225,13 +218,13 @@ TEST_F(FieldDefinitions, FieldsCarryTheirSpecialHandling)
         {"usmarc", "\\245", "caption", "题名说明"},
         {"usmarc", "\\700", "authority_name", "100"},
         {"usmarc", "\\650", "guifan_attr", "subject"},
-        {"usmarc", "\\440", "field", "440"},          // obsolete, still read in old records
-        {"usmarc", "\\853", "field", "853"},          // known to the lint rules only
+        {"usmarc", "\\440", "field", "440"}, // obsolete, still read in old records
+        {"usmarc", "\\853", "field", "853"}, // known to the lint rules only
         {"usmarc", "\\099\\|a", "subfield", "|a"},
         {"cnmarc", "\\010\\|a", "specialflag", "A"},
         {"cnmarc", "\\100\\|a", "specialflag", "T"},
         {"cnmarc", "\\200\\|a", "specialflag", "P"},
-        {"cnmarc", "\\200\\|A1", "subfield", "|A1"},   // the pinyin companion
+        {"cnmarc", "\\200\\|A1", "subfield", "|A1"}, // the pinyin companion
         {"cnmarc", "\\200\\|f", "specialflag", "A"},
         {"cnmarc", "\\225\\|a", "specialflag", "P"},
         {"cnmarc", "\\701\\|A1", "subfield", "|A1"},
@@ -280,8 +273,7 @@ TEST_F(FieldDefinitions, RuleTotalsMatchTheirItems)
                 const QString sub = item + QStringLiteral("\\%1").arg(k);
                 const int rules = countedValues(fmt, sub, "position");
                 for (int t = 1; t <= rules; ++t) {
-                    EXPECT_TRUE(validPosition(numbered(fmt, sub, "position", t)))
-                        << sub.toStdString();
+                    EXPECT_TRUE(validPosition(numbered(fmt, sub, "position", t))) << sub.toStdString();
                     EXPECT_FALSE(numbered(fmt, sub, "value", t).isEmpty()) << sub.toStdString();
                 }
             }
@@ -306,7 +298,8 @@ TEST_F(FieldDefinitions, DateRulesFollowTheTypeOfDate)
         const QString item = QStringLiteral("\\bitcurvalue\\0");
         EXPECT_EQ(value(format, item, "type"), QStringLiteral("in"));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9|]*-[0-9-]+$"))
-                        .match(value(format, item, "identy")).hasMatch());
+                        .match(value(format, item, "identy"))
+                        .hasMatch());
         const int cases = countedEntries(format, item);
         EXPECT_GT(cases, 1);
         for (int k = 0; k < cases; ++k) {
@@ -328,15 +321,14 @@ TEST_F(FieldDefinitions, DateRulesFollowTheTypeOfDate)
 struct TemplateField
 {
     QString tag;
-    QString content;      // control fields only
-    QStringList codes;    // "|a" ...
+    QString content;   // control fields only
+    QStringList codes; // "|a" ...
 };
 
 QList<TemplateField> isoTemplateFields(const QByteArray& bytes, const QString& format)
 {
     Iso2709ReadStatus status;
-    const ColfieldPtr record =
-        readIso2709(QStringLiteral("ucs-2"), format, false, bytes.mid(2), &status);
+    const ColfieldPtr record = readIso2709(QStringLiteral("ucs-2"), format, false, bytes.mid(2), &status);
     EXPECT_TRUE(status.ok());
     QList<TemplateField> out;
     for (const FieldPtr& f : record->fields()) {
@@ -358,9 +350,8 @@ QList<TemplateField> entryTemplateFields(const QByteArray& bytes)
     for (const QString& entry : text.split(QChar(28), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(QLatin1Char(','));
         if (!parts.value(0).isEmpty())
-            out.append({parts.value(0),
-                        parts.value(1).isEmpty() ? parts.mid(2).join(QLatin1Char(',')) : QString(),
-                        {}});
+            out.append(
+                {parts.value(0), parts.value(1).isEmpty() ? parts.mid(2).join(QLatin1Char(',')) : QString(), {}});
         else if (!out.isEmpty())
             out.last().codes.append(parts.value(1));
     }
@@ -383,7 +374,8 @@ TEST_F(FieldDefinitions, TemplatesUseDefinedFieldsOnly)
         const QString fmt = QString(authority ? QStringLiteral("gf") : QString())
                             + (cn ? QStringLiteral("cnmarc") : QStringLiteral("usmarc"));
         const QList<TemplateField> fields = authority ? entryTemplateFields(bytes)
-            : isoTemplateFields(bytes, cn ? QStringLiteral("cnmarc") : QStringLiteral("usmarc"));
+                                                      : isoTemplateFields(bytes, cn ? QStringLiteral("cnmarc")
+                                                                                    : QStringLiteral("usmarc"));
         EXPECT_GT(fields.size(), 3);
         for (const TemplateField& f : fields) {
             EXPECT_TRUE(defines(fmt, f.tag)) << f.tag.toStdString();
@@ -403,13 +395,12 @@ TEST_F(FieldDefinitions, TemplatesUseDefinedFieldsOnly)
 // withdrawn from the format.
 TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined)
 {
-    const QSet<QString> expected = {
-        // local fields
-        "049", "096", "936", "970",
-        // fields withdrawn from the format
-        "004", "012", "021", "212", "241", "265", "350", "652",
-        // withdrawn subfields
-        "010 |o", "035 |i", "100 |h", "261 |c"};
+    const QSet<QString> expected = {// local fields
+                                    "049", "096", "936", "970",
+                                    // fields withdrawn from the format
+                                    "004", "012", "021", "212", "241", "265", "350", "652",
+                                    // withdrawn subfields
+                                    "010 |o", "035 |i", "100 |h", "261 |c"};
     Iso2709FileReader reader(QStringLiteral(SAMPLE_RECORDS), QStringLiteral("utf-8"));
     ASSERT_TRUE(reader.open());
     QSet<QString> undefined;
@@ -418,8 +409,7 @@ TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined
     int records = 0;
     while (reader.next(&bytes, &found)) {
         ++records;
-        const ColfieldPtr record = readIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"),
-                                               false, bytes);
+        const ColfieldPtr record = readIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), false, bytes);
         for (const FieldPtr& f : record->fields()) {
             if (!defines(QStringLiteral("usmarc"), f->id())) {
                 undefined.insert(f->id());
@@ -428,8 +418,7 @@ TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined
             if (f->indicator().isEmpty() || !f->subfields())
                 continue;
             for (int i = 1; i <= f->subfields()->count(); ++i) {
-                const QString reference =
-                    f->id() + QLatin1Char(' ') + f->subfields()->Item(i)->subid;
+                const QString reference = f->id() + QLatin1Char(' ') + f->subfields()->Item(i)->subid;
                 if (!defines(QStringLiteral("usmarc"), reference))
                     undefined.insert(reference);
             }
@@ -440,8 +429,7 @@ TEST_F(FieldDefinitions, SampleRecordsLeaveOnlyObsoleteAndLocalElementsUndefined
     QStringList listed(expected.begin(), expected.end());
     seen.sort();
     listed.sort();
-    EXPECT_EQ(seen.join(QLatin1Char(';')).toStdString(),
-              listed.join(QLatin1Char(';')).toStdString());
+    EXPECT_EQ(seen.join(QLatin1Char(';')).toStdString(), listed.join(QLatin1Char(';')).toStdString());
 }
 
 } // namespace

@@ -14,7 +14,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new testsup
 
 QImage shipped(const char* name)
 {
-    return QImage(QStringLiteral(QUILLON_PROGRAM_FOLDER) + QLatin1String(name)).convertToFormat(QImage::Format_ARGB32);
+    return QImage(QStringLiteral(QUILLON_PROGRAM_FOLDER) + QLatin1String(name))
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 TEST(ShippedIcons, ReadAsTheWindowsReadThem)

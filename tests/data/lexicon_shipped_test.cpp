@@ -30,8 +30,8 @@ std::string fileBytes(const std::string& name)
 struct LexiconLimits
 {
     const char* name;
-    std::size_t entries;  // fewer than this
-    std::size_t firsts;   // first characters, fewer than this
+    std::size_t entries; // fewer than this
+    std::size_t firsts;  // first characters, fewer than this
     std::size_t wordBytes;
 };
 
@@ -49,8 +49,7 @@ TEST(LexiconShipped, LexiconsKeepTheTableLimitsAndOrder)
         std::string previous;
         while (scanner.nextLexiconToken(&word) && scanner.nextLexiconToken(&tags)) {
             ++entries;
-            ASSERT_TRUE(word.size() >= 2 && word.size() % 2 == 0 && word.size() <= limits.wordBytes)
-                << utf8(word);
+            ASSERT_TRUE(word.size() >= 2 && word.size() % 2 == 0 && word.size() <= limits.wordBytes) << utf8(word);
             ASSERT_TRUE(!tags.empty() && tags.size() <= 16) << utf8(word);
             ASSERT_LE(previous, std::string(word)) << "not in byte order at " << utf8(word);
             previous = word;
@@ -73,7 +72,7 @@ TEST(LexiconShipped, RuleFilesKeepTheirRowLimitsAndOrder)
 {
     // Rows the library's tables hold, counting the slot the read at the end
     // of the file takes.
-    const RowLimits files[] = {{"pre.txt", 3, 18}, {"suf.txt", 3, 48}, {"maa.txt", 2, 698},
+    const RowLimits files[] = {{"pre.txt", 3, 18},    {"suf.txt", 3, 48},    {"maa.txt", 2, 698},
                                {"maabb.txt", 2, 298}, {"a_abb.txt", 1, 198}, {"aliab.txt", 1, 98}};
     for (const RowLimits& limits : files) {
         SCOPED_TRACE(limits.name);

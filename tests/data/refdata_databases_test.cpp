@@ -44,7 +44,10 @@ QStringList firstColumn(const QString& path, const QString& statement, const QVa
     return rows;
 }
 
-std::string joined(const QStringList& rows) { return rows.join(QStringLiteral(" | ")).toStdString(); }
+std::string joined(const QStringList& rows)
+{
+    return rows.join(QStringLiteral(" | ")).toStdString();
+}
 
 struct SpotRow
 {
@@ -70,7 +73,8 @@ TEST(RefdataDatabases, SpotRowsCarryTheDeliveredValues)
         {kPinyin, "SELECT py FROM word WHERE zw = ?", "绿色", {"lv se"}},
     };
     for (const SpotRow& c : cases) {
-        const QStringList rows = firstColumn(c.database, QString::fromUtf8(c.statement), {QString::fromUtf8(c.value)});
+        const QStringList rows = firstColumn(c.database, QString::fromUtf8(c.statement),
+                                             {QString::fromUtf8(c.value)});
         SCOPED_TRACE(std::string(c.statement) + " " + c.value + ": " + joined(rows));
         ASSERT_GE(rows.size(), c.leading.size());
         EXPECT_EQ(rows.mid(0, c.leading.size()), c.leading);
@@ -89,8 +93,8 @@ TEST(RefdataDatabases, TablesHaveTheColumnsTheReadersQuery)
         {kPinyin, {"cell", "zw", "py"}},
     };
     for (const auto& [database, columns] : tables) {
-        const QStringList names =
-            firstColumn(database, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {columns.first()});
+        const QStringList names = firstColumn(database, QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                              {columns.first()});
         EXPECT_EQ(names, columns.mid(1)) << columns.first().toStdString();
     }
     // Publisher prefixes and library codes are the users' own.
@@ -106,9 +110,10 @@ TEST(RefdataDatabases, TablesHaveTheColumnsTheReadersQuery)
 // the division list ("市", "县", "市辖区") in its place.
 TEST(RefdataDatabases, EveryPlaceRowNamesAPlace)
 {
-    EXPECT_EQ(firstColumn(kReference, QStringLiteral(
-                  "SELECT cbdcode || ' ' || cbd FROM Table_cbd WHERE length(cbd) < 2 "
-                  "OR cbd LIKE '%辖%' OR cbd IN ('市', '县', '区') OR cbd LIKE '%行政区划'")),
+    EXPECT_EQ(firstColumn(kReference,
+                          QStringLiteral(
+                              "SELECT cbdcode || ' ' || cbd FROM Table_cbd WHERE length(cbd) < 2 "
+                              "OR cbd LIKE '%辖%' OR cbd IN ('市', '县', '区') OR cbd LIKE '%行政区划'")),
               QStringList());
 }
 
@@ -171,8 +176,9 @@ QString listFault(const QString& selValue, int width)
 
 TEST(RefdataDatabases, EveryEditorPositionHasAValueRow)
 {
-    const QString statement = QStringLiteral("SELECT coalesce(sel_value, '') || char(9) || scope FROM specialfield "
-                                             "WHERE field = ? AND position = ?");
+    const QString statement = QStringLiteral(
+        "SELECT coalesce(sel_value, '') || char(9) || scope FROM specialfield "
+        "WHERE field = ? AND position = ?");
     for (const auto& [field, positions] : kEditorPositions) {
         for (const QString& position : QString::fromLatin1(positions).split(QLatin1Char(' '))) {
             SCOPED_TRACE(std::string(field) + " (" + position.toStdString() + ")");
@@ -239,8 +245,8 @@ TEST(Mkrefdb, RefusesBrokenTablesAndWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         QTemporaryDir dir;
-        const MkrefdbRun run =
-            runMkrefdb(dir, {{QStringLiteral("word.tsv"), kWordTable}, {QString::fromLatin1(c.name), c.bytes}});
+        const MkrefdbRun run = runMkrefdb(dir, {{QStringLiteral("word.tsv"), kWordTable},
+                                                {QString::fromLatin1(c.name), c.bytes}});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << run.errors.toStdString();
         EXPECT_FALSE(run.wroteDatabase);
@@ -248,7 +254,8 @@ TEST(Mkrefdb, RefusesBrokenTablesAndWritesNothing)
     QTemporaryDir dir;
     const MkrefdbRun missing = runMkrefdb(dir, {{QStringLiteral("word.tsv"), kWordTable}});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.errors.contains(QStringLiteral("no file gives the table cell"))) << missing.errors.toStdString();
+    EXPECT_TRUE(missing.errors.contains(QStringLiteral("no file gives the table cell")))
+        << missing.errors.toStdString();
     EXPECT_FALSE(missing.wroteDatabase);
 }
 
@@ -256,7 +263,8 @@ TEST(Mkrefdb, KeepsTheOrderOfReadingsAndEmptyCellsAsNull)
 {
     QTemporaryDir dir;
     const MkrefdbRun run = runMkrefdb(dir, {{QStringLiteral("word.tsv"), kWordTable},
-                                            {QStringLiteral("cell.tsv"), "zw\tpy\n行\txing\n乐\tle\n行\thang\n乐\tyue\n空\t\n"}});
+                                            {QStringLiteral("cell.tsv"),
+                                             "zw\tpy\n行\txing\n乐\tle\n行\thang\n乐\tyue\n空\t\n"}});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QString out = dir.filePath(QStringLiteral("out.mdb"));
     EXPECT_EQ(firstColumn(out, QStringLiteral("SELECT py FROM cell WHERE zw = ?"), {QStringLiteral("行")}),

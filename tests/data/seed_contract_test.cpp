@@ -247,9 +247,11 @@ TEST_F(SeedContract, DisplayRulesSplitAsTheResultListReadsThem)
 TEST_F(SeedContract, AttributeLabelsGiveBib1Values)
 {
     // The relation labels the attribute dialog shows as symbols.
-    const QList<std::pair<const char*, const char*>> relations = {
-        {"less than", "1"}, {"less than or equal", "2"}, {"equal", "3"},
-        {"greater or equal", "4"}, {"not equal", "6"}};
+    const QList<std::pair<const char*, const char*>> relations = {{"less than", "1"},
+                                                                  {"less than or equal", "2"},
+                                                                  {"equal", "3"},
+                                                                  {"greater or equal", "4"},
+                                                                  {"not equal", "6"}};
     for (const auto& [label, value] : relations)
         EXPECT_EQ(read(QStringLiteral("relation"), QString::fromUtf8(label)), QString::fromUtf8(value)) << label;
     static const QRegularExpression kNumber(QStringLiteral("^\\d+$"));
@@ -287,7 +289,8 @@ TEST_F(SeedContract, SpecialCharacterSetsHaveTheirCharacters)
 
 TEST_F(SeedContract, ReplacementListsAreWellFormed)
 {
-    const QStringList flat = read(QStringLiteral("SpecialRep"), QStringLiteral("CharList")).split(QLatin1Char(','));
+    const QStringList flat =
+        read(QStringLiteral("SpecialRep"), QStringLiteral("CharList")).split(QLatin1Char(','));
     EXPECT_EQ(read(QStringLiteral("SpecialRep"), QStringLiteral("RepList")).split(QLatin1Char(',')).size(),
               flat.size());
     const platform::SettingPairs blocks = section(QStringLiteral("SpecialRep\\Member"));
@@ -342,8 +345,8 @@ TEST_F(SeedContract, HostsAreCompleteAndTargetsAreLeftToTheLibrary)
     ASSERT_FALSE(defaults.isEmpty());
     for (const QString& host : defaults) {
         EXPECT_TRUE(hosts.contains(host)) << qPrintable(host);
-        const QStringList own = read(QStringLiteral("Hosts\\") + host, QStringLiteral("database"))
-                                    .split(QLatin1Char(','));
+        const QStringList own =
+            read(QStringLiteral("Hosts\\") + host, QStringLiteral("database")).split(QLatin1Char(','));
         const QStringList chosen = names(QStringLiteral("searchhost\\") + host);
         EXPECT_FALSE(chosen.isEmpty()) << qPrintable(host);
         for (const QString& db : chosen)
@@ -367,32 +370,46 @@ TEST_F(SeedContract, InstallationValuesAreTheOnesTheirReadersTake)
     const auto is = [](const char* text) {
         return [want = QString::fromUtf8(text)](const QString& v) { return v == want; };
     };
-    const auto boolean = [](const QString& v) { return v == QLatin1String("True") || v == QLatin1String("False"); };
+    const auto boolean = [](const QString& v) {
+        return v == QLatin1String("True") || v == QLatin1String("False");
+    };
     // Relative, so that the editor finds the template in the program folder.
     const auto relativePath = [](const QString& v) {
         return !v.isEmpty() && !QDir::isAbsolutePath(v) && v.startsWith(QStringLiteral("module\\"));
     };
     const QList<Check> checks = {
-        {"checkmarc", "necessary", is("true")}, {"checkmarc", "field", is("true")},
-        {"checkmarc", "value", is("true")}, {"checkmarc", "bitlimit", is("true")},
+        {"checkmarc", "necessary", is("true")},
+        {"checkmarc", "field", is("true")},
+        {"checkmarc", "value", is("true")},
+        {"checkmarc", "bitlimit", is("true")},
         {"checkmarc", "fieldlimit", is("true")},
-        {"colorset", "unmodifycolor", is("16631739")}, {"colorset", "addcolor", is("16777215")},
-        {"colorset", "updatecolor", is("16777215")}, {"colorset", "zdcolor", is("12632256")},
-        {"colorset", "allbackcolor", is("14671839")}, {"colorset", "allforecolor", is("0")},
-        {"colorset", "selbackcolor", is("16776960")}, {"colorset", "errorcolor", is("16777215")},
+        {"colorset", "unmodifycolor", is("16631739")},
+        {"colorset", "addcolor", is("16777215")},
+        {"colorset", "updatecolor", is("16777215")},
+        {"colorset", "zdcolor", is("12632256")},
+        {"colorset", "allbackcolor", is("14671839")},
+        {"colorset", "allforecolor", is("0")},
+        {"colorset", "selbackcolor", is("16776960")},
+        {"colorset", "errorcolor", is("16777215")},
         {"colorset", "warncolor", is("16777215")},
         {"defaultmodule\\defaultmodule", "Filename", is("module\\cnbk0.cmu")},
         {"defaultmodule\\gfdefaultmodule", "filename", is("module\\gfus.ugl")},
         {"defaultmodule\\gfusmarc", "Filename", relativePath},
         {"defaultmodule\\gfcnmarc", "Filename", relativePath},
         {"loadtype", "loadtype", is("1")},
-        {"defaultcolheight", "FixPromptColumn", boolean}, {"defaultcolheight", "FixTextColumn", boolean},
-        {"uploadtarget", "defaulthost1", boolean}, {"uploadtarget", "localehost", boolean},
+        {"defaultcolheight", "FixPromptColumn", boolean},
+        {"defaultcolheight", "FixTextColumn", boolean},
+        {"uploadtarget", "defaulthost1", boolean},
+        {"uploadtarget", "localehost", boolean},
         {"uploadtarget", "localedb", boolean},
         {"uploadtarget", "localetarget",
-         [](const QString& v) { return v.isEmpty() || v == QLatin1String("file") || v == QLatin1String("server"); }},
+         [](const QString& v) {
+             return v.isEmpty() || v == QLatin1String("file") || v == QLatin1String("server");
+         }},
         {"uploadtarget", "defaultlan",
-         [](const QString& v) { return QStringList{"GBK", "ucs-2", "utf-8"}.contains(v); }},
+         [](const QString& v) {
+             return QStringList{"GBK", "ucs-2", "utf-8"}.contains(v);
+         }},
         {"treat920", "del920", is("False")},
     };
     for (const Check& check : checks) {

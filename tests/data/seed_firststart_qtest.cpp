@@ -98,7 +98,8 @@ Start SeedFirstStartTest::start()
     if (!child.waitForFinished(kChildWaitMs) || child.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = child.exitCode();
-    result.messages = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    result.messages =
+        QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return result;
 }
 

@@ -65,7 +65,8 @@ void BM_MadeUpSeed100000(benchmark::State& state)
     QTemporaryDir program;
     QDir().mkpath(program.filePath(shell::SeedImport::kFolder));
     QString text = QStringLiteral("Windows Registry Editor Version 5.00\n");
-    const QString root = QStringLiteral("[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\f");
+    const QString root = QStringLiteral(
+        "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\f");
     for (int field = 0; field < 2000; ++field) {
         for (int sub = 0; sub < 10; ++sub) {
             text += QStringLiteral("%1\\%2\\s%3]\n").arg(root).arg(field).arg(sub);

@@ -44,8 +44,8 @@ private:
 struct FieldSpec
 {
     const char* tag;
-    const char* indicator;   // "" for a control field
-    const char* content;     // text form ("|a..."); a control field's data
+    const char* indicator; // "" for a control field
+    const char* content;   // text form ("|a..."); a control field's data
 };
 
 inline ColfieldPtr makeRecord(const QString& format, std::initializer_list<FieldSpec> fields)
@@ -56,8 +56,7 @@ inline ColfieldPtr makeRecord(const QString& format, std::initializer_list<Field
     for (const FieldSpec& f : fields) {
         const QString tag = QString::fromUtf8(f.tag);
         const QString content = QString::fromUtf8(f.content);
-        record->append(tag, QString::fromUtf8(f.indicator), content, format,
-                       QStringLiteral("nothing"));
+        record->append(tag, QString::fromUtf8(f.indicator), content, format, QStringLiteral("nothing"));
     }
     return record;
 }

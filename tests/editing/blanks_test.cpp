@@ -11,14 +11,20 @@ namespace {
 
 TEST(Blanks, TrimByFlag)
 {
-    struct Case { const char* flag; const char* result; bool keepsLeading; };
+    struct Case
+    {
+        const char* flag;
+        const char* result;
+        bool keepsLeading;
+    };
     const Case cases[] = {
         {"T", "  a b  ", true}, {"B", "  a b", true}, {"H", "a b  ", false},
-        {"P", "a b  ", false}, {"", "a b  ", false},
+        {"P", "a b  ", false},  {"", "a b  ", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editing::trimByFlag(QStringLiteral("  a b  "), QString::fromUtf8(c.flag)),
-                  QString::fromUtf8(c.result)) << c.flag;
+                  QString::fromUtf8(c.result))
+            << c.flag;
         EXPECT_EQ(editing::keepsBlanks(QString::fromUtf8(c.flag)), c.keepsLeading) << c.flag;
     }
     // A control number keeps its form.

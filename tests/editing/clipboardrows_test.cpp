@@ -11,8 +11,7 @@
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 QString joined(const QList<QStringList>& rows)
 {
@@ -28,8 +27,8 @@ TEST(ClipboardRows, FieldRowsWithTheirSubfields)
     grid.addRow({QStringLiteral("*"), QStringLiteral("编目字段")});
     grid.addRow({QString(), QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("1_"), QString(),
                  QStringLiteral("|a书名|b专著"), QStringLiteral("add")});
-    grid.addRow({QString(), QStringLiteral("正题名"), QString(), QString(), QStringLiteral("|a"),
-                 QStringLiteral("书名")});
+    grid.addRow(
+        {QString(), QStringLiteral("正题名"), QString(), QString(), QStringLiteral("|a"), QStringLiteral("书名")});
     grid.addRow({QString(), QStringLiteral("一般资料标识"), QString(), QString(), QStringLiteral("|b"),
                  QStringLiteral("专著")});
     grid.addRow({QString(), QStringLiteral("个人名称"), QStringLiteral("701"), QStringLiteral("__"), QString(),
@@ -37,7 +36,13 @@ TEST(ClipboardRows, FieldRowsWithTheirSubfields)
     grid.addRow({QString(), QStringLiteral("附注"), QStringLiteral("300"), QStringLiteral("  "), QString(),
                  QStringLiteral("|a附注")});
 
-    struct Case { const char* name; int first; int offset; const char* rows; };
+    struct Case
+    {
+        const char* name;
+        int first;
+        int offset;
+        const char* rows;
+    };
     const Case cases[] = {
         {"a field and its two subfields", 1, 2,
          "题名/200/1 //|a书名|b专著;正题名///|a/书名;一般资料标识///|b/专著"},
@@ -55,16 +60,22 @@ TEST(ClipboardRows, TheLeaderAndTheRecordRowAreNeverOnTheClipboard)
 {
     using platform::KeyedTreeModel;
     KeyedTreeModel tree;
-    platform::TreeNode* root = tree.add(nullptr, KeyedTreeModel::Relation::Last, QStringLiteral("u1"), QStringLiteral("记录"));
+    platform::TreeNode* root = tree.add(nullptr, KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
+                                        QStringLiteral("记录"));
     tree.setTag(root, QStringLiteral(" "));
-    struct Case { const char* tag; bool field; bool taken; };
+    struct Case
+    {
+        const char* tag;
+        bool field;
+        bool taken;
+    };
     const Case cases[] = {{"000", true, false}, {"001", true, true}, {"200", true, true}, {"|a", false, true}};
     platform::TreeNode* field = nullptr;
     int id = 2;
     for (const Case& c : cases) {
         platform::TreeNode* parent = c.field ? root : field;
-        platform::TreeNode* node = tree.add(parent, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(id++),
-                                            QString::fromUtf8(c.tag));
+        platform::TreeNode* node = tree.add(parent, KeyedTreeModel::Relation::Child,
+                                            QStringLiteral("u%1").arg(id++), QString::fromUtf8(c.tag));
         tree.setTag(node, QString::fromUtf8(c.tag));
         if (c.field)
             field = node;

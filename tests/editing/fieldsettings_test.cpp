@@ -9,8 +9,7 @@
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 QString joined(const editing::FieldSettings& settings)
 {
@@ -24,26 +23,32 @@ TEST(FieldSettingsRule, ValuesThenProblem)
 {
     editortest::SettingsFixture fixture;
     const platform::SettingsStore& settings = fixture.store;
-    ASSERT_TRUE(fixture.configure(QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nrepeat=NR\ncaption=题名\n"
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nrepeat=NR\ncaption=正题名\n"
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|A1]\ncaption=正题名汉语拼音\n"
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\n")));
+    ASSERT_TRUE(fixture.configure(
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nrepeat=NR\ncaption=题名\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nrepeat=NR\ncaption=正题名\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|A1]\ncaption=正题名汉语拼音\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\n")));
 
-    struct Case { const char* format; const char* tag; const char* code; const char* expected; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* code;
+        const char* expected;
+    };
     const Case cases[] = {
         {"cnmarc", "200", "", "repeat=NR;caption=题名;problem=0"},
         {"cnmarc", "200", "|a", "repeat=NR;caption=正题名;problem=0"},
-        {"cnmarc", "200", "|A", "caption=正题名汉语拼音;problem=0"},     // upper case reads "|A1"
+        {"cnmarc", "200", "|A", "caption=正题名汉语拼音;problem=0"}, // upper case reads "|A1"
         {"cnmarc", "200", "|b", "problem=1"},
-        {"cnmarc", "300", "", "problem=1"},                              // a section without values
+        {"cnmarc", "300", "", "problem=1"}, // a section without values
         {"cnmarc", "999", "", "problem=1"},
         {"usmarc", "200", "", "problem=1"},
         {"", "200", "", "problem=1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(joined(editing::readfieldsettings(settings, QString::fromUtf8(c.format),
-                                                   QString::fromUtf8(c.tag), QString::fromUtf8(c.code))),
+                                                    QString::fromUtf8(c.tag), QString::fromUtf8(c.code))),
                   QString::fromUtf8(c.expected))
             << c.format << ' ' << c.tag << ' ' << c.code;
     }

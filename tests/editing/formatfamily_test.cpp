@@ -10,14 +10,17 @@ namespace {
 
 TEST(FormatFamily, FourNamesAndTheirFamilies)
 {
-    struct Case { const char* format; const char* family; bool authority; bool known; };
+    struct Case
+    {
+        const char* format;
+        const char* family;
+        bool authority;
+        bool known;
+    };
     const Case cases[] = {
-        {"usmarc", "usmarc", false, true},
-        {"cnmarc", "cnmarc", false, true},
-        {"gfusmarc", "usmarc", true, true},
-        {"gfcnmarc", "cnmarc", true, true},
-        {"gfother", "gfother", false, false},
-        {"", "", false, false},
+        {"usmarc", "usmarc", false, true},    {"cnmarc", "cnmarc", false, true},
+        {"gfusmarc", "usmarc", true, true},   {"gfcnmarc", "cnmarc", true, true},
+        {"gfother", "gfother", false, false}, {"", "", false, false},
     };
     for (const Case& c : cases) {
         const editing::FormatFamily f = editing::formatfamily(QString::fromUtf8(c.format));
@@ -29,16 +32,23 @@ TEST(FormatFamily, FourNamesAndTheirFamilies)
 
 TEST(FormatFamily, BlockRuleAndGroups)
 {
-    struct Case { const char* format; const char* tag; const char* other; bool byBlock; bool same; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* other;
+        bool byBlock;
+        bool same;
+    };
     const Case cases[] = {
         {"usmarc", "100", "110", true, true},
         {"usmarc", "020", "022", false, false},
         {"gfusmarc", "700", "710", true, true},
-        {"cnmarc", "100", "101", false, false},    // CNMARC counts 1XX by tag
+        {"cnmarc", "100", "101", false, false}, // CNMARC counts 1XX by tag
         {"cnmarc", "200", "210", true, true},
         {"gfcnmarc", "200", "210", true, true},
         {"gfcnmarc", "100", "100", false, true},
-        {"other", "700", "710", false, false},     // an unknown format counts by tag
+        {"other", "700", "710", false, false}, // an unknown format counts by tag
         {"usmarc", "", "", false, true},
     };
     for (const Case& c : cases) {
@@ -51,16 +61,27 @@ TEST(FormatFamily, BlockRuleAndGroups)
 
 TEST(FormatFamily, LinkingFieldDelimiter)
 {
-    struct Case { const char* format; const char* tag; const char* delimiter; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* delimiter;
+    };
     const Case cases[] = {
-        {"cnmarc", "410", "|1"}, {"cnmarc", "461", "|1"}, {"cnmarc", "604", "|1"},
-        {"cnmarc", "605", "|"}, {"usmarc", "410", "|"}, {"gfusmarc", "604", "|"},
+        {"cnmarc", "410", "|1"},
+        {"cnmarc", "461", "|1"},
+        {"cnmarc", "604", "|1"},
+        {"cnmarc", "605", "|"},
+        {"usmarc", "410", "|"},
+        {"gfusmarc", "604", "|"},
         // An authority record's 4XX is a see-from field, read and written with no field embedded.
-        {"gfcnmarc", "461", "|"}, {"gfcnmarc", "400", "|"},
+        {"gfcnmarc", "461", "|"},
+        {"gfcnmarc", "400", "|"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editing::subfielddelimiter(QString::fromUtf8(c.format), QString::fromUtf8(c.tag)),
-                  QString::fromUtf8(c.delimiter)) << c.format << ' ' << c.tag;
+                  QString::fromUtf8(c.delimiter))
+            << c.format << ' ' << c.tag;
 }
 
 } // namespace

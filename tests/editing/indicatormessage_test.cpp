@@ -9,24 +9,29 @@
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 TEST(IndicatorMessage, RulesOfEachPositionUnderTheTag)
 {
     editortest::SettingsFixture fixture;
     const platform::SettingsStore& settings = fixture.store;
-    ASSERT_TRUE(fixture.configure(QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nindicator1=0-1\nindicator2=UN\n"
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\700]\nindicator2=0,1\n"
-        "[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nindicator1=0,1,3\nindicator2=UN\n")));
+    ASSERT_TRUE(fixture.configure(
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nindicator1=0-1\nindicator2=UN\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\700]\nindicator2=0,1\n"
+                       "[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nindicator1=0,1,3\nindicator2=UN\n")));
 
-    struct Case { const char* format; const char* tag; const char* first; const char* second; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* first;
+        const char* second;
+    };
     const Case cases[] = {
         {"cnmarc", "200", "0-1", "UN"},
-        {"cnmarc", "700", "", "0,1"},       // a position without a rule says so with nothing
+        {"cnmarc", "700", "", "0,1"}, // a position without a rule says so with nothing
         {"usmarc", "100", "0,1,3", "UN"},
-        {"usmarc", "200", "", ""},          // another format's definition is not read
+        {"usmarc", "200", "", ""}, // another format's definition is not read
         {"cnmarc", "999", "", ""},
     };
     for (const Case& c : cases) {

@@ -12,20 +12,20 @@ namespace {
 TEST(NewIndicators, ByTagDefinitionAndGivenPair)
 {
     editortest::SettingsFixture fixture;
-    ASSERT_TRUE(fixture.configure(QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\gfusmarc\\400]\nnosubfieldflag=\n"
-        "[QuillcatClient\\myapp\\configuration\\gfusmarc\\880]\nnosubfieldflag=True\n")));
-    struct Case { const char* tag; const char* given; const char* indicators; };
+    ASSERT_TRUE(fixture.configure(
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\gfusmarc\\400]\nnosubfieldflag=\n"
+                       "[QuillcatClient\\myapp\\configuration\\gfusmarc\\880]\nnosubfieldflag=True\n")));
+    struct Case
+    {
+        const char* tag;
+        const char* given;
+        const char* indicators;
+    };
     const Case cases[] = {
-        {"400", "1 ", "1 "},
-        {"400", " 0", " 0"},
-        {"400", "1", "  "},         // no pair given: blanks
-        {"400", "", "  "},
-        {"880", "", ""},            // defined without subfields
-        {"880", "10", "10"},
-        {"008", "10", ""},          // a control field never takes any
-        {"000", "  ", ""},
-        {"001", "", ""},
+        {"400", "1 ", "1 "}, {"400", " 0", " 0"}, {"400", "1", "  "}, // no pair given: blanks
+        {"400", "", "  "},   {"880", "", ""},                         // defined without subfields
+        {"880", "10", "10"}, {"008", "10", ""},                       // a control field never takes any
+        {"000", "  ", ""},   {"001", "", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editing::newfieldindicators(fixture.store, QStringLiteral("gfusmarc"), QString::fromUtf8(c.tag),

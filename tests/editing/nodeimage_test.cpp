@@ -14,29 +14,33 @@ using platform::KeyedTreeModel;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 TEST(NodeImage, AddedAndChangedNodesAndTheirFields)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
-        bool onSubfield;        // the call is for the subfield node, else for the field node
+        bool onSubfield; // the call is for the subfield node, else for the field node
         editing::RowKind kind;
         editing::RowStatus status;
-        const char* fieldBefore; const char* subfieldBefore;
-        const char* fieldAfter; const char* subfieldAfter;
+        const char* fieldBefore;
+        const char* subfieldBefore;
+        const char* fieldAfter;
+        const char* subfieldAfter;
     };
     const Case cases[] = {
         {"new field", false, RowKind::Field, RowStatus::Added, "closed", "closed", "add", "closed"},
         {"changed field", false, RowKind::Field, RowStatus::Updated, "open", "closed", "update", "closed"},
         {"a new field stays new", false, RowKind::Field, RowStatus::Updated, "add", "closed", "add", "closed"},
-        {"a changed field marked new", false, RowKind::Field, RowStatus::Added, "update", "closed", "add", "closed"},
+        {"a changed field marked new", false, RowKind::Field, RowStatus::Added, "update", "closed", "add",
+         "closed"},
         {"another status", false, RowKind::Field, RowStatus::Unmodified, "closed", "closed", "closed", "closed"},
         {"new subfield", true, RowKind::Subfield, RowStatus::Added, "closed", "closed", "update", "add"},
         {"changed subfield", true, RowKind::Subfield, RowStatus::Updated, "closed", "closed", "update", "update"},
         {"in a new field", true, RowKind::Subfield, RowStatus::Updated, "add", "add", "add", "add"},
-        {"another status still changes the field", true, RowKind::Subfield, RowStatus::Unmodified, "closed", "closed", "update", "closed"},
+        {"another status still changes the field", true, RowKind::Subfield, RowStatus::Unmodified, "closed",
+         "closed", "update", "closed"},
         {"the record row", false, RowKind::Record, RowStatus::Added, "closed", "closed", "closed", "closed"},
     };
     for (const Case& c : cases) {
@@ -54,7 +58,7 @@ TEST(NodeImage, AddedAndChangedNodesAndTheirFields)
         EXPECT_EQ(root->image().toString(), QStringLiteral("closed"));
     }
     KeyedTreeModel tree;
-    editing::setnodeimage(tree, nullptr, RowKind::Field, RowStatus::Added);     // no node: nothing to mark
+    editing::setnodeimage(tree, nullptr, RowKind::Field, RowStatus::Added); // no node: nothing to mark
 }
 
 } // namespace

@@ -26,8 +26,7 @@ using editing::ItemId;
 using editing::RecordDocument;
 namespace texts = editing::texts;
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 // Definitions as a table: the tags below are defined, 100 and 245 do not
 // repeat, codes a, b, c, x are defined everywhere and $b does not repeat;
@@ -44,7 +43,10 @@ public:
     {
         return QStringList{"|a", "|b", "|c", "|x"}.contains(code);
     }
-    bool subfieldRepeatable(const QString&, const QString& code) const override { return code != QLatin1String("|b"); }
+    bool subfieldRepeatable(const QString&, const QString& code) const override
+    {
+        return code != QLatin1String("|b");
+    }
     editing::IndicatorAnswer indicators(const QString&, const QString& value) const override
     {
         for (QChar c : value) {
@@ -84,15 +86,14 @@ const char* const kLeader = "00878cam a2200229 i 4500";
 
 ColfieldPtr sample()
 {
-    return editortest::makeRecord(QStringLiteral("usmarc"),
-                                  {{"000", "", kLeader},
-                                   {"001", "", "ocm123"},
-                                   {"020", "  ", "|a9787000000001"},
-                                   {"100", "1 ", "|aSmith"},
-                                   {"245", "10", "|aTitle|bOther"},
-                                   {"500", "  ", "|aFirst note"},
-                                   {"500", "  ", "|aSecond note"},
-                                   {"650", " 0", "|aTopic|xSub"}});
+    return editortest::makeRecord(QStringLiteral("usmarc"), {{"000", "", kLeader},
+                                                             {"001", "", "ocm123"},
+                                                             {"020", "  ", "|a9787000000001"},
+                                                             {"100", "1 ", "|aSmith"},
+                                                             {"245", "10", "|aTitle|bOther"},
+                                                             {"500", "  ", "|aFirst note"},
+                                                             {"500", "  ", "|aSecond note"},
+                                                             {"650", " 0", "|aTopic|xSub"}});
 }
 
 // The record as lines "tag|indicators|content", a data field's content from its subfields.
@@ -151,9 +152,9 @@ struct OperationCase
 {
     const char* name;
     std::function<EditResult(Doc&)> run;
-    int message;            // refused: the entry, else 0
-    const char* text;       // refused: the text, else ""
-    const char* changed;    // accepted: the line the record then holds ("" for a removal)
+    int message;         // refused: the entry, else 0
+    const char* text;    // refused: the text, else ""
+    const char* changed; // accepted: the line the record then holds ("" for a removal)
 };
 
 TEST(RecordDocument, EachOperationAcceptedOrRefusedWithTheWindowsMessage)
@@ -161,63 +162,67 @@ TEST(RecordDocument, EachOperationAcceptedOrRefusedWithTheWindowsMessage)
     const OperationCase cases[] = {
         {"subfield data", [](Doc& d) { return d.doc.setSubfieldData(d.sub("245", 1), QStringLiteral("  New")); },
          0, "", "245|10|[|a]New[|b]Other"},
-        {"subfield code", [](Doc& d) { return d.doc.setSubfieldCode(d.sub("245", 2), QStringLiteral("c")); },
-         0, "", "245|10|[|a]Title[|c]Other"},
+        {"subfield code", [](Doc& d) { return d.doc.setSubfieldCode(d.sub("245", 2), QStringLiteral("c")); }, 0,
+         "", "245|10|[|a]Title[|c]Other"},
         {"undefined code", [](Doc& d) { return d.doc.setSubfieldCode(d.sub("245", 2), QStringLiteral("z")); },
          texts::kNoSubfieldDefinition, "", ""},
-        {"indicators", [](Doc& d) { return d.doc.setIndicators(d.field("650"), QStringLiteral("_7")); },
-         0, "", "650| 7|[|a]Topic[|x]Sub"},
-        {"bad indicators", [](Doc& d) { return d.doc.setIndicators(d.field("650"), QStringLiteral("x")); },
-         0, "指示符有误", ""},
-        {"control field indicators", [](Doc& d) { return d.doc.setIndicators(d.field("001"), QStringLiteral("1")); },
-         0, "", ""},
-        {"control data", [](Doc& d) { return d.doc.setControlData(d.field("001"), QStringLiteral("ocm9 |9")); },
-         0, "", "001||ocm9 |9"},
-        {"leader", [](Doc& d) { return d.doc.setLeader(QStringLiteral("00900nam a2200241 i 4500")); },
-         0, "", "000||00900nam a2200241 i 4500"},
+        {"indicators", [](Doc& d) { return d.doc.setIndicators(d.field("650"), QStringLiteral("_7")); }, 0, "",
+         "650| 7|[|a]Topic[|x]Sub"},
+        {"bad indicators", [](Doc& d) { return d.doc.setIndicators(d.field("650"), QStringLiteral("x")); }, 0,
+         "指示符有误", ""},
+        {"control field indicators",
+         [](Doc& d) { return d.doc.setIndicators(d.field("001"), QStringLiteral("1")); }, 0, "", ""},
+        {"control data", [](Doc& d) { return d.doc.setControlData(d.field("001"), QStringLiteral("ocm9 |9")); }, 0,
+         "", "001||ocm9 |9"},
+        {"leader", [](Doc& d) { return d.doc.setLeader(QStringLiteral("00900nam a2200241 i 4500")); }, 0, "",
+         "000||00900nam a2200241 i 4500"},
         {"leader not ASCII", [](Doc& d) { return d.doc.setLeader(QStringLiteral("00900nam 中2200241 i 4500")); },
          0, "头标只能输入ASCII字符", ""},
-        {"field text", [](Doc& d) { return d.doc.setFieldText(d.field("500"), QStringLiteral("|aOne|bTwo")); },
-         0, "", "500|  |[|a]One[|b]Two"},
-        {"field text without a code", [](Doc& d) { return d.doc.setFieldText(d.field("500"), QStringLiteral("One")); },
+        {"field text", [](Doc& d) { return d.doc.setFieldText(d.field("500"), QStringLiteral("|aOne|bTwo")); }, 0,
+         "", "500|  |[|a]One[|b]Two"},
+        {"field text without a code",
+         [](Doc& d) { return d.doc.setFieldText(d.field("500"), QStringLiteral("One")); },
          texts::kTypeSubfieldMark, "", ""},
-        {"retag", [](Doc& d) { return d.doc.retag(d.field("500", 2), QStringLiteral("700")); },
-         0, "", "700|  |[|a]Second note"},
+        {"retag", [](Doc& d) { return d.doc.retag(d.field("500", 2), QStringLiteral("700")); }, 0, "",
+         "700|  |[|a]Second note"},
         {"retag undefined", [](Doc& d) { return d.doc.retag(d.field("500"), QStringLiteral("200")); },
          texts::kNoFieldDefinition, "", ""},
-        {"retag to a 099", [](Doc& d) { return d.doc.retag(d.field("500"), QStringLiteral("099")); },
-         0, "不可添加099字段!", ""},
+        {"retag to a 099", [](Doc& d) { return d.doc.retag(d.field("500"), QStringLiteral("099")); }, 0,
+         "不可添加099字段!", ""},
         {"retag to a second 245", [](Doc& d) { return d.doc.retag(d.field("500"), QStringLiteral("245")); },
          texts::kRepeatedField, "", ""},
-        {"retag the leader", [](Doc& d) { return d.doc.retag(d.field("000"), QStringLiteral("500")); },
-         0, "头标的字段号不能修改", ""},
-        {"insert field", [](Doc& d) { return d.doc.insertField("856", "4 ", "|ahttp://x"); },
-         0, "", "856|4 |[|a]http://x"},
+        {"retag the leader", [](Doc& d) { return d.doc.retag(d.field("000"), QStringLiteral("500")); }, 0,
+         "头标的字段号不能修改", ""},
+        {"insert field", [](Doc& d) { return d.doc.insertField("856", "4 ", "|ahttp://x"); }, 0, "",
+         "856|4 |[|a]http://x"},
         {"insert a second 100", [](Doc& d) { return d.doc.insertField("100", "1 ", "|aOther"); },
          texts::kRepeatedField, "", ""},
-        {"insert subfield", [](Doc& d) { return d.doc.insertSubfield(d.field("650"), d.sub("650", 2), "c", "Mid"); },
-         0, "", "650| 0|[|a]Topic[|c]Mid[|x]Sub"},
+        {"insert subfield",
+         [](Doc& d) { return d.doc.insertSubfield(d.field("650"), d.sub("650", 2), "c", "Mid"); }, 0, "",
+         "650| 0|[|a]Topic[|c]Mid[|x]Sub"},
         {"subfield into a control field", [](Doc& d) { return d.doc.insertSubfield(d.field("001"), 0, "a", "x"); },
          texts::kNoSubfieldsHere, "", ""},
         {"second $b", [](Doc& d) { return d.doc.insertSubfield(d.field("245"), 0, "b", "Again"); },
          texts::kRepeatedSubfield, "", ""},
         {"remove subfield", [](Doc& d) { return d.doc.remove(d.sub("650", 2)); }, 0, "", "650| 0|[|a]Topic"},
         {"remove the leader", [](Doc& d) { return d.doc.remove(d.field("000")); }, texts::kNotAllowed, "", ""},
-        {"move subfield", [](Doc& d) { return d.doc.moveSubfield(d.sub("245", 2), d.sub("245", 1)); },
-         0, "", "245|10|[|b]Other[|a]Title"},
-        {"move field out of its group", [](Doc& d) { return d.doc.moveField(d.field("500"), d.field("650")); },
-         0, "", ""},
-        {"paste a field as a subfield", [](Doc& d) {
-             return d.doc.paste(d.doc.copy(d.field("500")), d.sub("245", 1));
-         }, texts::kFieldNotASubfield, "", ""},
-        {"paste a 099", [](Doc& d) {
+        {"move subfield", [](Doc& d) { return d.doc.moveSubfield(d.sub("245", 2), d.sub("245", 1)); }, 0, "",
+         "245|10|[|b]Other[|a]Title"},
+        {"move field out of its group", [](Doc& d) { return d.doc.moveField(d.field("500"), d.field("650")); }, 0,
+         "", ""},
+        {"paste a field as a subfield",
+         [](Doc& d) { return d.doc.paste(d.doc.copy(d.field("500")), d.sub("245", 1)); },
+         texts::kFieldNotASubfield, "", ""},
+        {"paste a 099",
+         [](Doc& d) {
              editing::FieldClip clip;
              clip.cliptag = QStringLiteral("099");
              clip.clipcontent = QStringLiteral("|ax");
              return d.doc.paste(clip, 0);
-         }, 0, "不可粘贴099字段!", ""},
-        {"paste a subfield nowhere", [](Doc& d) { return d.doc.paste(d.doc.copy(d.sub("245", 1)), 0); },
-         0, "请选择添加子字段的位置", ""},
+         },
+         0, "不可粘贴099字段!", ""},
+        {"paste a subfield nowhere", [](Doc& d) { return d.doc.paste(d.doc.copy(d.sub("245", 1)), 0); }, 0,
+         "请选择添加子字段的位置", ""},
     };
     for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +233,7 @@ TEST(RecordDocument, EachOperationAcceptedOrRefusedWithTheWindowsMessage)
             EXPECT_FALSE(result.accepted);
             EXPECT_EQ(result.message, c.message);
             EXPECT_EQ(result.text, QString::fromUtf8(c.text));
-            EXPECT_EQ(after, shown(Doc().doc.record()));        // a refusal changes nothing
+            EXPECT_EQ(after, shown(Doc().doc.record())); // a refusal changes nothing
             EXPECT_FALSE(d.doc.canUndo());
             continue;
         }
@@ -402,7 +407,7 @@ TEST(RecordDocument, CutCopyPasteTemplateResetRestoreAndFill)
     const ItemId title = d.field("245");
     const EditResult filled = d.doc.fill(Defaults());
     ASSERT_TRUE(filled.accepted);
-    EXPECT_EQ(d.field("245"), title);        // replaced in place, keeping its id
+    EXPECT_EQ(d.field("245"), title); // replaced in place, keeping its id
     EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("005||20261217120000.0")));
     EXPECT_TRUE(shown(d.doc.record()).contains(QStringLiteral("245|00|[|a]Filled")));
     while (d.doc.canUndo())
@@ -498,7 +503,7 @@ struct RefField
     QString tag;
     QString indicators;
     QString data;
-    QList<std::pair<ItemId, QString>> subs;     // code + "=" + data
+    QList<std::pair<ItemId, QString>> subs; // code + "=" + data
 };
 using Reference = std::map<ItemId, RefField>;
 
@@ -567,7 +572,8 @@ public:
 
     void check(int n) const
     {
-        ASSERT_TRUE(sameref(referenceof(m_doc.doc), m_ref)) << "step " << n << "\n" << qPrintable(shown(m_doc.doc.record()));
+        ASSERT_TRUE(sameref(referenceof(m_doc.doc), m_ref)) << "step " << n << "\n"
+                                                            << qPrintable(shown(m_doc.doc.record()));
         ASSERT_TRUE(intagorder(m_doc.doc.record())) << "step " << n;
     }
 
@@ -583,7 +589,7 @@ private:
     int pick(int n) { return int(m_random() % unsigned(n)); }
     QString text()
     {
-        static const QString pieces[] = {QStringLiteral("a"), QStringLiteral("|"), QStringLiteral(" "),
+        static const QString pieces[] = {QStringLiteral("a"),    QStringLiteral("|"),  QStringLiteral(" "),
                                          QStringLiteral("题名"), QStringLiteral("|a"), QStringLiteral("x y")};
         QString t;
         for (int i = pick(5); i >= 0; --i)
@@ -679,7 +685,9 @@ private:
             return;
         const editing::ItemPlace at = m_doc.doc.find(r.item);
         ASSERT_TRUE(at.field && at.subfield == 0);
-        m_ref[r.item] = {t, QStringLiteral("1 "), QString(),
+        m_ref[r.item] = {t,
+                         QStringLiteral("1 "),
+                         QString(),
                          {{m_doc.doc.idOf(*at.field->subfields()->Item(1)), QStringLiteral("|a=New")}}};
     }
     void retag()
@@ -689,7 +697,7 @@ private:
             return;
         const QString t = tag();
         const bool expected = t == m_ref[f].tag
-            || !((t == QLatin1String("100") || t == QLatin1String("245")) && holds(t));
+                              || !((t == QLatin1String("100") || t == QLatin1String("245")) && holds(t));
         accept(m_doc.doc.retag(f, t), expected);
         if (expected)
             m_ref[f].tag = t;

@@ -14,8 +14,7 @@ using platform::KeyedTreeModel;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 TEST(SavedMarks, EditedRowsAndNodesArePlainAgain)
 {
@@ -23,8 +22,8 @@ TEST(SavedMarks, EditedRowsAndNodesArePlainAgain)
     grid.setCols(editing::GridColumnCount);
     grid.setRows(1);
     // row: code cell, status word
-    const QList<QPair<QString, QString>> rows = {
-        {"", "add"}, {"", "unmodify"}, {"|a", "update"}, {"|b", "ERROR"}, {"", "update"}, {"|a", "add"}};
+    const QList<QPair<QString, QString>> rows = {{"", "add"},     {"", "unmodify"}, {"|a", "update"},
+                                                 {"|b", "ERROR"}, {"", "update"},   {"|a", "add"}};
     grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("add")}, 1);
     for (const auto& [code, status] : rows)
         grid.addRow({QString(), QString(), QString(), QString(), code, QString(), status}, grid.rows());
@@ -33,7 +32,8 @@ TEST(SavedMarks, EditedRowsAndNodesArePlainAgain)
                                         QStringLiteral("记录"), QStringLiteral("add"));
     const QStringList images = {"add", "closed", "update", "open"};
     for (int i = 0; i < images.size(); ++i)
-        tree.add(root, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(i + 2), QStringLiteral("f"), images[i]);
+        tree.add(root, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(i + 2), QStringLiteral("f"),
+                 images[i]);
 
     QStringList marked;
     editing::marksaved(

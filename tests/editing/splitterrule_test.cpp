@@ -9,8 +9,12 @@ namespace {
 
 TEST(SplitterRule, TreeBoundsAndDragBar)
 {
-    struct Case { int x; int width; int tree; } cases[] = {
-        {200, 11600, 1300}, {5000, 11600, 5000}, {11000, 11600, 10100}, {200, 2500, 1000}};
+    struct Case
+    {
+        int x;
+        int width;
+        int tree;
+    } cases[] = {{200, 11600, 1300}, {5000, 11600, 5000}, {11000, 11600, 10100}, {200, 2500, 1000}};
     for (const Case& c : cases)
         EXPECT_EQ(editing::splitterBound(c.x, c.width), c.tree) << c.x << " " << c.width;
     EXPECT_EQ(editing::dragBarLeft(100, -500, 9000), 0);

@@ -16,17 +16,22 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 TEST(TypedSubfields, TheRecordsReaderSplitsTheTypedText)
 {
-    struct Case { const char* format; const char* tag; const char* text; const char* subfields; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* text;
+        const char* subfields;
+    };
     const Case cases[] = {
         {"usmarc", "100", "|ax", "|a=x"},
         {"usmarc", "100", "|ax|by", "|a=x |b=y"},
-        {"usmarc", "100", "|a|bY", "|b=Y"},                         // a leading delimiter takes the place whole
-        {"usmarc", "100", "|a", "|a="},                             // an empty subfield stays
+        {"usmarc", "100", "|a|bY", "|b=Y"}, // a leading delimiter takes the place whole
+        {"usmarc", "100", "|a", "|a="},     // an empty subfield stays
         // A bibliographic linking field embeds whole fields in its "|1" data.
         {"cnmarc", "410", "|12001 |a丛书", "|1=2001 |a丛书"},
         {"cnmarc", "410", "|ax|f1|12001 |a丛书", "|a=x|f1 |1=2001 |a丛书"},
@@ -48,14 +53,19 @@ TEST(TypedSubfields, TheRecordsReaderSplitsTheTypedText)
 
 TEST(EmptiedField, AFieldLeftHoldingNothingGoes)
 {
-    struct Case { const char* tag; const char* indicators; const char* content; bool goes; };
+    struct Case
+    {
+        const char* tag;
+        const char* indicators;
+        const char* content;
+        bool goes;
+    };
     const Case cases[] = {
-        {"500", "  ", "", true},        // a data field whose content was cleared
-        {"005", "", "", true},          // a control field without data
-        {"000", "", "", false},         // the leader stays
-        {"500", "  ", "|a", false},     // an empty subfield is still a subfield
-        {"500", "  ", "|ax", false},
-        {"005", "", "2026", false},
+        {"500", "  ", "", true},    // a data field whose content was cleared
+        {"005", "", "", true},      // a control field without data
+        {"000", "", "", false},     // the leader stays
+        {"500", "  ", "|a", false}, // an empty subfield is still a subfield
+        {"500", "  ", "|ax", false}, {"005", "", "2026", false},
     };
     for (const Case& c : cases) {
         const ColfieldPtr record = makeRecord(QStringLiteral("usmarc"), {{c.tag, c.indicators, c.content}});
@@ -66,14 +76,17 @@ TEST(EmptiedField, AFieldLeftHoldingNothingGoes)
 TEST(EmptiedField, TheFieldAfterItOrTheRecordNodeIsSelected)
 {
     KeyedTreeModel model;
-    TreeNode* root = model.add(nullptr, KeyedTreeModel::Relation::Last, QStringLiteral("u1"), QStringLiteral("记录"));
+    TreeNode* root = model.add(nullptr, KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
+                               QStringLiteral("记录"));
     model.setTag(root, QStringLiteral(" "));
     QList<TreeNode*> fields;
     for (const QString& tag : {QStringLiteral("100"), QStringLiteral("400")}) {
-        fields << model.add(root, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(fields.size() + 2), tag);
+        fields << model.add(root, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(fields.size() + 2),
+                            tag);
         model.setTag(fields.last(), tag);
     }
-    TreeNode* sub = model.add(fields[0], KeyedTreeModel::Relation::Child, QStringLiteral("u9"), QStringLiteral("|a"));
+    TreeNode* sub = model.add(fields[0], KeyedTreeModel::Relation::Child, QStringLiteral("u9"),
+                              QStringLiteral("|a"));
     model.setTag(sub, QStringLiteral("|a"));
     EXPECT_EQ(editing::selectedafteremptied(fields[0]), fields[1]);
     EXPECT_EQ(editing::selectedafteremptied(fields[1]), root);

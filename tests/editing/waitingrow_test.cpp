@@ -18,10 +18,9 @@ using editing::RememberedRow;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
-constexpr int kNoId = -1;       // a row never given an id
+constexpr int kNoId = -1; // a row never given an id
 
 // The heading (row 0, no id), the record's row (id 1), then one row per id.
 void layOut(platform::GridModel& grid, const std::vector<int>& ids)
@@ -47,9 +46,14 @@ QString idsOf(const platform::GridModel& grid)
 
 TEST(WaitingRow, ARememberedRowIsTakenAwayOnlyWhileItWaits)
 {
-    struct Case {
-        const char* name; std::vector<int> ids; int remembered; RememberedRow how;
-        bool waiting; const char* after;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> ids;
+        int remembered;
+        RememberedRow how;
+        bool waiting;
+        const char* after;
     };
     const Case cases[] = {
         {"the waiting row last", {2, 3, 0}, 4, RememberedRow::CarriesNoNode, true, "1,2,3"},
@@ -73,7 +77,12 @@ TEST(WaitingRow, ARememberedRowIsTakenAwayOnlyWhileItWaits)
 
 TEST(WaitingRow, TheRowFoundIsTheFirstFieldRowWithoutANode)
 {
-    struct Case { const char* name; std::vector<int> ids; int found; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> ids;
+        int found;
+    };
     const Case cases[] = {
         {"moved down by rows made above it", {2, 3, 4, 0, 5}, 5},
         {"last", {2, 3, 0}, 4},
@@ -97,7 +106,13 @@ TEST(WaitingRow, TheRowFoundIsTheFirstFieldRowWithoutANode)
 
 TEST(WaitingRow, ACursorOnTheLastRowMovesUpWhenItGoes)
 {
-    struct Case { const char* name; int waiting; int cursor; int after; };
+    struct Case
+    {
+        const char* name;
+        int waiting;
+        int cursor;
+        int after;
+    };
     // Rows 2 to 5: the waiting row at 5 is the grid's last.
     const Case cases[] = {
         {"on the waiting row, the last", 5, 5, 4},

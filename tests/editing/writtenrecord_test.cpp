@@ -13,9 +13,12 @@ using editortest::makeRecord;
 
 TEST(WrittenRecord, FieldsThatHoldNothingAreLeftOut)
 {
-    const ColfieldPtr record = makeRecord(QStringLiteral("usmarc"),
-        {{"000", "", ""}, {"001", "", ""}, {"005", "", "20260309"}, {"245", "10", "|aTitle"}, {"300", "  ", ""},
-         {"500", "  ", "|a"}});
+    const ColfieldPtr record = makeRecord(QStringLiteral("usmarc"), {{"000", "", ""},
+                                                                     {"001", "", ""},
+                                                                     {"005", "", "20260309"},
+                                                                     {"245", "10", "|aTitle"},
+                                                                     {"300", "  ", ""},
+                                                                     {"500", "  ", "|a"}});
     const colfield written = editing::writtenrecord(*record);
     QStringList tags;
     for (const FieldPtr& f : written.fields())
@@ -26,19 +29,25 @@ TEST(WrittenRecord, FieldsThatHoldNothingAreLeftOut)
 
 TEST(WrittenRecord, RemovingTheLastSubfieldEmptiesADataField)
 {
-    struct Case { const char* tag; const char* indicators; const char* content; int index; bool empties; };
+    struct Case
+    {
+        const char* tag;
+        const char* indicators;
+        const char* content;
+        int index;
+        bool empties;
+    };
     const Case cases[] = {
         {"300", "  ", "|ap. cm.", 1, true},
         {"040", "  ", "|aDLC|cDLC", 1, false},
         {"040", "  ", "|aDLC|cDLC", 2, false},
         {"500", "  ", "|a", 1, true},
-        {"300", "  ", "|ap. cm.", 2, false},     // no such subfield: nothing is removed
+        {"300", "  ", "|ap. cm.", 2, false}, // no such subfield: nothing is removed
         {"300", "  ", "|ap. cm.", 0, false},
-        {"001", "", "12345", 1, false},          // a control field has no subfields to remove
+        {"001", "", "12345", 1, false}, // a control field has no subfields to remove
     };
     for (const Case& c : cases) {
-        const ColfieldPtr record = makeRecord(QStringLiteral("usmarc"),
-            {{c.tag, c.indicators, c.content}});
+        const ColfieldPtr record = makeRecord(QStringLiteral("usmarc"), {{c.tag, c.indicators, c.content}});
         EXPECT_EQ(editing::holdsnothingwithout(*record->Item(1), c.index), c.empties)
             << c.tag << ' ' << c.content << ' ' << c.index;
     }

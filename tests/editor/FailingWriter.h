@@ -30,14 +30,8 @@ protected:
             return -1;
         return taken == bytes.size() ? taken : -1;
     }
-    bool flushFile(QFileDevice& file) override
-    {
-        return m_step != Flush && RecordFileWriter::flushFile(file);
-    }
-    bool commitFile(QSaveFile& file) override
-    {
-        return m_step != Commit && RecordFileWriter::commitFile(file);
-    }
+    bool flushFile(QFileDevice& file) override { return m_step != Flush && RecordFileWriter::flushFile(file); }
+    bool commitFile(QSaveFile& file) override { return m_step != Commit && RecordFileWriter::commitFile(file); }
 
 private:
     Step m_step;

@@ -40,10 +40,11 @@ const QString kDefinitions = QStringLiteral(
 
 inline ColfieldPtr sampleRecord()
 {
-    return editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"},
-         {"099", "  ", "|aMRV 012000001|bu"},
-         {"200", "1 ", "|a中文书名|f张三著"}, {"701", " 0", "|a张三|4著"}});
+    return editortest::makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012000001"},
+                                                             {"005", "", "20260309101010.0"},
+                                                             {"099", "  ", "|aMRV 012000001|bu"},
+                                                             {"200", "1 ", "|a中文书名|f张三著"},
+                                                             {"701", " 0", "|a张三|4著"}});
 }
 
 // Opens a record as a search window hands it over and shows the new window,
@@ -85,10 +86,7 @@ public:
         QTemporaryDir dir;
         editortest::importSettings(env.settings(), dir.path(), kDefinitions);
     }
-    ~World()
-    {
-        editortest::closeAllFormbmWindows();
-    }
+    ~World() { editortest::closeAllFormbmWindows(); }
 
     Formbm* open(ColfieldPtr record = sampleRecord())
     {
@@ -127,7 +125,8 @@ inline bool place(Formbm& w, int row, int col)
         while (field > 1 && w.grid().text(field, ColTag).isEmpty())
             --field;
         enter(w, field, ColCaption);
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.cellRect(field, ColCaption).center());
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view.cellRect(field, ColCaption).center());
         if (w.grid().isRowHidden(row))
             return false;
     }

@@ -56,8 +56,7 @@ inline void closeAllFormbmWindows()
 inline bool writeDefaultTemplate(const QString& path)
 {
     const ColfieldPtr record = makeRecord(
-        QStringLiteral("cnmarc"), {{"000", "", "nam0 22"}, {"001", "", "012000001"},
-                                   {"200", "1 ", "|a中文书名"}});
+        QStringLiteral("cnmarc"), {{"000", "", "nam0 22"}, {"001", "", "012000001"}, {"200", "1 ", "|a中文书名"}});
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))

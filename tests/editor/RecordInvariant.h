@@ -33,15 +33,17 @@ inline QString subfieldRowsDiffer(const platform::GridModel& grid, int row, cons
     const ColsubfieldPtr subs = f->subfields();
     for (int i = 1; subs && i <= subs->count(); ++i) {
         const SubfieldPtr s = subs->Item(i);
-        const bool rowFor = r == openRow || (r < grid.rows() && grid.text(r, ColTag).isEmpty()
-            && grid.text(r, ColCode) == s->subid);
+        const bool rowFor = r == openRow
+                            || (r < grid.rows() && grid.text(r, ColTag).isEmpty()
+                                && grid.text(r, ColCode) == s->subid);
         if (s->subid.isEmpty() || (!rowFor && s->subid == QLatin1String("|7")))
             continue;
         if (!rowFor)
             return where + QStringLiteral("no row for subfield %1").arg(s->subid);
         if (r != openRow && shownForm(grid.text(r, ColContent)) != shownForm(s->subcontent))
-            return where + QStringLiteral("subfield %1 '%2' vs '%3'")
-                .arg(s->subid, grid.text(r, ColContent), s->subcontent);
+            return where
+                   + QStringLiteral("subfield %1 '%2' vs '%3'")
+                         .arg(s->subid, grid.text(r, ColContent), s->subcontent);
         ++r;
     }
     if (r < grid.rows() && grid.text(r, ColTag).isEmpty() && !grid.text(r, ColCode).isEmpty())
@@ -91,7 +93,9 @@ inline QString recordInvariant(const editor::EditorState& state, const platform:
         const QString shown = grid.text(row, grid.text(row, ColTag).isEmpty() ? ColCode : ColTag);
         if (!node || (row != openRow && node->text() != shown))
             return QStringLiteral("node %1 shows '%2', row %3 '%4'")
-                .arg(key, node ? node->text() : QString()).arg(row).arg(shown);
+                .arg(key, node ? node->text() : QString())
+                .arg(row)
+                .arg(shown);
         if (!grid.text(row, ColTag).isEmpty())
             rowsOfTag[grid.text(row, ColTag)] << row;
     }
@@ -109,8 +113,10 @@ inline QString recordInvariant(const editor::EditorState& state, const platform:
     }
     for (auto it = rowsOfTag.cbegin(); it != rowsOfTag.cend(); ++it) {
         if (it.value().size() != seen.value(it.key()))
-            return QStringLiteral("%1 rows of %2 for %3 fields").arg(it.value().size())
-                .arg(it.key()).arg(seen.value(it.key()));
+            return QStringLiteral("%1 rows of %2 for %3 fields")
+                .arg(it.value().size())
+                .arg(it.key())
+                .arg(seen.value(it.key()));
     }
     return QString();
 }

@@ -18,8 +18,7 @@
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 class Bmedit : public testing::Test
 {
@@ -29,7 +28,8 @@ protected:
         m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/bmedit");
         if (!QFileInfo::exists(m_program))
             GTEST_SKIP() << "bmedit is not built";
-        const auto record = editortest::makeRecord(QStringLiteral("usmarc"),
+        const auto record = editortest::makeRecord(
+            QStringLiteral("usmarc"),
             {{"000", "", "nam a a"}, {"001", "", "bm1"}, {"245", "10", "|aOld title|cSomeone"}});
         QFile file(m_dir.filePath(QStringLiteral("book.usl")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -95,7 +95,8 @@ TEST_F(Bmedit, PagesPrintAndSubmitDialogAnswersQueue)
                                                  "report 245: x\\n700(2):\nreport cancel\n"),
                                   false);
     const QString printed = lines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.contains(QStringLiteral("page MARC21 Format https://www.loc.gov/marc/bibliographic/bd245.html")))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("page MARC21 Format https://www.loc.gov/marc/bibliographic/bd245.html")))
         << printed.toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("error")), QStringList{QStringLiteral("error dup 1|0 [EMAIL]|cancel")})
         << printed.toStdString();
@@ -112,12 +113,13 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bmedit");
     if (!QFileInfo::exists(program))
         GTEST_SKIP() << "bmedit is not built";
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* format;
-        const char* script;     // after "open book.<ext>"
-        const char* dumped;     // a line the dump prints after the save
-        const char* absent = nullptr;   // how no line of the saved file, reopened, begins
+        const char* script;           // after "open book.<ext>"
+        const char* dumped;           // a line the dump prints after the save
+        const char* absent = nullptr; // how no line of the saved file, reopened, begins
     };
     const Case cases[] = {
         // A row selected while the content box held typed text showed it in the grid
@@ -126,7 +128,8 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
          "select 19\nkeys |a中文|9zhong wen\nselect 20\n", "700  0 $a 中文 $9 zhong wen"},
         // The leader copied and pasted on itself went into the record and the
         // file's directory as a field tagged 000.
-        {"The leader copied and pasted", "cnmarc", "select 2\ncopy\npaste\n", "200 1  $a 中文书名 $f 张三著", "000 "},
+        {"The leader copied and pasted", "cnmarc", "select 2\ncopy\npaste\n", "200 1  $a 中文书名 $f 张三著",
+         "000 "},
         // A record laid out by the default template and saved wrote a 001 and a
         // 005 of no data, zero-length fields in the file's directory.
         {"The default template saved", "cnmarc", "menu mnudefault\nwindow 2\n", "101 0  $a chi", "001"},
@@ -136,11 +139,13 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
          "200 1  $a 测试上载题名 $f 严蔚敏编著 $f 张三著", "200 1  $a  "},
         // A "|" that ends typed data has no code: refused, the subfield keeps its data (the
         // record held "650|", the file "650").
-        {"A | typed at the end of 263 $a", "cnmarc", "select 16\ntype 5 650|\n", "263    $a 650", "263    $a 650|"},
-        {"A | typed into 200 $f after a code", "cnmarc", "select 14\ntype 5 |b|\n", "200 1  $a 中文书名 $f 张三著", "200 1  $a 中文书名 $f $b"},
+        {"A | typed at the end of 263 $a", "cnmarc", "select 16\ntype 5 650|\n", "263    $a 650",
+         "263    $a 650|"},
+        {"A | typed into 200 $f after a code", "cnmarc", "select 14\ntype 5 |b|\n", "200 1  $a 中文书名 $f 张三著",
+         "200 1  $a 中文书名 $f $b"},
         // An added subfield nothing was typed into is no empty $a of the file.
-        {"An added subfield left untouched", "cnmarc", "select 12\nmenu pop_addsubzd\n", "200 1  $a 中文书名 $f 张三著",
-         "200 1  $a 中文书名 $f 张三著 $"},
+        {"An added subfield left untouched", "cnmarc", "select 12\nmenu pop_addsubzd\n",
+         "200 1  $a 中文书名 $f 张三著", "200 1  $a 中文书名 $f 张三著 $"},
         // The only subfield of 300 cut: the field goes, it is not kept as tag and indicators.
         {"The only subfield of 300 cut", "cnmarc", "select 18\ncut\n", "701  0 $a 李四 $4 著", "300"},
     };
@@ -148,11 +153,19 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         QTemporaryDir dir;
         const QString format = QString::fromUtf8(c.format);
         const auto record = editortest::makeRecord(format,
-            {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
-             {"099", "  ", "|aCAL 012000001"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
-             {"200", "1 ", "|a中文书名|f张三著"}, {"263", "  ", "|a650"}, {"300", "  ", "|a附注"},
-             {"700", " 0", "|a张三|4著"}, {"701", " 0", "|a李四|4著"}, {"920", "  ", "|aCAL01|z1"}});
-        const QString name = format == QLatin1String("cnmarc") ? QStringLiteral("book.csl") : QStringLiteral("book.usl");
+                                                   {{"001", "", "012000001"},
+                                                    {"005", "", "20260309101010.0"},
+                                                    {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
+                                                    {"099", "  ", "|aCAL 012000001"},
+                                                    {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+                                                    {"200", "1 ", "|a中文书名|f张三著"},
+                                                    {"263", "  ", "|a650"},
+                                                    {"300", "  ", "|a附注"},
+                                                    {"700", " 0", "|a张三|4著"},
+                                                    {"701", " 0", "|a李四|4著"},
+                                                    {"920", "  ", "|aCAL01|z1"}});
+        const QString name = format == QLatin1String("cnmarc") ? QStringLiteral("book.csl")
+                                                               : QStringLiteral("book.usl");
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(writeIso2709(QStringLiteral("GBK"), format, *record));
@@ -162,10 +175,11 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
                                QStringLiteral("--settings"), QStringLiteral(QUILLON_SETTINGS_SEED "/myapp.reg")};
         // The default template, for the rows that lay a record out by it.
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("module")));
-        QFile::copy(QStringLiteral(QUILLON_SETTINGS_SEED "/../module/cnbk0.cmu"), dir.filePath(QStringLiteral("module/cnbk0.cmu")));
+        QFile::copy(QStringLiteral(QUILLON_SETTINGS_SEED "/../module/cnbk0.cmu"),
+                    dir.filePath(QStringLiteral("module/cnbk0.cmu")));
         const QString saved = dir.filePath(QStringLiteral("saved.csf"));
         QString script = QStringLiteral("open ") + name + QLatin1Char('\n') + QString::fromUtf8(c.script)
-            + QStringLiteral("file ") + saved + QStringLiteral("\nmenu mnusaveas1\ndump\n");
+                         + QStringLiteral("file ") + saved + QStringLiteral("\nmenu mnusaveas1\ndump\n");
         if (c.absent)
             script += QStringLiteral("open ") + saved + QStringLiteral("\ndump\n");
         const QStringList lines = editortest::runBmedit(program, dir.path(), args, script);
@@ -177,7 +191,8 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
         int reopened = lines.size() - 1;
         while (reopened > 0 && !lines.at(reopened).startsWith(QLatin1String("window ")))
             --reopened;
-        const QRegularExpression begins(QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(c.absent)));
+        const QRegularExpression begins(QLatin1Char('^')
+                                        + QRegularExpression::escape(QString::fromUtf8(c.absent)));
         EXPECT_GT(reopened, 0) << c.name << "\n" << printed;
         EXPECT_TRUE(lines.mid(reopened).filter(begins).isEmpty()) << c.name << "\n" << printed;
     }
@@ -189,12 +204,14 @@ TEST(BmeditReplays, WhatTheWindowShowsIsWhatItSaves)
 TEST_F(Bmedit, AFieldCopiedInOneWindowPastesInAnother)
 {
     for (const bool headless : {true, false}) {
-        const QStringList lines = run(QStringLiteral("open book.usl\nselect 4\ncopy\nopen book.usl\nselect 4\npaste\ndump\n"),
-                                      headless);
+        const QStringList lines = run(
+            QStringLiteral("open book.usl\nselect 4\ncopy\nopen book.usl\nselect 4\npaste\ndump\n"), headless);
         const QString printed = lines.join(QLatin1Char('\n'));
-        EXPECT_FALSE(printed.contains(QStringLiteral("not available"))) << headless << "\n" << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("not available"))) << headless << "\n"
+                                                                        << printed.toStdString();
         // 245 may stand once: the copied field reached the other window and is refused there.
-        EXPECT_TRUE(lines.contains(QStringLiteral("message: 不能添加重复字段"))) << headless << "\n" << printed.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("message: 不能添加重复字段"))) << headless << "\n"
+                                                                                 << printed.toStdString();
     }
 }
 

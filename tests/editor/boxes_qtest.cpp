@@ -36,9 +36,10 @@ const QString kConfig = QStringLiteral(
 
 ColfieldPtr record()
 {
-    return makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000001"}, {"005", "", "20260309"},
-         {"200", "1 ", "|a中文书名|f张三著"}, {"701", " 0", "|a张三|4著"}});
+    return makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012000001"},
+                                                 {"005", "", "20260309"},
+                                                 {"200", "1 ", "|a中文书名|f张三著"},
+                                                 {"701", " 0", "|a张三|4著"}});
 }
 
 QString fieldText(const Formbm& window, const QString& tag)
@@ -161,7 +162,12 @@ void BoxesTest::inputMethodTextIsTyping()
     Formbm* window = open();
     QVERIFY(window);
     auto* rtx1 = box<platform::ChunkedTextEdit>(window, "rtx1");
-    struct Case { const char* tag; int child; bool accepted; };
+    struct Case
+    {
+        const char* tag;
+        int child;
+        bool accepted;
+    };
     const Case cases[] = {{"200", 1, true}, {"005", -1, false}};
     for (const Case& c : cases) {
         m_env->messages().shown.clear();
@@ -175,8 +181,7 @@ void BoxesTest::inputMethodTextIsTyping()
         commit.setCommitString(QStringLiteral("编"));
         QApplication::sendEvent(rtx1, &commit);
         QCOMPARE(rtx1->toPlainText(), c.accepted ? before + QStringLiteral("编") : before);
-        QCOMPARE(m_env->messages().texts(),
-                 c.accepted ? QStringList() : QStringList{QStringLiteral("无权修改")});
+        QCOMPARE(m_env->messages().texts(), c.accepted ? QStringList() : QStringList{QStringLiteral("无权修改")});
         if (c.accepted) {
             QTest::keyClick(rtx1, Qt::Key_Return);
             QCOMPARE(fieldText(*window, QStringLiteral("200")), QStringLiteral("1 #|a中文书名|f张三著编"));

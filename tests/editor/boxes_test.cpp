@@ -23,8 +23,7 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\usmarc\\008]\nnosubfieldflag=True\nspecialflag=T\n"
@@ -51,14 +50,13 @@ struct BoxWorld : EditorWorld
     {
         EXPECT_TRUE(configure(kConfig));
         show(QStringLiteral("usmarc"),
-             makeRecord(QStringLiteral("usmarc"),
-                        {{"001", "", "0001"},
-                         {"005", "", "20260309"},
-                         {"008", "", k008.toUtf8().constData()},
-                         {"100", "1 ", author},
-                         {"245", "10", "|aTitle|bsub|cSomeone"},
-                         {"500", "  ", "|aNote"},
-                         {"928", "  ", "|aline"}}));
+             makeRecord(QStringLiteral("usmarc"), {{"001", "", "0001"},
+                                                   {"005", "", "20260309"},
+                                                   {"008", "", k008.toUtf8().constData()},
+                                                   {"100", "1 ", author},
+                                                   {"245", "10", "|aTitle|bsub|cSomeone"},
+                                                   {"500", "  ", "|aNote"},
+                                                   {"928", "  ", "|aline"}}));
     }
     // Selects a field ("245") or one of its subfields ("245/0"), as a node click
     // fills the boxes.
@@ -92,16 +90,21 @@ KeyStroke key(int code, int shift = 0, const char* text = "")
 
 TEST(ContentBoxCommit, TrimsOnEnterAndOnLeaving)
 {
-    struct Case {
-        const char* what; const char* typed; bool onEnter; const char* grid; const char* record;
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        bool onEnter;
+        const char* grid;
+        const char* record;
     };
     const QString padded = k008 + QStringLiteral("  ");
     const Case cases[] = {
         // 008 keeps its blanks, on Enter and on leaving alike.
-        {"008", "830101s2026    xx            000 0 chi d  ", true,
-         "830101s2026    xx            000 0 chi d  ", "#830101s2026    xx            000 0 chi d  "},
-        {"008", "830101s2026    xx            000 0 chi d  ", false,
-         "830101s2026    xx            000 0 chi d  ", "#830101s2026    xx            000 0 chi d  "},
+        {"008", "830101s2026    xx            000 0 chi d  ", true, "830101s2026    xx            000 0 chi d  ",
+         "#830101s2026    xx            000 0 chi d  "},
+        {"008", "830101s2026    xx            000 0 chi d  ", false, "830101s2026    xx            000 0 chi d  ",
+         "#830101s2026    xx            000 0 chi d  "},
         // "H" drops the leading blanks; the data keeps its trailing ones, on leaving too.
         {"245/2", "  Doe  ", true, "Doe  ", "10#|aTitle|bsub|cDoe  "},
         {"245/2", "Doe  ", false, "Doe  ", "10#|aTitle|bsub|cDoe  "},
@@ -171,9 +174,14 @@ TEST(ContentBoxCommit, RefusalsAndMoves)
 
 TEST(ContentBoxKeys, WhichKeysEditAndWhichRunCommands)
 {
-    struct Case {
-        const char* what; KeyStroke stroke; ContentBox::Verdict verdict; const char* command;
-        const char* mark; const char* message;
+    struct Case
+    {
+        const char* what;
+        KeyStroke stroke;
+        ContentBox::Verdict verdict;
+        const char* command;
+        const char* mark;
+        const char* message;
     };
     using V = ContentBox::Verdict;
     const Case cases[] = {
@@ -224,7 +232,12 @@ TEST(ContentBoxText, HeightAnd928LineBreaks)
 
 TEST(ContentBoxAuthority, OneTermQueryForTheTypedHeading)
 {
-    struct Case { const char* heading; const char* language; const char* query; };
+    struct Case
+    {
+        const char* heading;
+        const char* language;
+        const char* query;
+    };
     const Case cases[] = {
         {"|aSmith, John", "GBK", "\"Smith, John\"/1016/111"},
         {"|aCats and dogs or not", "GBK", "\"Cats and dogs or not\"/1016/111"},
@@ -310,7 +323,13 @@ TEST(FieldBoxesLogic, TagIndicatorsAndCodes)
 
 TEST(KeyTableMapping, QtKeysToKeyCodes)
 {
-    struct Case { int qt; Qt::KeyboardModifiers modifiers; int code; int shift; };
+    struct Case
+    {
+        int qt;
+        Qt::KeyboardModifiers modifiers;
+        int code;
+        int shift;
+    };
     const Case cases[] = {
         {Qt::Key_A, Qt::ControlModifier, vk::KeyA, shiftmask::Ctrl},
         {Qt::Key_Return, Qt::NoModifier, vk::Return, 0},
@@ -352,8 +371,16 @@ TEST(PasteRefusals, LinkedHeadingsStayWhole)
     const QString config = QStringLiteral(
         "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nguifan_attr=name\n"
         "[QuillcatClient\\myapp\\configuration\\cnmarc\\410]\nguifan_attr=title\n");
-    struct Case { const char* name; const char* select; const char* cliptag; const char* clipcode;
-                  const char* clipcontent; bool block; bool allowed; };
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* cliptag;
+        const char* clipcode;
+        const char* clipcontent;
+        bool block;
+        bool allowed;
+    };
     const Case cases[] = {
         {"linked field on the clipboard", "200", "701", "", "|a王五|3MRV  1", true, false},
         {"heading code into a linked field", "701/0", "701", "|a", "李四", false, false},

@@ -24,8 +24,8 @@ using platform::ChunkedLineEdit;
 
 QString words(int length, bool chinese)
 {
-    static const char* const latin[] = {"library", "of", "the", "catalogue", "record", "notes",
-                                        "Beijing", "edition", "volume", "press"};
+    static const char* const latin[] = {"library", "of",      "the",     "catalogue", "record",
+                                        "notes",   "Beijing", "edition", "volume",    "press"};
     static const char* const han[] = {"图书馆", "的", "编目", "记录", "附注", "北京", "版本", "卷", "出版社"};
     QString text;
     for (int i = 0; text.size() < length; ++i) {
@@ -76,10 +76,7 @@ struct Pair
     }
 
     // Both drawn, the blinking cursor left out (neither has the focus).
-    bool sameImage()
-    {
-        return plain.grab().toImage() == chunked.grab().toImage();
-    }
+    bool sameImage() { return plain.grab().toImage() == chunked.grab().toImage(); }
 
     QLineEdit plain;
     ChunkedLineEdit chunked;
@@ -109,7 +106,9 @@ void ChunkedLineEditTest::drawsWhatQLineEditDraws_data()
     QTest::newRow("long Chinese and Latin") << words(3000, true);
     QTest::newRow("combining marks") << QStringLiteral("Dvora\u030Ck Antoni\u0301n ") + words(400, false);
     QTest::newRow("right to left") << QStringLiteral("مكتبة الكتب ") + words(300, false);
-    QTest::newRow("tabs and controls") << QStringLiteral("a\tb\x01" "c ") + words(300, false);
+    QTest::newRow("tabs and controls") << QStringLiteral("a\tb\x01"
+                                                         "c ")
+                                              + words(300, false);
 }
 
 void ChunkedLineEditTest::drawsWhatQLineEditDraws()
@@ -122,7 +121,7 @@ void ChunkedLineEditTest::drawsWhatQLineEditDraws()
         else
             static_cast<ChunkedLineEdit*>(w)->setText(text);
     });
-    QVERIFY(pair.sameImage());          // scrolled to the end
+    QVERIFY(pair.sameImage()); // scrolled to the end
     for (const int pos : {0, int(text.size()) / 3, int(text.size()) / 2}) {
         pair.plain.setCursorPosition(pos);
         pair.chunked.setCursorPosition(pos);
@@ -171,15 +170,25 @@ void ChunkedLineEditTest::cursorKeysAndSelections()
     pair.plain.setText(text);
     pair.chunked.setText(text);
     const QList<QKeySequence> moves = {
-        QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Right),
-        QKeySequence(Qt::SHIFT | Qt::Key_Right), QKeySequence(Qt::SHIFT | Qt::Key_Right),
-        QKeySequence(Qt::Key_Right),                // a selection collapses to its end
-        QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_Right),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), QKeySequence(Qt::Key_Left),
-        QKeySequence(Qt::SHIFT | Qt::Key_End), QKeySequence(Qt::SHIFT | Qt::Key_Left),
-        QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Left),
-        QKeySequence(Qt::CTRL | Qt::Key_Left), QKeySequence(Qt::SHIFT | Qt::Key_Home),
-        QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+        QKeySequence(Qt::Key_Home),
+        QKeySequence(Qt::Key_Right),
+        QKeySequence(Qt::Key_Right),
+        QKeySequence(Qt::SHIFT | Qt::Key_Right),
+        QKeySequence(Qt::SHIFT | Qt::Key_Right),
+        QKeySequence(Qt::Key_Right), // a selection collapses to its end
+        QKeySequence(Qt::CTRL | Qt::Key_Right),
+        QKeySequence(Qt::CTRL | Qt::Key_Right),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
+        QKeySequence(Qt::Key_Left),
+        QKeySequence(Qt::SHIFT | Qt::Key_End),
+        QKeySequence(Qt::SHIFT | Qt::Key_Left),
+        QKeySequence(Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::Key_Left),
+        QKeySequence(Qt::CTRL | Qt::Key_Left),
+        QKeySequence(Qt::SHIFT | Qt::Key_Home),
+        QKeySequence(Qt::Key_Backspace),
+        QKeySequence(Qt::Key_End),
+        QKeySequence(Qt::CTRL | Qt::Key_Backspace),
         QKeySequence(Qt::CTRL | Qt::Key_A),
     };
     for (const QKeySequence& key : moves) {
@@ -212,9 +221,9 @@ void ChunkedLineEditTest::undoRedoAndClipboard()
     edit.setCursorPosition(10);
     QTest::keyClick(&edit, Qt::Key_Delete);
     QCOMPARE(edit.text(), QString(before).insert(100, QStringLiteral("typed")).remove(10, 1));
-    QTest::keySequence(&edit, QKeySequence::Undo);          // the delete
+    QTest::keySequence(&edit, QKeySequence::Undo); // the delete
     QCOMPARE(edit.text(), QString(before).insert(100, QStringLiteral("typed")));
-    QTest::keySequence(&edit, QKeySequence::Undo);          // the word typed, at once
+    QTest::keySequence(&edit, QKeySequence::Undo); // the word typed, at once
     QCOMPARE(edit.text(), before);
     QCOMPARE(edit.cursorPosition(), 100);
     QVERIFY(!edit.isUndoAvailable());
@@ -250,14 +259,14 @@ void ChunkedLineEditTest::inputMethodTextIsShownThenCommitted()
     const QString before = edit.text();
     QInputMethodEvent composing(QStringLiteral("tushu"), {});
     QApplication::sendEvent(&edit, &composing);
-    QCOMPARE(edit.text(), before);          // what is being composed is not text yet
+    QCOMPARE(edit.text(), before); // what is being composed is not text yet
     QCOMPARE(edit.inputMethodQuery(Qt::ImSurroundingText).toString(), before);
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("图书"));
     QApplication::sendEvent(&edit, &commit);
     QCOMPARE(edit.text(), QString(before).insert(200, QStringLiteral("图书")));
     QCOMPARE(edit.cursorPosition(), 202);
-    QVERIFY(edit.chunkCount() > 1);         // chunked again once composing ended
+    QVERIFY(edit.chunkCount() > 1); // chunked again once composing ended
 }
 
 void ChunkedLineEditTest::lengthLimitAndValidator()
@@ -285,7 +294,7 @@ void ChunkedLineEditTest::longTextLiesInChunks()
     QTest::keyClicks(&edit, QStringLiteral("more"));
     QCOMPARE(edit.text(), words(8000, false) + QStringLiteral("more"));
     edit.setText(QStringLiteral("مكتبة ") + words(2000, false));
-    QCOMPARE(edit.chunkCount(), 1);         // right to left: one layout of the whole line
+    QCOMPARE(edit.chunkCount(), 1); // right to left: one layout of the whole line
     edit.setText(words(2000, false));
     QVERIFY(edit.chunkCount() > 10);
 }

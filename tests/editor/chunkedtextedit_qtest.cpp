@@ -25,8 +25,8 @@ using platform::ChunkedTextEdit;
 
 QString words(int length, bool chinese)
 {
-    static const char* const latin[] = {"library", "of", "the", "catalogue", "record", "notes",
-                                        "Beijing", "edition", "volume", "press"};
+    static const char* const latin[] = {"library", "of",      "the",     "catalogue", "record",
+                                        "notes",   "Beijing", "edition", "volume",    "press"};
     static const char* const han[] = {"图书馆", "的", "编目", "记录", "附注", "北京", "版本", "卷", "出版社"};
     QString text;
     for (int i = 0; text.size() < length; ++i) {
@@ -150,12 +150,12 @@ void sameLines(ChunkedTextEdit& edit)
     }
 }
 
-#define COMPARE_PAIR(pair, what)                                                                        \
-    do {                                                                                                \
-        const QString state = (pair).differences();                                                     \
-        QVERIFY2(state.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(what, state)));               \
-        const QString image = (pair).imageDifference();                                                 \
-        QVERIFY2(image.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(what, image)));               \
+#define COMPARE_PAIR(pair, what)                                                                                  \
+    do {                                                                                                          \
+        const QString state = (pair).differences();                                                               \
+        QVERIFY2(state.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(what, state)));                         \
+        const QString image = (pair).imageDifference();                                                           \
+        QVERIFY2(image.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(what, image)));                         \
     } while (false)
 
 class ChunkedTextEditTest : public QObject
@@ -188,10 +188,13 @@ void ChunkedTextEditTest::drawsWhatQPlainTextEditDraws_data()
         {"long Chinese and Latin", words(3000, true)},
         {"combining marks", QStringLiteral("Dvora\u030Ck Antoni\u0301n ") + words(400, false)},
         {"right to left", QStringLiteral("مكتبة الكتب ") + words(300, false)},
-        {"tabs and controls", QStringLiteral("a\tb\x01" "c ") + words(300, false)},
+        {"tabs and controls", QStringLiteral("a\tb\x01"
+                                             "c ")
+                                  + words(300, false)},
         {"paragraphs", words(200, false) + QLatin1Char('\n') + QLatin1Char('\n') + words(300, true)
                            + QLatin1Char('\n') + words(90, false)},
-        {"a long word", QStringLiteral("http://") + QString(300, QLatin1Char('x')) + QLatin1Char(' ') + words(200, false)},
+        {"a long word",
+         QStringLiteral("http://") + QString(300, QLatin1Char('x')) + QLatin1Char(' ') + words(200, false)},
     };
     for (const auto& t : texts) {
         QTest::newRow((QByteArray(t.name) + " box").constData()) << t.text << box;
@@ -235,7 +238,8 @@ void ChunkedTextEditTest::typingAtEveryPlaceKeepsTheText()
         if (pos % 49 == 0)
             COMPARE_PAIR(pair, QStringLiteral("typed at %1").arg(pos));
         else
-            QVERIFY2(pair.differences().isEmpty(), qPrintable(QStringLiteral("typed at %1: %2").arg(pos).arg(pair.differences())));
+            QVERIFY2(pair.differences().isEmpty(),
+                     qPrintable(QStringLiteral("typed at %1: %2").arg(pos).arg(pair.differences())));
     }
     // Typing a paragraph from nothing, as into the content box.
     pair.plain.selectAll();
@@ -266,20 +270,37 @@ void ChunkedTextEditTest::cursorKeysAndSelections()
     pair.setText(words(900, true) + QLatin1Char('\n') + words(300, false));
     pair.setCursor(100, 100);
     const QList<QKeySequence> moves = {
-        QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Down),
-        QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_End),
-        QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_Left),
-        QKeySequence(Qt::SHIFT | Qt::Key_Right), QKeySequence(Qt::SHIFT | Qt::Key_Down),
-        QKeySequence(Qt::Key_Left), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::Key_Right),
-        QKeySequence(Qt::SHIFT | Qt::Key_End), QKeySequence(Qt::SHIFT | Qt::Key_Home),
-        QKeySequence(Qt::CTRL | Qt::Key_End), QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Up),
-        QKeySequence(Qt::SHIFT | Qt::Key_Up), QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::Key_Up),
-        QKeySequence(Qt::SHIFT | Qt::Key_Up), QKeySequence(Qt::Key_Down), QKeySequence(Qt::CTRL | Qt::Key_A),
+        QKeySequence(Qt::Key_Right),
+        QKeySequence(Qt::Key_Left),
+        QKeySequence(Qt::Key_Down),
+        QKeySequence(Qt::Key_Down),
+        QKeySequence(Qt::Key_Up),
+        QKeySequence(Qt::Key_End),
+        QKeySequence(Qt::Key_Home),
+        QKeySequence(Qt::CTRL | Qt::Key_Right),
+        QKeySequence(Qt::CTRL | Qt::Key_Left),
+        QKeySequence(Qt::SHIFT | Qt::Key_Right),
+        QKeySequence(Qt::SHIFT | Qt::Key_Down),
+        QKeySequence(Qt::Key_Left),
+        QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Right),
+        QKeySequence(Qt::Key_Right),
+        QKeySequence(Qt::SHIFT | Qt::Key_End),
+        QKeySequence(Qt::SHIFT | Qt::Key_Home),
+        QKeySequence(Qt::CTRL | Qt::Key_End),
+        QKeySequence(Qt::Key_Up),
+        QKeySequence(Qt::Key_Up),
+        QKeySequence(Qt::SHIFT | Qt::Key_Up),
+        QKeySequence(Qt::CTRL | Qt::Key_Home),
+        QKeySequence(Qt::Key_Up),
+        QKeySequence(Qt::SHIFT | Qt::Key_Up),
+        QKeySequence(Qt::Key_Down),
+        QKeySequence(Qt::CTRL | Qt::Key_A),
     };
     for (int i = 0; i < moves.size(); ++i) {
         pair.keys({moves[i]});
         QVERIFY2(pair.differences().isEmpty(),
-                 qPrintable(QStringLiteral("after key %1 (%2): %3").arg(i).arg(moves[i].toString(), pair.differences())));
+                 qPrintable(
+                     QStringLiteral("after key %1 (%2): %3").arg(i).arg(moves[i].toString(), pair.differences())));
     }
     COMPARE_PAIR(pair, QStringLiteral("after the moves"));
 }
@@ -299,7 +320,8 @@ void ChunkedTextEditTest::undoRedoClipboardAndInputMethod()
     pair.setCursor(80, 60);
     pair.keys({QKeySequence::Cut});
     COMPARE_PAIR(pair, QStringLiteral("cut"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), pair.plain.toPlainText().isEmpty() ? QString() : QGuiApplication::clipboard()->text());
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             pair.plain.toPlainText().isEmpty() ? QString() : QGuiApplication::clipboard()->text());
     pair.setCursor(300, 300);
     pair.plain.paste();
     pair.chunked.paste();
@@ -346,7 +368,8 @@ void ChunkedTextEditTest::undoRedoClipboardAndInputMethod()
     pair.type(QStringLiteral("ef"));
     for (int i = 1; i <= 3; ++i) {
         pair.keys({QKeySequence::Undo});
-        COMPARE_PAIR(pair, QStringLiteral("typing around a deletion and a line separator, undone %1 times").arg(i));
+        COMPARE_PAIR(pair,
+                     QStringLiteral("typing around a deletion and a line separator, undone %1 times").arg(i));
     }
     pair.plain.setReadOnly(true);
     pair.chunked.setReadOnly(true);
@@ -370,8 +393,9 @@ void ChunkedTextEditTest::aKeyWrapsOnlyTheLinesItChanges()
     }
     // Edits wrapped line by line leave the lines a wrap of the whole text makes.
     QTextCursor cursor = edit.textCursor();
-    const QStringList pieces = {QStringLiteral("图书馆编目"), QStringLiteral(" "), QStringLiteral("http://") + QString(120, QLatin1Char('w')),
-                                QStringLiteral("\n"), QStringLiteral("ab")};
+    const QStringList pieces = {QStringLiteral("图书馆编目"), QStringLiteral(" "),
+                                QStringLiteral("http://") + QString(120, QLatin1Char('w')), QStringLiteral("\n"),
+                                QStringLiteral("ab")};
     for (int i = 0; i < 60; ++i) {
         cursor.setPosition((i * 977) % (edit.document()->characterCount() - 1));
         if (i % 3 == 2)

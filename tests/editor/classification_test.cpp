@@ -22,13 +22,11 @@ struct MaterialCase
 };
 
 const MaterialCase kMaterialCases[] = {
-    {"a", "m", "usmarc", 0}, {"a", "s", "usmarc", 1}, {"a", "i", "cnmarc", 11},
-    {"m", "m", "usmarc", 5}, {"e", "m", "cnmarc", 3}, {"f", "m", "usmarc", 3},
-    {"c", "m", "usmarc", 2}, {"d", "m", "cnmarc", 2}, {"j", "m", "usmarc", 2},
-    {"g", "m", "usmarc", 4}, {"k", "m", "cnmarc", 4},
-    {"i", "m", "usmarc", 4}, {"i", "m", "cnmarc", 0},
-    {"l", "m", "cnmarc", 5}, {"l", "m", "usmarc", 0},
-    {"A", "m", "usmarc", 0}, {"", "", "cnmarc", 0}, {"z", "s", "usmarc", 0},
+    {"a", "m", "usmarc", 0}, {"a", "s", "usmarc", 1}, {"a", "i", "cnmarc", 11}, {"m", "m", "usmarc", 5},
+    {"e", "m", "cnmarc", 3}, {"f", "m", "usmarc", 3}, {"c", "m", "usmarc", 2},  {"d", "m", "cnmarc", 2},
+    {"j", "m", "usmarc", 2}, {"g", "m", "usmarc", 4}, {"k", "m", "cnmarc", 4},  {"i", "m", "usmarc", 4},
+    {"i", "m", "cnmarc", 0}, {"l", "m", "cnmarc", 5}, {"l", "m", "usmarc", 0},  {"A", "m", "usmarc", 0},
+    {"", "", "cnmarc", 0},   {"z", "s", "usmarc", 0},
 };
 
 TEST(MaterialType, FromTypeAndLevelLetters)
@@ -77,8 +75,9 @@ ColfieldPtr us008(const char* language, const char* b040 = nullptr, const char* 
     if (controlNumber)
         record->append(QStringLiteral("001"), QString(), QString::fromUtf8(controlNumber),
                        QStringLiteral("usmarc"), QStringLiteral("nothing"));
-    const QString f008 = language ? padded("260309s2025    xx            000 0 ", 35, language) + QStringLiteral(" d")
-                                  : QStringLiteral("260309s2025");
+    const QString f008 = language
+                             ? padded("260309s2025    xx            000 0 ", 35, language) + QStringLiteral(" d")
+                             : QStringLiteral("260309s2025");
     record->append(QStringLiteral("008"), QString(), f008, QStringLiteral("usmarc"), QStringLiteral("nothing"));
     if (b040)
         record->append(QStringLiteral("040"), QStringLiteral("  "),
@@ -114,8 +113,8 @@ TEST(LanguageGroup, CnmarcAndUsmarcRules)
         EditorState state;
         state.editrecord = c.record;
         state.kind.langgroup = c.groupBefore;
-        const int result = QString::fromUtf8(c.format) == QLatin1String("cnmarc")
-            ? langgroupcnmarc(state) : langgroupusmarc(state);
+        const int result = QString::fromUtf8(c.format) == QLatin1String("cnmarc") ? langgroupcnmarc(state)
+                                                                                  : langgroupusmarc(state);
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(state.kind.langgroup, c.groupAfter) << c.name;
     }
@@ -123,9 +122,8 @@ TEST(LanguageGroup, CnmarcAndUsmarcRules)
 
 TEST(FindField, SkipsBlankFieldsAndSubfields)
 {
-    auto record = makeRecord(QStringLiteral("usmarc"), {{"040", "  ", "|a  "},
-                                                        {"040", "  ", "|aDLC|b  "},
-                                                        {"040", "  ", "|aDLC|beng"}});
+    auto record = makeRecord(QStringLiteral("usmarc"),
+                             {{"040", "  ", "|a  "}, {"040", "  ", "|aDLC|b  "}, {"040", "  ", "|aDLC|beng"}});
     EXPECT_EQ(findfield(*record, QStringLiteral("040")), 1);
     EXPECT_EQ(findfield(*record, QStringLiteral("040"), QStringLiteral("|b")), 3);
     EXPECT_EQ(findfield(*record, QStringLiteral("245")), 0);

@@ -12,16 +12,15 @@
 #include <random>
 
 using namespace editor;
-using editortest::Window;
 using editortest::expectViewsAgree;
-using editortest::recordText;
 using editortest::makeRecord;
+using editortest::recordText;
+using editortest::Window;
 using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\099]\nrepeat=NR\n"
@@ -52,7 +51,7 @@ TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
     source.engine.copyrows(1, row300);
 
     Window target(kConfig, {{"001", "", "x"}, {"200", "1 ", "|a别的"}, {"300", "  ", "|a旧"}});
-    target.ctx.services.clipboard = &source.clipboard;     // the program hands both windows its one
+    target.ctx.services.clipboard = &source.clipboard; // the program hands both windows its one
     target.click(target.fieldNode(QStringLiteral("300")));
     ASSERT_TRUE(target.engine.pasterows());
     EXPECT_EQ(recordText(target), QStringLiteral("001 x;200 |a别的;300 |a附注;300 |a旧"));
@@ -99,16 +98,26 @@ TEST(FieldClipboard, SingleFieldAndSubfield)
 // (as the clipboard may hold them), and the data as copied, trailing blanks kept.
 TEST(FieldClipboard, PastedFieldBytes)
 {
-    struct Case {
-        const char* name; QList<QStringList> rows; const char* tag; const char* indicators;
-        const char* content; const char* wantIndicators; const char* wantContent;
+    struct Case
+    {
+        const char* name;
+        QList<QStringList> rows;
+        const char* tag;
+        const char* indicators;
+        const char* content;
+        const char* wantIndicators;
+        const char* wantContent;
     };
     const Case cases[] = {
         {"single field, marks for blanks", {}, "300", "_1", "|a附注  ", " 1", "|a附注  "},
         {"single field, no indicators given", {}, "300", "", "|a附注 ", "  ", "|a附注 "},
-        {"copied rows, marks for blanks", {{QString(), QStringLiteral("300"), QStringLiteral("1_"), QString(),
-                                            QStringLiteral("|a一 |b二  ")}},
-         "   ", "", "", "1 ", "|a一 |b二  "},
+        {"copied rows, marks for blanks",
+         {{QString(), QStringLiteral("300"), QStringLiteral("1_"), QString(), QStringLiteral("|a一 |b二  ")}},
+         "   ",
+         "",
+         "",
+         "1 ",
+         "|a一 |b二  "},
     };
     for (const Case& c : cases) {
         Window w(kConfig, {{"200", "1 ", "|a书名"}, {"701", " 0", "|a张三|4著"}});
@@ -125,9 +134,15 @@ TEST(FieldClipboard, PastedFieldBytes)
 
 TEST(FieldClipboard, Refusals)
 {
-    struct Case {
-        const char* name; const char* select; QList<QStringList> rows; const char* tag;
-        const char* code; const char* indicators; const char* message;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        QList<QStringList> rows;
+        const char* tag;
+        const char* code;
+        const char* indicators;
+        const char* message;
     };
     const QStringList row200 = {QString(), QStringLiteral("200"), QStringLiteral("1_"), QString(),
                                 QStringLiteral("|ax")};
@@ -151,9 +166,9 @@ TEST(FieldClipboard, Refusals)
         Window w(kConfig, {{"200", "1 ", "|a书名|Ashu"}, {"701", " 0", "|a张三|3MRV  0001|4著"}});
         fillClipboard(w.clipboard, c.rows, c.tag, c.code, c.indicators, QStringLiteral("x"));
         const QString select = QString::fromUtf8(c.select);
-        TreeNode* node = select.isEmpty() ? w.nav.rootNode()
-            : select.size() > 3 ? w.fieldNode(select.left(3))->child(select.mid(4).toInt())
-                                : w.fieldNode(select);
+        TreeNode* node = select.isEmpty()    ? w.nav.rootNode()
+                         : select.size() > 3 ? w.fieldNode(select.left(3))->child(select.mid(4).toInt())
+                                             : w.fieldNode(select);
         w.click(node);
         const QString before = recordText(w);
         const int rows = w.grid.rows();
@@ -172,8 +187,11 @@ namespace {
 // record, tree and grid in step, also where refusals come in between.
 TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
 {
-    Window w(kConfig, {{"001", "", "x"}, {"099", "  ", "|amrvs1|bn"}, {"200", "1 ", "|a书名|Ashu|e副"},
-                       {"300", "  ", "|a一"}, {"300", "  ", "|a二"},
+    Window w(kConfig, {{"001", "", "x"},
+                       {"099", "  ", "|amrvs1|bn"},
+                       {"200", "1 ", "|a书名|Ashu|e副"},
+                       {"300", "  ", "|a一"},
+                       {"300", "  ", "|a二"},
                        {"701", " 0", "|a张三|3MRV  0001|4著"}});
     std::mt19937 random(20261215);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -204,7 +222,7 @@ TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
             return;
         }
     }
-    EXPECT_GT(w.state.editrecord->count(), 6);     // the run did paste
+    EXPECT_GT(w.state.editrecord->count(), 6); // the run did paste
 }
 
 } // namespace

@@ -13,15 +13,14 @@
 #include <random>
 
 using namespace editor;
-using editortest::Window;
 using editortest::expectViewsAgree;
 using editortest::recordText;
+using editortest::Window;
 using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\000]\nrepeat=NR\n"
@@ -35,8 +34,8 @@ const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|a]\nrepeat=NR\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|4]\nrepeat=R\n");
 
-const char* const kRecord
-    = "000 00000nam;001 x;200 |a书名|b专著;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著";
+const char* const kRecord =
+    "000 00000nam;001 x;200 |a书名|b专著;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著";
 
 struct Sample : Window
 {
@@ -62,9 +61,12 @@ TreeNode* pick(Window& w, const QString& what)
 
 TEST(EditCommands, AddInTheFullScreenGrid)
 {
-    struct Case {
-        const char* name; const char* select; bool subfield;
-        int rowFromSelection;       // where the blank row goes, relative to the selection's row; 99 the end
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        bool subfield;
+        int rowFromSelection; // where the blank row goes, relative to the selection's row; 99 the end
         int cursorcol;
     };
     const Case cases[] = {
@@ -122,10 +124,14 @@ TEST(EditCommands, AddWithTheBoxes)
 
 TEST(EditCommands, Refusals)
 {
-    struct Case {
-        const char* name; const char* select; const char* command; bool fullscreen;
-        const char* message;        // "" none
-        const char* indicators;     // 200's indicators for the case, "" as built
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* command;
+        bool fullscreen;
+        const char* message;    // "" none
+        const char* indicators; // 200's indicators for the case, "" as built
     };
     const Case cases[] = {
         {"field on a subfield row", "200/0", "addfield", false, "请选择插入字段位置", ""},
@@ -152,11 +158,16 @@ TEST(EditCommands, Refusals)
         w.click(pick(w, QString::fromUtf8(c.select)));
         const int rows = w.grid.rows();
         const QString command = QString::fromUtf8(c.command);
-        if (command == QLatin1String("addfield")) w.engine.addField();
-        else if (command == QLatin1String("addsubfield")) w.engine.addSubfield();
-        else if (command == QLatin1String("copy")) w.engine.copySelection();
-        else if (command == QLatin1String("cut")) w.engine.cutSelection();
-        else w.engine.deleteSelection();
+        if (command == QLatin1String("addfield"))
+            w.engine.addField();
+        else if (command == QLatin1String("addsubfield"))
+            w.engine.addSubfield();
+        else if (command == QLatin1String("copy"))
+            w.engine.copySelection();
+        else if (command == QLatin1String("cut"))
+            w.engine.cutSelection();
+        else
+            w.engine.deleteSelection();
         const QStringList expected = *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{};
         EXPECT_EQ(w.messages.texts(), expected) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord)) << c.name;
@@ -187,16 +198,21 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
     EXPECT_TRUE(clip.cliprows.isEmpty());
     EXPECT_EQ(clip.clipcode, QStringLiteral("|b"));
     EXPECT_EQ(clip.clipcontent, QStringLiteral("专著"));
-    EXPECT_EQ(recordText(w), QStringLiteral(
-        "000 00000nam;001 x;200 |a书名;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著"));
+    EXPECT_EQ(recordText(w),
+              QStringLiteral("000 00000nam;001 x;200 |a书名;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著"));
     expectViewsAgree(w, "cut subfield");
     // Cutting the last subfield selects its field.
     EXPECT_EQ(w.state.selection.currentnode, w.fieldNode(QStringLiteral("200")));
 
-    struct Case { const char* name; const char* select; const char* record; const char* selected; };
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* record;
+        const char* selected;
+    };
     const Case cases[] = {
-        {"a linked field is deleted", "701",
-         "000 00000nam;001 x;200 |a书名|b专著;410 |1200 0|a丛书|3MRV  12", ""},
+        {"a linked field is deleted", "701", "000 00000nam;001 x;200 |a书名|b专著;410 |1200 0|a丛书|3MRV  12", ""},
         {"a field goes with its subfields, its next sibling selected", "200",
          "000 00000nam;001 x;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著", "410"},
         {"a subfield, its next sibling selected", "200/0",
@@ -253,14 +269,17 @@ TEST(EditCommands, SeededSequenceKeepsTheViewsInStep)
         case 1: w.engine.cutSelection(); break;
         case 2: w.engine.deleteSelection(); break;
         case 3: w.engine.pasterows(); break;
-        case 4: w.engine.addField(); w.engine.deleteSelection(); break;
+        case 4:
+            w.engine.addField();
+            w.engine.deleteSelection();
+            break;
         case 5:
             w.engine.insertfield(QStringLiteral("701"), QStringLiteral("|4"), QStringLiteral("编"),
                                  QStringLiteral("addrelate"), 1, {}, {});
             break;
         default:
-            w.engine.insertfield(QStringLiteral("300"), {}, QStringLiteral("|a注"),
-                                 QStringLiteral("addnewfield"), int(random() % 3), node->key(), {});
+            w.engine.insertfield(QStringLiteral("300"), {}, QStringLiteral("|a注"), QStringLiteral("addnewfield"),
+                                 int(random() % 3), node->key(), {});
             break;
         }
         w.messages.shown.clear();

@@ -19,8 +19,7 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\ncaption=记录标识号\nnosubfieldflag=True\nrepeat=NR\n"
@@ -124,9 +123,15 @@ QString expectedMessage(const char* message)
 
 TEST(CommitGridRow, ContentCells)
 {
-    struct Case {
-        const char* name; const char* select; const char* typed; bool ok; const char* tag;
-        const char* content; const char* message;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* typed;
+        bool ok;
+        const char* tag;
+        const char* content;
+        const char* message;
     };
     const Case cases[] = {
         {"field text split and stored, data with its trailing blanks", "200", "|a新书 |b专著", true, "200",
@@ -140,18 +145,14 @@ TEST(CommitGridRow, ContentCells)
         {"an unsplittable text keeps the old one", "200", "|a书|", false, "200", "|a书名|b专著",
          "字段内容有误，无法识别子字段"},
         {"subfield's leading blanks dropped", "200/0", "  新 ", true, "200", "|a新 |b专著", ""},
-        {"a delimiter typed into a subfield starts one", "200/1", "专著|c另", true, "200",
-         "|a书名|b专著|c另", ""},
-        {"linked heading subfield undone", "701/0", "王五", true, "701",
-         "|a张三|4著|3MRV  0001|7ba", ""},
-        {"linked relator subfield committed", "701/1", "编", true, "701",
-         "|a张三|4编|3MRV  0001|7ba", ""},
+        {"a delimiter typed into a subfield starts one", "200/1", "专著|c另", true, "200", "|a书名|b专著|c另", ""},
+        {"linked heading subfield undone", "701/0", "王五", true, "701", "|a张三|4著|3MRV  0001|7ba", ""},
+        {"linked relator subfield committed", "701/1", "编", true, "701", "|a张三|4编|3MRV  0001|7ba", ""},
         {"linked field keeps its heading", "701", "|a王五|4编|3MRV  0001", true, "701",
          "|a张三|4编|3MRV  0001|7ba", ""},
-        {"linked field with only its heading changed", "701", "|a王五|4著|3MRV  0001", true,
-         "701", "|a张三|4著|3MRV  0001|7ba", ""},
-        {"unlinked field loses a typed link", "702", "|a李四|4译|3MRV  9|7ba", true, "702",
-         "|a李四|4译", ""},
+        {"linked field with only its heading changed", "701", "|a王五|4著|3MRV  0001", true, "701",
+         "|a张三|4著|3MRV  0001|7ba", ""},
+        {"unlinked field loses a typed link", "702", "|a李四|4译|3MRV  9|7ba", true, "702", "|a李四|4译", ""},
     };
     for (const Case& c : cases) {
         CommitWorld w;
@@ -169,7 +170,7 @@ TEST(CommitGridRow, ContentCells)
         if (c.ok) {
             EXPECT_EQ(w.state.pending.celldirty, 0) << c.name;
         }
-        w.engine.finishgridedit();      // a refused edit is shown as before
+        w.engine.finishgridedit(); // a refused edit is shown as before
         EXPECT_EQ(w.invariant(), QString()) << c.name;
     }
 }
@@ -193,10 +194,16 @@ TEST(CommitGridRow, UnmarkedAndUnchangedCells)
 
 TEST(CommitGridRow, IndicatorCells)
 {
-    struct Case { const char* typed; bool ok; const char* stored; int messages; };
+    struct Case
+    {
+        const char* typed;
+        bool ok;
+        const char* stored;
+        int messages;
+    };
     const Case cases[] = {
         {"0_", true, "0 ", 0},
-        {"1_", true, "1 ", 0},      // "_" for the stored blank: nothing to commit
+        {"1_", true, "1 ", 0}, // "_" for the stored blank: nothing to commit
         {"5_", false, "1 ", 1},
     };
     for (const Case& c : cases) {
@@ -213,21 +220,29 @@ TEST(CommitGridRow, IndicatorCells)
 
 TEST(CommitTag, NewFields)
 {
-    struct Case {
-        const char* name; const char* select; const char* tag; bool ok; const char* record;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* tag;
+        bool ok;
+        const char* record;
         const char* message;
     };
     const QString base = QString::fromUtf8(kBase);
     const Case cases[] = {
         {"inserted with its mandatory subfields", "702", "606", true,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;606 |a;"
-         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", ""},
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译",
+         ""},
         {"920 with the own library code", "702", "920", true,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
-         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译;920 |aABC|z1", ""},
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译;920 |aABC|z1",
+         ""},
         {"with the record row selected: no subfields", "", "606", true,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;606 ;"
-         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译", ""},
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译",
+         ""},
         {"099 is never added", "702", "099", true, kBase, "不可添加099字段!"},
         {"a second non-repeatable field", "702", "200", false, kBase, "2206"},
         {"a tag without settings", "702", "123", false, kBase, "2203"},
@@ -261,22 +276,31 @@ TEST(CommitTag, NewFields)
 
 TEST(CommitTag, Retag)
 {
-    struct Case {
-        const char* name; const char* select; const char* tag; long langgroup; const char* record;
-        const char* caption; const char* subcaption;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* tag;
+        long langgroup;
+        const char* record;
+        const char* caption;
+        const char* subcaption;
     };
     // The retagged field goes where the record document places a field of its tag:
     // behind the fields of that tag or its block.
     const Case cases[] = {
         {"controlled to controlled keeps the stored text", "701", "702", 0,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
-         "702 |a李四|4译;702 |a张三|4著|3MRV  0001|7ba", "次要责任", "名称"},
+         "702 |a李四|4译;702 |a张三|4著|3MRV  0001|7ba",
+         "次要责任", "名称"},
         {"a link from before the control goes", "606", "701", 0,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;"
-         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译;701 |a历史", "个人名称", "名称"},
+         "701 |a张三|4著|3MRV  0001|7ba;702 |a李四|4译;701 |a历史",
+         "个人名称", "名称"},
         {"Russian captions only where flagged", "701", "702", 3,
          "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
-         "702 |a李四|4译;702 |a张三|4著|3MRV  0001|7ba", "Второстепенный", ""},
+         "702 |a李四|4译;702 |a张三|4著|3MRV  0001|7ba",
+         "Второстепенный", ""},
     };
     for (const bool fullscreen : {true, false}) {
         for (const Case& c : cases) {
@@ -297,7 +321,7 @@ TEST(CommitTag, Retag)
             bool asked = true;
             EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked)) << c.name;
             EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name << fullscreen;
-            const int row = w.state.selection.currentrow;       // the retagged field's
+            const int row = w.state.selection.currentrow; // the retagged field's
             EXPECT_EQ(w.grid.text(row, ColCaption), QString::fromUtf8(c.caption)) << c.name;
             EXPECT_EQ(w.grid.text(row + 1, ColCaption), QString::fromUtf8(c.subcaption)) << c.name;
             EXPECT_EQ(w.invariant(), QString()) << c.name << fullscreen;
@@ -307,9 +331,16 @@ TEST(CommitTag, Retag)
 
 TEST(CommitSubfield, Codes)
 {
-    struct Case {
-        const char* name; const char* select; bool blank; const char* code; bool ok;
-        const char* tag; const char* content; const char* message;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        bool blank;
+        const char* code;
+        bool ok;
+        const char* tag;
+        const char* content;
+        const char* message;
     };
     const Case cases[] = {
         {"changed code keeps place and data", "200/1", false, "|c", true, "200", "|a书名|c专著", ""},
@@ -319,8 +350,7 @@ TEST(CommitSubfield, Codes)
         {"new subfield before the selected one", "200/1", true, "|c", true, "200", "|a书名|c|b专著", ""},
         {"new subfield after the field's last", "200", true, "|c", true, "200", "|a书名|b专著|c", ""},
         {"099 $a is never added", "099", true, "|a", false, "099", "|aCAL 012345", ""},
-        {"no subfield on the record row", "", true, "|c", false, "200", "|a书名|b专著",
-         "请选择添加子字段的位置"},
+        {"no subfield on the record row", "", true, "|c", false, "200", "|a书名|b专著", "请选择添加子字段的位置"},
     };
     for (const Case& c : cases) {
         CommitWorld w;
@@ -390,8 +420,8 @@ TEST(RefreshFieldNode, NewRowIdsLieAboveTheHighestInUse)
     const QString key = first->key();
     TreeNode* next = w.fieldNode(QStringLiteral("099"));
     w.tree.remove(first);
-    TreeNode* back = w.tree.add(next, platform::KeyedTreeModel::Relation::Previous, key,
-                                QStringLiteral("001"), QStringLiteral("closed"));
+    TreeNode* back = w.tree.add(next, platform::KeyedTreeModel::Relation::Previous, key, QStringLiteral("001"),
+                                QStringLiteral("closed"));
     w.tree.setTag(back, QStringLiteral("001"));
     ASSERT_EQ(w.tree.nodeAt(w.tree.count()), back);
     TreeNode* title = w.fieldNode(QStringLiteral("200"));
@@ -409,7 +439,10 @@ class PinyinAids : public aids::CatalogAids
 {
 public:
     QStringList calls;
-    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
+    {
+        return {};
+    }
     aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
     QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
     QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
@@ -428,8 +461,8 @@ public:
 TEST(CommitGridRow, PinyinSubfieldThroughTheAids)
 {
     CommitWorld w;
-    ASSERT_TRUE(w.configure(QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nspecialflag=P\n")));
+    ASSERT_TRUE(
+        w.configure(QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nspecialflag=P\n")));
     w.select("200/0");
     w.type(ColContent, QStringLiteral("新"));
     EXPECT_TRUE(w.commit()) << "no aids: no pinyin";
@@ -524,8 +557,9 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
 {
     static const QStringList tags = {"200", "606", "701", "702", "920", "099", "001", "123", "100"};
     static const QStringList codes = {"|a", "|b", "|c", "|A", "|q", "|3", "|4", ""};
-    static const QStringList texts = {"|a新|b专", "x", "|a李|3MRV  1|7ab", "  y ", "|a", "",
-                                      "MRV  5", "|a历史|3MRV  9", "0_", "5_", "12"};
+    static const QStringList texts = {"|a新|b专", "x",      "|a李|3MRV  1|7ab", "  y ", "|a",
+                                      "",         "MRV  5", "|a历史|3MRV  9",   "0_",   "5_",
+                                      "12"};
     TreeNode* node = w.tree.nodeAt(1 + int(rng.bounded(w.tree.count())));
     w.click(node);
     const int col = ColTag + int(rng.bounded(4));
@@ -600,7 +634,12 @@ namespace {
 
 TEST(CommitSubfield, FromTheCodeBox)
 {
-    struct Case { const char* name; bool adding; const char* content; };
+    struct Case
+    {
+        const char* name;
+        bool adding;
+        const char* content;
+    };
     const Case cases[] = {
         {"changed code", false, "|a书名|c专著"},
         {"new subfield with the typed content", true, "|a书名|c副|b专著"},
@@ -627,10 +666,12 @@ namespace {
 
 TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
 {
-    editortest::Window w(QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\usmarc\\008]\ncaption=定长\nnosubfieldflag=True\n"), {});
-    w.show(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
-        {{"001", "", "123"}, {"008", "", "260315s2026    xx"}}));
+    editortest::Window w(
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\usmarc\\008]\ncaption=定长\nnosubfieldflag=True\n"),
+        {});
+    w.show(QStringLiteral("usmarc"),
+           editortest::makeRecord(QStringLiteral("usmarc"),
+                                  {{"001", "", "123"}, {"008", "", "260315s2026    xx"}}));
     w.state.layout.fullscreen = true;
     w.click(w.fieldNode(QStringLiteral("008")));
     const int row = w.state.selection.currentrow;

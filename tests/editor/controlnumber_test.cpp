@@ -13,19 +13,26 @@ using editortest::Window;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 TEST(ControlNumber, UsableNumbers)
 {
     EXPECT_TRUE(validcontrolnumber(QStringLiteral("MRV 0123")));
-    for (const char* bad : {"", "  ", "MRV|a1", "MRV\x01" "1", "MRV\n1"})
+    for (const char* bad : {"", "  ", "MRV|a1",
+                            "MRV\x01"
+                            "1",
+                            "MRV\n1"})
         EXPECT_FALSE(validcontrolnumber(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(ControlNumber, UnionRecords)
 {
-    struct Case { const char* name; std::initializer_list<editortest::FieldSpec> fields; bool result; };
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<editortest::FieldSpec> fields;
+        bool result;
+    };
     const Case cases[] = {
         {"MRV and a blank", {{"099", "  ", "|aMRV 0123"}}, true},
         {"MRVB", {{"099", "  ", "|aMRVB0123|bu"}}, true},
@@ -44,7 +51,11 @@ TEST(ControlNumber, UnionRecords)
 
 TEST(ControlNumber, LocalNumberField)
 {
-    struct Case { const char* current; const char* result; };
+    struct Case
+    {
+        const char* current;
+        const char* result;
+    };
     const Case cases[] = {
         {"", "|aMRV 9"},
         {"|aMRV 1|bn", "|aMRV 9|bn"},
@@ -55,7 +66,8 @@ TEST(ControlNumber, LocalNumberField)
     };
     for (const Case& c : cases)
         EXPECT_EQ(controlnumber099(QString::fromUtf8(c.current), QStringLiteral("MRV 9")),
-                  QString::fromUtf8(c.result)) << c.current;
+                  QString::fromUtf8(c.result))
+            << c.current;
 }
 
 TEST(ControlNumber, WrittenIntoTheShownRecord)
@@ -67,8 +79,7 @@ TEST(ControlNumber, WrittenIntoTheShownRecord)
     EXPECT_EQ(editortest::recordText(bare), QStringLiteral("001 MRV 9;099 |aMRV 9;100 |a20260309;200 |a书名"));
     editortest::expectViewsAgree(bare, "new 001 and 099");
 
-    Window known(QString(), {{"001", "", "old"}, {"099", "  ", "|aMRV 1|amrvs2|bu"},
-                             {"200", "1 ", "|a书名"}});
+    Window known(QString(), {{"001", "", "old"}, {"099", "  ", "|aMRV 1|amrvs2|bu"}, {"200", "1 ", "|a书名"}});
     ASSERT_TRUE(known.engine.writecontrolnumber(QStringLiteral("MRV 9")));
     EXPECT_EQ(editortest::recordText(known), QStringLiteral("001 MRV 9;099 |aMRV 1|bu;200 |a书名"));
     editortest::expectViewsAgree(known, "existing 001 and 099");

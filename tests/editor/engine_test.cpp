@@ -16,8 +16,7 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nindicator1=0,1\nindicator2=UN\n"
@@ -33,13 +32,11 @@ struct EngineWorld : EditorWorld
     EngineWorld()
     {
         EXPECT_TRUE(configure(kConfig));
-        show(QStringLiteral("cnmarc"),
-             makeRecord(QStringLiteral("cnmarc"),
-                        {{"001", "", "012345"},
-                         {"010", "  ", "|a7-01"},
-                         {"100", "  ", "|a20260309"},
-                         {"200", "1 ", "|a书名|b专著"},
-                         {"701", " 0", "|a张三|4著|7ba"}}));
+        show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012345"},
+                                                                             {"010", "  ", "|a7-01"},
+                                                                             {"100", "  ", "|a20260309"},
+                                                                             {"200", "1 ", "|a书名|b专著"},
+                                                                             {"701", " 0", "|a张三|4著|7ba"}}));
     }
     // The tags and texts of the record, "tag[ind]content" joined by ";".
     QString record() const
@@ -55,9 +52,16 @@ struct EngineWorld : EditorWorld
 
 TEST(UpdateMarcField, AddPasteDeleteUpdate)
 {
-    struct Case {
-        const char* name; const char* select; EditAction action; const char* key;
-        const char* indicators; const char* content; const char* box; bool applied;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        EditAction action;
+        const char* key;
+        const char* indicators;
+        const char* content;
+        const char* box;
+        bool applied;
         const char* record;
     };
     const char* base = "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba";
@@ -90,16 +94,15 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
     for (const Case& c : cases) {
         EngineWorld w;
         const QString select = QString::fromUtf8(c.select);
-        TreeNode* node = select.contains(QLatin1Char('/'))
-            ? w.subNode(select.left(3), select.mid(4).toInt())
-            : w.fieldNode(select);
+        TreeNode* node = select.contains(QLatin1Char('/')) ? w.subNode(select.left(3), select.mid(4).toInt())
+                                                           : w.fieldNode(select);
         w.click(node);
         w.state.pending.newindicators = QString::fromUtf8(c.indicators);
         w.state.pending.newcontent = QString::fromUtf8(c.content);
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
         w.engine.boxes.indicatorbox = QStringLiteral("0_");
-        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Field,
-                            w.state.selection.currentrow, nullptr, 0, false);
+        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Field, w.state.selection.currentrow,
+                            nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
     }
@@ -114,8 +117,8 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
     clip.clipindicators = QStringLiteral("1");
     clip.clipcontent = QStringLiteral("|a摘要 ");
     w.engine.updatemarc(EditAction::Paste, QStringLiteral("330"), RowKind::Field, 0, nullptr, 0, false);
-    clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"),
-                      QString(), QStringLiteral("|a另一")}};
+    clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"), QString(),
+                      QStringLiteral("|a另一")}};
     w.engine.updatemarc(EditAction::PasteAll, QStringLiteral("200"), RowKind::Field, 0, nullptr, 0, false);
     EXPECT_EQ(w.record(), QStringLiteral("001[]012345;010[  ]|a7-01;100[  ]|a20260309;"
                                          "200[0 ]|a另一;200[1 ]|a书名|b专著;330[  ]|a摘要 ;"
@@ -124,9 +127,15 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
 
 TEST(UpdateMarcSubfield, Actions)
 {
-    struct Case {
-        const char* name; const char* select; EditAction action; const char* key;
-        const char* box; bool applied; const char* content;
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        EditAction action;
+        const char* key;
+        const char* box;
+        bool applied;
+        const char* content;
     };
     const Case cases[] = {
         {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副 "},
@@ -135,7 +144,8 @@ TEST(UpdateMarcSubfield, Actions)
         {"delete", "200/1", EditAction::Delete, "|b", "", true, "|a书名"},
         {"update drops the leading blanks", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新  |b专著"},
         {"update keeps blanks by the flag", "200/1", EditAction::Update, "|e", " 新 ", true, "|a书名|b 新 "},
-        {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true, "|a书名|d贴 |b专著"},
+        {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true,
+         "|a书名|d贴 |b专著"},
         {"missing field", "010/0", EditAction::Update, "|a", "x", true, "|ax"},
     };
     for (const Case& c : cases) {
@@ -146,8 +156,7 @@ TEST(UpdateMarcSubfield, Actions)
         w.click(select.size() > 3 ? w.subNode(tag, select.mid(4).toInt()) : w.fieldNode(tag));
         const int row = w.rowOf(w.fieldNode(tag));
         w.engine.boxes.contentbox = QString::fromUtf8(c.box);
-        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Subfield, row,
-                            nullptr, 0, false);
+        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Subfield, row, nullptr, 0, false);
         EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
         const int index = w.state.editrecord->count() >= 4 ? (tag == QLatin1String("010") ? 2 : 4) : 0;
         EXPECT_EQ(w.state.editrecord->Item(index)->content(), QString::fromUtf8(c.content)) << c.name;
@@ -218,7 +227,12 @@ TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
     EngineWorld w;
     const int row200 = w.rowOf(w.fieldNode(QStringLiteral("200")));
     w.grid.setText(row200, ColCaption, QString());
-    struct Case { int row; RowKind before; RowKind kind; };
+    struct Case
+    {
+        int row;
+        RowKind before;
+        RowKind kind;
+    };
     const Case cases[] = {{1, RowKind::None, RowKind::Record},
                           {row200, RowKind::None, RowKind::Field},
                           {row200 + 1, RowKind::None, RowKind::Subfield},
@@ -233,8 +247,7 @@ TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
 TEST(SplitFieldText, RefusalIsShown)
 {
     EngineWorld w;
-    EXPECT_EQ(w.engine.splitfieldtext(QStringLiteral(" |a x "), QStringLiteral("200")),
-              QStringLiteral("|ax "));
+    EXPECT_EQ(w.engine.splitfieldtext(QStringLiteral(" |a x "), QStringLiteral("200")), QStringLiteral("|ax "));
     EXPECT_TRUE(w.messages.shown.isEmpty());
     EXPECT_FALSE(w.engine.splitfieldtext(QStringLiteral("|ax|"), QStringLiteral("200")).has_value());
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("字段内容有误，无法识别子字段")});
@@ -242,7 +255,13 @@ TEST(SplitFieldText, RefusalIsShown)
 
 TEST(CleanEditText, EditorAndCellTexts)
 {
-    struct Case { bool fromcell; int col; const char* text; const char* result; };
+    struct Case
+    {
+        bool fromcell;
+        int col;
+        const char* text;
+        const char* result;
+    };
     const Case cases[] = {
         {false, ColTag, "245\r\n", "245"}, {false, ColCode, "ab", "a"}, {false, ColContent, "ab", "ab"},
         {true, ColCode, "|b", "b"},        {true, ColCode, "B ", "B"},  {true, ColCode, "x ", "x"},

@@ -28,8 +28,7 @@ using editortest::makeRecord;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 QByteArray fileBytes(const QString& path)
 {
@@ -48,8 +47,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QString dumpedLines(const QString& path, const QString& charset)
 {
     QProcess dump;
-    dump.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), charset,
-                                                QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+    dump.start(QStringLiteral("yaz-marcdump"),
+               {QStringLiteral("-f"), charset, QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
     if (!dump.waitForFinished(60000))
         return QStringLiteral("(dump tool did not finish)");
     return QString::fromUtf8(dump.readAllStandardOutput());
@@ -69,28 +68,33 @@ struct FilesWorld : EditorWorld
     {
         state.marcformat = QStringLiteral("cnmarc");
         state.editrecord = makeRecord(QStringLiteral("cnmarc"),
-            {{"000", "", "nam0 22"}, {"001", "", "012000001"},
-             {"200", "1 ", "|a中文书名|Azhong wen shu ming|f张三著"}});
+                                      {{"000", "", "nam0 22"},
+                                       {"001", "", "012000001"},
+                                       {"200", "1 ", "|a中文书名|Azhong wen shu ming|f张三著"}});
     }
     void useMarc21()
     {
         state.marcformat = QStringLiteral("usmarc");
-        state.editrecord = makeRecord(QStringLiteral("usmarc"),
-            {{"000", "", "nam  a "}, {"001", "", "ocm1"},
-             {"245", "10", "|aCafé society /|cby Ann Ng."}});
+        state.editrecord = makeRecord(QStringLiteral("usmarc"), {{"000", "", "nam  a "},
+                                                                 {"001", "", "ocm1"},
+                                                                 {"245", "10", "|aCafé society /|cby Ann Ng."}});
     }
 };
 
 TEST(RecordFileKinds, KindFromNameAndTemplateKey)
 {
-    struct Case { const char* path; const char* format; long group; long doctype; int subtype; };
+    struct Case
+    {
+        const char* path;
+        const char* format;
+        long group;
+        long doctype;
+        int subtype;
+    };
     const Case cases[] = {
-        {"C:\\x\\module\\cnse1.cml", "cnmarc", 0, 1, 1},
-        {"/data/module/usmu2.umu", "usmarc", 1, 2, 2},
-        {"/data/JPcf.CMF", "cnmarc", 2, 5, 0},
-        {"/tmp/record.usl", "usmarc", 1, 0, 0},
-        {"/tmp/record.csf", "cnmarc", 0, 0, 0},
-        {"/tmp/rubkx.mml", "zvqmarc", 3, 0, 0},
+        {"C:\\x\\module\\cnse1.cml", "cnmarc", 0, 1, 1}, {"/data/module/usmu2.umu", "usmarc", 1, 2, 2},
+        {"/data/JPcf.CMF", "cnmarc", 2, 5, 0},           {"/tmp/record.usl", "usmarc", 1, 0, 0},
+        {"/tmp/record.csf", "cnmarc", 0, 0, 0},          {"/tmp/rubkx.mml", "zvqmarc", 3, 0, 0},
     };
     for (const Case& c : cases) {
         FilesWorld w;
@@ -101,11 +105,18 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
         EXPECT_EQ(w.state.kind.subtype, c.subtype) << c.path;
     }
 
-    struct KeyCase { int database; int material; int subtype; const char* charset; const char* name; };
+    struct KeyCase
+    {
+        int database;
+        int material;
+        int subtype;
+        const char* charset;
+        const char* name;
+    };
     const KeyCase keys[] = {
         {0, 0, 0, "unicode(UCS-2)", "cnbk0.cmu"}, {0, 0, 0, "", "cnbk0.cmg"},
-        {1, 9, 1, "UTF-8", "usrdabk1.umu"}, {2, 11, 0, "GBK", "jpis0.cmg"},
-        {3, 1, 2, "unicode", "ruse2.umu"}, {4, 7, -1, "", "cnbk-1.cmg"},
+        {1, 9, 1, "UTF-8", "usrdabk1.umu"},       {2, 11, 0, "GBK", "jpis0.cmg"},
+        {3, 1, 2, "unicode", "ruse2.umu"},        {4, 7, -1, "", "cnbk-1.cmg"},
     };
     for (const KeyCase& k : keys) {
         FilesWorld w;
@@ -115,7 +126,8 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
         choice.subtype = k.subtype;
         choice.charsetText = QString::fromUtf8(k.charset);
         w.files.templatekey(choice);
-        EXPECT_EQ(w.state.origin.templatefile, w.path(QStringLiteral("program/module/")) + QString::fromUtf8(k.name));
+        EXPECT_EQ(w.state.origin.templatefile,
+                  w.path(QStringLiteral("program/module/")) + QString::fromUtf8(k.name));
     }
     // A template saved by the user is found before the shipped one.
     FilesWorld w;
@@ -130,7 +142,8 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
     EXPECT_EQ(w.state.origin.templatefile, w.files.userTemplateFolder() + QStringLiteral("cnbk0.cmu"));
 
     EXPECT_EQ(baseNameOf(QStringLiteral("a\\b/c\\d.usl")), QStringLiteral("d.usl"));
-    const QString once = titleWithType(QStringLiteral("编目窗体：3"), QStringLiteral("usmarc"), QStringLiteral("RDABK"));
+    const QString once = titleWithType(QStringLiteral("编目窗体：3"), QStringLiteral("usmarc"),
+                                       QStringLiteral("RDABK"));
     EXPECT_EQ(once, QStringLiteral("usmarc-RDABK 编目窗体：3"));
     EXPECT_EQ(titleWithType(once, QStringLiteral("usmarc"), QStringLiteral("BK")),
               QStringLiteral("usmarc-BK 编目窗体：3"));
@@ -138,9 +151,16 @@ TEST(RecordFileKinds, KindFromNameAndTemplateKey)
 
 TEST(RecordFileKinds, HandedOverRecordsByControlNumber)
 {
-    struct Case { const char* format; const char* number; long group; };
-    const Case cases[] = {{"usmarc", "MRV 14000001", 3}, {"usmarc", "MRVB 2000001", 1},
-                          {"cnmarc", "MRVS 3000001", 2}, {"cnmarc", "MRV 11000001", 0},
+    struct Case
+    {
+        const char* format;
+        const char* number;
+        long group;
+    };
+    const Case cases[] = {{"usmarc", "MRV 14000001", 3},
+                          {"usmarc", "MRVB 2000001", 1},
+                          {"cnmarc", "MRVS 3000001", 2},
+                          {"cnmarc", "MRV 11000001", 0},
                           {"zvqmarc", "MRV 13000001", 0}};
     for (const Case& c : cases) {
         FilesWorld w;
@@ -155,9 +175,9 @@ TEST(RecordFileBytes, EachExtensionAndForm)
 {
     FilesWorld w;
     w.useBook();
-    ASSERT_TRUE(w.configure(QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\n"
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\ncaption=记录控制号码\n")));
+    ASSERT_TRUE(w.configure(
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\ncaption=记录控制号码\n")));
     const QByteArray iso = w.files.recordBytes(QStringLiteral("utf-8"), false);
     ASSERT_FALSE(iso.isEmpty());
 
@@ -170,17 +190,19 @@ TEST(RecordFileBytes, EachExtensionAndForm)
     const QString decoded = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()),
                                                body.size() / 2);
     EXPECT_TRUE(decoded.contains(QStringLiteral("中文书名")));
-    EXPECT_EQ(ucs.at(3), '\0');     // little-endian: the high byte of a digit second
+    EXPECT_EQ(ucs.at(3), '\0'); // little-endian: the high byte of a digit second
     ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csl")), false, false));
-    EXPECT_TRUE(fileBytes(w.path(QStringLiteral("b.csl"))).contains(QByteArray("\xd6\xd0\xce\xc4")));  // 中文 in GBK
+    EXPECT_TRUE(
+        fileBytes(w.path(QStringLiteral("b.csl"))).contains(QByteArray("\xd6\xd0\xce\xc4"))); // 中文 in GBK
 
     ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csl.txt")), false, true));
     const QByteArray text = fileBytes(w.path(QStringLiteral("b.csl.txt")));
     // Two-character captions take two tabs, six-character ones one; LF then CR ends every line.
     QByteArray gbkLines;
-    RecordCharset::forWriting(QStringLiteral("GBK")).encode(
-        QStringLiteral("\t\t000\t\tnam0 22\n\r记录控制号码\t001\t\t012000001\n\r"
-                       "题名\t\t200\t1 \t|a中文书名|Azhong wen shu ming|f张三著\n\r"), &gbkLines);
+    RecordCharset::forWriting(QStringLiteral("GBK"))
+        .encode(QStringLiteral("\t\t000\t\tnam0 22\n\r记录控制号码\t001\t\t012000001\n\r"
+                               "题名\t\t200\t1 \t|a中文书名|Azhong wen shu ming|f张三著\n\r"),
+                &gbkLines);
     EXPECT_EQ(text, gbkLines);
 
     ASSERT_TRUE(w.files.writerecordfile(w.path(QStringLiteral("b.csu.txt")), false, true));
@@ -209,9 +231,17 @@ TEST(RecordFileBytes, AppendsShareOneByteOrderMark)
 
 TEST(RecordFileBytes, RoundTripsTheDumpToolReadsAlike)
 {
-    struct Case { const char* name; const char* dumpCharset; bool marc21; };
-    const Case cases[] = {{"r.csl", "GBK", false}, {"r.csf", "UTF-8", false},
-                          {"r.usl", "GBK", true}, {"r.usf", "UTF-8", true}, {"r.csu", nullptr, false}};
+    struct Case
+    {
+        const char* name;
+        const char* dumpCharset;
+        bool marc21;
+    };
+    const Case cases[] = {{"r.csl", "GBK", false},
+                          {"r.csf", "UTF-8", false},
+                          {"r.usl", "GBK", true},
+                          {"r.usf", "UTF-8", true},
+                          {"r.csu", nullptr, false}};
     for (const Case& c : cases) {
         FilesWorld w;
         c.marc21 ? w.useMarc21() : w.useBook();
@@ -234,7 +264,9 @@ TEST(RecordFileBytes, RoundTripsTheDumpToolReadsAlike)
         // The tool reads our file to the lines our own dump gives for the UTF-8 form.
         // The leaders differ in their lengths only, which the encodings make differ.
         const QByteArray utf8 = w.files.recordBytes(QStringLiteral("utf-8"), false);
-        auto afterLeader = [](const QString& lines) { return lines.mid(lines.indexOf(QLatin1Char('\n'))).trimmed(); };
+        auto afterLeader = [](const QString& lines) {
+            return lines.mid(lines.indexOf(QLatin1Char('\n'))).trimmed();
+        };
         EXPECT_EQ(afterLeader(dumpedLines(path, QString::fromUtf8(c.dumpCharset))),
                   afterLeader(marcLines(utf8, QStringLiteral("utf-8"), nullptr, w.state.marcformat)))
             << c.name;
@@ -261,10 +293,14 @@ TEST(RecordFileRead, DamagedAndUnreadableFiles)
     good.useBook();
     const QByteArray record = good.files.recordBytes(QStringLiteral("utf-8"), false);
     QByteArray outside = record;
-    outside.replace(24 + 12 + 7, 5, "99999");       // the second entry starts beyond the data
+    outside.replace(24 + 12 + 7, 5, "99999"); // the second entry starts beyond the data
     QByteArray badTag = record;
     badTag.replace(24 + 12, 3, "0X1");
-    struct Case { const char* name; QByteArray bytes; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"truncated", record.left(record.size() / 2)},
         {"non-digit length", QByteArray("x") + record.mid(1)},
@@ -288,7 +324,7 @@ TEST(RecordFileRead, DamagedAndUnreadableFiles)
         }
         EXPECT_GT(w.state.editrecord->count(), 0) << c.name;
         if (QByteArray(c.name) != "missing terminator") {
-            EXPECT_FALSE(w.messages.shown.isEmpty()) << c.name;   // each problem named
+            EXPECT_FALSE(w.messages.shown.isEmpty()) << c.name; // each problem named
         }
     }
     FilesWorld w;
@@ -313,8 +349,8 @@ TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
     EXPECT_FALSE(w.files.writerecordfile(gbk, false, false));
     // The refusal names the field and the character, so the cataloguer can mend it.
     const QString tag = w.state.editrecord->Item(3)->id();
-    EXPECT_TRUE(w.messages.texts().last().endsWith(
-        QStringLiteral("：字段%1的字符“\U0001F600”不能以GBK编码保存").arg(tag)))
+    EXPECT_TRUE(
+        w.messages.texts().last().endsWith(QStringLiteral("：字段%1的字符“\U0001F600”不能以GBK编码保存").arg(tag)))
         << w.messages.texts().last().toStdString();
     EXPECT_FALSE(w.files.writerecordfile(gbk, true, false));
     EXPECT_EQ(fileBytes(gbk), QByteArray("old bytes"));
@@ -327,7 +363,13 @@ TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
 
 TEST(RecordFileWrite, AFailedStepKeepsTheFileAsItWas)
 {
-    struct Case { const char* name; FailingWriter::Step step; qint64 room; bool append; };
+    struct Case
+    {
+        const char* name;
+        FailingWriter::Step step;
+        qint64 room;
+        bool append;
+    };
     const Case cases[] = {
         {"save, disk full at once", FailingWriter::Write, 0, false},
         {"save, disk full mid-record", FailingWriter::Write, 40, false},
@@ -410,15 +452,15 @@ TEST(RecordFileWrite, AFullDiskKeepsTheOldFiles)
     // A record larger than the space left in the files' last pages, well within
     // one write buffer, so that the disk refuses it only when it is flushed.
     w.state.editrecord->append(QStringLiteral("505"), QStringLiteral("0 "),
-                               QStringLiteral("|a") + QString(6000, QLatin1Char('x')),
-                               QStringLiteral("usmarc"), QStringLiteral("nothing"));
+                               QStringLiteral("|a") + QString(6000, QLatin1Char('x')), QStringLiteral("usmarc"),
+                               QStringLiteral("nothing"));
     w.messages.shown.clear();
     EXPECT_FALSE(w.files.writerecordfile(record, false, false));
     EXPECT_EQ(fileBytes(record), oldRecord);
     EXPECT_FALSE(w.files.writerecordfile(exportFile, true, false));
     EXPECT_EQ(QFileInfo(exportFile).size(), oldExport);
-    EXPECT_EQ(filesIn(mounted), (QStringList{QStringLiteral("filler"), QStringLiteral("old.usl"),
-                                             QStringLiteral("out.uol")}));
+    EXPECT_EQ(filesIn(mounted),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("old.usl"), QStringLiteral("out.uol")}));
     const QString full = QStringLiteral("无法写入文件%1：磁盘空间不足");
     EXPECT_EQ(w.messages.texts(), (QStringList{full.arg(record), full.arg(exportFile)}));
 }
@@ -436,7 +478,12 @@ TEST(RecordFileRead, TheRecordDialogsStartInAFolderThatExists)
 
 TEST(RecordFileRead, AFailedReloadChangesNothing)
 {
-    struct Case { const char* name; QByteArray bytes; bool folder; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool folder;
+    };
     const Case cases[] = {
         {"missing.csl", QByteArray(), false},
         {"garbage.csl", QByteArray("not a record"), true},
@@ -476,7 +523,14 @@ TEST(RecordFileRead, AFailedReloadChangesNothing)
 
 TEST(RecordFileBytes, TheRecordsEncodingForTheSaveDialog)
 {
-    struct Case { const char* recordfile; const char* templatefile; bool marc21; const char* coded; const char* charset; };
+    struct Case
+    {
+        const char* recordfile;
+        const char* templatefile;
+        bool marc21;
+        const char* coded;
+        const char* charset;
+    };
     const Case cases[] = {
         {"/t/r.csu", "", false, "", "ucs-2"},
         {"/t/r.USF.txt", "/m/cnbk0.cmu", false, "", "utf-8"},
@@ -499,7 +553,7 @@ TEST(RecordFileBytes, TheRecordsEncodingForTheSaveDialog)
         } else {
             w.useBook();
             const QString coded = QStringLiteral("|a20260309d2026    em y0chiy") + QString::fromUtf8(c.coded)
-                + QStringLiteral("      ea");
+                                  + QStringLiteral("      ea");
             w.state.editrecord->append(QStringLiteral("100"), QStringLiteral("  "), coded,
                                        QStringLiteral("cnmarc"), QStringLiteral("nothing"));
         }
@@ -515,8 +569,8 @@ TEST(RecordFileWrite, LargeRecordsAndMarc21Leader)
     w.useMarc21();
     // Far beyond 32767 bytes in one file.
     w.state.editrecord->append(QStringLiteral("505"), QStringLiteral("0 "),
-                               QStringLiteral("|a") + QString(9000, QLatin1Char('x')),
-                               QStringLiteral("usmarc"), QStringLiteral("nothing"));
+                               QStringLiteral("|a") + QString(9000, QLatin1Char('x')), QStringLiteral("usmarc"),
+                               QStringLiteral("nothing"));
     const QString exportFile = w.path(QStringLiteral("many.uof"));
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(w.files.writerecordfile(exportFile, true, false));

@@ -13,8 +13,7 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 // Answers every dialog with a fixed text and remembers what it was shown.
 class ScriptedAids : public aids::CatalogAids
@@ -29,10 +28,7 @@ public:
     {
         return {};
     }
-    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override
-    {
-        return {};
-    }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
     QString editCodedField(QWidget*, const aids::CodedFieldRequest& r) override
     {
         request = r;
@@ -53,8 +49,15 @@ public:
 
 TEST(FixedLength, ElementsBySelection)
 {
-    struct Case { RowKind rowkind; const char* tag; const char* code; const char* format;
-                  FixedElement::Kind kind; const char* key; };
+    struct Case
+    {
+        RowKind rowkind;
+        const char* tag;
+        const char* code;
+        const char* format;
+        FixedElement::Kind kind;
+        const char* key;
+    };
     const Case cases[] = {
         {RowKind::Field, "008", "", "usmarc", FixedElement::Field008, "008"},
         {RowKind::Field, "008", "", "cnmarc", FixedElement::None, ""},
@@ -71,8 +74,8 @@ TEST(FixedLength, ElementsBySelection)
         {RowKind::Subfield, "100", "|a", "usmarc", FixedElement::None, ""},
     };
     for (const Case& c : cases) {
-        const FixedElement e = fixedLengthElement(c.rowkind, QString::fromUtf8(c.tag),
-                                                  QString::fromUtf8(c.code), QString::fromUtf8(c.format));
+        const FixedElement e = fixedLengthElement(c.rowkind, QString::fromUtf8(c.tag), QString::fromUtf8(c.code),
+                                                  QString::fromUtf8(c.format));
         EXPECT_EQ(e.kind, c.kind) << c.tag << c.code << c.format;
         EXPECT_EQ(e.key, QString::fromUtf8(c.key)) << c.tag << c.code << c.format;
     }
@@ -82,7 +85,12 @@ TEST(FixedLength, EntryDatesOfANewRecord)
 {
     const QDate today(2026, 3, 9);
     const QString long008 = QStringLiteral("010203s2020    xx            000 0 eng d");
-    struct Case { FixedElement element; QString text; QString expected; };
+    struct Case
+    {
+        FixedElement element;
+        QString text;
+        QString expected;
+    };
     const Case cases[] = {
         {{FixedElement::Field008, "008"}, long008, QStringLiteral("260309") + long008.mid(6)},
         {{FixedElement::Field008, "008"}, long008.left(39), long008.left(39)},
@@ -95,15 +103,16 @@ TEST(FixedLength, EntryDatesOfANewRecord)
         EXPECT_EQ(withEntryDate(c.element, c.text, today), c.expected) << c.text.toStdString();
 }
 
-const QString kConfig = QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\100]\ncaption=一般处理数据\n");
+const QString kConfig = QStringLiteral(
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\100]\ncaption=一般处理数据\n");
 
 TEST(FixedLength, WriteBackAndCancel)
 {
     {
         // A CNMARC field row: the dialog gets $a with today's date; the field row
         // shows "|a" and the answer, the first subfield row the answer alone.
-        editortest::Window w(kConfig, {{"100", "  ", "|a20200101d2020    em y0chiy0110    ea"},
-                                       {"200", "1 ", "|a书名"}});
+        editortest::Window w(kConfig,
+                             {{"100", "  ", "|a20200101d2020    em y0chiy0110    ea"}, {"200", "1 ", "|a书名"}});
         w.click(w.fieldNode(QStringLiteral("100")));
         ScriptedAids aids;
         aids.answer = QStringLiteral("20260309d2026    em y0chiy0110    ea");
@@ -115,7 +124,8 @@ TEST(FixedLength, WriteBackAndCancel)
         EXPECT_EQ(box, QStringLiteral("|a") + aids.answer);
         EXPECT_EQ(w.grid.text(w.state.selection.currentrow, ColContent), box);
         EXPECT_EQ(w.grid.text(w.state.selection.currentrow + 1, ColContent), aids.answer);
-        EXPECT_EQ(editortest::recordText(w), QStringLiteral("100 |a") + aids.answer + QStringLiteral(";200 |a书名"));
+        EXPECT_EQ(editortest::recordText(w),
+                  QStringLiteral("100 |a") + aids.answer + QStringLiteral(";200 |a书名"));
     }
     {
         editortest::Window w(kConfig, {{"100", "  ", "|a20200101d2020"}, {"200", "1 ", "|a书名"}});

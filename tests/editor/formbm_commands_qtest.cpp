@@ -67,7 +67,7 @@ private:
 QAction* actionOf(const Formbm& window, const QString& name)
 {
     return name.startsWith(QLatin1String("tool:")) ? window.menus().button(name.mid(5))
-                                                  : window.menus().item(name);
+                                                   : window.menus().item(name);
 }
 
 } // namespace

@@ -48,9 +48,11 @@ void FormbmDialogsTest::commandFollowsTheRegisteredDialog_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<Setter>("setter");
-    QTest::newRow("用户管理") << QStringLiteral("mnuusermanage") << Setter(&shell::WindowFactory::setUserAdministration);
+    QTest::newRow("用户管理") << QStringLiteral("mnuusermanage")
+                              << Setter(&shell::WindowFactory::setUserAdministration);
     QTest::newRow("颜色设置") << QStringLiteral("mnucolor") << Setter(&shell::WindowFactory::setColourDialog);
-    QTest::newRow("设置馆代码") << QStringLiteral("mnusetlibcode") << Setter(&shell::WindowFactory::setLibraryCodeDialog);
+    QTest::newRow("设置馆代码") << QStringLiteral("mnusetlibcode")
+                                << Setter(&shell::WindowFactory::setLibraryCodeDialog);
 }
 
 void FormbmDialogsTest::commandFollowsTheRegisteredDialog()

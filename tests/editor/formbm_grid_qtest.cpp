@@ -60,7 +60,7 @@ QRgb dominantColour(const QImage& image)
 bool nearColour(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12
-        && std::abs(qBlue(a) - qBlue(b)) <= 12;
+           && std::abs(qBlue(a) - qBlue(b)) <= 12;
 }
 
 // Pixels that stand out from the background as text does.
@@ -109,8 +109,8 @@ void FormbmGridTest::tagCellTakesDigitsOnly()
     const int f701 = rowOf(*w, QStringLiteral("701"));
     auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, f701, ColTag));
     QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_End);       // refused: the whole tag stays selected
-    QTest::keyClick(editor, Qt::Key_Right);     // passes: the cursor goes to the end
+    QTest::keyClick(editor, Qt::Key_End);   // refused: the whole tag stays selected
+    QTest::keyClick(editor, Qt::Key_Right); // passes: the cursor goes to the end
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, QStringLiteral("x"));
     QCOMPARE(editor->text(), QStringLiteral("70"));
@@ -123,7 +123,8 @@ void FormbmGridTest::protectedContentRefusesKeys()
 {
     Formbm* w = m_world->open();
     QVERIFY(w);
-    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, rowOf(*w, QStringLiteral("001")), ColContent));
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(
+        enter(*w, rowOf(*w, QStringLiteral("001")), ColContent));
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Home);
     QTest::keyClick(editor, Qt::Key_Delete);
@@ -261,7 +262,8 @@ void FormbmGridTest::cancelAtTheSaveQuestionKeepsTheRecord()
     QTest::keyClicks(box, QStringLiteral("x"));
     m_world->env.messages().queueAnswer(platform::Answer::Cancel);
     w->gridView().setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_world->env.messages().texts().contains(QStringLiteral("是否保存已修改内容")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_world->env.messages().texts().contains(QStringLiteral("是否保存已修改内容")),
+                             30000);
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
     QTRY_COMPARE_WITH_TIMEOUT(box->toPlainText(), QStringLiteral("|a中文书名|f张三著"), 30000);
 }
@@ -318,20 +320,30 @@ void FormbmGridTest::printableKeyOpensTheEditor_data()
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("opens");
-    QTest::addColumn<QString>("shown");       // the editor's text after the keys
-    QTest::addColumn<QString>("stored");      // the field after Enter; empty: not checked
+    QTest::addColumn<QString>("shown");  // the editor's text after the keys
+    QTest::addColumn<QString>("stored"); // the field after Enter; empty: not checked
 
-    QTest::newRow("a subfield's data") << "200" << "|a" << int(ColContent) << "New" << true
-                                       << "New" << "1 |aNew|f张三著";
-    QTest::newRow("input-method text") << "200" << "|a" << int(ColContent) << "ime:书名" << true
-                                       << "书名" << "1 |a书名|f张三著";
-    QTest::newRow("a tag") << "701" << "" << int(ColTag) << "702" << true << "702" << "";
-    QTest::newRow("a subfield code") << "200" << "|f" << int(ColCode) << "b" << true << "b" << "";
-    QTest::newRow("a field's text") << "701" << "" << int(ColContent) << "|aLi Si" << true
-                                    << "|aLi Si" << " 0|aLi Si";
-    QTest::newRow("the caption") << "200" << "" << int(ColCaption) << "x" << false << "" << "";
-    QTest::newRow("a field that may not be changed") << "005" << "" << int(ColContent) << "1" << true
-                                                     << "20260309101010.0" << "";
+    QTest::newRow("a subfield's data") << "200"
+                                       << "|a" << int(ColContent) << "New" << true << "New"
+                                       << "1 |aNew|f张三著";
+    QTest::newRow("input-method text") << "200"
+                                       << "|a" << int(ColContent) << "ime:书名" << true << "书名"
+                                       << "1 |a书名|f张三著";
+    QTest::newRow("a tag") << "701"
+                           << "" << int(ColTag) << "702" << true << "702"
+                           << "";
+    QTest::newRow("a subfield code") << "200"
+                                     << "|f" << int(ColCode) << "b" << true << "b"
+                                     << "";
+    QTest::newRow("a field's text") << "701"
+                                    << "" << int(ColContent) << "|aLi Si" << true << "|aLi Si"
+                                    << " 0|aLi Si";
+    QTest::newRow("the caption") << "200"
+                                 << "" << int(ColCaption) << "x" << false << ""
+                                 << "";
+    QTest::newRow("a field that may not be changed") << "005"
+                                                     << "" << int(ColContent) << "1" << true << "20260309101010.0"
+                                                     << "";
 }
 
 void FormbmGridTest::printableKeyOpensTheEditor()
@@ -361,8 +373,9 @@ void FormbmGridTest::printableKeyOpensTheEditor()
     QCOMPARE(editor != nullptr, opens);
     if (!editor)
         return;
-    const QString text = qobject_cast<QComboBox*>(editor) ? qobject_cast<QComboBox*>(editor)->currentText()
-                                                         : qobject_cast<platform::ChunkedLineEdit*>(editor)->text();
+    const QString text = qobject_cast<QComboBox*>(editor)
+                             ? qobject_cast<QComboBox*>(editor)->currentText()
+                             : qobject_cast<platform::ChunkedLineEdit*>(editor)->text();
     QCOMPARE(text, shown);
     if (stored.isEmpty())
         return;
@@ -373,13 +386,17 @@ void FormbmGridTest::printableKeyOpensTheEditor()
 void FormbmGridTest::editingKeysBelongToTheEditor_data()
 {
     // Keys typed into the open editor of 200 $a ("中文书名", all selected).
-    QTest::addColumn<QString>("script");      // k: a key chord, t: text
+    QTest::addColumn<QString>("script"); // k: a key chord, t: text
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("Ctrl+A selects all") << "k:End k:Ctrl+A t:Z" << "Z";
-    QTest::newRow("Ctrl+Z undoes the typing") << "t:x k:Ctrl+Z" << "中文书名";
-    QTest::newRow("Ctrl+X cuts, Ctrl+V pastes") << "k:Ctrl+X t:y k:Ctrl+V" << "y中文书名";
-    QTest::newRow("Ctrl+C copies") << "k:Ctrl+C k:End k:Ctrl+V" << "中文书名中文书名";
+    QTest::newRow("Ctrl+A selects all") << "k:End k:Ctrl+A t:Z"
+                                        << "Z";
+    QTest::newRow("Ctrl+Z undoes the typing") << "t:x k:Ctrl+Z"
+                                              << "中文书名";
+    QTest::newRow("Ctrl+X cuts, Ctrl+V pastes") << "k:Ctrl+X t:y k:Ctrl+V"
+                                                << "y中文书名";
+    QTest::newRow("Ctrl+C copies") << "k:Ctrl+C k:End k:Ctrl+V"
+                                   << "中文书名中文书名";
 }
 
 void FormbmGridTest::editingKeysBelongToTheEditor()
@@ -406,8 +423,8 @@ void FormbmGridTest::editingKeysBelongToTheEditor()
     QVERIFY(!w->state().pending.adding);
     QCOMPARE(w->grid().rows(), rows);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")),
-                              QStringLiteral("1 |a%1|f张三著").arg(shown), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a%1|f张三著").arg(shown),
+                              30000);
     QCOMPARE(w->grid().rows(), rows);
 }
 
@@ -436,17 +453,17 @@ void FormbmGridTest::cursorFollowsAFieldItsTagMoved()
     typeAsUser(*w, QStringLiteral("_1"));
     QVERIFY(w->gridEditing().editor());
     QTest::keyClick(w->gridEditing().editor(), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(fieldText(*w, QStringLiteral("701")).split(QLatin1Char(';'))
-                                 .contains(QStringLiteral(" 1")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        fieldText(*w, QStringLiteral("701")).split(QLatin1Char(';')).contains(QStringLiteral(" 1")), 30000);
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
 }
 
 void FormbmGridTest::selectedCellShowsItsText_data()
 {
     QTest::addColumn<QString>("action");
-    for (const char* action : {"click", "arrow down", "enter after an edit", "arrow after an edit",
-                               "window in the background", "code column", "long content",
-                               "normal layout", "selection in the cell's colour"})
+    for (const char* action :
+         {"click", "arrow down", "enter after an edit", "arrow after an edit", "window in the background",
+          "code column", "long content", "normal layout", "selection in the cell's colour"})
         QTest::newRow(action) << QString::fromUtf8(action);
 }
 
@@ -454,9 +471,11 @@ void FormbmGridTest::selectedCellShowsItsText()
 {
     QFETCH(QString, action);
     const QByteArray longTitle = "|a" + QStringLiteral("中文书名").repeated(40).toUtf8() + "|f张三著";
-    Formbm* w = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"},
-         {"200", "1 ", longTitle.constData()}, {"701", " 0", "|a张三|4著"}}));
+    Formbm* w = m_world->open(
+        editortest::makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012000001"},
+                                                          {"005", "", "20260309101010.0"},
+                                                          {"200", "1 ", longTitle.constData()},
+                                                          {"701", " 0", "|a张三|4著"}}));
     QVERIFY(w);
     platform::GridView& view = w->gridView();
     const int f701 = rowOf(*w, QStringLiteral("701"));
@@ -503,9 +522,10 @@ void FormbmGridTest::selectedCellShowsItsText()
     QVERIFY(!cell.isNull());
     const QRgb background = dominantColour(cell);
     const QRgb selection = QApplication::palette().color(QPalette::Highlight).rgb() & 0xFFFFFF;
-    QVERIFY2(nearColour(background, selection), qPrintable(QStringLiteral("the cell is painted in #%1, not the selection colour #%2")
-                                                      .arg(background, 6, 16, QLatin1Char('0'))
-                                                      .arg(selection, 6, 16, QLatin1Char('0'))));
+    QVERIFY2(nearColour(background, selection),
+             qPrintable(QStringLiteral("the cell is painted in #%1, not the selection colour #%2")
+                            .arg(background, 6, 16, QLatin1Char('0'))
+                            .arg(selection, 6, 16, QLatin1Char('0'))));
     QVERIFY2(textPixels(cell, background) > 5, "the selected cell shows no text");
 }
 

@@ -35,8 +35,12 @@ public:
     QStringList ranges;
     QStringList texts;
     QList<int> carets;
-    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override { return {}; }
-    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString& range, const QString& text, int caret) override
+    aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
+    {
+        return {};
+    }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString& range, const QString& text,
+                                            int caret) override
     {
         ranges << range;
         texts << text;
@@ -101,9 +105,10 @@ void FormbmPartsTest::init()
 {
     m_world = std::make_unique<World>();
     QTemporaryDir dir;
-    QVERIFY(editortest::importSettings(m_world->env.settings(), dir.path(), QStringLiteral(
-        "[QuillcatClient\\SpecialChar\\Member]\n拉丁字母=àáâãäåé\n"
-        "[QuillcatClient\\institution]\nNotifyURL=notice.example\nNotifyPort=210\n")));
+    QVERIFY(editortest::importSettings(
+        m_world->env.settings(), dir.path(),
+        QStringLiteral("[QuillcatClient\\SpecialChar\\Member]\n拉丁字母=àáâãäåé\n"
+                       "[QuillcatClient\\institution]\nNotifyURL=notice.example\nNotifyPort=210\n")));
     m_aids = PickingAids();
     m_world->services.cataloguing.aids = &m_aids;
     m_files = ScriptedFileDialogs();
@@ -142,7 +147,8 @@ void FormbmPartsTest::specialCharactersGoIntoTheOpenCell()
     QCOMPARE(m_aids.texts, QStringList{QStringLiteral("中文书名")});
     QCOMPARE(m_aids.carets, QList<int>{2});
     // The record takes the new text, and the cell is open again behind the inserted character.
-    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文é书名|f张三著"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文é书名|f张三著"),
+                              30000);
     QCOMPARE(w->grid().text(a200, ColContent), QStringLiteral("中文é书名"));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<platform::ChunkedLineEdit*>(w->gridEditing().editor()), 30000);
     editor = qobject_cast<platform::ChunkedLineEdit*>(w->gridEditing().editor());
@@ -180,15 +186,20 @@ void FormbmPartsTest::tagAndCodeColumnsShowTheirTexts()
     QVERIFY(w);
     const int f200 = rowOf(*w, QStringLiteral("200"));
     const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
-    struct Cell { int row; int col; };
-    const QList<Cell> cells = {{0, ColTag}, {0, ColIndicators}, {0, ColCode},
+    struct Cell
+    {
+        int row;
+        int col;
+    };
+    const QList<Cell> cells = {{0, ColTag},    {0, ColIndicators},    {0, ColCode},
                                {f200, ColTag}, {f200, ColIndicators}, {a200, ColCode}};
     // Full-screen as a record opens, the normal layout, and full-screen again.
     for (int layout = 0; layout < 3; ++layout) {
         for (const Cell& c : cells)
             QVERIFY2(showsWhole(*w, c.row, c.col),
                      qPrintable(QStringLiteral("layout %1: %2 in a column %3 pixels wide")
-                                    .arg(layout).arg(w->grid().text(c.row, c.col))
+                                    .arg(layout)
+                                    .arg(w->grid().text(c.row, c.col))
                                     .arg(w->gridView().columnWidth(c.col))));
         w->switchFullScreen();
     }
@@ -197,8 +208,9 @@ void FormbmPartsTest::tagAndCodeColumnsShowTheirTexts()
 void FormbmPartsTest::unreadableRecentFileChangesNothing()
 {
     ColfieldPtr record = editortest::makeRecord(QStringLiteral("usmarc"),
-        {{"000", "", "nam  a "}, {"008", "", "260309s2025    xx            000 0 eng d"},
-         {"245", "10", "|aTitle /|cAuthor."}});
+                                                {{"000", "", "nam  a "},
+                                                 {"008", "", "260309s2025    xx            000 0 eng d"},
+                                                 {"245", "10", "|aTitle /|cAuthor."}});
     shell::CatalogHandover handover;
     handover.recordHandedOver = true;
     handover.handoverRecord = record;
@@ -268,7 +280,12 @@ void FormbmPartsTest::fileDialogLabelsAndExtensions()
     QCOMPARE(filters, (QStringList{QStringLiteral("usmarc record GBK Text (*.usl)"),
                                    QStringLiteral("cnmarc record simple Text (*.col)"),
                                    QStringLiteral("模板文件 (*.cmu)")}));
-    struct Case { const char* path; const char* filter; const char* result; };
+    struct Case
+    {
+        const char* path;
+        const char* filter;
+        const char* result;
+    };
     const Case cases[] = {
         {"/t/x", "usmarc unicode(UCS-2) Text (*.usu)", "/t/x.usu"},
         {"/t/x", "cnmarc record GBK Text (*.csl.txt)", "/t/x.csl.txt"},
@@ -285,7 +302,8 @@ void FormbmPartsTest::fileDialogLabelsAndExtensions()
     FileRequest request;
     request.folder = dir.path() + QLatin1Char('/');
     request.save = true;
-    request.filter = QStringLiteral("cnmarc record GBK Text (*.csl)|*.csl|cnmarc unicode(UCS-2) Text (*.csu)|*.csu");
+    request.filter = QStringLiteral(
+        "cnmarc record GBK Text (*.csl)|*.csl|cnmarc unicode(UCS-2) Text (*.csu)|*.csu");
     request.filterIndex = 1;
     QString shownFilter;
     QTimer poll;
@@ -299,7 +317,7 @@ void FormbmPartsTest::fileDialogLabelsAndExtensions()
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(QStringLiteral("bare"));
-        static_cast<QDialog*>(dialog)->accept();   // as its Save button does
+        static_cast<QDialog*>(dialog)->accept(); // as its Save button does
     });
     poll.start(50);
     QtFileDialogs toolkit;

@@ -55,14 +55,15 @@ QString leaderInFile(const QString& path)
         return QStringLiteral("no record");
     const ColfieldPtr record = readIso2709(QStringLiteral("utf-8"), QStringLiteral("cnmarc"), true, bytes);
     return record->count() > 0 && record->Item(1)->id() == QLatin1String("000") ? record->Item(1)->content()
-                                                                               : QStringLiteral("no leader");
+                                                                                : QStringLiteral("no leader");
 }
 
 ColfieldPtr recordWithLeader()
 {
-    return editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"000", "", "nam0  0"}, {"001", "", "012000001"}, {"200", "1 ", "|a中文书名|f张三著"},
-         {"701", " 0", "|a张三|4著"}});
+    return editortest::makeRecord(QStringLiteral("cnmarc"), {{"000", "", "nam0  0"},
+                                                             {"001", "", "012000001"},
+                                                             {"200", "1 ", "|a中文书名|f张三著"},
+                                                             {"701", " 0", "|a张三|4著"}});
 }
 
 // Shows the window in the normal layout with the content box on the row.
@@ -94,10 +95,7 @@ private slots:
         m_world->services.cataloguing.fileDialogs = &m_files;
         QDir().mkpath(m_world->env.userDataFolder());
     }
-    void cleanup()
-    {
-        m_world.reset();
-    }
+    void cleanup() { m_world.reset(); }
     void commandsReadTheOpenEditor_data();
     void commandsReadTheOpenEditor();
     void contentBoxIsCommittedBeforeASave_data();
@@ -130,21 +128,45 @@ private:
 void FormbmPendingTest::commandsReadTheOpenEditor_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("code");        // the row typed into: a subfield, or the field row
+    QTest::addColumn<QString>("code"); // the row typed into: a subfield, or the field row
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("saved");       // the file the command writes; empty: none
-    QTest::addColumn<QString>("field");       // 200 afterwards, in the record and the file
+    QTest::addColumn<QString>("saved"); // the file the command writes; empty: none
+    QTest::addColumn<QString>("field"); // 200 afterwards, in the record and the file
 
-    QTest::newRow("save as from the menu") << "mnusaveas1" << "|a" << "New title" << "a.csf"
+    QTest::newRow("save as from the menu") << "mnusaveas1"
+                                           << "|a"
+                                           << "New title"
+                                           << "a.csf"
                                            << "200 1 |aNew title|f张三著";
-    QTest::newRow("save as by Ctrl+S in the editor") << "key:Ctrl+S" << "|a" << "New title" << "b.csf"
+    QTest::newRow("save as by Ctrl+S in the editor") << "key:Ctrl+S"
+                                                     << "|a"
+                                                     << "New title"
+                                                     << "b.csf"
                                                      << "200 1 |aNew title|f张三著";
-    QTest::newRow("save as, a field row") << "mnusaveas1" << "" << "|aWhole|fX" << "c.csf"
+    QTest::newRow("save as, a field row") << "mnusaveas1"
+                                          << ""
+                                          << "|aWhole|fX"
+                                          << "c.csf"
                                           << "200 1 |aWhole|fX";
-    QTest::newRow("export") << "mnuexport" << "|a" << "New title" << "d.cof" << "200 1 |aNew title|f张三著";
-    QTest::newRow("copy") << "pop_copy" << "|a" << "New title" << "" << "200 1 |aNew title|f张三著";
-    QTest::newRow("copy, a field row") << "pop_copy" << "" << "|aWhole|fX" << "" << "200 1 |aWhole|fX";
-    QTest::newRow("the normal layout") << "layout" << "|a" << "New title" << ""
+    QTest::newRow("export") << "mnuexport"
+                            << "|a"
+                            << "New title"
+                            << "d.cof"
+                            << "200 1 |aNew title|f张三著";
+    QTest::newRow("copy") << "pop_copy"
+                          << "|a"
+                          << "New title"
+                          << ""
+                          << "200 1 |aNew title|f张三著";
+    QTest::newRow("copy, a field row") << "pop_copy"
+                                       << ""
+                                       << "|aWhole|fX"
+                                       << ""
+                                       << "200 1 |aWhole|fX";
+    QTest::newRow("the normal layout") << "layout"
+                                       << "|a"
+                                       << "New title"
+                                       << ""
                                        << "200 1 |aNew title|f张三著";
 }
 
@@ -181,9 +203,12 @@ void FormbmPendingTest::contentBoxIsCommittedBeforeASave_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("saved");
 
-    QTest::newRow("save as from the menu") << "mnusaveas1" << "a.csf";
-    QTest::newRow("save as by Ctrl+S in the box") << "key:Ctrl+S" << "b.csf";
-    QTest::newRow("export") << "mnuexport" << "c.cof";
+    QTest::newRow("save as from the menu") << "mnusaveas1"
+                                           << "a.csf";
+    QTest::newRow("save as by Ctrl+S in the box") << "key:Ctrl+S"
+                                                  << "b.csf";
+    QTest::newRow("export") << "mnuexport"
+                            << "c.cof";
 }
 
 void FormbmPendingTest::contentBoxIsCommittedBeforeASave()
@@ -209,7 +234,7 @@ void FormbmPendingTest::contentBoxIsCommittedBeforeASave()
 void FormbmPendingTest::delimiterTypedIntoDataSplitsTheSubfield_data()
 {
     QTest::addColumn<bool>("fullscreen");
-    QTest::addColumn<bool>("byEnter");        // false: saved with the edit still open
+    QTest::addColumn<bool>("byEnter"); // false: saved with the edit still open
 
     QTest::newRow("grid, Enter") << true << true;
     QTest::newRow("grid, saved open") << true << false;
@@ -254,7 +279,7 @@ void FormbmPendingTest::delimiterTypedIntoDataSplitsTheSubfield()
 void FormbmPendingTest::leaderTakesAsciiOnly_data()
 {
     QTest::addColumn<bool>("fullscreen");
-    QTest::addColumn<QString>("how");         // key, ime or paste
+    QTest::addColumn<QString>("how"); // key, ime or paste
 
     QTest::newRow("grid, a key") << true << "key";
     QTest::newRow("grid, the input method") << true << "ime";
@@ -269,9 +294,10 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     QFETCH(bool, fullscreen);
     QFETCH(QString, how);
     QTemporaryDir dir;
-    QVERIFY(editortest::importSettings(m_world->env.settings(), dir.path(), QStringLiteral(
-        "[QuillcatClient\\myapp\\configuration\\cnmarc\\000]\nnosubfieldflag=True\ncaption=头标区\n"
-        "repeat=NR\nspecialflag=T\n")));
+    QVERIFY(editortest::importSettings(
+        m_world->env.settings(), dir.path(),
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\000]\nnosubfieldflag=True\ncaption=头标区\n"
+                       "repeat=NR\nspecialflag=T\n")));
     Formbm* w = m_world->open(recordWithLeader());
     QVERIFY(w);
     const int row = rowOf(*w, QStringLiteral("000"));
@@ -300,7 +326,8 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     // A typed character is refused at once (a paste at the latest when it is committed).
     if (how != QLatin1String("paste")) {
         auto* box = qobject_cast<platform::ChunkedTextEdit*>(typedInto);
-        QCOMPARE(box ? box->toPlainText() : qobject_cast<platform::ChunkedLineEdit*>(typedInto)->text(), QStringLiteral("nam0  0"));
+        QCOMPARE(box ? box->toPlainText() : qobject_cast<platform::ChunkedLineEdit*>(typedInto)->text(),
+                 QStringLiteral("nam0  0"));
         QVERIFY(m_world->env.messages().texts().contains(QStringLiteral("头标只能输入ASCII字符")));
     }
     QTest::keyClick(typedInto, Qt::Key_Return);

@@ -41,7 +41,7 @@ class ScriptedAids : public aids::CatalogAids
 public:
     QList<aids::TemplateChoice> choices;
     QStringList modes;
-    QList<aids::CodedFieldRequest> codedFields;   // what the coded-field editor was given
+    QList<aids::CodedFieldRequest> codedFields; // what the coded-field editor was given
     aids::TemplateChoice chooseTemplate(QWidget*, const QString& mode, const aids::TemplateChoice&) override
     {
         modes << mode;
@@ -69,7 +69,7 @@ public:
     bool available(const QString& operation) const override
     {
         return operation == QLatin1String("deleteSelection") || operation == QLatin1String("addField")
-            || BasicEditActions::available(operation);
+               || BasicEditActions::available(operation);
     }
     void deleteSelection() override { ++deletes; }
     void addField() override { ++adds; }
@@ -79,10 +79,11 @@ public:
 
 ColfieldPtr book()
 {
-    return makeRecord(QStringLiteral("cnmarc"),
-        {{"000", "", "nam0 22"}, {"001", "", "012000001"},
-         {"100", "  ", "|a20200101d2020    em y0chiy50      ea"},
-         {"200", "1 ", "|a中文书名|f张三著"}, {"701", " 0", "|a张三|4著"}});
+    return makeRecord(QStringLiteral("cnmarc"), {{"000", "", "nam0 22"},
+                                                 {"001", "", "012000001"},
+                                                 {"100", "  ", "|a20200101d2020    em y0chiy50      ea"},
+                                                 {"200", "1 ", "|a中文书名|f张三著"},
+                                                 {"701", " 0", "|a张三|4著"}});
 }
 
 bool writeRecordFile(const QString& path, const QString& charset, const colfield& record, bool bom)
@@ -157,8 +158,8 @@ void FormbmTest::init()
     m_aids = ScriptedAids();
     m_services->cataloguing.aids = &m_aids;
     m_services->dateRecordsOn(QDate(2026, 3, 9));
-    QVERIFY(writeRecordFile(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"),
-                            QStringLiteral("ucs-2"), *book(), true));
+    QVERIFY(writeRecordFile(m_env->programFolder() + QStringLiteral("module/cnbk0.cmu"), QStringLiteral("ucs-2"),
+                            *book(), true));
 }
 
 void FormbmTest::cleanup()
@@ -202,7 +203,8 @@ void FormbmTest::defaultTemplateFallsBack()
     QVERIFY(window);
     const QString fallback = m_env->programFolder() + QStringLiteral("module/cnbk0.cmu");
     QCOMPARE(m_env->settings().readSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
-                                           QStringLiteral("Filename")), fallback);
+                                           QStringLiteral("Filename")),
+             fallback);
     QCOMPARE(window->windowTitle(), QStringLiteral("cnmarc-BK 编目窗体：1"));
     QCOMPARE(window->state().origin.templatefile, fallback);
     QVERIFY(window->state().origin.newinstore);
@@ -262,8 +264,9 @@ void FormbmTest::recordFileOpens()
 {
     const QString path = m_env->userDataFolder() + QStringLiteral("temp/r.usf");
     ColfieldPtr record = makeRecord(QStringLiteral("usmarc"),
-        {{"000", "", "nam  a "}, {"008", "", "260309s2025    xx            000 0 eng d"},
-         {"245", "10", "|aTitle /|cAuthor."}});
+                                    {{"000", "", "nam  a "},
+                                     {"008", "", "260309s2025    xx            000 0 eng d"},
+                                     {"245", "10", "|aTitle /|cAuthor."}});
     QVERIFY(writeRecordFile(path, QStringLiteral("utf-8"), *record, false));
     m_files.queue(path);
     shell::CatalogHandover handover;
@@ -331,8 +334,9 @@ void FormbmTest::changeTemplateAsksBeforeEditsGo()
     shell::CatalogHandover handover;
     handover.recordHandedOver = true;
     handover.handoverRecord = makeRecord(QStringLiteral("usmarc"),
-        {{"000", "", "nam  a "}, {"008", "", "260309s2025    xx            000 0 eng d"},
-         {"245", "10", "|aTitle /|cAuthor."}});
+                                         {{"000", "", "nam  a "},
+                                          {"008", "", "260309s2025    xx            000 0 eng d"},
+                                          {"245", "10", "|aTitle /|cAuthor."}});
     handover.handoverFormat = QStringLiteral("usmarc");
     Formbm* window = openWindow(handover);
     QVERIFY(window);
@@ -449,7 +453,13 @@ void FormbmTest::contextMenuByRowKind()
     QVERIFY(window);
     window->show();
     QMenu* popup = window->menus().popupMenu();
-    struct Case { QString key; bool shown; bool editVisible; bool addEnabled; };
+    struct Case
+    {
+        QString key;
+        bool shown;
+        bool editVisible;
+        bool addEnabled;
+    };
     platform::KeyedTreeModel& tree = window->treeModel();
     const QString field = window->navigator().fieldnodekey(QStringLiteral("200"), 1);
     const QList<Case> cases = {
@@ -499,12 +509,17 @@ void FormbmTest::fullScreenSwitch()
 
 void FormbmTest::unionRecordActivation()
 {
-    QVERIFY(editortest::importSettings(m_env->settings(), m_env->root(), QStringLiteral(
-        "[QuillcatClient\\defaulthost1]\nhostname=union\n"
-        "[QuillcatClient\\defaulthost1\\cndatabase]\ndatabasename=UCS01\n"
-        "[QuillcatClient\\defaulthost1\\usdatabase]\ndatabasename=\n"
-        "[QuillcatClient\\hosts\\union]\nurl=z.union.example\n")));
-    struct Case { const char* database; bool unionRecord; };
+    QVERIFY(editortest::importSettings(m_env->settings(), m_env->root(),
+                                       QStringLiteral(
+                                           "[QuillcatClient\\defaulthost1]\nhostname=union\n"
+                                           "[QuillcatClient\\defaulthost1\\cndatabase]\ndatabasename=UCS01\n"
+                                           "[QuillcatClient\\defaulthost1\\usdatabase]\ndatabasename=\n"
+                                           "[QuillcatClient\\hosts\\union]\nurl=z.union.example\n")));
+    struct Case
+    {
+        const char* database;
+        bool unionRecord;
+    };
     const Case cases[] = {{"UCS01", true}, {"", false}, {"OTHER", false}};
     for (const Case& c : cases) {
         shell::shellState().windows.activeCatalogTag.clear();
@@ -521,7 +536,7 @@ void FormbmTest::unionRecordActivation()
         QCOMPARE(shell::shellState().windows.activeCatalogTag == window->tag(), c.unionRecord);
         shell::shellState().closeWithoutPrompt = true;
         window->close();
-        delete window;      // as its frame would on close
+        delete window; // as its frame would on close
     }
 }
 
@@ -543,7 +558,8 @@ void FormbmTest::eachWindowDatesByItsOwnHandover()
         first->show();
         if (first->state().layout.fullscreen)
             first->switchFullScreen();
-        platform::TreeNode* node = first->treeModel().find(first->navigator().fieldnodekey(QStringLiteral("100"), 1));
+        platform::TreeNode* node = first->treeModel().find(
+            first->navigator().fieldnodekey(QStringLiteral("100"), 1));
         QVERIFY(node);
         first->tvwdb_NodeClick(node);
         m_aids.codedFields.clear();

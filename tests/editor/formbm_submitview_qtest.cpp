@@ -77,8 +77,8 @@ public:
 
     SubmitContext& context() { return m_ctx; }
 
-    QSet<QString> enabled{QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit"), QStringLiteral("mnulogremote"),
-                          QStringLiteral("tool:login")};
+    QSet<QString> enabled{QStringLiteral("mnuSubmit"), QStringLiteral("tool:submit"),
+                          QStringLiteral("mnulogremote"), QStringLiteral("tool:login")};
     std::optional<SubmitLogin> login;
     bool asked = false;
 
@@ -100,7 +100,8 @@ QLabel* picture(Formbm& w)
 
 QImage shippedIcon(const char* name)
 {
-    return QImage(QStringLiteral(QUILLON_PROGRAM_FOLDER) + QLatin1String(name)).convertToFormat(QImage::Format_ARGB32);
+    return QImage(QStringLiteral(QUILLON_PROGRAM_FOLDER) + QLatin1String(name))
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage shown(Formbm& w)

@@ -11,15 +11,22 @@ using namespace editor;
 
 TEST(WindowGeometry, StoredSizeBoundsAreExclusive)
 {
-    struct Case { const char* height; const char* width; int wantHeight; int wantWidth; };
+    struct Case
+    {
+        const char* height;
+        const char* width;
+        int wantHeight;
+        int wantWidth;
+    };
     const Case cases[] = {
-        {"4000", "5400", 7600, 11200}, {"10000", "16000", 7600, 11200},
-        {"4001", "5401", 4001, 5401}, {"9999.5", "15999", 9999, 15999}, {"x", "", 7600, 11200},
+        {"4000", "5400", 7600, 11200},    {"10000", "16000", 7600, 11200}, {"4001", "5401", 4001, 5401},
+        {"9999.5", "15999", 9999, 15999}, {"x", "", 7600, 11200},
     };
     for (const Case& c : cases) {
         editortest::EditorWorld world;
-        ASSERT_TRUE(world.configure(QStringLiteral("[QuillcatClient\\myapp\\defaultwindowsize]\nheight=%1\nwidth=%2")
-                                        .arg(QString::fromUtf8(c.height), QString::fromUtf8(c.width))));
+        ASSERT_TRUE(
+            world.configure(QStringLiteral("[QuillcatClient\\myapp\\defaultwindowsize]\nheight=%1\nwidth=%2")
+                                .arg(QString::fromUtf8(c.height), QString::fromUtf8(c.width))));
         const WindowSize size = storedWindowSize(world.settings);
         EXPECT_EQ(size.height, c.wantHeight) << c.height;
         EXPECT_EQ(size.width, c.wantWidth) << c.width;
@@ -32,8 +39,8 @@ TEST(WindowGeometry, StoredSizeBoundsAreExclusive)
 TEST(WindowGeometry, ResizeLayouts)
 {
     LayoutInput in;
-    in.windowWidth = 9000;      // snaps to 11800
-    in.windowHeight = 3000;     // snaps to 4000
+    in.windowWidth = 9000;  // snaps to 11800
+    in.windowHeight = 3000; // snaps to 4000
     const Layout normal = resizeLayout(in, false);
     EXPECT_EQ(normal.windowWidth, 11800);
     EXPECT_EQ(normal.windowHeight, 4000);
@@ -55,7 +62,7 @@ TEST(WindowGeometry, ResizeLayouts)
     EXPECT_EQ(full.picture3Left, 14000 - 4400);
     EXPECT_EQ(full.picture3Top, full.statusBarTop + 372 + 20);
     EXPECT_EQ(full.contentColumnWidth, 14000 - 4100 - 550);
-    in.contentColumnsWidth = 13400;     // no room left: column 5 stays
+    in.contentColumnsWidth = 13400; // no room left: column 5 stays
     EXPECT_EQ(resizeLayout(in, true).contentColumnWidth, -1);
 }
 
@@ -64,7 +71,12 @@ TEST(WindowGeometry, SplitterDragAndLayout)
     EXPECT_EQ(dragBarLeft(1680, -5000, 12000), 0);
     EXPECT_EQ(dragBarLeft(1680, 50000, 12000), 12000);
     EXPECT_EQ(dragBarLeft(1680, 300, 12000), 1980);
-    struct Case { int wanted; int windowWidth; int tree; };
+    struct Case
+    {
+        int wanted;
+        int windowWidth;
+        int tree;
+    };
     const Case cases[] = {{100, 12000, 1300}, {20000, 12000, 10500}, {3000, 12000, 3000}};
     for (const Case& c : cases) {
         const SplitterLayout s = splitterLayout(c.wanted, c.windowWidth, 45, 5355);

@@ -16,8 +16,7 @@ using gridtest::GridWorld;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QChar kUpper(31);
 
@@ -32,21 +31,57 @@ GridWorld bookWorld()
 TEST(SubfieldCodeList, ExclusionsCaseAndLanguage)
 {
     GridWorld w = bookWorld();
-    struct Case {
-        const char* name; const char* format; const char* tag; const char* content; long lang;
-        const char* cell; QStringList items; const char* text; bool changed;
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        const char* tag;
+        const char* content;
+        long lang;
+        const char* cell;
+        QStringList items;
+        const char* text;
+        bool changed;
     };
     const QString A = QStringLiteral("A") + kUpper;
     const Case cases[] = {
-        {"unlinked CNMARC 701 omits 3 and 7", "cnmarc", "701", "|a张三|4著", 0, "|4",
-         {"a", A, "b", "c", "d", "f", "g", "4"}, "4", false},
-        {"linked CNMARC 701 omits its heading codes", "cnmarc", "701", "|3MRV  0001|a张三|4著", 0, "|a",
-         {"4"}, "a", true},
-        {"unlinked MARC 21 100 omits 0 and 7", "usmarc", "100", "|a名", 0, "|a",
-         {"a", "b", "c", "d", "q", "9", "e", A}, "a", false},
+        {"unlinked CNMARC 701 omits 3 and 7",
+         "cnmarc",
+         "701",
+         "|a张三|4著",
+         0,
+         "|4",
+         {"a", A, "b", "c", "d", "f", "g", "4"},
+         "4",
+         false},
+        {"linked CNMARC 701 omits its heading codes",
+         "cnmarc",
+         "701",
+         "|3MRV  0001|a张三|4著",
+         0,
+         "|a",
+         {"4"},
+         "a",
+         true},
+        {"unlinked MARC 21 100 omits 0 and 7",
+         "usmarc",
+         "100",
+         "|a名",
+         0,
+         "|a",
+         {"a", "b", "c", "d", "q", "9", "e", A},
+         "a",
+         false},
         {"linked MARC 21 100 keeps e only", "usmarc", "100", "|0mrv  12|a名", 0, "|e", {"e"}, "e", false},
-        {"an upper-case code is its letter and character 31", "cnmarc", "200", "|A名", 0, "|A",
-         {"a", "b", "e", A}, "A\x1f", false},
+        {"an upper-case code is its letter and character 31",
+         "cnmarc",
+         "200",
+         "|A名",
+         0,
+         "|A",
+         {"a", "b", "e", A},
+         "A\x1f",
+         false},
         {"an empty cell gets the first code unmarked", "cnmarc", "200", "", 0, "", {"a", "b", "e", A}, "a", false},
         {"a Russian record offers the Russian codes", "cnmarc", "300", "", 3, "|b", {"b"}, "b", false},
     };
@@ -67,7 +102,14 @@ TEST(GridCellCycle, WhichCellsOpen)
     const int f200 = w.rowOf(QStringLiteral("200"));
     const int a200 = w.rowOf(QStringLiteral("200"), QStringLiteral("|a"));
     const int f001 = w.rowOf(QStringLiteral("001"));
-    struct Case { const char* name; int row; int col; bool fullscreen; bool opens; };
+    struct Case
+    {
+        const char* name;
+        int row;
+        int col;
+        bool fullscreen;
+        bool opens;
+    };
     const Case cases[] = {
         {"the record row never", 1, ColContent, true, false},
         {"the caption never", f200, ColCaption, true, false},
@@ -113,7 +155,13 @@ TEST(GridCellCycle, ChangeMarksWhileTyping)
 {
     GridWorld w = bookWorld();
     const int f200 = w.rowOf(QStringLiteral("200"));
-    struct Case { const char* name; int col; const char* typed; int dirty; };
+    struct Case
+    {
+        const char* name;
+        int col;
+        const char* typed;
+        int dirty;
+    };
     const Case cases[] = {
         {"a new tag", ColTag, "201", 1},
         {"the tag typed back", ColTag, "200", 0},
@@ -169,14 +217,23 @@ TEST(GridCellCycle, RefusedRowChangeKeepsCursorEditorAndMarks)
 
 TEST(CommitGridCell, LeavingACell)
 {
-    struct Case {
-        const char* name; bool addedField; bool addedSubfield; int col; const char* cell; int dirty;
-        int commits; const char* after; int rowsGone;
+    struct Case
+    {
+        const char* name;
+        bool addedField;
+        bool addedSubfield;
+        int col;
+        const char* cell;
+        int dirty;
+        int commits;
+        const char* after;
+        int rowsGone;
     };
     const Case cases[] = {
         {"an untouched added field row goes", true, false, ColTag, "", 0, 0, "", 1},
         {"an added subfield's code b is stored as |b", false, true, ColCode, "b", 0, 1, "|b", 0},
-        {"an added subfield's code typed with its delimiter, |b, is stored as |b", false, true, ColCode, "|b", 0, 1, "|b", 0},
+        {"an added subfield's code typed with its delimiter, |b, is stored as |b", false, true, ColCode, "|b", 0,
+         1, "|b", 0},
         // A bare delimiter is no code: the commit gives the added subfield up.
         {"an added subfield's code | is committed as no code", false, true, ColCode, "|", 0, 1, "", 0},
         {"a picked code b is stored as |b", false, false, ColCode, "b", 1, 1, "|b", 0},
@@ -188,7 +245,8 @@ TEST(CommitGridCell, LeavingACell)
         int row = c.col == ColCode ? w.rowOf(QStringLiteral("200"), QStringLiteral("|b"))
                                    : w.rowOf(QStringLiteral("200"));
         if (c.addedField) {
-            row = w.grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("add")});
+            row = w.grid.addRow(
+                {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("add")});
             w.state.pending.rowdirty = true;
         }
         w.state.pending.adding = c.addedField || c.addedSubfield;
@@ -205,7 +263,8 @@ TEST(CommitGridCell, LeavingACell)
         if (!c.rowsGone)
             EXPECT_EQ(w.grid.text(row, c.col), QString::fromUtf8(c.after)) << c.name;
         else
-            EXPECT_EQ(w.state.selection.cursorrow, row - 1) << c.name << ": the cursor row moves up from the last row";
+            EXPECT_EQ(w.state.selection.cursorrow, row - 1)
+                << c.name << ": the cursor row moves up from the last row";
         EXPECT_FALSE(c.addedField && w.state.pending.adding) << c.name;
         EXPECT_FALSE(w.surface.specialTools) << c.name;
     }
@@ -246,12 +305,22 @@ TEST(ContextMenuStates, ByRowKindTagAndFormat)
         QString text;
         for (const MenuItemState& s : popmodifystates(row))
             if (s.item == QLatin1String(item))
-                text = (s.enabled ? (*s.enabled ? "E" : "e") : "") + QString(s.visible ? (*s.visible ? "V" : "v") : "");
-        return text;   // the last change wins; "" when the item keeps its state
+                text = (s.enabled ? (*s.enabled ? "E" : "e") : "")
+                       + QString(s.visible ? (*s.visible ? "V" : "v") : "");
+        return text; // the last change wins; "" when the item keeps its state
     };
-    struct Case { const char* name; MenuRow row; const char* item; const char* expected; };
+    struct Case
+    {
+        const char* name;
+        MenuRow row;
+        const char* item;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"MARC 21 700 $e offers the vocabulary", {RowKind::Subfield, "|e", "700", "usmarc"}, "pop_controlledvol", "EV"},
+        {"MARC 21 700 $e offers the vocabulary",
+         {RowKind::Subfield, "|e", "700", "usmarc"},
+         "pop_controlledvol",
+         "EV"},
         {"MARC 21 100 $e offers it", {RowKind::Subfield, "|e", "100", "usmarc"}, "pop_controlledvol", "EV"},
         {"MARC 21 700 $a does not", {RowKind::Subfield, "|a", "700", "usmarc"}, "pop_controlledvol", "ev"},
         {"MARC 21 336 $a does", {RowKind::Subfield, "|a", "336", "usmarc"}, "pop_controlledvol", "EV"},
@@ -265,13 +334,25 @@ TEST(ContextMenuStates, ByRowKindTagAndFormat)
         {"nor gets a field added", {RowKind::Field, "000", "", "usmarc", "", 2}, "pop_addzd", "e"},
         {"a later 000 can be deleted", {RowKind::Field, "000", "", "usmarc", "", 5}, "pop_delete", "E"},
         {"report needs a control number", {RowKind::Field, "200", "", "cnmarc"}, "pop_ReportRecord", "ev"},
-        {"a local number is no union record", {RowKind::Field, "200", "", "cnmarc", "CAL 0123"}, "pop_ReportRecord", "ev"},
+        {"a local number is no union record",
+         {RowKind::Field, "200", "", "cnmarc", "CAL 0123"},
+         "pop_ReportRecord",
+         "ev"},
         {"report on a union record", {RowKind::Field, "200", "", "cnmarc", "MRV 0123"}, "pop_ReportRecord", "EV"},
         {"and on an MRVB one", {RowKind::Field, "200", "", "cnmarc", "MRVB0123"}, "pop_ReportRecord", "EV"},
-        {"the prefix in lower case is not", {RowKind::Field, "200", "", "cnmarc", "mrv 0123"}, "pop_ReportRecord", "ev"},
-        {"no subfield for a control field", {RowKind::Field, "001", "", "cnmarc", "", 3, true}, "pop_addsubzd", "e"},
+        {"the prefix in lower case is not",
+         {RowKind::Field, "200", "", "cnmarc", "mrv 0123"},
+         "pop_ReportRecord",
+         "ev"},
+        {"no subfield for a control field",
+         {RowKind::Field, "001", "", "cnmarc", "", 3, true},
+         "pop_addsubzd",
+         "e"},
         {"subfield for a data field", {RowKind::Field, "200", "", "cnmarc"}, "pop_addsubzd", "E"},
-        {"no report on a subfield", {RowKind::Subfield, "|a", "200", "cnmarc", "MRV 0123"}, "pop_ReportRecord", "ev"},
+        {"no report on a subfield",
+         {RowKind::Subfield, "|a", "200", "cnmarc", "MRV 0123"},
+         "pop_ReportRecord",
+         "ev"},
         {"the record row hides edit", {RowKind::Record, "", "", "cnmarc"}, "pop_edit", "v"},
         {"the record row adds fields", {RowKind::Record, "", "", "cnmarc"}, "pop_addzd", "E"},
         {"cut is never changed", {RowKind::Field, "200", "", "cnmarc"}, "pop_cut", ""},

@@ -10,8 +10,7 @@ using gridtest::GridWorld;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 GridWorld bookWorld()
 {
@@ -36,7 +35,15 @@ TEST(GridKeyTables, ShortcutsCursorTargetsAndTagKeys)
     EXPECT_EQ(gridshortcut(vk::KeyS, true), QStringLiteral("mnusaveas1"));
     EXPECT_EQ(gridshortcut(vk::KeyC, false), QString());
 
-    struct Move { const char* name; int code; int row; int col; int toRow; int toCol; };
+    struct Move
+    {
+        const char* name;
+        int code;
+        int row;
+        int col;
+        int toRow;
+        int toCol;
+    };
     const Move moves[] = {
         {"Tab", vk::Tab, 3, 2, 3, 3},
         {"Tab wraps to the next row", vk::Tab, 3, 6, 4, 1},
@@ -56,11 +63,15 @@ TEST(GridKeyTables, ShortcutsCursorTargetsAndTagKeys)
     int row = 0, col = 0;
     EXPECT_FALSE(cursortarget(vk::Return, 3, 3, 10, 7, row, col));
 
-    struct TagCase { int code; TagKey expected; };
-    const TagCase tags[] = {{'7', TagKey::Accepted}, {vk::Numpad0 + 3, TagKey::Accepted},
+    struct TagCase
+    {
+        int code;
+        TagKey expected;
+    };
+    const TagCase tags[] = {{'7', TagKey::Accepted},      {vk::Numpad0 + 3, TagKey::Accepted},
                             {vk::Back, TagKey::Accepted}, {vk::ProcessKey, TagKey::Accepted},
-                            {vk::Left, TagKey::Ignored}, {vk::Insert, TagKey::Ignored},
-                            {'A', TagKey::Refused}, {vk::Space, TagKey::Refused}};
+                            {vk::Left, TagKey::Ignored},  {vk::Insert, TagKey::Ignored},
+                            {'A', TagKey::Refused},       {vk::Space, TagKey::Refused}};
     for (const TagCase& t : tags)
         EXPECT_EQ(tagcellkey(t.code), t.expected) << t.code;
 }
@@ -170,7 +181,16 @@ TEST(GridKeysEdit, EnterAndAltMovesByColumn)
 TEST(GridKeysEdit, DeleteProtectionAndTypingFilters)
 {
     GridWorld w = bookWorld();
-    struct Case { const char* name; const char* tag; const char* code; int col; KeyStroke key; bool discarded; const char* message; };
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        const char* code;
+        int col;
+        KeyStroke key;
+        bool discarded;
+        const char* message;
+    };
     const Case cases[] = {
         {"Delete in 001 content", "001", "", ColContent, key(vk::Delete), true, ""},
         {"Delete in 099 $a content", "099", "|a", ColContent, key(vk::Delete), true, ""},

@@ -13,12 +13,16 @@ namespace {
 
 TEST(LinkedFields, HiddenTrailingScript)
 {
-    struct Case { const char* text; const char* shown; };
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+    };
     const Case cases[] = {
         {"", ""},
         {"|a张三|7ba", "|a张三"},
         {"|a张三|7abcd", "|a张三"},
-        {"|a张三|7abcdef", "|a张三|7abcdef"},        // six characters stay
+        {"|a张三|7abcdef", "|a张三|7abcdef"}, // six characters stay
         {"|a张三|7abcdefgh", "|a张三"},
         {"|a张三|7abcdefghij", "|a张三"},
         {"|a张三|7abcdefghijk", "|a张三"},
@@ -31,7 +35,14 @@ TEST(LinkedFields, HiddenTrailingScript)
 
 TEST(LinkedFields, MergeKeepsTheHeading)
 {
-    struct Case { const char* format; const char* tag; const char* stored; const char* typed; const char* merged; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* stored;
+        const char* typed;
+        const char* merged;
+    };
     const Case cases[] = {
         {"cnmarc", "701", "|a张三|4著|3MRV  0001", "|a李四|4编|3MRV  0001", "|a张三|4编|3MRV  0001"},
         {"cnmarc", "701", "|a张三|3MRV  0001", "|a张三|3MRV  0001|4编", "|a张三|4编|3MRV  0001"},

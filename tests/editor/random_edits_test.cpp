@@ -152,7 +152,7 @@ struct Walk : editortest::EditorWorld
         if (keys.fg3_KeyDownEdit(key)) {
             if (row != surface.row() || col != surface.col()) {
                 cycle.fg3_AfterEdit();
-                cycle.commitgridcell();         // the grid leaves the old cell
+                cycle.commitgridcell(); // the grid leaves the old cell
                 cycle.fg3_EnterCell();
             }
             return;
@@ -189,26 +189,26 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
     Walk w(format, record);
     std::mt19937 random(seed);
     auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
-    static const QStringList texts = {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("|"),
+    static const QStringList texts = {QStringLiteral("1"),  QStringLiteral("a"), QStringLiteral("|"),
                                       QStringLiteral("中"), QStringLiteral(" "), QStringLiteral("_"),
                                       QStringLiteral("|b"), QStringLiteral("0")};
     static const int moves[] = {vk::Return, vk::Tab, vk::Up, vk::Down, vk::Delete};
     for (int step = 0; step < 60; ++step) {
         const int rows = w.grid.rows();
         switch (pick(6)) {
-        case 0: case 1:
+        case 0:
+        case 1:
             // Tag, indicator and content cells (the code cell's walk is a case of its own).
             w.enterCell(2 + pick(rows - 2), std::array{int(ColTag), int(ColIndicators), int(ColContent)}[pick(3)]);
             break;
         case 2: {
             const QString text = texts[pick(int(texts.size()))];
-            const int code = text.at(0).unicode() >= 128 ? int(vk::ProcessKey) : virtualKey(text.at(0).toUpper().unicode());
+            const int code = text.at(0).unicode() >= 128 ? int(vk::ProcessKey)
+                                                         : virtualKey(text.at(0).toUpper().unicode());
             w.press(KeyStroke{code, 0, text});
             break;
         }
-        case 3:
-            w.press(KeyStroke{moves[pick(5)], 0, {}});
-            break;
+        case 3: w.press(KeyStroke{moves[pick(5)], 0, {}}); break;
         case 4:
             w.closeEditor();
             w.surface.prepareEngine();
@@ -223,8 +223,8 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
         // Between edits: no editor open, nothing typed and uncommitted, no added row, and
         // not in a code cell (it shows the bare letter until it is left).
         const bool pending = w.surface.editorOpen() || w.state.pending.adding || w.state.pending.celldirty
-            || w.cycle.mark(w.state.selection.cursorrow, w.state.selection.cursorcol) == 1
-            || (w.state.pending.incell && w.state.selection.cursorcol == ColCode);
+                             || w.cycle.mark(w.state.selection.cursorrow, w.state.selection.cursorcol) == 1
+                             || (w.state.pending.incell && w.state.selection.cursorcol == ColCode);
         if (!pending) {
             const QString difference = editortest::recordInvariant(w.state, w.grid, w.tree);
             ASSERT_TRUE(difference.isEmpty())
@@ -249,9 +249,13 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
         if (seedRuns(1000u + unsigned(i)))
             walk(QStringLiteral("usmarc"), samples[i], 1000u + unsigned(i), "sample");
     const ColfieldPtr cnmarc = editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"099", "  ", "|aCAL 012000001"},
-         {"200", "1 ", "|a中文书名|f张三著"}, {"300", "  ", "|a附注|b说明"}, {"701", " 0", "|3MRV  0001|a张三|4著"},
-         {"920", "  ", "|aCAL01|z1"}});
+                                                      {{"001", "", "012000001"},
+                                                       {"005", "", "20260309101010.0"},
+                                                       {"099", "  ", "|aCAL 012000001"},
+                                                       {"200", "1 ", "|a中文书名|f张三著"},
+                                                       {"300", "  ", "|a附注|b说明"},
+                                                       {"701", " 0", "|3MRV  0001|a张三|4著"},
+                                                       {"920", "  ", "|aCAL01|z1"}});
     for (unsigned seed = 1; seed <= walksPerRecord(20); ++seed)
         if (seedRuns(seed))
             walk(QStringLiteral("cnmarc"), cnmarc, seed, "cnmarc");
@@ -267,7 +271,7 @@ TEST(RandomGridEdits, KeepRecordTreeAndGridInStep)
 struct EngineCase
 {
     const char* name;
-    std::function<QString(Walk&)> run;      // the difference found, empty when none
+    std::function<QString(Walk&)> run; // the difference found, empty when none
 };
 
 bool inTree(const platform::KeyedTreeModel& tree, const platform::TreeNode* node)
@@ -281,20 +285,24 @@ bool inTree(const platform::KeyedTreeModel& tree, const platform::TreeNode* node
 TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
 {
     const std::vector<EngineCase> cases = {
-        {"deleting a subfield keeps the other subfields' blanks", [](Walk& w) {
+        {"deleting a subfield keeps the other subfields' blanks",
+         [](Walk& w) {
              w.state.layout.fullscreen = true;
              w.click(w.tree.find(w.nav.fieldnodekey(QStringLiteral("010"), 1))->child(1));
              w.engine.deleteSelection();
              const QString content = w.state.editrecord->Item(2)->content();
-             return content == QStringLiteral("|a   85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(content);
+             return content == QStringLiteral("|a   85012345 ") ? QString()
+                                                                : QStringLiteral("010 is '%1'").arg(content);
          }},
-        {"a cut field's node is not remembered", [](Walk& w) {
+        {"a cut field's node is not remembered",
+         [](Walk& w) {
              w.click(w.fieldNode(QStringLiteral("100")));
              w.engine.cutSelection();
              const platform::TreeNode* kept = w.state.selection.fieldnode;
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
-        {"a deleted subfield's field node is not remembered once the field goes", [](Walk& w) {
+        {"a deleted subfield's field node is not remembered once the field goes",
+         [](Walk& w) {
              w.click(w.fieldNode(QStringLiteral("100"))->child(0));
              w.engine.deleteSelection();
              w.click(w.fieldNode(QStringLiteral("100")));
@@ -302,7 +310,8 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
              const platform::TreeNode* kept = w.state.selection.fieldnode;
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
-        {"a paste the record cannot take is refused with its message", [](Walk& w) {
+        {"a paste the record cannot take is refused with its message",
+         [](Walk& w) {
              FieldClipboard& clip = w.clipboard;
              clip.cliptag = QStringLiteral("x10");
              clip.clipcode.clear();
@@ -312,17 +321,22 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
              const int fields = w.state.editrecord->count();
              w.engine.pasterows();
              w.engine.pasterows();
-             return w.state.editrecord->count() == fields && !w.messages.shown.isEmpty() ? QString()
-                 : QStringLiteral("%1 fields, %2 messages").arg(w.state.editrecord->count()).arg(w.messages.shown.size());
+             return w.state.editrecord->count() == fields && !w.messages.shown.isEmpty()
+                        ? QString()
+                        : QStringLiteral("%1 fields, %2 messages")
+                              .arg(w.state.editrecord->count())
+                              .arg(w.messages.shown.size());
          }},
     };
     for (const EngineCase& c : cases) {
-        Walk w(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
-            {{"000", "", "nam  8a"}, {"010", "  ", "|a   85012345 |bxyz"}, {"100", "1 ", "|aCollins, Jack|d1950-"},
-             {"245", "10", "|aHow to program"}}));
-        ASSERT_TRUE(w.configure(QStringLiteral(
-            "[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nrepeat=NR\n"
-            "[QuillcatClient\\myapp\\configuration\\usmarc\\x10]\nrepeat=R\n")));
+        Walk w(QStringLiteral("usmarc"),
+               editortest::makeRecord(QStringLiteral("usmarc"), {{"000", "", "nam  8a"},
+                                                                 {"010", "  ", "|a   85012345 |bxyz"},
+                                                                 {"100", "1 ", "|aCollins, Jack|d1950-"},
+                                                                 {"245", "10", "|aHow to program"}}));
+        ASSERT_TRUE(
+            w.configure(QStringLiteral("[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nrepeat=NR\n"
+                                       "[QuillcatClient\\myapp\\configuration\\usmarc\\x10]\nrepeat=R\n")));
         EXPECT_EQ(c.run(w), QString()) << c.name;
         EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
     }
@@ -364,8 +378,10 @@ public:
     aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString& text, int caret) override
     {
         static const QHash<QString, QString> picked = {{QStringLiteral("valid"), QStringLiteral("©")},
-            {QStringLiteral("cjk"), QStringLiteral("〇")}, {QStringLiteral("bar"), QStringLiteral("|")},
-            {QStringLiteral("long"), QStringLiteral("ǂ").repeated(2000)}};
+                                                       {QStringLiteral("cjk"), QStringLiteral("〇")},
+                                                       {QStringLiteral("bar"), QStringLiteral("|")},
+                                                       {QStringLiteral("long"),
+                                                        QStringLiteral("ǂ").repeated(2000)}};
         if (kind == QLatin1String("invalid"))
             return {true, QString(), 0};
         if (!picked.contains(kind))
@@ -383,8 +399,10 @@ public:
     }
     QString lookupisbnpublisher(QWidget*, const QString&) override
     {
-        static const QHash<QString, QString> found = {{QStringLiteral("valid"), QStringLiteral("北京||中华书局||110000")},
-            {QStringLiteral("invalid"), QStringLiteral("x")}, {QStringLiteral("cjk"), QStringLiteral("北京||中华书局||中国")},
+        static const QHash<QString, QString> found = {
+            {QStringLiteral("valid"), QStringLiteral("北京||中华书局||110000")},
+            {QStringLiteral("invalid"), QStringLiteral("x")},
+            {QStringLiteral("cjk"), QStringLiteral("北京||中华书局||中国")},
             {QStringLiteral("bar"), QStringLiteral("北|京||中华|书局||11|0000")},
             {QStringLiteral("long"), QStringLiteral("北京").repeated(2000) + QStringLiteral("||书局||110000")}};
         return found.value(kind);
@@ -402,7 +420,8 @@ public:
     {
         const QString reading = pinyinAnswer();
         return reading != aids::kDialogCancelled
-            && editor.insertfield(QStringLiteral("200"), QStringLiteral("|A"), reading, QStringLiteral("py"), 1);
+               && editor.insertfield(QStringLiteral("200"), QStringLiteral("|A"), reading, QStringLiteral("py"),
+                                     1);
     }
     bool generatepinyinall(aids::PinyinEditor& editor) override
     {
@@ -427,7 +446,7 @@ private:
             return changed.isEmpty() ? QStringLiteral("790315n| acannaabn |a aaa") : changed;
         }
         static const QHash<QString, QString> others = {{QStringLiteral("invalid"), QStringLiteral("12")},
-            {QStringLiteral("cjk"), QStringLiteral("中文中文")}};
+                                                       {QStringLiteral("cjk"), QStringLiteral("中文中文")}};
         if (kind == QLatin1String("long"))
             return text.repeated(40);
         return others.value(kind, aids::kDialogCancelled);
@@ -437,8 +456,11 @@ private:
         if (kind.isEmpty())
             return answer;
         static const QHash<QString, QString> readings = {{QStringLiteral("valid"), QStringLiteral("zhong wen")},
-            {QStringLiteral("invalid"), QString()}, {QStringLiteral("cjk"), QStringLiteral("中文")},
-            {QStringLiteral("bar"), QStringLiteral("zhong|wen")}, {QStringLiteral("long"), QStringLiteral("zhong wen ").repeated(500)}};
+                                                         {QStringLiteral("invalid"), QString()},
+                                                         {QStringLiteral("cjk"), QStringLiteral("中文")},
+                                                         {QStringLiteral("bar"), QStringLiteral("zhong|wen")},
+                                                         {QStringLiteral("long"),
+                                                          QStringLiteral("zhong wen ").repeated(500)}};
         return readings.value(kind, aids::kDialogCancelled);
     }
 };
@@ -458,7 +480,8 @@ public:
         for (const char* seed : {"fields-usmarc.reg", "fields-cnmarc.reg", "myapp.reg"}) {
             QString error;
             imported = env.settings().importRegFile(
-                QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error) && imported;
+                           QStringLiteral(QUILLON_SETTINGS_SEED "/") + QLatin1String(seed), &error)
+                       && imported;
         }
         // The shipped templates, which the template commands read from the program folder.
         const QDir shipped(QStringLiteral(QUILLON_SETTINGS_SEED "/../module"));
@@ -466,10 +489,7 @@ public:
         for (const QString& name : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(name), env.programFolder() + QStringLiteral("module/") + name);
     }
-    ~WindowWorld()
-    {
-        editortest::closeAllFormbmWindows();
-    }
+    ~WindowWorld() { editortest::closeAllFormbmWindows(); }
 
     Formbm* open(const QString& format, ColfieldPtr record)
     {
@@ -486,7 +506,7 @@ public:
 
 WindowWorld& windowWorld()
 {
-    static WindowWorld* world = new WindowWorld;      // lives as long as the test program
+    static WindowWorld* world = new WindowWorld; // lives as long as the test program
     return *world;
 }
 
@@ -501,7 +521,8 @@ bool editPending(Formbm& w)
     if (s.layout.fullscreen && s.pending.incell && s.selection.cursorcol == ColCode)
         return true;
     const platform::GridModel& grid = w.grid();
-    if (s.selection.cursorrow >= 2 && s.selection.cursorrow < grid.rows() && grid.cellData(s.selection.cursorrow, s.selection.cursorcol).toInt() == 1)
+    if (s.selection.cursorrow >= 2 && s.selection.cursorrow < grid.rows()
+        && grid.cellData(s.selection.cursorrow, s.selection.cursorcol).toInt() == 1)
         return true;
     if (s.layout.fullscreen || s.selection.currentrow < 2 || s.selection.currentrow >= grid.rows())
         return false;
@@ -539,8 +560,9 @@ QString fieldsDiffer(const colfield& record, const colfield& file)
             continue;
         // A data field whose subfields were all removed has nothing a file can hold.
         const bool empty = held.value(i).endsWith(QLatin1Char('/'));
-        return QStringLiteral("field %1%4: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i),
-            empty ? QStringLiteral(" without data") : QString());
+        return QStringLiteral("field %1%4: record '%2', file '%3'")
+            .arg(i + 1)
+            .arg(held.value(i), saved.value(i), empty ? QStringLiteral(" without data") : QString());
     }
     return QString();
 }
@@ -559,7 +581,9 @@ QString savedDiffers(Formbm& w)
     if (status.cause == Cause::FieldTooLong || status.cause == Cause::RecordTooLong)
         return QString();
     if (status.errorNumber != 0)
-        return QStringLiteral("the record cannot be written (error %1: %2)").arg(status.errorNumber).arg(recordWriteCause(status));
+        return QStringLiteral("the record cannot be written (error %1: %2)")
+            .arg(status.errorNumber)
+            .arg(recordWriteCause(status));
     const QString format = w.state().marcformat;
     const ColfieldPtr back = readIso2709(format == QLatin1String("usmarc") ? QStringLiteral("unicode(utf-8)")
                                                                            : QStringLiteral("utf-8"),
@@ -632,34 +656,37 @@ void typeInto(QWidget* target, const QString& text)
 bool commitOpenEditor(Formbm& w)
 {
     if (w.gridEditing().editor() && w.gridView().row() >= 2)
-        gridqtest::enter(w, w.gridView().row(), ColCaption);      // the cell is left
+        gridqtest::enter(w, w.gridView().row(), ColCaption); // the cell is left
     QApplication::processEvents();
-    return !w.gridEditing().editor();       // a refused commit keeps it open
+    return !w.gridEditing().editor(); // a refused commit keeps it open
 }
 
 // One step of the window walk; its name for the report.
 QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
 {
     auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
-    static const QStringList texts = {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("|"),
+    static const QStringList texts = {QStringLiteral("1"),  QStringLiteral("a"), QStringLiteral("|"),
                                       QStringLiteral("中"), QStringLiteral(" "), QStringLiteral("_"),
-                                      QStringLiteral("b"), QStringLiteral("0")};
-    static const QList<QPair<Qt::Key, const char*>> keys = {
-        {Qt::Key_Return, "Enter"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"},
-        {Qt::Key_Delete, "Delete"}, {Qt::Key_F2, "F2"}};
-    static const QStringList commands = {
-        QStringLiteral("pop_addzd"), QStringLiteral("pop_addsubzd"), QStringLiteral("pop_delete"),
-        QStringLiteral("pop_cut"), QStringLiteral("pop_copy"), QStringLiteral("pop_paste"),
-        QStringLiteral("mnurestore")};
+                                      QStringLiteral("b"),  QStringLiteral("0")};
+    static const QList<QPair<Qt::Key, const char*>> keys = {{Qt::Key_Return, "Enter"},  {Qt::Key_Tab, "Tab"},
+                                                            {Qt::Key_Up, "Up"},         {Qt::Key_Down, "Down"},
+                                                            {Qt::Key_Delete, "Delete"}, {Qt::Key_F2, "F2"}};
+    static const QStringList commands = {QStringLiteral("pop_addzd"),  QStringLiteral("pop_addsubzd"),
+                                         QStringLiteral("pop_delete"), QStringLiteral("pop_cut"),
+                                         QStringLiteral("pop_copy"),   QStringLiteral("pop_paste"),
+                                         QStringLiteral("mnurestore")};
     const int rows = w.grid().rows();
     switch (pick(12)) {
-    case 0: case 1: case 2: {
+    case 0:
+    case 1:
+    case 2: {
         const int row = 2 + pick(rows - 2);
         const int col = 1 + pick(5);
         gridqtest::enter(w, row, col);
         return QStringLiteral("cell %1 %2").arg(row).arg(col);
     }
-    case 3: case 4: {
+    case 3:
+    case 4: {
         const QString text = texts[pick(int(texts.size()))];
         typeInto(focusTarget(w), text);
         return QStringLiteral("type '%1'").arg(text);
@@ -669,7 +696,8 @@ QString windowStep(Formbm& w, std::mt19937& random, const QString& savePath)
         QTest::keyClick(focusTarget(w), key.first);
         return QStringLiteral("key %1").arg(QLatin1String(key.second));
     }
-    case 6: case 7: {
+    case 6:
+    case 7: {
         const QString command = commands[pick(int(commands.size()))];
         if (command == QLatin1String("pop_copy") && !commitOpenEditor(w))
             return QStringLiteral("pop_copy (editor kept)");
@@ -730,13 +758,16 @@ QString stepDiffers(Formbm& w, const QString& step)
 void traceStep(Formbm* w, int step, const QString& done)
 {
     const EditorState& s = w->state();
-    std::fprintf(stderr, "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
-                 step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen, int(s.selection.rowkind), s.pending.adding, s.pending.celldirty,
-                 s.selection.cursorrow, s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
+    std::fprintf(stderr,
+                 "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
+                 step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen,
+                 int(s.selection.rowkind), s.pending.adding, s.pending.celldirty, s.selection.cursorrow,
+                 s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
                  qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
         for (int r = 2; r < w->grid().rows() && r < 12; ++r)
-            std::fprintf(stderr, "   %d %s\n", r, qPrintable(w->grid().rowTexts(r).mid(2, 4).join(QLatin1Char('\t'))));
+            std::fprintf(stderr, "   %d %s\n", r,
+                         qPrintable(w->grid().rowTexts(r).mid(2, 4).join(QLatin1Char('\t'))));
         for (const FieldPtr& f : s.editrecord->fields())
             std::fprintf(stderr, "   = %s %s\n", qPrintable(f->id()), qPrintable(f->content()));
     }
@@ -753,7 +784,8 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
         return QStringLiteral("no window");
     std::mt19937 random(seed);
     const QString savePath = world.env.userDataFolder()
-        + (format == QLatin1String("usmarc") ? QStringLiteral("walk.usf") : QStringLiteral("walk.csf"));
+                             + (format == QLatin1String("usmarc") ? QStringLiteral("walk.usf")
+                                                                  : QStringLiteral("walk.csf"));
     QStringList done;
     QString failure;
     for (int step = 0; step < steps && failure.isEmpty(); ++step) {
@@ -767,7 +799,8 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
             continue;
         if (difference)
             *difference = differs;
-        failure = QStringLiteral("step %1: %2\n  after: %3").arg(step).arg(differs, done.join(QStringLiteral(", ")));
+        failure =
+            QStringLiteral("step %1: %2\n  after: %3").arg(step).arg(differs, done.join(QStringLiteral(", ")));
     }
     editortest::closeAllFormbmWindows();
     return failure;
@@ -789,11 +822,17 @@ QList<QPair<QString, ColfieldPtr>> walkRecords()
                                                QStringLiteral("usmarc"));
     for (int i = 0; i < samples.size() && i < 3; ++i)
         records << qMakePair(QStringLiteral("usmarc"), samples[i]);
-    records << qMakePair(QStringLiteral("cnmarc"), editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000001"}, {"005", "", "20260309101010.0"}, {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
-         {"099", "  ", "|aCAL 012000001"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
-         {"200", "1 ", "|a中文书名|f张三著"}, {"300", "  ", "|a附注"}, {"701", " 0", "|a张三|4著"},
-         {"920", "  ", "|aCAL01|z1"}}));
+    records << qMakePair(QStringLiteral("cnmarc"),
+                         editortest::makeRecord(QStringLiteral("cnmarc"),
+                                                {{"001", "", "012000001"},
+                                                 {"005", "", "20260309101010.0"},
+                                                 {"010", "  ", "|a978-7-01-000000-1|dCNY20.00"},
+                                                 {"099", "  ", "|aCAL 012000001"},
+                                                 {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+                                                 {"200", "1 ", "|a中文书名|f张三著"},
+                                                 {"300", "  ", "|a附注"},
+                                                 {"701", " 0", "|a张三|4著"},
+                                                 {"920", "  ", "|aCAL01|z1"}}));
     return records;
 }
 
@@ -833,9 +872,10 @@ TEST(RandomWindowEdits, EveryCommandInBothLayoutsKeepsRecordTreeGridAndFileInSte
     // code cleared in its editor and kept by Tab; a new field committed with its tag alone;
     // blanks alone typed over a CNMARC 100; a click on the row moved up where a given-up
     // new subfield's neighbour had been, into its content and into its code.
-    const QList<QPair<int, unsigned>> replays = {{0, 101}, {0, 138}, {2, 8}, {2, 111}, {3, 17},
-        {0, 0}, {0, 10}, {0, 24}, {0, 13}, {0, 38}, {1, 175}, {2, 198}, {0, 228}, {0, 271},
-        {0, 400093}, {3, 400090}, {1, 500023}, {3, 700225}, {0, 700025}, {2, 700038}};
+    const QList<QPair<int, unsigned>> replays = {{0, 101},    {0, 138},    {2, 8},      {2, 111},    {3, 17},
+                                                 {0, 0},      {0, 10},     {0, 24},     {0, 13},     {0, 38},
+                                                 {1, 175},    {2, 198},    {0, 228},    {0, 271},    {0, 400093},
+                                                 {3, 400090}, {1, 500023}, {3, 700225}, {0, 700025}, {2, 700038}};
     for (const auto& [i, k] : replays) {
         if (i < records.size() && k >= walks)
             run(i, k, 0);
@@ -961,7 +1001,8 @@ ColfieldPtr readSaved(const QString& path, const QString& format)
 QString leaderOf(const ColfieldPtr& record)
 {
     return record && record->count() > 0 && record->Item(1)->id() == QLatin1String("000")
-        ? record->Item(1)->content() : QString();
+               ? record->Item(1)->content()
+               : QString();
 }
 
 // No field tag in the record, the grid or the saved file.
@@ -977,7 +1018,8 @@ QString noField(Formbm& w, const ColfieldPtr& saved, const QString& tag)
 
 // Tag's subfield code holds data as one subfield in the record, the grid, the saved
 // file and a window opened on that file.
-QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const QString& code, const QString& data)
+QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const QString& code,
+                  const QString& data)
 {
     auto holds = [&](const colfield& record) {
         for (const FieldPtr& f : record.fields()) {
@@ -1000,7 +1042,8 @@ QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const
     Formbm* reopened = windowWorld().open(w.state().marcformat, saved);
     if (!reopened || !holds(*reopened->state().editrecord) || !shows(*reopened))
         return QStringLiteral("the window opened on the file splits %1 %2").arg(tag, code);
-    const QString differs = editortest::recordInvariant(reopened->state(), reopened->grid(), reopened->treeModel());
+    const QString differs = editortest::recordInvariant(reopened->state(), reopened->grid(),
+                                                        reopened->treeModel());
     return differs.isEmpty() ? QString() : QStringLiteral("reopened: ") + differs;
 }
 
@@ -1034,8 +1077,9 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     const ColfieldPtr sample = samples.first();
     const int fields = sample->count();
     auto fieldsKept = [fields](Formbm& w, const ColfieldPtr&) {
-        return w.state().editrecord->count() == fields ? QString()
-            : QStringLiteral("%1 fields, %2 before").arg(w.state().editrecord->count()).arg(fields);
+        return w.state().editrecord->count() == fields
+                   ? QString()
+                   : QStringLiteral("%1 fields, %2 before").arg(w.state().editrecord->count()).arg(fields);
     };
     // The subfield row a second add opened stands behind 040's last subfield, and the
     // field row's code cell stays empty.
@@ -1044,8 +1088,12 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         const int added = w.state().pending.adding ? w.state().selection.addedrow : -1;
         const int behind = gridqtest::rowOf(w, QStringLiteral("040"), QStringLiteral("|c")) + 1;
         const QString code = w.grid().text(field, ColCode);
-        return added == behind && behind > field + 1 && code.isEmpty() ? QString()
-            : QStringLiteral("added row %1, behind 040 is %2, 040's code cell '%3'").arg(added).arg(behind).arg(code);
+        return added == behind && behind > field + 1 && code.isEmpty()
+                   ? QString()
+                   : QStringLiteral("added row %1, behind 040 is %2, 040's code cell '%3'")
+                         .arg(added)
+                         .arg(behind)
+                         .arg(code);
     };
     auto noWaitingRow = [fields](Formbm& w, const ColfieldPtr& saved) {
         if (w.state().pending.adding || w.state().pending.rowdirty)
@@ -1072,33 +1120,46 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
             QStringList filed = held(saved.get());
             shown.sort();
             filed.sort();
-            QStringList want = {QStringLiteral("650 |aCartography|xData processing."), QStringLiteral("650 ") + expected};
+            QStringList want = {QStringLiteral("650 |aCartography|xData processing."),
+                                QStringLiteral("650 ") + expected};
             want.sort();
-            return shown == want && filed == want ? QString()
-                : QStringLiteral("window '%1', file '%2'").arg(shown.join(QLatin1Char(';')), filed.join(QLatin1Char(';')));
+            return shown == want && filed == want
+                       ? QString()
+                       : QStringLiteral("window '%1', file '%2'")
+                             .arg(shown.join(QLatin1Char(';')), filed.join(QLatin1Char(';')));
         };
     };
     const auto retaggedScale = retaggedAs("|aScale of maps ca. 1:1,000,000.");
     const std::vector<SequenceCase> cases = {
         // A blank added row cancelled by a command whose row removal moves the cell cursor.
         {"add field on the record row, delete", {"row record", "cmd pop_addzd", "cmd pop_delete"}, fieldsKept},
-        {"add field on 245, Ctrl+A then Ctrl+D", {"row 245", "key Ctrl+A", "key Ctrl+D"},
+        {"add field on 245, Ctrl+A then Ctrl+D",
+         {"row 245", "key Ctrl+A", "key Ctrl+D"},
          [fields](Formbm& w, const ColfieldPtr&) {
              return gridqtest::rowOf(w, QStringLiteral("245")) > 0 && w.state().editrecord->count() == fields
-                 ? QString() : QStringLiteral("245 left the grid");
+                        ? QString()
+                        : QStringLiteral("245 left the grid");
          }},
-        {"add field on the leader, cut, delete, save", {"row 000", "cmd pop_addzd", "cmd pop_cut", "cmd pop_delete", "save"},
+        {"add field on the leader, cut, delete, save",
+         {"row 000", "cmd pop_addzd", "cmd pop_cut", "cmd pop_delete", "save"},
          [sample](Formbm&, const ColfieldPtr& saved) {
              // A MARC 21 file in UTF-8 says so at leader/09 (the fifth of the seven).
              QString expected = leaderOf(sample);
              expected[4] = QLatin1Char('a');
              return leaderOf(saved) == expected ? QString()
-                 : QStringLiteral("leader saved as '%1'").arg(leaderOf(saved));
+                                                : QStringLiteral("leader saved as '%1'").arg(leaderOf(saved));
          }},
         // 恢复原记录 after a subfield row went rebuilds the tree the view shows.
-        {"delete 850 $a, restore the record", {"cell 850 |a 4", "key Ctrl+D", "cmd mnurestore", "row 245"}, {}, "usmarc", 13},
-        {"delete 850 $a in the normal layout, restore", {"layout", "cell 850 |a 4", "cmd pop_delete", "cmd mnurestore", "row 245"},
-         {}, "usmarc", 13},
+        {"delete 850 $a, restore the record",
+         {"cell 850 |a 4", "key Ctrl+D", "cmd mnurestore", "row 245"},
+         {},
+         "usmarc",
+         13},
+        {"delete 850 $a in the normal layout, restore",
+         {"layout", "cell 850 |a 4", "cmd pop_delete", "cmd mnurestore", "row 245"},
+         {},
+         "usmarc",
+         13},
         // Data that ends in "|" read from a file: the grid split the field's text form and
         // showed a field tagged by the data's last character.
         {"263 $a holding 650|, its rows in both layouts, save",
@@ -1111,230 +1172,319 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
                  if (f->id() == QLatin1String("263"))
                      stored = f->subfields()->Item(1)->subcontent;
-             return stored == QStringLiteral("650|") ? QString() : QStringLiteral("263 $a saved as '%1'").arg(stored);
-         }, "usmarc", 0, firstSubfieldHolds("263", "650|")},
+             return stored == QStringLiteral("650|") ? QString()
+                                                     : QStringLiteral("263 $a saved as '%1'").arg(stored);
+         },
+         "usmarc",
+         0,
+         firstSubfieldHolds("263", "650|")},
         // The removed field's node is not used again after a layout switch.
-        {"cut a field, switch layouts, add subfield", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_addsubzd"}, {}},
-        {"delete a field, switch layouts, delete", {"row 245", "cmd pop_delete", "layout", "layout", "cmd pop_delete"}, {}},
-        {"cut a field, switch layouts, paste", {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_paste"}, {}},
+        {"cut a field, switch layouts, add subfield",
+         {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_addsubzd"},
+         {}},
+        {"delete a field, switch layouts, delete",
+         {"row 245", "cmd pop_delete", "layout", "layout", "cmd pop_delete"},
+         {}},
+        {"cut a field, switch layouts, paste",
+         {"row 245", "cmd pop_cut", "layout", "layout", "row 260", "cmd pop_paste"},
+         {}},
         // Add subfield across rows, and typed into the code cell.
         {"add subfield three times across rows",
-         {"row 245", "cmd pop_addsubzd", "row 260", "cmd pop_addsubzd", "row 300", "cmd pop_addsubzd"}, fieldsKept},
+         {"row 245", "cmd pop_addsubzd", "row 260", "cmd pop_addsubzd", "row 300", "cmd pop_addsubzd"},
+         fieldsKept},
         {"add subfield, then |, F2, Enter", {"row 245", "cmd pop_addsubzd", "type |", "key F2", "key Enter"}, {}},
         {"copy, paste twice", {"row 260", "cmd pop_copy", "cmd pop_paste", "cmd pop_paste"}, {}},
         // A subfield code the field may hold once, which it has: refused, and not in the record.
-        {"add subfield a second $a to 245", {"row 245", "cmd pop_addsubzd", "key Enter", "row 260", "save"},
+        {"add subfield a second $a to 245",
+         {"row 245", "cmd pop_addsubzd", "key Enter", "row 260", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
              const QString shown = gridqtest::fieldText(w, QStringLiteral("245"));
              QString stored;
              for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
                  if (f->id() == QLatin1String("245"))
                      stored = f->content();
-             return shown == QStringLiteral("10|aHow to program a computer") && stored == QStringLiteral("|aHow to program a computer")
-                 ? QString() : QStringLiteral("245 is '%1', saved '%2'").arg(shown, stored);
+             return shown == QStringLiteral("10|aHow to program a computer")
+                            && stored == QStringLiteral("|aHow to program a computer")
+                        ? QString()
+                        : QStringLiteral("245 is '%1', saved '%2'").arg(shown, stored);
          }},
         // A "|" typed over the code of an added subfield leaves it without a code: the
         // row goes when its cell is left, and no later commit keeps it in the grid alone.
-        {"add subfield, | over its code, leave, Tab", {"cell 040 |a 1", "key Ctrl+Z", "type |", "cell 260 |a 5",
-                                                     "cell 050 |a 2", "key Tab"},
+        {"add subfield, | over its code, leave, Tab",
+         {"cell 040 |a 1", "key Ctrl+Z", "type |", "cell 260 |a 5", "cell 050 |a 2", "key Tab"},
          [fields](Formbm& w, const ColfieldPtr&) {
              if (w.state().pending.adding || w.gridEditing().editor())
                  return QStringLiteral("the added row is still being added");
              return gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
-                 && w.state().editrecord->count() == fields ? QString()
-                 : QStringLiteral("040 is '%1'").arg(gridqtest::fieldText(w, QStringLiteral("040")));
+                            && w.state().editrecord->count() == fields
+                        ? QString()
+                        : QStringLiteral("040 is '%1'").arg(gridqtest::fieldText(w, QStringLiteral("040")));
          }},
         // Indicators the commit refuses, then a command that adds nothing: the refused text
         // is given up with its editor, not written into the cell by the next move.
-        {"refused indicators, add subfield, layout", {"cell 100 - 3", "type _", "cmd pop_addsubzd", "layout"},
+        {"refused indicators, add subfield, layout",
+         {"cell 100 - 3", "type _", "cmd pop_addsubzd", "layout"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("100")), ColIndicators);
              return gridqtest::fieldText(w, QStringLiteral("100")).startsWith(QStringLiteral("10|"))
-                 && shown == QStringLiteral("10") ? QString()
-                 : QStringLiteral("100 is '%1', shown '%2'").arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
+                            && shown == QStringLiteral("10")
+                        ? QString()
+                        : QStringLiteral("100 is '%1', shown '%2'")
+                              .arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
          }},
         // A copy settles the pending edit and leaves the cell: a code typed there then is still
         // the subfield's code.
-        {"delete a subfield, copy, type a code, leave", {"cell 040 |a 4", "key Ctrl+D", "cmd pop_copy", "type b",
-                                                         "cell 050 - 2"},
+        {"delete a subfield, copy, type a code, leave",
+         {"cell 040 |a 4", "key Ctrl+D", "cmd pop_copy", "type b", "cell 050 - 2"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("040"));
              return stored == QStringLiteral("  |bDLC") ? QString() : QStringLiteral("040 is '%1'").arg(stored);
          }},
         // The click that removes an untouched added row lands on the row moved up under it.
-        {"add field, click below, type, add subfield", {"at 3 4", "key Ctrl+A", "at 10 5", "type 1b", "cmd pop_addsubzd"},
+        {"add field, click below, type, add subfield",
+         {"at 3 4", "key Ctrl+A", "at 10 5", "type 1b", "cmd pop_addsubzd"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("003")), ColContent);
              return shown == QStringLiteral("DLC") ? QString() : QStringLiteral("003 shows '%1'").arg(shown);
          }},
         // A retag the definitions refuse (找不到该字段设置) puts the old tag back in the cell.
-        {"retag 245 to a tag without settings, leave", {"cell 245 - 2", "type 249", "key Enter", "row 260"},
+        {"retag 245 to a tag without settings, leave",
+         {"cell 245 - 2", "type 249", "key Enter", "row 260"},
          [](Formbm& w, const ColfieldPtr&) {
-             return gridqtest::rowOf(w, QStringLiteral("249")) <= 0 && gridqtest::rowOf(w, QStringLiteral("245")) > 0
-                 ? QString() : QStringLiteral("the grid shows 249, the record 245");
+             return gridqtest::rowOf(w, QStringLiteral("249")) <= 0
+                            && gridqtest::rowOf(w, QStringLiteral("245")) > 0
+                        ? QString()
+                        : QStringLiteral("the grid shows 249, the record 245");
          }},
         // A tag typed over the leader's: the leader is no field to retag. It blanked the
         // leader's coded positions and added the field with the leader's text.
-        {"type 500 over the leader's tag, leave, save", {"cell 000 - 2", "type 500", "key Enter", "row 245", "save"},
+        {"type 500 over the leader's tag, leave, save",
+         {"cell 000 - 2", "type 500", "key Enter", "row 245", "save"},
          [sample, fields](Formbm& w, const ColfieldPtr& saved) {
              QString expected = leaderOf(sample);
              expected[4] = QLatin1Char('a');
              if (leaderOf(saved) != expected || gridqtest::rowOf(w, QStringLiteral("500")) > 0
                  || w.state().editrecord->count() != fields || w.grid().text(2, ColTag) != QLatin1String("000"))
                  return QStringLiteral("leader saved as '%1', %2 fields, row 2 tagged '%3'")
-                     .arg(leaderOf(saved)).arg(w.state().editrecord->count()).arg(w.grid().text(2, ColTag));
+                     .arg(leaderOf(saved))
+                     .arg(w.state().editrecord->count())
+                     .arg(w.grid().text(2, ColTag));
              return windowWorld().env.messages().texts().contains(QStringLiteral("头标的字段号不能修改"))
-                 ? QString() : QStringLiteral("no refusal shown");
+                        ? QString()
+                        : QStringLiteral("no refusal shown");
          }},
         // A retag refused for want of settings, left by a click on the tree.
-        {"retag 050 to 200 in the normal layout, click the tree", {"layout", "cell 050 - 2", "type 200", "node 245"},
+        {"retag 050 to 200 in the normal layout, click the tree",
+         {"layout", "cell 050 - 2", "type 200", "node 245"},
          [](Formbm& w, const ColfieldPtr&) {
-             return gridqtest::rowOf(w, QStringLiteral("200")) <= 0 && gridqtest::rowOf(w, QStringLiteral("050")) > 0
-                 ? QString() : QStringLiteral("the grid shows 200, the record 050");
+             return gridqtest::rowOf(w, QStringLiteral("200")) <= 0
+                            && gridqtest::rowOf(w, QStringLiteral("050")) > 0
+                        ? QString()
+                        : QStringLiteral("the grid shows 200, the record 050");
          }},
         // A cut, a paste, a layout switch and a retag: the retag took the field's text from
         // the grid row, which the paste had left showing another field's subfield.
         {"cut 700, paste at 500, full screen, retag 500, save",
          {"layout", "row 700", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "cell 500 - 2", "type 650",
-          "key Enter", "row 245", "save"}, retaggedScale, "usmarc", 4},
+          "key Enter", "row 245", "save"},
+         retaggedScale,
+         "usmarc",
+         4},
         {"cut 700, paste at 500, both layouts, retag 500, save",
          {"row 700", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "layout", "cell 500 - 2", "type 650",
-          "key Enter", "row 245", "save"}, retaggedScale, "usmarc", 4},
+          "key Enter", "row 245", "save"},
+         retaggedScale,
+         "usmarc",
+         4},
         {"cut 500, paste at 245, full screen, retag 500, save",
          {"layout", "row 500", "cmd pop_cut", "row 245", "cmd pop_paste", "layout", "cell 500 - 2", "type 650",
-          "key Enter", "row 245", "save"}, retaggedScale, "usmarc", 4},
+          "key Enter", "row 245", "save"},
+         retaggedScale,
+         "usmarc",
+         4},
         {"cut 700 $e, paste at 500, full screen, retag 500, save",
-         {"layout", "cell 700 |e 5", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "cell 500 - 2", "type 650",
-          "key Enter", "row 245", "save"}, retaggedAs("|aScale of maps ca. 1:1,000,000.|ejoint author."), "usmarc", 4},
+         {"layout", "cell 700 |e 5", "cmd pop_cut", "row 500", "cmd pop_paste", "layout", "cell 500 - 2",
+          "type 650", "key Enter", "row 245", "save"},
+         retaggedAs("|aScale of maps ca. 1:1,000,000.|ejoint author."),
+         "usmarc",
+         4},
         // A "|" in a dialog's answer is data: the fill character of coded data, or a
         // pinyin reading's. The field row, the file and a window opened on it split it.
         {"the coded-field editor answers 100 $a with fill characters, save",
          {"row 100", "answer 790315n| acannaabn |a aaa", "cmd pop_edit", "row 200", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
-             return heldAlone(w, saved, QStringLiteral("100"), QStringLiteral("|a"), QStringLiteral("790315n| acannaabn |a aaa"));
-         }, "cnmarc"},
-        {"the pinyin dialog answers with a |, save", {"row 200", "answer zhong|wen", "cmd createpyzd", "row 701", "save"},
+             return heldAlone(w, saved, QStringLiteral("100"), QStringLiteral("|a"),
+                              QStringLiteral("790315n| acannaabn |a aaa"));
+         },
+         "cnmarc"},
+        {"the pinyin dialog answers with a |, save",
+         {"row 200", "answer zhong|wen", "cmd createpyzd", "row 701", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
              return heldAlone(w, saved, QStringLiteral("200"), QStringLiteral("|A"), QStringLiteral("zhong|wen"));
-         }, "cnmarc"},
+         },
+         "cnmarc"},
         // Free text typed into the coded data that dates a record: every later build of
         // the views (a window opened on the saved file) gave it today's date and defaults.
         // It is asked first, then taken as those views show it, or given up.
-        {"type abc over 008, leave, save", {"cell 008 - 5", "key Ctrl+A", "type abc", "row 245", "save"},
+        {"type abc over 008, leave, save",
+         {"cell 008 - 5", "key Ctrl+A", "type abc", "row 245", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
-             return datedAlike(w, saved, QStringLiteral("008"), QStringLiteral("/260309") + QString(34, QLatin1Char(' ')));
+             return datedAlike(w, saved, QStringLiteral("008"),
+                               QStringLiteral("/260309") + QString(34, QLatin1Char(' ')));
          }},
-        {"type abc over 008, Cancel the question, leave", {"cell 008 - 5", "key Ctrl+A", "reply Cancel", "type abc", "row 245", "save"},
+        {"type abc over 008, Cancel the question, leave",
+         {"cell 008 - 5", "key Ctrl+A", "reply Cancel", "type abc", "row 245", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
-             return datedAlike(w, saved, QStringLiteral("008"), QStringLiteral("/910710c19910701nju           00010 eng  "));
+             return datedAlike(w, saved, QStringLiteral("008"),
+                               QStringLiteral("/910710c19910701nju           00010 eng  "));
          }},
-        {"the coded-field editor answers CNMARC 100 $a with abc, save", {"row 100", "answer abc", "cmd pop_edit", "row 200", "save"},
+        {"the coded-field editor answers CNMARC 100 $a with abc, save",
+         {"row 100", "answer abc", "cmd pop_edit", "row 200", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
-             return datedAlike(w, saved, QStringLiteral("100"), QStringLiteral("  /|a20260309") + QString(28, QLatin1Char(' ')));
-         }, "cnmarc"},
+             return datedAlike(w, saved, QStringLiteral("100"),
+                               QStringLiteral("  /|a20260309") + QString(28, QLatin1Char(' ')));
+         },
+         "cnmarc"},
         // A field or subfield the boxes were opened for, nothing typed, then saved: it
         // waited on after the saves.
-        {"add field in the normal layout, save twice", {"layout", "row 245", "cmd pop_addzd", "save", "save"}, noWaitingRow},
-        {"add subfield in the normal layout, save twice", {"layout", "row 245", "cmd pop_addsubzd", "save", "save"}, noWaitingRow},
+        {"add field in the normal layout, save twice",
+         {"layout", "row 245", "cmd pop_addzd", "save", "save"},
+         noWaitingRow},
+        {"add subfield in the normal layout, save twice",
+         {"layout", "row 245", "cmd pop_addsubzd", "save", "save"},
+         noWaitingRow},
         // An added subfield nothing was typed into is no subfield of the record or the file.
-        {"add subfield, save", {"row 245", "cmd pop_addsubzd", "save"},
+        {"add subfield, save",
+         {"row 245", "cmd pop_addsubzd", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
              for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
-                 if (f->id() == QLatin1String("245") && f->content() != QLatin1String("|aHow to program a computer"))
+                 if (f->id() == QLatin1String("245")
+                     && f->content() != QLatin1String("|aHow to program a computer"))
                      return QStringLiteral("245 saved as '%1'").arg(f->content());
              return w.state().pending.adding ? QStringLiteral("the added row stays") : QString();
          }},
         // The last subfield of a data field went, the field stayed as tag and indicators,
         // shown but left out of the file: the field goes with it, record first.
-        {"cut the only subfield of 300, save", {"cell 300 |a 5", "cmd pop_cut", "save"},
+        {"cut the only subfield of 300, save",
+         {"cell 300 |a 5", "cmd pop_cut", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("300")); }},
-        {"empty the content of 300's field row, save", {"cell 300 - 5", "key Ctrl+A", "key Backspace", "row 245", "save"},
+        {"empty the content of 300's field row, save",
+         {"cell 300 - 5", "key Ctrl+A", "key Backspace", "row 245", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("300")); }},
         // A save made every row "unmodify" but the added one.
-        {"add subfield $c to 245, save", {"row 245", "cmd pop_addsubzd", "type c", "key Enter", "save"},
+        {"add subfield $c to 245, save",
+         {"row 245", "cmd pop_addsubzd", "type c", "key Enter", "save"},
          [](Formbm& w, const ColfieldPtr&) {
              if (gridqtest::rowOf(w, QStringLiteral("245"), QStringLiteral("|c")) < 0)
                  return QStringLiteral("245 has no $c row");
              for (int row = 2; row < w.grid().rows(); ++row)
-                 if (w.grid().text(row, ColStatus) != QLatin1String("unmodify") && w.grid().text(row, ColStatus) != QLatin1String("zd")
+                 if (w.grid().text(row, ColStatus) != QLatin1String("unmodify")
+                     && w.grid().text(row, ColStatus) != QLatin1String("zd")
                      && !w.grid().text(row, ColTag).isEmpty())
-                     return QStringLiteral("row %1 is '%2' after the save").arg(row).arg(w.grid().text(row, ColStatus));
+                     return QStringLiteral("row %1 is '%2' after the save")
+                         .arg(row)
+                         .arg(w.grid().text(row, ColStatus));
              return addedAfterSave(w);
          }},
         // A "|" that ends typed data is a delimiter without a code: refused as in a field
         // row, the cell gets its text back (the record kept "|b|", the file "|b").
-        {"type Jack|b| into 100 $a, leave", {"cell 100 |a 5", "key Ctrl+A", "type Jack|b|", "row 245"},
+        {"type Jack|b| into 100 $a, leave",
+         {"cell 100 |a 5", "key Ctrl+A", "type Jack|b|", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
-             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("100"), QStringLiteral("|a")), ColContent);
-             return gridqtest::fieldText(w, QStringLiteral("100")) == QStringLiteral("10|aJack Collins") && shown == QStringLiteral("Jack Collins")
-                 ? QString() : QStringLiteral("100 is '%1', $a shows '%2'").arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
+             const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("100"), QStringLiteral("|a")),
+                                                 ColContent);
+             return gridqtest::fieldText(w, QStringLiteral("100")) == QStringLiteral("10|aJack Collins")
+                            && shown == QStringLiteral("Jack Collins")
+                        ? QString()
+                        : QStringLiteral("100 is '%1', $a shows '%2'")
+                              .arg(gridqtest::fieldText(w, QStringLiteral("100")), shown);
          }},
-        {"a lone | typed into 263's field row, save", {"cell 263 - 5", "key Ctrl+A", "type |", "save"},
+        {"a lone | typed into 263's field row, save",
+         {"cell 263 - 5", "key Ctrl+A", "type |", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
              const QString kept = gridqtest::fieldText(w, QStringLiteral("263"));
-             return kept == QStringLiteral("  |a8710") && saved ? QString() : QStringLiteral("263 is '%1'").arg(kept);
+             return kept == QStringLiteral("  |a8710") && saved ? QString()
+                                                                : QStringLiteral("263 is '%1'").arg(kept);
          }},
         // A field text typed into a subfield's cell: its subfields take the edited one's place.
-        {"type |aNew title|bsub into 245 $a, leave", {"cell 245 |a 5", "key Ctrl+A", "type |aNew title|bsub", "row 260"},
+        {"type |aNew title|bsub into 245 $a, leave",
+         {"cell 245 |a 5", "key Ctrl+A", "type |aNew title|bsub", "row 260"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("245"));
-             return stored == QStringLiteral("10|aNew title|bsub") ? QString() : QStringLiteral("245 is '%1'").arg(stored);
+             return stored == QStringLiteral("10|aNew title|bsub") ? QString()
+                                                                   : QStringLiteral("245 is '%1'").arg(stored);
          }},
         // One character typed into a control field was taken for no text at all.
-        {"type 5 into 001, leave", {"cell 001 - 5", "key Ctrl+A", "type 5", "row 245"},
+        {"type 5 into 001, leave",
+         {"cell 001 - 5", "key Ctrl+A", "type 5", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("001"));
              return stored == QStringLiteral("5") ? QString() : QStringLiteral("001 is '%1'").arg(stored);
          }},
         // Text a commit refused stayed in its cell after the editor closed; the next command
         // wrote the closed editor's empty text over it and committed that, emptying 300.
-        {"refused text in 300, its editor closed, add field", {"cell 300 - 5", "key Ctrl+A", "type b", "cell 245 - 2", "cmd pop_addzd"},
+        {"refused text in 300, its editor closed, add field",
+         {"cell 300 - 5", "key Ctrl+A", "type b", "cell 245 - 2", "cmd pop_addzd"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("300"));
              return stored == QStringLiteral("  |ap. cm.") ? QString() : QStringLiteral("300 is '%1'").arg(stored);
          }},
         // A field row's text lost the trailing blank of its last subfield's data in the grid
         // (an LCCN's fixed form "sn 92004430 "), not in the content box.
-        {"retype 010's field row with a trailing blank, leave", {"cell 010 - 5", "key Ctrl+A", "type |a85012345 ", "row 245"},
+        {"retype 010's field row with a trailing blank, leave",
+         {"cell 010 - 5", "key Ctrl+A", "type |a85012345 ", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
-             return stored == QStringLiteral("  |a85012345 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+             return stored == QStringLiteral("  |a85012345 ") ? QString()
+                                                              : QStringLiteral("010 is '%1'").arg(stored);
          }},
         // A changed code trimmed the data by the new code's flag in the record only.
-        {"change the code of 010 $a to b, leave", {"cell 010 |a 4", "type b", "row 245"},
+        {"change the code of 010 $a to b, leave",
+         {"cell 010 |a 4", "type b", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("010"));
-             return stored == QStringLiteral("  |b   11224466 ") ? QString() : QStringLiteral("010 is '%1'").arg(stored);
+             return stored == QStringLiteral("  |b   11224466 ") ? QString()
+                                                                 : QStringLiteral("010 is '%1'").arg(stored);
          }},
         // A command closing an open code editor left the cell showing the bare letter.
-        {"add subfield at 040 $a, delete it, Enter, add field", {"cell 040 |a 1", "key Ctrl+Z", "key Ctrl+D", "key Enter", "cmd pop_addzd"},
+        {"add subfield at 040 $a, delete it, Enter, add field",
+         {"cell 040 |a 1", "key Ctrl+Z", "key Ctrl+D", "key Enter", "cmd pop_addzd"},
          [](Formbm& w, const ColfieldPtr&) {
              const QString shown = w.grid().text(gridqtest::rowOf(w, QStringLiteral("040")) + 1, ColCode);
-             return shown == QStringLiteral("|a") ? QString() : QStringLiteral("040 $a's code shows '%1'").arg(shown);
+             return shown == QStringLiteral("|a") ? QString()
+                                                  : QStringLiteral("040 $a's code shows '%1'").arg(shown);
          }},
         // A new subfield given up by its code (one the field has no settings for, or none
         // at all) left the selection taken for a subfield while its field was selected:
         // the next add put its row in front of the field row and a "|" in its code cell.
         {"add subfield to 040, a code with a delimiter in it, add subfield",
-         {"cell 040 - 4", "cmd pop_addsubzd", "type b", "key Ctrl+Z", "type |a", "cmd pop_addsubzd"}, addedBehind040},
+         {"cell 040 - 4", "cmd pop_addsubzd", "type b", "key Ctrl+Z", "type |a", "cmd pop_addsubzd"},
+         addedBehind040},
         {"refused text in 040's field row, add subfield, clear its code, add subfield",
-         {"cell 040 - 5", "type 0", "cmd pop_addsubzd", "key Delete", "cmd pop_addsubzd"}, addedBehind040},
+         {"cell 040 - 5", "type 0", "cmd pop_addsubzd", "key Delete", "cmd pop_addsubzd"},
+         addedBehind040},
         // A code cleared in its editor and kept by Tab: the cell showed the stored code
         // again, the editor still nothing, which leaving the cell then wrote over it.
-        {"clear the code of 040 $a, Tab, leave", {"cell 040 |a 4", "key Delete", "key Tab", "row 245"},
+        {"clear the code of 040 $a, Tab, leave",
+         {"cell 040 |a 4", "key Delete", "key Tab", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
              const int field = gridqtest::rowOf(w, QStringLiteral("040"));
              const QString shown = w.grid().text(field + 1, ColCode);
-             return shown == QStringLiteral("|a") && gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
-                 ? QString() : QStringLiteral("040 is '%1', $a's code shows '%2'").arg(gridqtest::fieldText(w, QStringLiteral("040")), shown);
+             return shown == QStringLiteral("|a")
+                            && gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
+                        ? QString()
+                        : QStringLiteral("040 is '%1', $a's code shows '%2'")
+                              .arg(gridqtest::fieldText(w, QStringLiteral("040")), shown);
          }},
         // A new field given its tag alone holds no subfield: the grid showed it and the record
         // kept it, the save left it out. A command that reads the record takes it away, and
         // Add subfield still gives such a field its first subfield.
-        {"add field 111 on the record row, its tag alone, Enter, save", {"row record", "cmd pop_addzd", "type 111", "key Enter", "save"},
+        {"add field 111 on the record row, its tag alone, Enter, save",
+         {"row record", "cmd pop_addzd", "type 111", "key Enter", "save"},
          [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("111")); }},
         {"add field 500, its tag alone, leave, add subfield $a, save",
-         {"row record", "cmd pop_addzd", "type 500", "row 245", "row 500", "cmd pop_addsubzd", "type a", "key Enter", "save"},
+         {"row record", "cmd pop_addzd", "type 500", "row 245", "row 500", "cmd pop_addsubzd", "type a",
+          "key Enter", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
              QString stored;
              for (const FieldPtr& f : saved ? saved->fields() : QList<FieldPtr>())
@@ -1342,25 +1492,37 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                      stored = f->content();
              const QString shown = gridqtest::fieldText(w, QStringLiteral("500"));
              return shown == QStringLiteral("  |a") && stored == QStringLiteral("|a")
-                 ? QString() : QStringLiteral("500 is '%1', saved '%2'").arg(shown, stored);
+                        ? QString()
+                        : QStringLiteral("500 is '%1', saved '%2'").arg(shown, stored);
          }},
         // Blanks alone typed over a CNMARC 100, whose data keeps typed blanks as positions:
         // the record held them, the file read its first blank back as a delimiter. They hold
         // no subfield, so the field is committed empty and goes.
-        {"type two blanks over CNMARC 100's field row, leave, save", {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
-         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); }, "cnmarc"},
+        {"type two blanks over CNMARC 100's field row, leave, save",
+         {"cell 100 - 5", "key Ctrl+A", "type   ", "row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) { return noField(w, saved, QStringLiteral("100")); },
+         "cnmarc"},
         // The views rebuilt after a delete: the tree's images changed while the tree view laid
         // its items out again, through items naming the nodes the rebuild had freed.
-        {"delete 850 $a, 恢复原记录 answered OK", {"cell 850 |a 5", "cmd pop_delete", "cmd mnurestore", "row 245"},
+        {"delete 850 $a, 恢复原记录 answered OK",
+         {"cell 850 |a 5", "cmd pop_delete", "cmd mnurestore", "row 245"},
          [](Formbm& w, const ColfieldPtr&) {
-             return gridqtest::rowOf(w, QStringLiteral("850"), QStringLiteral("|a")) > 0 ? QString() : QStringLiteral("850 $a not restored");
-         }, "usmarc", 13},
+             return gridqtest::rowOf(w, QStringLiteral("850"), QStringLiteral("|a")) > 0
+                        ? QString()
+                        : QStringLiteral("850 $a not restored");
+         },
+         "usmarc",
+         13},
         // An indicator cell emptied left the data field without indicators, which no file holds.
-        {"empty 049's indicators, leave, save", {"cell 049 - 3", "key Ctrl+A", "key Delete", "row 245", "save"},
+        {"empty 049's indicators, leave, save",
+         {"cell 049 - 3", "key Ctrl+A", "key Delete", "row 245", "save"},
          [](Formbm& w, const ColfieldPtr& saved) {
              const QString stored = gridqtest::fieldText(w, QStringLiteral("049"));
-             return stored == QStringLiteral("  |aDRUG") && saved ? QString() : QStringLiteral("049 is '%1'").arg(stored);
-         }, "usmarc", 22},
+             return stored == QStringLiteral("  |aDRUG") && saved ? QString()
+                                                                  : QStringLiteral("049 is '%1'").arg(stored);
+         },
+         "usmarc",
+         22},
         // A new subfield of 040 given up by the click that left it: the rows below moved up
         // and 050's field row came to stand where the current node's row had been, so the
         // edit typed there was taken for that node's (050 emptied kept in the record).
@@ -1377,9 +1539,11 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         world.env.messages().shown.clear();
         const QString format = QString::fromLatin1(c.format);
         const QString savePath = world.env.userDataFolder()
-            + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf") : QStringLiteral("sequence.csf"));
+                                 + (format == QLatin1String("usmarc") ? QStringLiteral("sequence.usf")
+                                                                      : QStringLiteral("sequence.csf"));
         QFile::remove(savePath);
-        const ColfieldPtr start = format == QLatin1String("usmarc") ? samples.value(c.sample) : walkRecords().back().second;
+        const ColfieldPtr start = format == QLatin1String("usmarc") ? samples.value(c.sample)
+                                                                    : walkRecords().back().second;
         ASSERT_TRUE(start) << c.name;
         const ColfieldPtr opened = copyRecord(*start, format);
         if (c.prepare)
@@ -1418,13 +1582,15 @@ QList<QPair<QString, ColfieldPtr>> wideWalkRecords()
 {
     static const QList<QPair<QString, ColfieldPtr>> records = [] {
         QList<QPair<QString, ColfieldPtr>> all;
-        for (const char* path : {"record/data/sample-utf8.mrc", "record/data/chinese-utf8.mrc", "query/cjk_records.mrc"}) {
+        for (const char* path :
+             {"record/data/sample-utf8.mrc", "record/data/chinese-utf8.mrc", "query/cjk_records.mrc"}) {
             for (const ColfieldPtr& r : readAll(QStringLiteral(QUILLON_TEST_FIXTURES "/") + QLatin1String(path),
                                                 QStringLiteral("utf-8"), QStringLiteral("usmarc")))
                 all << qMakePair(QStringLiteral("usmarc"), r);
         }
-        for (const ColfieldPtr& r : readAll(QStringLiteral(QUILLON_TEST_FIXTURES "/validation/data/cnmarc-books-gbk.mrc"),
-                                            QStringLiteral("GBK"), QStringLiteral("cnmarc")))
+        for (const ColfieldPtr& r :
+             readAll(QStringLiteral(QUILLON_TEST_FIXTURES "/validation/data/cnmarc-books-gbk.mrc"),
+                     QStringLiteral("GBK"), QStringLiteral("cnmarc")))
             all << qMakePair(QStringLiteral("cnmarc"), r);
         all << walkRecords().back();
         return all;
@@ -1437,13 +1603,36 @@ const QList<QPair<QString, QString>>& wideTexts()
 {
     static const QList<QPair<QString, QString>> texts = [] {
         QList<QPair<QString, QString>> all;
-        for (const char* text : {"245", "500", "008", "000", "100", "200", "9", "1", "10", "a", "|", "||a", " ", "   ",
-                                 "中文", "|a中文书名|f张三著", "|aNew title|bsub", "x | y", "|a |b", " |a 甲 |b乙  ",
-                                 "|a", "|aA|bB|", "790315n| acannaabn |a aaa", "Jack|b|", "|9 x"})
+        for (const char* text : {"245",
+                                 "500",
+                                 "008",
+                                 "000",
+                                 "100",
+                                 "200",
+                                 "9",
+                                 "1",
+                                 "10",
+                                 "a",
+                                 "|",
+                                 "||a",
+                                 " ",
+                                 "   ",
+                                 "中文",
+                                 "|a中文书名|f张三著",
+                                 "|aNew title|bsub",
+                                 "x | y",
+                                 "|a |b",
+                                 " |a 甲 |b乙  ",
+                                 "|a",
+                                 "|aA|bB|",
+                                 "790315n| acannaabn |a aaa",
+                                 "Jack|b|",
+                                 "|9 x"})
             all << qMakePair(QString::fromUtf8(text), QString::fromUtf8(text));
         all << qMakePair(QStringLiteral("[cjk-long]"), QStringLiteral("中国人名大辞典 甲乙 ").repeated(300))
             << qMakePair(QStringLiteral("[bars-long]"), QStringLiteral("|a长 | x ").repeated(400))
-            << qMakePair(QStringLiteral("[latin-long]"), QStringLiteral("How to program a computer, ").repeated(200));
+            << qMakePair(QStringLiteral("[latin-long]"),
+                         QStringLiteral("How to program a computer, ").repeated(200));
         return all;
     }();
     return texts;
@@ -1463,30 +1652,37 @@ QString wideText(const QString& name)
 bool leftOutOfWalk(const QString& name)
 {
     static const QSet<QString> out = {
-        QStringLiteral("mnuExit"), QStringLiteral("mnuClose"), QStringLiteral("mnuabout"), QStringLiteral("mnuPrint"),
-        QStringLiteral("mnuloglocale"), QStringLiteral("mnuOptionSetting"), QStringLiteral("mnudbset"),
-        QStringLiteral("mnusetlibcode"), QStringLiteral("mnucolor"), QStringLiteral("mnuusermanage"),
-        QStringLiteral("pop_HelpMarc"), QStringLiteral("pop_RDAtoolkit"), QStringLiteral("mnuhelptopic"),
-        QStringLiteral("pop_controlledvol"), QStringLiteral("mnunewquery"), QStringLiteral("mnucheckmarc"),
-        QStringLiteral("mnuCheckData"), QStringLiteral("tool:checkdata")};
+        QStringLiteral("mnuExit"),       QStringLiteral("mnuClose"),          QStringLiteral("mnuabout"),
+        QStringLiteral("mnuPrint"),      QStringLiteral("mnuloglocale"),      QStringLiteral("mnuOptionSetting"),
+        QStringLiteral("mnudbset"),      QStringLiteral("mnusetlibcode"),     QStringLiteral("mnucolor"),
+        QStringLiteral("mnuusermanage"), QStringLiteral("pop_HelpMarc"),      QStringLiteral("pop_RDAtoolkit"),
+        QStringLiteral("mnuhelptopic"),  QStringLiteral("pop_controlledvol"), QStringLiteral("mnunewquery"),
+        QStringLiteral("mnucheckmarc"),  QStringLiteral("mnuCheckData"),      QStringLiteral("tool:checkdata")};
     return out.contains(name) || editor::workflowCommands().contains(name);
 }
 
 const QStringList& wideKeys()
 {
-    static const QStringList keys = {"Escape", "Backspace", "Delete", "Home", "End", "Tab", "Shift+Tab", "Left",
-        "Right", "Up", "Down", "Enter", "F2", "Alt+Up", "Alt+Down", "Alt+Left", "Alt+Right", "Ctrl+A", "Ctrl+Z",
-        "Ctrl+D", "Ctrl+S", "Ctrl+C", "Ctrl+V", "Ctrl+X", "Ctrl+T", "Ctrl+Home", "Ctrl+End"};
+    static const QStringList keys = {"Escape",    "Backspace", "Delete",   "Home",     "End",       "Tab",
+                                     "Shift+Tab", "Left",      "Right",    "Up",       "Down",      "Enter",
+                                     "F2",        "Alt+Up",    "Alt+Down", "Alt+Left", "Alt+Right", "Ctrl+A",
+                                     "Ctrl+Z",    "Ctrl+D",    "Ctrl+S",   "Ctrl+C",   "Ctrl+V",    "Ctrl+X",
+                                     "Ctrl+T",    "Ctrl+Home", "Ctrl+End"};
     return keys;
 }
 
 void pressNamedKey(QWidget* target, const QString& name)
 {
     static const QHash<QString, Qt::Key> keys = {{"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace},
-        {"Delete", Qt::Key_Delete}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"Tab", Qt::Key_Tab},
-        {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
-        {"Enter", Qt::Key_Return}, {"F2", Qt::Key_F2}, {"A", Qt::Key_A}, {"Z", Qt::Key_Z}, {"D", Qt::Key_D},
-        {"S", Qt::Key_S}, {"C", Qt::Key_C}, {"V", Qt::Key_V}, {"X", Qt::Key_X}, {"T", Qt::Key_T}};
+                                                 {"Delete", Qt::Key_Delete}, {"Home", Qt::Key_Home},
+                                                 {"End", Qt::Key_End},       {"Tab", Qt::Key_Tab},
+                                                 {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+                                                 {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+                                                 {"Enter", Qt::Key_Return},  {"F2", Qt::Key_F2},
+                                                 {"A", Qt::Key_A},           {"Z", Qt::Key_Z},
+                                                 {"D", Qt::Key_D},           {"S", Qt::Key_S},
+                                                 {"C", Qt::Key_C},           {"V", Qt::Key_V},
+                                                 {"X", Qt::Key_X},           {"T", Qt::Key_T}};
     Qt::KeyboardModifiers modifiers;
     QString key = name;
     for (const auto& [prefix, modifier] : {qMakePair(QStringLiteral("Ctrl+"), Qt::ControlModifier),
@@ -1505,8 +1701,9 @@ void pressNamedKey(QWidget* target, const QString& name)
 QString charsetOfFile(const QString& path)
 {
     const QChar letter = (path.endsWith(QLatin1String(".txt")) ? path.chopped(4) : path).back();
-    return letter == QLatin1Char('u') ? QStringLiteral("ucs-2") : letter == QLatin1Char('f') ? QStringLiteral("utf-8")
-                                                                                           : QStringLiteral("GBK");
+    return letter == QLatin1Char('u')   ? QStringLiteral("ucs-2")
+           : letter == QLatin1Char('f') ? QStringLiteral("utf-8")
+                                        : QStringLiteral("GBK");
 }
 
 QList<ColfieldPtr> readRecordFile(const QString& path, const QString& format)
@@ -1519,7 +1716,8 @@ QList<ColfieldPtr> readRecordFile(const QString& path, const QString& format)
     if (charset == QLatin1String("ucs-2") && bytes.startsWith("\xFF\xFE"))
         bytes.remove(0, 2);
     const QString reading = format == QLatin1String("usmarc") && charset == QLatin1String("utf-8")
-        ? QStringLiteral("unicode(utf-8)") : charset;
+                                ? QStringLiteral("unicode(utf-8)")
+                                : charset;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Iso2709FileReader reader(buffer, reading);
@@ -1536,7 +1734,8 @@ QByteArray ucs2AsUtf8(const QString& path)
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xFF\xFE"))
         bytes.remove(0, 2);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                            bytes.size() / 2);
     QByteArray converted;
     for (int record = 0; record + 24 <= text.size();) {
         const int length = text.mid(record, 5).toInt() / 2;
@@ -1546,9 +1745,10 @@ QByteArray ucs2AsUtf8(const QString& path)
         QByteArray directory;
         QByteArray data;
         for (int at = record + 24; at + 12 < base && text.at(at) != QChar(0x1e); at += 12) {
-            const QByteArray field = text.mid(base + text.mid(at + 7, 5).toInt() / 2, text.mid(at + 3, 4).toInt() / 2).toUtf8();
+            const QByteArray field =
+                text.mid(base + text.mid(at + 7, 5).toInt() / 2, text.mid(at + 3, 4).toInt() / 2).toUtf8();
             directory += text.mid(at, 3).toLatin1() + QByteArray::number(field.size()).rightJustified(4, '0')
-                + QByteArray::number(data.size()).rightJustified(5, '0');
+                         + QByteArray::number(data.size()).rightJustified(5, '0');
             data += field;
         }
         directory += '\x1e';
@@ -1577,9 +1777,11 @@ QStringList dumpLines(const colfield& record)
             // is read by the tool as indicators and subfields.
             QString data = f->content();
             if (data.size() > 2 && data.at(2) == QChar(0x1f))
-                data = data.left(2) + data.mid(2).replace(QRegularExpression(QStringLiteral("\\x{1f}(.)")), QStringLiteral(" $\\1 "));
+                data = data.left(2)
+                       + data.mid(2).replace(QRegularExpression(QStringLiteral("\\x{1f}(.)")),
+                                             QStringLiteral(" $\\1 "));
             if (data.isEmpty())
-                continue;           // left out of the file, as fieldsDiffer says
+                continue; // left out of the file, as fieldsDiffer says
             line += data;
         } else {
             line += f->indicator();
@@ -1615,23 +1817,29 @@ QString dumpDiffers(const colfield& record, const QString& path)
     QProcess dump;
     QStringList arguments;
     if (charset == QLatin1String("GBK"))
-        arguments << QStringLiteral("-f") << QStringLiteral("GBK") << QStringLiteral("-t") << QStringLiteral("UTF-8");
+        arguments << QStringLiteral("-f") << QStringLiteral("GBK") << QStringLiteral("-t")
+                  << QStringLiteral("UTF-8");
     dump.start(tool, arguments << input);
     if (!dump.waitForFinished(60000))
         return QStringLiteral("the dump tool did not finish");
     // Records are blank-line apart; the last is the one the save wrote (an export appends).
-    const QStringList records = QString::fromUtf8(dump.readAllStandardOutput()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
-    QStringList dumped = records.isEmpty() ? QStringList() : records.last().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList records =
+        QString::fromUtf8(dump.readAllStandardOutput()).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    QStringList dumped = records.isEmpty() ? QStringList()
+                                           : records.last().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!dumped.isEmpty())
-        dumped.removeFirst();   // the leader, the writer's
+        dumped.removeFirst(); // the leader, the writer's
     for (QString& line : dumped)
         line = line.simplified();
     QStringList held = dumpLines(record);
-    if (!dumped.join(QLatin1Char('\n')).contains(QLatin1String("\n920 ")) && !dumped.value(0).startsWith(QLatin1String("920 ")))
+    if (!dumped.join(QLatin1Char('\n')).contains(QLatin1String("\n920 "))
+        && !dumped.value(0).startsWith(QLatin1String("920 ")))
         held.removeIf([](const QString& line) { return line.startsWith(QLatin1String("920 ")); });
     for (int i = 0; i < std::max(held.size(), dumped.size()); ++i) {
         if (held.value(i) != dumped.value(i))
-            return QStringLiteral("yaz-marcdump: line %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), dumped.value(i));
+            return QStringLiteral("yaz-marcdump: line %1: record '%2', file '%3'")
+                .arg(i + 1)
+                .arg(held.value(i), dumped.value(i));
     }
     return QString();
 }
@@ -1644,10 +1852,12 @@ QString textFormDiffers(const colfield& record, const QString& path)
         return QStringLiteral("the text form cannot be read");
     const QByteArray bytes = file.readAll();
     const QString charset = charsetOfFile(path);
-    const QString text = charset == QLatin1String("ucs-2")
-        ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
-        : charset == QLatin1String("utf-8") ? QString::fromUtf8(bytes)
-                                            : RecordCharset::forReading(QStringLiteral("GBK")).decode(bytes.constData(), bytes.size());
+    const QString text =
+        charset == QLatin1String("ucs-2")
+            ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+        : charset == QLatin1String("utf-8")
+            ? QString::fromUtf8(bytes)
+            : RecordCharset::forReading(QStringLiteral("GBK")).decode(bytes.constData(), bytes.size());
     QStringList saved;
     for (const QString& line : text.split(QStringLiteral("\n\r"), Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QLatin1Char('\t'));
@@ -1656,7 +1866,7 @@ QString textFormDiffers(const colfield& record, const QString& path)
     QStringList held;
     for (const FieldPtr& f : record.fields())
         if (!(f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000")))
-            held << fieldText(f);       // a template's empty control field is left out, as in 2709
+            held << fieldText(f); // a template's empty control field is left out, as in 2709
     if (!saved.join(QLatin1Char('\n')).contains(QLatin1String("920/")))
         held.removeIf([](const QString& line) { return line.startsWith(QLatin1String("920/")); });
     if (!held.isEmpty() && held.first().startsWith(QLatin1String("000/")))
@@ -1665,7 +1875,9 @@ QString textFormDiffers(const colfield& record, const QString& path)
         saved.removeFirst();
     for (int i = 0; i < std::max(held.size(), saved.size()); ++i) {
         if (held.value(i) != saved.value(i))
-            return QStringLiteral("text form: line %1: record '%2', file '%3'").arg(i + 1).arg(held.value(i), saved.value(i));
+            return QStringLiteral("text form: line %1: record '%2', file '%3'")
+                .arg(i + 1)
+                .arg(held.value(i), saved.value(i));
     }
     return QString();
 }
@@ -1696,7 +1908,8 @@ public:
         m_world.services.fields.clear();
         m_world.aids.kind = QStringLiteral("cancel");
         m_world.env.messages().shown.clear();
-        for (const QString& name : QDir(m_world.env.userDataFolder()).entryList({QStringLiteral("wide.*")}, QDir::Files))
+        for (const QString& name :
+             QDir(m_world.env.userDataFolder()).entryList({QStringLiteral("wide.*")}, QDir::Files))
             QFile::remove(m_world.env.userDataFolder() + name);
         m_window = m_world.open(format, copyRecord(*record, format));
         if (m_window)
@@ -1728,7 +1941,7 @@ private:
     WindowWorld& m_world;
     Formbm* m_window = nullptr;
     QString m_opened;
-    QString m_lastFile;      // the last 2709 file saved, for a reopen
+    QString m_lastFile; // the last 2709 file saved, for a reopen
 };
 
 QString WideWalk::next(std::mt19937& random)
@@ -1736,38 +1949,40 @@ QString WideWalk::next(std::mt19937& random)
     auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
     Formbm& w = *m_window;
     static const QStringList answers = {"valid", "invalid", "cjk", "bar", "long", "cancel"};
-    static const QStringList saves = {"save l", "save u", "save f", "save l.txt", "save u.txt", "save f.txt",
-                                      "export l", "export u", "export f"};
+    static const QStringList saves = {"save l",     "save u",   "save f",   "save l.txt", "save u.txt",
+                                      "save f.txt", "export l", "export u", "export f"};
     const int rows = w.grid().rows();
     switch (pick(20)) {
-    case 0: case 1: case 2:
-        return QStringLiteral("cell %1 %2").arg(2 + pick(rows - 2)).arg(1 + pick(5));
-    case 3: case 4: case 5:
-        return QStringLiteral("type ") + wideTexts().at(pick(int(wideTexts().size()))).first;
-    case 6: case 7:
-        return QStringLiteral("key ") + wideKeys().at(pick(int(wideKeys().size())));
-    case 8: case 9: case 10: {
+    case 0:
+    case 1:
+    case 2: return QStringLiteral("cell %1 %2").arg(2 + pick(rows - 2)).arg(1 + pick(5));
+    case 3:
+    case 4:
+    case 5: return QStringLiteral("type ") + wideTexts().at(pick(int(wideTexts().size()))).first;
+    case 6:
+    case 7: return QStringLiteral("key ") + wideKeys().at(pick(int(wideKeys().size())));
+    case 8:
+    case 9:
+    case 10: {
         QStringList names;
         for (const QString& name : w.commands().names())
             if (!leftOutOfWalk(name))
                 names << name;
         names.sort();
-        return QStringLiteral("cmd %1 %2").arg(names.at(pick(int(names.size()))), pick(3) ? QStringLiteral("ok") : QStringLiteral("cancel"));
+        return QStringLiteral("cmd %1 %2")
+            .arg(names.at(pick(int(names.size()))), pick(3) ? QStringLiteral("ok") : QStringLiteral("cancel"));
     }
-    case 11: case 12:
-        return QStringLiteral("answer ") + answers.at(pick(int(answers.size())));
-    case 13:
-        return QStringLiteral("tree %1").arg(1 + pick(w.treeModel().count()));
-    case 14:
-        return QStringLiteral("layout");
-    case 15: case 16:
-        return saves.at(pick(int(saves.size())));
-    case 17:
-        return QStringLiteral("reopen");
-    case 18:
-        return QStringLiteral("other %1").arg(2 + pick(12));
+    case 11:
+    case 12: return QStringLiteral("answer ") + answers.at(pick(int(answers.size())));
+    case 13: return QStringLiteral("tree %1").arg(1 + pick(w.treeModel().count()));
+    case 14: return QStringLiteral("layout");
+    case 15:
+    case 16: return saves.at(pick(int(saves.size())));
+    case 17: return QStringLiteral("reopen");
+    case 18: return QStringLiteral("other %1").arg(2 + pick(12));
     default:
-        return pick(2) ? QStringLiteral("number MRV %1").arg(1000000 + pick(9000000)) : QStringLiteral("number MRV|9");
+        return pick(2) ? QStringLiteral("number MRV %1").arg(1000000 + pick(9000000))
+                       : QStringLiteral("number MRV|9");
     }
 }
 
@@ -1775,8 +1990,8 @@ void WideWalk::dropAnswers()
 {
     // A queued answer is never Yes, the empty queue's; a file name no dialog took goes.
     platform::ScriptedMessageSink& messages = m_world.env.messages();
-    while (messages.show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString()) != platform::Answer::Yes) {
-    }
+    while (messages.show(QString(), platform::Buttons::YesNo, platform::Icon::None, QString())
+           != platform::Answer::Yes) {}
     messages.shown.clear();
     m_world.files = editor::ScriptedFileDialogs();
 }
@@ -1830,10 +2045,12 @@ QString WideWalk::runStep(const QString& step)
         pressNamedKey(focusTarget(w), rest);
     } else if (verb == QLatin1String("cmd")) {
         const QString name = rest.section(QLatin1Char(' '), 0, 0);
-        m_world.env.messages().queueAnswer(rest.endsWith(QLatin1String(" ok")) ? platform::Answer::Ok : platform::Answer::Cancel);
+        m_world.env.messages().queueAnswer(rest.endsWith(QLatin1String(" ok")) ? platform::Answer::Ok
+                                                                               : platform::Answer::Cancel);
         // The template saves write into the user's module folder.
-        m_world.files.queue(m_world.env.userDataFolder() + (w.state().marcformat == QLatin1String("cnmarc")
-                                                               ? QStringLiteral("wide.cmu") : QStringLiteral("wide.umu")));
+        m_world.files.queue(m_world.env.userDataFolder()
+                            + (w.state().marcformat == QLatin1String("cnmarc") ? QStringLiteral("wide.cmu")
+                                                                               : QStringLiteral("wide.umu")));
         const QList<Formbm*> before = openFormbmWindows();
         w.runCommand(name);
         QApplication::processEvents();
@@ -1879,20 +2096,25 @@ QString WideWalk::save(const QString& step)
                                   : (cnmarc ? QStringLiteral("cs") : QStringLiteral("us"));
     QString path = m_world.env.userDataFolder() + QStringLiteral("wide.") + stem + form;
     if (exported && !w.state().origin.exportfile.isEmpty())
-        path = w.state().origin.exportfile;      // an export appends to the file it chose first
+        path = w.state().origin.exportfile; // an export appends to the file it chose first
     const QDateTime before = QFileInfo(path).lastModified();
     const qint64 size = QFileInfo(path).size();
     if (!exported)
         QFile::remove(path);
     m_world.files.queue(path);
-    w.runCommand(exported ? QStringLiteral("mnuexport")
-                          : form.endsWith(QLatin1String(".txt")) ? QStringLiteral("mnusaveas2") : QStringLiteral("mnusaveas1"));
+    w.runCommand(exported                               ? QStringLiteral("mnuexport")
+                 : form.endsWith(QLatin1String(".txt")) ? QStringLiteral("mnusaveas2")
+                                                        : QStringLiteral("mnusaveas1"));
     QApplication::processEvents();
-    const bool written = QFile::exists(path) && (!exported || QFileInfo(path).size() != size || QFileInfo(path).lastModified() != before);
+    const bool written = QFile::exists(path)
+                         && (!exported || QFileInfo(path).size() != size
+                             || QFileInfo(path).lastModified() != before);
     if (!written) {
         // A save refused (a character the set lacks, a field too long) says why.
         const QStringList said = m_world.env.messages().texts();
-        return said.isEmpty() && !w.gridEditing().editor() ? QStringLiteral("%1 wrote no file and said nothing").arg(step) : QString();
+        return said.isEmpty() && !w.gridEditing().editor()
+                   ? QStringLiteral("%1 wrote no file and said nothing").arg(step)
+                   : QString();
     }
     // An export writes a copy: the window's rows keep their marks until the record is saved.
     if (const QString added = exported ? QString() : addedAfterSave(w); !added.isEmpty())
@@ -2031,7 +2253,10 @@ QString wideWalk(unsigned seed, unsigned k, QString* difference)
         return QString();
     *difference = differs;
     return QStringLiteral("%1 record %2 seed %3 step %4: %5\n  steps: \"%6\"")
-        .arg(format).arg((k * 10u) % unsigned(records.size())).arg(seed).arg(done.size() - 1)
+        .arg(format)
+        .arg((k * 10u) % unsigned(records.size()))
+        .arg(seed)
+        .arg(done.size() - 1)
         .arg(differs, done.join(QStringLiteral("\", \"")));
 }
 

@@ -31,10 +31,11 @@ QByteArray fileBytes(const QString& path)
 
 TEST(RecordFileWriter, SavesAndAppends)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool append;
-        const char* before;     // nullptr: no file yet
+        const char* before; // nullptr: no file yet
         QByteArray head;
         QByteArray after;
     };
@@ -69,13 +70,14 @@ TEST(RecordFileWriter, SavesAndAppends)
 
 TEST(RecordFileWriter, ARefusedStepKeepsTheFileAsItWas)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool append;
         bool existing;
         FailingWriter::Step step;
-        qint64 room;            // bytes the disk takes before it refuses (Write only)
-        const char* reason;     // nullptr: the system's own words
+        qint64 room;        // bytes the disk takes before it refuses (Write only)
+        const char* reason; // nullptr: the system's own words
     };
     const Case cases[] = {
         {"save, disk full at once", false, true, FailingWriter::Write, 0, "磁盘已满或无法写入"},

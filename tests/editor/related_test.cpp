@@ -16,31 +16,27 @@
 #include <functional>
 
 using namespace editor;
-using editortest::Window;
 using editortest::expectViewsAgree;
-using editortest::recordText;
 using editortest::FieldSpec;
+using editortest::recordText;
+using editortest::Window;
 using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 // Publisher lookups from a table; every other aid answers as cancelled.
 class ScriptedAids : public aids::CatalogAids
 {
 public:
     QHash<QString, QString> publishers;
-    std::function<void()> whileAsking;      // what the cataloguer does while the lookup asks
+    std::function<void()> whileAsking; // what the cataloguer does while the lookup asks
     aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
     {
         return {};
     }
-    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override
-    {
-        return {};
-    }
+    aids::SpecialCharResult pickSpecialChar(QWidget*, const QString&, const QString&, int) override { return {}; }
     QString editCodedField(QWidget*, const aids::CodedFieldRequest&) override { return aids::kDialogCancelled; }
     QString editLeader(QWidget*, const QString&, const QString&) override { return aids::kDialogCancelled; }
     QString lookupisbnpublisher(QWidget*, const QString& isbn) override
@@ -59,9 +55,11 @@ QString config(const char* institution, const char* loadtype)
 {
     QString text = QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\ncaption=个人名称\n");
     if (institution)
-        text += QStringLiteral("[QuillcatClient\\institution]\nname=") + QString::fromUtf8(institution) + QLatin1Char('\n');
+        text += QStringLiteral("[QuillcatClient\\institution]\nname=") + QString::fromUtf8(institution)
+                + QLatin1Char('\n');
     if (loadtype)
-        text += QStringLiteral("[QuillcatClient\\myapp\\loadtype]\nloadtype=") + QString::fromUtf8(loadtype) + QLatin1Char('\n');
+        text += QStringLiteral("[QuillcatClient\\myapp\\loadtype]\nloadtype=") + QString::fromUtf8(loadtype)
+                + QLatin1Char('\n');
     return text;
 }
 
@@ -75,27 +73,52 @@ TEST(RelatedFields, Placing)
     EXPECT_EQ(responsibilitynames(QStringLiteral("甲，乙,丙, 丁")),
               (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::initializer_list<FieldSpec> fields;
-        const char* tag; const char* content; const char* mode;
+        const char* tag;
+        const char* content;
+        const char* mode;
         const char* record;
     };
     const Case cases[] = {
         {"added entries go in front of the next higher field",
-         {{"200", "1 ", "|a书"}, {"701", " 0", "|a甲"}, {"801", " 0", "|aCN"}}, "701", "|a乙 ", "relate",
+         {{"200", "1 ", "|a书"}, {"701", " 0", "|a甲"}, {"801", " 0", "|aCN"}},
+         "701",
+         "|a乙 ",
+         "relate",
          "200 |a书;701 |a甲;701 |a乙;801 |aCN"},
-        {"a field with no higher one goes last", {{"001", "", "x"}, {"200", "1 ", "|a书"}}, "300", "|a注", "",
+        {"a field with no higher one goes last",
+         {{"001", "", "x"}, {"200", "1 ", "|a书"}},
+         "300",
+         "|a注",
+         "",
          "001 x;200 |a书;300 |a注"},
-        {"005 before the next control field", {{"001", "", "x"}, {"010", "  ", "|a1"}, {"101", "  ", "|a2"}},
-         "005", "20260309", "", "001 x;005 20260309;010 |a1;101 |a2"},
+        {"005 before the next control field",
+         {{"001", "", "x"}, {"010", "  ", "|a1"}, {"101", "  ", "|a2"}},
+         "005",
+         "20260309",
+         "",
+         "001 x;005 20260309;010 |a1;101 |a2"},
         {"a replacing 099 keeps the other number",
-         {{"001", "", "x"}, {"099", "  ", "|aMRV 1|amrvs9|bu"}, {"200", "1 ", "|a书"}}, "099", "|aMRV 2|bn", "",
+         {{"001", "", "x"}, {"099", "  ", "|aMRV 1|amrvs9|bu"}, {"200", "1 ", "|a书"}},
+         "099",
+         "|aMRV 2|bn",
+         "",
          "001 x;099 |aMRV 2|amrvs9|bn;200 |a书"},
-        {"holdings behind the last field below it", {{"200", "1 ", "|a书"}, {"905", "  ", "|aA"}}, "", "|aL|z1",
-         "addgc_direct", "200 |a书;905 |aA;920 |aL|z1"},
-        {"holdings in front of 998", {{"200", "1 ", "|a书"}, {"905", "  ", "|aA"}, {"998", "  ", "|aB"}}, "",
-         "|aL|z1", "addgc_direct", "200 |a书;905 |aA;920 |aL|z1;998 |aB"},
+        {"holdings behind the last field below it",
+         {{"200", "1 ", "|a书"}, {"905", "  ", "|aA"}},
+         "",
+         "|aL|z1",
+         "addgc_direct",
+         "200 |a书;905 |aA;920 |aL|z1"},
+        {"holdings in front of 998",
+         {{"200", "1 ", "|a书"}, {"905", "  ", "|aA"}, {"998", "  ", "|aB"}},
+         "",
+         "|aL|z1",
+         "addgc_direct",
+         "200 |a书;905 |aA;920 |aL|z1;998 |aB"},
     };
     for (const Case& c : cases) {
         Window w(config(nullptr, nullptr), c.fields);
@@ -112,7 +135,13 @@ TEST(RelatedFields, Placing)
 TEST(RelatedFields, HoldingsFieldAndLink)
 {
     // content null: no library code, so the message and no 920.
-    struct Case { const char* name; const char* institution; const char* loadtype; const char* content; };
+    struct Case
+    {
+        const char* name;
+        const char* institution;
+        const char* loadtype;
+        const char* content;
+    };
     const Case cases[] = {
         {"code and type", "L1", "2", "|aL1|z2"},
         {"type missing", "L1", nullptr, "|aL1|z1"},
@@ -145,30 +174,43 @@ TEST(DerivedFields, AddedEntriesIsbnAndMoves)
 {
     ScriptedAids scripted;
     scripted.publishers.insert(QStringLiteral("7-01"), QStringLiteral("北京||人民出版社||110000"));
-    struct Case {
-        const char* name; const char* mode;
+    struct Case
+    {
+        const char* name;
+        const char* mode;
         std::initializer_list<FieldSpec> fields;
         const char* record;
     };
     const Case cases[] = {
-        {"place, publisher and place code", "isbn",
-         {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN|b990000"}, {"200", "1 ", "|a书"},
+        {"place, publisher and place code",
+         "isbn",
+         {{"010", "  ", "|a7-01"},
+          {"102", "  ", "|aCN|b990000"},
+          {"200", "1 ", "|a书"},
           {"210", "  ", "|a旧地|c旧社|d2020"}},
          "010 |a7-01;102 |aCN|b110000;200 |a书;210 |d2020|a北京|c人民出版社"},
-        {"nothing found keeps the typed place code, place and publisher", "isbn",
+        {"nothing found keeps the typed place code, place and publisher",
+         "isbn",
          {{"010", "  ", "|a9-99"}, {"102", "  ", "|aCN|b990000"}, {"210", "  ", "|a旧地|c旧社|d2020"}},
          "010 |a9-99;102 |aCN|b990000;210 |a旧地|c旧社|d2020"},
-        {"one ISBN found, one not: the found values replace the old", "isbn",
-         {{"010", "  ", "|a9-99"}, {"010", "  ", "|a7-01"}, {"102", "  ", "|aCN|b990000"},
+        {"one ISBN found, one not: the found values replace the old",
+         "isbn",
+         {{"010", "  ", "|a9-99"},
+          {"010", "  ", "|a7-01"},
+          {"102", "  ", "|aCN|b990000"},
           {"210", "  ", "|a旧地|c旧社|d2020"}},
          "010 |a9-99;010 |a7-01;102 |aCN|b110000;210 |d2020|a北京|c人民出版社"},
-        {"no 210 is created", "isbn", {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}},
+        {"no 210 is created",
+         "isbn",
+         {{"010", "  ", "|a7-01"}, {"102", "  ", "|aCN"}},
          "010 |a7-01;102 |aCN|b110000"},
-        {"added entries once per name", "all",
+        {"added entries once per name",
+         "all",
          {{"200", "1 ", "|a书|f张三，李四, 张三,王五|g赵六"}, {"701", " 0", "|a 张三 "}},
          "200 |a书|f张三，李四, 张三,王五|g赵六;701 |a 张三 ;701 |a李四;702 |a赵六"},
         // A 701 whose data begins the name names the person; a 702 must be the name.
-        {"a 701 names the person whose name it begins", "all",
+        {"a 701 names the person whose name it begins",
+         "all",
          {{"200", "1 ", "|a书|f张三著|g李四译"}, {"701", " 0", "|a张三"}, {"702", " 0", "|a李四"}},
          "200 |a书|f张三著|g李四译;701 |a张三;702 |a李四;702 |a李四译"},
     };

@@ -14,10 +14,7 @@ class TwoWindowsTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_world = std::make_unique<World>();
-    }
+    void init() { m_world = std::make_unique<World>(); }
     void cleanup() { m_world.reset(); }
     void copyInOnePasteInTheOther();
     void refusedPastes_data();
@@ -33,8 +30,8 @@ private:
 void TwoWindowsTest::copyInOnePasteInTheOther()
 {
     Formbm* first = m_world->open();
-    Formbm* second = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000002"}, {"200", "1 ", "|a另一书名"}}));
+    Formbm* second = m_world->open(
+        editortest::makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012000002"}, {"200", "1 ", "|a另一书名"}}));
     QVERIFY(first && second && first != second);
     if (!first->commandAvailable(QStringLiteral("pop_copy"))
         || !first->commandAvailable(QStringLiteral("pop_paste")))
@@ -43,7 +40,8 @@ void TwoWindowsTest::copyInOnePasteInTheOther()
     selectField(*first, QStringLiteral("701"));
     QVERIFY(first->runCommand(QStringLiteral("pop_copy")));
     // The copy went into the clipboard the windows were handed, nowhere program-wide.
-    QTRY_COMPARE_WITH_TIMEOUT(m_world->services.fields.cliprows.value(0).value(ColTag - 1), QStringLiteral("701"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_world->services.fields.cliprows.value(0).value(ColTag - 1), QStringLiteral("701"),
+                              30000);
     second->activateWindow();
     selectField(*second, QStringLiteral("200"));
     QVERIFY(second->runCommand(QStringLiteral("pop_paste")));
@@ -56,7 +54,8 @@ void TwoWindowsTest::refusedPastes_data()
 {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a non-repeatable field already there") << QStringLiteral("200") << QStringLiteral("不能添加重复字段");
+    QTest::newRow("a non-repeatable field already there")
+        << QStringLiteral("200") << QStringLiteral("不能添加重复字段");
     QTest::newRow("the union number") << QStringLiteral("099") << QStringLiteral("不可粘贴099字段!");
 }
 
@@ -65,8 +64,8 @@ void TwoWindowsTest::refusedPastes()
     QFETCH(QString, tag);
     QFETCH(QString, message);
     Formbm* first = m_world->open();
-    Formbm* second = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000002"}, {"200", "1 ", "|a另一书名"}}));
+    Formbm* second = m_world->open(
+        editortest::makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012000002"}, {"200", "1 ", "|a另一书名"}}));
     QVERIFY(first && second);
     if (!first->commandAvailable(QStringLiteral("pop_copy"))
         || !first->commandAvailable(QStringLiteral("pop_paste")))

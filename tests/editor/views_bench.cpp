@@ -47,8 +47,14 @@ struct World
     FieldClipboard clipboard;
     platform::GridView gridView;
     platform::KeyedTreeView treeView;
-    EditorContext ctx{state, *gridView.grid(), *treeView.tree(), settings, messages, {},
-                      [] { return QDate::currentDate(); }, {&clipboard}};
+    EditorContext ctx{state,
+                      *gridView.grid(),
+                      *treeView.tree(),
+                      settings,
+                      messages,
+                      {},
+                      [] { return QDate::currentDate(); },
+                      {&clipboard}};
     BasicEditActions actions{ctx};
     RecordViews views{ctx, actions};
     TreeNavigator nav{ctx};

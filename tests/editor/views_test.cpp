@@ -15,8 +15,7 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名与责任说明\ncncaption=Title\n"
@@ -37,9 +36,9 @@ struct Row
 
 Row rowAt(const EditorWorld& w, int r)
 {
-    return {w.grid.text(r, ColCaption), w.grid.text(r, ColTag), w.grid.text(r, ColIndicators),
-            w.grid.text(r, ColCode), w.grid.text(r, ColContent), w.grid.text(r, ColStatus),
-            w.grid.rowData(r).toInt(), w.grid.rowHeight(r) == 0};
+    return {w.grid.text(r, ColCaption), w.grid.text(r, ColTag),     w.grid.text(r, ColIndicators),
+            w.grid.text(r, ColCode),    w.grid.text(r, ColContent), w.grid.text(r, ColStatus),
+            w.grid.rowData(r).toInt(),  w.grid.rowHeight(r) == 0};
 }
 
 TEST(BuildViews, RowsNodesAndWhatIsHidden)
@@ -47,11 +46,10 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     EditorWorld w;
     ASSERT_TRUE(w.configure(kConfig));
     w.show(QStringLiteral("cnmarc"),
-           makeRecord(QStringLiteral("cnmarc"),
-                      {{"001", "", "012345"},
-                       {"200", "1 ", "|a书名|Ashu ming|b\t专著"},
-                       {"410", " 0", "|12001 |a丛书|3MRV1|7ba"},
-                       {"701", " 0", "|a张三|4著|7ba"}}));
+           makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012345"},
+                                                 {"200", "1 ", "|a书名|Ashu ming|b\t专著"},
+                                                 {"410", " 0", "|12001 |a丛书|3MRV1|7ba"},
+                                                 {"701", " 0", "|a张三|4著|7ba"}}));
     // The 4XX keeps its embedded field in one |1 subfield.
     ASSERT_EQ(w.grid.rows(), 2 + 1 + 4 + 2 + 3);
     EXPECT_EQ(w.grid.text(1, ColMark), QStringLiteral("*"));
@@ -65,8 +63,8 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     const Row title = rowAt(w, 3);
     EXPECT_EQ(title.caption, QStringLiteral("题名与责任说明"));
     EXPECT_EQ(title.indicators, QStringLiteral("1_"));
-    EXPECT_EQ(title.content, QStringLiteral("|a书名|Ashu ming|b专著"));   // tab dropped
-    EXPECT_EQ(title.status, QStringLiteral("unmodify"));                   // listed in seditfield
+    EXPECT_EQ(title.content, QStringLiteral("|a书名|Ashu ming|b专著")); // tab dropped
+    EXPECT_EQ(title.status, QStringLiteral("unmodify"));                // listed in seditfield
     EXPECT_FALSE(title.hidden);
     const Row pinyin = rowAt(w, 5);
     EXPECT_EQ(pinyin.code, QStringLiteral("|A"));
@@ -117,7 +115,13 @@ TEST(BuildViews, RussianCaptionsEmptyRecordAndDefaultWidths)
 
 TEST(BuildViews, DatesOfEntry)
 {
-    struct Case { const char* format; const char* tag; const char* content; const char* want; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        const char* content;
+        const char* want;
+    };
     const QString blank8 = QString(8, QLatin1Char(' '));
     const Case cases[] = {
         {"usmarc", "008", "", "260309                                  "},
@@ -141,11 +145,24 @@ TEST(BuildViews, DatesOfEntry)
 
 TEST(TreeNavigation, OccurrenceRule)
 {
-    struct Case { const char* format; std::initializer_list<editortest::FieldSpec> fields;
-                  const char* tag; int n; int order; };
+    struct Case
+    {
+        const char* format;
+        std::initializer_list<editortest::FieldSpec> fields;
+        const char* tag;
+        int n;
+        int order;
+    };
     const Case cases[] = {
-        {"usmarc", {{"100", "1 ", "|aa"}, {"245", "10", "|ab"}, {"246", "1 ", "|ac"},
-                    {"260", "  ", "|ad"}, {"300", "  ", "|ae"}}, "260", 1, 3},
+        {"usmarc",
+         {{"100", "1 ", "|aa"},
+          {"245", "10", "|ab"},
+          {"246", "1 ", "|ac"},
+          {"260", "  ", "|ad"},
+          {"300", "  ", "|ae"}},
+         "260",
+         1,
+         3},
         {"usmarc", {{"035", "  ", "|a1"}, {"040", "  ", "|a2"}, {"035", "  ", "|a3"}}, "035", 2, 2},
         {"cnmarc", {{"100", "  ", "|a1"}, {"101", "0 ", "|achi"}, {"200", "1 ", "|ax"}}, "101", 1, 1},
         {"cnmarc", {{"100", "  ", "|a1"}, {"101", "0 ", "|achi"}, {"200", "1 ", "|ax"}}, "200", 1, 1},
@@ -163,8 +180,8 @@ TEST(TreeNavigation, OccurrenceRule)
         EXPECT_EQ(w.state.editrecord->Item(w.state.selection.foundfieldindex)->id(), tag);
     }
     EditorWorld w;
-    w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"),
-        {{"245", "10", "|a1"}, {"246", "1 ", "|a2"}}));
+    w.show(QStringLiteral("usmarc"),
+           makeRecord(QStringLiteral("usmarc"), {{"245", "10", "|a1"}, {"246", "1 ", "|a2"}}));
     w.click(w.tree.nodeAt(1));
     EXPECT_EQ(w.nav.getfieldorder(QStringLiteral("245")), 3);
     EXPECT_EQ(w.nav.fieldnodekey(QStringLiteral("246"), 2), QStringLiteral("null"));
@@ -174,8 +191,8 @@ TEST(TreeNavigation, OccurrenceRule)
 TEST(TreeNavigation, RowsByIdAfterInsertsAndSubfieldPositions)
 {
     EditorWorld w;
-    w.show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"),
-        {{"200", "1 ", "|aa|Ab|bc"}, {"210", "  ", "|ad"}}));
+    w.show(QStringLiteral("cnmarc"),
+           makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|aa|Ab|bc"}, {"210", "  ", "|ad"}}));
     EXPECT_EQ(w.nav.getgridrow(QStringLiteral("u5")), 5);
     EXPECT_EQ(w.nav.findgridrow(QStringLiteral("|a"), 2), 3);
     EXPECT_EQ(w.nav.findgridrow(QStringLiteral("210"), 2), 6);
@@ -183,7 +200,7 @@ TEST(TreeNavigation, RowsByIdAfterInsertsAndSubfieldPositions)
     EXPECT_EQ(w.nav.getgridrow(QStringLiteral("u5")), 7);
     EXPECT_EQ(w.nav.getgridrow(QStringLiteral("u99")), 0);
     EXPECT_EQ(w.nav.getgridrow(QString()), 0);
-    EXPECT_EQ(w.messages.shown.size(), 1);      // the empty key's empty message box
+    EXPECT_EQ(w.messages.shown.size(), 1); // the empty key's empty message box
     EXPECT_EQ(w.nav.findgridrow(QStringLiteral("999"), 2), w.grid.rows());
     EXPECT_EQ(w.nav.findgridrow(QStringLiteral("200"), 500), 0);
 
@@ -218,23 +235,26 @@ TEST(TreeNavigation, NodeClickShowsHiddenRowsAndFillsBoxes)
 
 TEST(TreeNavigation, EditabilityByLevel)
 {
-    struct Case { const char* format; const char* tag; bool subfield; int level; bool editable; };
+    struct Case
+    {
+        const char* format;
+        const char* tag;
+        bool subfield;
+        int level;
+        bool editable;
+    };
     const Case cases[] = {
-        {"cnmarc", "100", false, 0, true}, {"cnmarc", "100", true, 0, false},
-        {"usmarc", "005", false, 0, false}, {"usmarc", "008", false, 0, true},
-        {"usmarc", "008", false, 1, false}, {"usmarc", "245", false, 2, true},
-        {"usmarc", "245", true, 1, true}, {"cnmarc", "905", false, 1, true},
-        {"usmarc", "003", false, 0, false}, {"cnmarc", "003", false, 0, true},
-        {"cnmarc", "003", false, 4, false},
-        {"cnmarc", "999", false, 0, false},
+        {"cnmarc", "100", false, 0, true}, {"cnmarc", "100", true, 0, false},  {"usmarc", "005", false, 0, false},
+        {"usmarc", "008", false, 0, true}, {"usmarc", "008", false, 1, false}, {"usmarc", "245", false, 2, true},
+        {"usmarc", "245", true, 1, true},  {"cnmarc", "905", false, 1, true},  {"usmarc", "003", false, 0, false},
+        {"cnmarc", "003", false, 0, true}, {"cnmarc", "003", false, 4, false}, {"cnmarc", "999", false, 0, false},
     };
     for (const Case& c : cases) {
         EditorWorld w;
         ASSERT_TRUE(w.configure(QStringLiteral("[QuillcatClient\\institution]\nname=OWN001")));
         const QString format = QString::fromUtf8(c.format);
         const bool control = QString::fromUtf8(c.tag) < QLatin1String("010");
-        w.show(format, makeRecord(format, {{c.tag, control ? "" : "  ",
-                                            control ? "20260309" : "|aOWN001|bx"}}));
+        w.show(format, makeRecord(format, {{c.tag, control ? "" : "  ", control ? "20260309" : "|aOWN001|bx"}}));
         TreeNode* node = w.fieldNode(QString::fromUtf8(c.tag));
         if (c.subfield)
             node = node->firstChild();
@@ -248,8 +268,8 @@ TEST(TreeNavigation, EditabilityByLevel)
     for (const char* code : {"OWN001", "OTHER1"}) {
         EditorWorld w;
         ASSERT_TRUE(w.configure(QStringLiteral("[QuillcatClient\\institution]\nname=OWN001")));
-        w.show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"),
-            {{"920", "  ", (QByteArray("|a") + code).constData()}}));
+        w.show(QStringLiteral("cnmarc"),
+               makeRecord(QStringLiteral("cnmarc"), {{"920", "  ", (QByteArray("|a") + code).constData()}}));
         w.click(w.fieldNode(QStringLiteral("920")));
         w.state.origin.remoteuserlevel = 2;
         EXPECT_EQ(w.nav.getfieldnode(QStringLiteral("100"), nullptr), QByteArray(code) == "OWN001") << code;
@@ -263,10 +283,15 @@ TEST(TreeNavigation, EditabilityByLevel)
 
 TEST(RowHeights, FittedAndEditing)
 {
-    struct Fit { int characters; int width; int height; };
+    struct Fit
+    {
+        int characters;
+        int width;
+        int height;
+    };
     // 6000 twips hold 31 characters a line.
-    const Fit fits[] = {{31, 6000, 300}, {105, 6000, 1120}, {310, 6000, 3080},
-                        {372, 6000, 3000}, {500, 100, 300}, {0, 6000, 300}};
+    const Fit fits[] = {{31, 6000, 300},   {105, 6000, 1120}, {310, 6000, 3080},
+                        {372, 6000, 3000}, {500, 100, 300},   {0, 6000, 300}};
     for (const Fit& f : fits)
         EXPECT_EQ(fittedRowHeight(f.characters, f.width), f.height) << f.characters;
     EXPECT_EQ(editingRowHeight(50, 6000, 0, 2200, false), 480);
@@ -290,8 +315,9 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
 {
     EditorWorld w;
     ASSERT_TRUE(w.configure(kConfig));
-    w.show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"),
-        {{"200", "1 ", "|aold"}, {"701", " 0", "|a张三|7ba|4著"}, {"801", " 0", "|aCN"}}));
+    w.show(QStringLiteral("cnmarc"),
+           makeRecord(QStringLiteral("cnmarc"),
+                      {{"200", "1 ", "|aold"}, {"701", " 0", "|a张三|7ba|4著"}, {"801", " 0", "|aCN"}}));
     TreeNode* name = w.fieldNode(QStringLiteral("701"));
     w.click(name);
     const int row = w.nav.getgridrow(name->key());
@@ -302,7 +328,7 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
     subs->append(QStringLiteral("|A"), QStringLiteral("li si"));
     subs->append(QStringLiteral("|7"), QStringLiteral("ba"));
     w.views.refreshfieldnode(row, name);
-    ASSERT_EQ(name->childCount(), 2);       // the link among the last three is hidden
+    ASSERT_EQ(name->childCount(), 2); // the link among the last three is hidden
     // A subfield node's tag is its settings key, as when the views were built.
     EXPECT_EQ(name->child(1)->tag().toString(), QStringLiteral("|A1"));
     EXPECT_EQ(name->child(0)->key(), QStringLiteral("u%1").arg(lastId + 1));
@@ -364,7 +390,7 @@ namespace {
 TEST(RecordEdits, UpdateMarkOf099)
 {
     auto record = makeRecord(QStringLiteral("cnmarc"),
-        {{"099", "  ", "|aMRV 1000001|bn|cx|bm"}, {"200", "1 ", "|at"}});
+                             {{"099", "  ", "|aMRV 1000001|bn|cx|bm"}, {"200", "1 ", "|at"}});
     ASSERT_TRUE(mark099AsUpdate(*record, QStringLiteral("cnmarc")));
     EXPECT_EQ(record->Item(1)->content(), QStringLiteral("|aMRV 1000001|cx|bu"));
     auto without = makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|at"}});

@@ -17,8 +17,7 @@ using platform::TreeNode;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 // A reference database with only the vocabulary table.
 QString makeDatabase(const QString& folder, const QList<QStringList>& rows)
@@ -48,13 +47,18 @@ QStringList describe(const QList<VocabularyEntry>& entries)
     QStringList out;
     for (const VocabularyEntry& e : entries)
         out << (e.freeEntry ? QStringLiteral("*") : QString()) + e.text
-                + (e.terms.isEmpty() ? QString() : QStringLiteral(">") + e.terms.join(QLatin1Char('/')));
+                   + (e.terms.isEmpty() ? QString() : QStringLiteral(">") + e.terms.join(QLatin1Char('/')));
     return out;
 }
 
 TEST(Vocabulary, KeysOfSubfields)
 {
-    struct Case { const char* tag; const char* code; const char* key; };
+    struct Case
+    {
+        const char* tag;
+        const char* code;
+        const char* key;
+    };
     const Case cases[] = {
         {"100", "|e", "1XXe"}, {"110", "|e", "1XXe"}, {"111", "|e", "1XXe"},
         {"700", "|e", "700e"}, {"650", "|x", "650x"},
@@ -67,10 +71,8 @@ TEST(Vocabulary, EntriesAndSubmenusInTableOrder)
 {
     QTemporaryDir dir;
     QList<QStringList> rows = {
-        {"1XXe", "author"},
-        {"1XXe", "roles", "editor,translator,illustrator"},
-        {"700e", "other"},
-        {"1XXe", "自拟"},
+        {"1XXe", "author"},   {"1XXe", "roles", "editor,translator,illustrator"},
+        {"700e", "other"},    {"1XXe", "自拟"},
         {"1XXe", "compiler"},
     };
     // Far more terms than a fixed range of menu ids would hold.
@@ -123,7 +125,13 @@ TEST(Vocabulary, ChosenTermReplacesTheSubfield)
 // a field without $b, a term without a code and other subfields keep the rest.
 TEST(Vocabulary, RdaTermWritesItsCodeIntoThePairedB)
 {
-    struct Case { const char* content; const char* subfield; const char* term; const char* expected; };
+    struct Case
+    {
+        const char* content;
+        const char* subfield;
+        const char* term;
+        const char* expected;
+    };
     const Case cases[] = {
         {"|atext|btxt|2rdacontent", "a", "spoken word", "|aspoken word|bspw|2rdacontent"},
         {"|atext|btxt|atext|btxt|2rdacontent", "a", "notated music",
@@ -134,8 +142,9 @@ TEST(Vocabulary, RdaTermWritesItsCodeIntoThePairedB)
     };
     for (const Case& c : cases) {
         editortest::Window w(QString(), {{"245", "10", "|aTitle"}});
-        w.show(QStringLiteral("usmarc"), editortest::makeRecord(QStringLiteral("usmarc"),
-               {{"245", "10", "|aTitle"}, {"336", "  ", c.content}}));
+        w.show(QStringLiteral("usmarc"),
+               editortest::makeRecord(QStringLiteral("usmarc"),
+                                      {{"245", "10", "|aTitle"}, {"336", "  ", c.content}}));
         TreeNode* field = w.fieldNode(QStringLiteral("336"));
         TreeNode* chosen = nullptr;
         for (int i = 0; i < field->childCount() && !chosen; ++i)

@@ -19,7 +19,7 @@ QByteArray initWithUser(const QString& user)
 
 TEST(CodePageShared, TarnicConvertsWithTheCodePageSetThroughThePlatform)
 {
-    const QString omega = QStringLiteral("Ω");   // in GBK, not in Windows-1252
+    const QString omega = QStringLiteral("Ω"); // in GBK, not in Windows-1252
     const QByteArray gbk = QByteArray::fromHex("a6b8");
 
     platform::setAnsiCodePage(1252);

@@ -16,7 +16,7 @@ struct RoundTrip
     int codePage;
     const char* bytes;
     const char16_t* text;
-    int size = -1;   // for bytes holding zeros
+    int size = -1; // for bytes holding zeros
 };
 
 // Each pair converts both ways.
@@ -72,12 +72,15 @@ struct Invalid
 TEST(CodePage, ReportsInvalidBytesAndKeepsTheRest)
 {
     const Invalid cases[] = {
-        {936, QByteArray("A\xFF" "B"), u"A\uFFFDB"},
-        {936, QByteArray("\xD6\xD0\xD6"), u"中\uFFFD"},    // ends inside a character
+        {936,
+         QByteArray("A\xFF"
+                    "B"),
+         u"A\uFFFDB"},
+        {936, QByteArray("\xD6\xD0\xD6"), u"中\uFFFD"}, // ends inside a character
         {65001, QByteArray("a\xC3(b"), u"a\uFFFD(b"},
         {932, QByteArray("\x82"), u"\uFFFD"},
         {1252, QByteArray("x\x81y"), u"x\uFFFDy"},
-        {949, QByteArray("\xA2\xE8"), u"\uFFFD"},   // iconv takes both bytes, then fails
+        {949, QByteArray("\xA2\xE8"), u"\uFFFD"}, // iconv takes both bytes, then fails
     };
     for (const Invalid& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -94,7 +97,7 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(bytes, "a?b");
     EXPECT_FALSE(wideToMultiByte(1252, QStringLiteral("中x"), &bytes));
     EXPECT_EQ(bytes, "?x");
-    EXPECT_FALSE(wideToMultiByte(932, QString(QChar(0xD800)) + "z", &bytes));   // lone surrogate
+    EXPECT_FALSE(wideToMultiByte(932, QString(QChar(0xD800)) + "z", &bytes)); // lone surrogate
     EXPECT_EQ(bytes, "?z");
 }
 
@@ -107,7 +110,7 @@ TEST(CodePage, DefaultIsTheAnsiCodePageNotTheLocale)
     EXPECT_EQ(text, QStringLiteral("中"));
     setAnsiCodePage(1252);
     EXPECT_EQ(codePageForName("Default"), 1252);
-    setAnsiCodePage(12345);   // unknown: ignored
+    setAnsiCodePage(12345); // unknown: ignored
     EXPECT_EQ(ansiCodePage(), 1252);
     setAnsiCodePage(936);
 }
@@ -115,12 +118,13 @@ TEST(CodePage, DefaultIsTheAnsiCodePageNotTheLocale)
 TEST(CodePage, NamesAndLocales)
 {
     const std::pair<const char*, int> names[] = {
-        {"GBK", 936}, {"gbk", 936}, {"utf-8", 65001}, {"UNICODE(UTF-8)", 65001}, {"ucs-2", 1200},
-        {"unicode", 1200}, {"big5", 950}, {"2052", 936}, {"1041", 932}, {"1042", 949},
-        {"1031", 1252}, {"1036", 1252}, {"3084", 1252}, {"1049", 1251}, {"1028", 950},
-        {"3076", 950}, {"4100", 936}, {"1032", 1253}, {"1055", 1254}, {"1037", 1255},
-        {"1025", 1256}, {"1045", 1250}, {"1058", 1251}, {"1252", 1252}, {"marc-8", 0},
-        {"", 0}, {"9999", 0},
+        {"GBK", 936},    {"gbk", 936},      {"utf-8", 65001}, {"UNICODE(UTF-8)", 65001},
+        {"ucs-2", 1200}, {"unicode", 1200}, {"big5", 950},    {"2052", 936},
+        {"1041", 932},   {"1042", 949},     {"1031", 1252},   {"1036", 1252},
+        {"3084", 1252},  {"1049", 1251},    {"1028", 950},    {"3076", 950},
+        {"4100", 936},   {"1032", 1253},    {"1055", 1254},   {"1037", 1255},
+        {"1025", 1256},  {"1045", 1250},    {"1058", 1251},   {"1252", 1252},
+        {"marc-8", 0},   {"", 0},           {"9999", 0},
     };
     for (const auto& [name, codePage] : names)
         EXPECT_EQ(codePageForName(QString::fromLatin1(name)), codePage) << name;

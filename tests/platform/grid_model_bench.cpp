@@ -117,7 +117,7 @@ void BM_VisiblePageData(benchmark::State& state)
     fillByCell(grid);
     for (int row = 0; row < kRows; row += 7)
         grid.setCellBackColor(row, 1, Qt::yellow);
-    const int roles[] = {Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::TextAlignmentRole,
+    const int roles[] = {Qt::DisplayRole,    Qt::DecorationRole, Qt::FontRole,      Qt::TextAlignmentRole,
                          Qt::ForegroundRole, Qt::BackgroundRole, Qt::CheckStateRole};
     int top = 0;
     for (auto _ : state) {

@@ -14,15 +14,13 @@ using namespace platform;
 
 namespace {
 
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new testsupport::GuiApplicationEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GuiApplicationEnvironment);
 
 // A grid whose every cell holds "row,col", watched by a model tester.
 class GridModelTest : public ::testing::Test
 {
 protected:
-    GridModelTest()
-        : grid(4, 3), tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal)
+    GridModelTest() : grid(4, 3), tester(&grid, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
         for (int row = 0; row < grid.rows(); ++row)
             for (int col = 0; col < grid.cols(); ++col)
@@ -49,8 +47,8 @@ TEST_F(GridModelTest, RowsGrowEmptyAndTruncateForGood)
     EXPECT_EQ(grid.rows(), 2);
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.text(1, 2), "1,2");
-    EXPECT_EQ(grid.text(2, 0), "");             // out of range reads empty
-    grid.setText(3, 0, "lost");                 // out of range writes nothing
+    EXPECT_EQ(grid.text(2, 0), ""); // out of range reads empty
+    grid.setText(3, 0, "lost");     // out of range writes nothing
     grid.setRows(4);
     EXPECT_EQ(column(0), (QStringList{"0,0", "1,0", "", ""}));
     grid.setRows(-3);
@@ -65,7 +63,7 @@ TEST_F(GridModelTest, ColsGrowAndTruncateKeepingTheRest)
     EXPECT_EQ(grid.rowTexts(1), (QStringList{"1,0", "1,1"}));
     grid.setCols(4);
     EXPECT_EQ(grid.rowTexts(1), (QStringList{"1,0", "1,1", "", ""}));
-    EXPECT_FALSE(grid.cellBackColor(1, 2).isValid());   // dropped with its column
+    EXPECT_FALSE(grid.cellBackColor(1, 2).isValid()); // dropped with its column
     EXPECT_EQ(grid.cellData(1, 1), 7);
 }
 
@@ -92,7 +90,7 @@ TEST_F(GridModelTest, FixedCellsAreTheHeaders)
 
     grid.setFixedRows(2);
     EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), "标题\n1,1");
-    grid.setRows(1);                            // the fixed rows follow the count down
+    grid.setRows(1); // the fixed rows follow the count down
     EXPECT_EQ(grid.fixedRows(), 1);
     EXPECT_EQ(grid.rowCount(), 0);
 }
@@ -101,10 +99,12 @@ TEST_F(GridModelTest, RowChangesReachQtInScrollingCoordinates)
 {
     grid.setFixedRows(1);
     QList<std::pair<int, int>> inserted, removed;
-    QObject::connect(&grid, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
-    QObject::connect(&grid, &QAbstractItemModel::rowsRemoved,
-                     [&](const QModelIndex&, int first, int last) { removed.append({first, last}); });
+    QObject::connect(&grid, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        inserted.append({first, last});
+    });
+    QObject::connect(&grid, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+        removed.append({first, last});
+    });
     EXPECT_EQ(grid.addRow({"new"}, 2), 2);
     grid.removeGridRows(3, 2);
     grid.setRows(5);
@@ -120,8 +120,9 @@ TEST_F(GridModelTest, AppendedRowsReachQtAsOneInsertion)
     grid.setFixedRows(1);
     QList<std::pair<int, int>> inserted;
     int changes = 0;
-    QObject::connect(&grid, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    QObject::connect(&grid, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        inserted.append({first, last});
+    });
     QObject::connect(&grid, &QAbstractItemModel::dataChanged, [&] { ++changes; });
     grid.beginAppendingRows();
     for (int n = 0; n < 3; ++n) {
@@ -129,7 +130,7 @@ TEST_F(GridModelTest, AppendedRowsReachQtAsOneInsertion)
         grid.setText(row, 1, "y");
         grid.setCellBackColor(row, 2, Qt::red);
     }
-    grid.setText(1, 1, "shown");                 // a row views know changes at once
+    grid.setText(1, 1, "shown"); // a row views know changes at once
     EXPECT_EQ(grid.rows(), 7);
     EXPECT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(changes, 1);
@@ -160,7 +161,7 @@ TEST_F(GridModelTest, CellAndRowAttributesTravelWithTheirRows)
     grid.setRowData(3, 33);
     grid.setRowHeight(3, 0);
 
-    grid.insertGridRows(2, 2);                  // rows 2, 3 are new; 3 moved to 5
+    grid.insertGridRows(2, 2); // rows 2, 3 are new; 3 moved to 5
     EXPECT_EQ(grid.cellBackColor(1, 0), QColor(Qt::yellow));
     EXPECT_EQ(grid.cellForeColor(1, 1), QColor(Qt::blue));
     EXPECT_TRUE(grid.cellFont(5, 2).bold());
@@ -170,7 +171,7 @@ TEST_F(GridModelTest, CellAndRowAttributesTravelWithTheirRows)
     EXPECT_TRUE(grid.isRowHidden(5));
     EXPECT_FALSE(grid.rowData(3).isValid());
 
-    grid.removeGridRows(0, 2);                  // row 1 goes; 5 moves to 3
+    grid.removeGridRows(0, 2); // row 1 goes; 5 moves to 3
     EXPECT_EQ(grid.rowData(3), 33);
     EXPECT_EQ(grid.text(3, 2), "3,2");
     EXPECT_TRUE(grid.cellFont(3, 2).bold());
@@ -180,7 +181,7 @@ TEST_F(GridModelTest, CellAndRowAttributesTravelWithTheirRows)
     grid.clearCells();
     EXPECT_EQ(grid.text(3, 2), "");
     EXPECT_FALSE(grid.hasCellFont(3, 2));
-    EXPECT_EQ(grid.rowData(3), 33);             // row settings are not cell contents
+    EXPECT_EQ(grid.rowData(3), 33); // row settings are not cell contents
 }
 
 TEST_F(GridModelTest, AttributesReachViewsAsRoles)
@@ -189,11 +190,11 @@ TEST_F(GridModelTest, AttributesReachViewsAsRoles)
     EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
     grid.setCellBackColor(2, 1, QColor(0xC0, 0xFF, 0xFF));
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xC0, 0xFF, 0xFF));
-    grid.setCellBackColor(2, 1, QColor());      // an invalid colour clears
+    grid.setCellBackColor(2, 1, QColor()); // an invalid colour clears
     EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
     grid.setCellData(2, 1, 5);
     EXPECT_EQ(cell.data(GridModel::CellDataRole), 5);
-    EXPECT_FALSE(grid.setData(cell, "typed"));  // not editable by default
+    EXPECT_FALSE(grid.setData(cell, "typed")); // not editable by default
     grid.setEditable(true);
     EXPECT_TRUE(grid.setData(cell, "typed"));
     EXPECT_EQ(grid.text(2, 1), "typed");
@@ -201,7 +202,12 @@ TEST_F(GridModelTest, AttributesReachViewsAsRoles)
 
 TEST_F(GridModelTest, AlignmentFallsBackFromCellToColumnToDefault)
 {
-    struct Case { Qt::Alignment column; Qt::Alignment cell; Qt::Alignment expected; };
+    struct Case
+    {
+        Qt::Alignment column;
+        Qt::Alignment cell;
+        Qt::Alignment expected;
+    };
     const Case cases[] = {
         {{}, {}, Qt::AlignLeft | Qt::AlignVCenter},
         {Qt::AlignCenter, {}, Qt::AlignCenter},
@@ -219,7 +225,13 @@ TEST_F(GridModelTest, AlignmentFallsBackFromCellToColumnToDefault)
 
 TEST_F(GridModelTest, HeightsAndWidthsInTwipsWithZeroHiding)
 {
-    struct Case { int set; int read; bool hidden; bool own; };
+    struct Case
+    {
+        int set;
+        int read;
+        bool hidden;
+        bool own;
+    };
     const Case cases[] = {
         {0, 0, true, true},
         {560, 560, false, true},
@@ -240,7 +252,7 @@ TEST_F(GridModelTest, HeightsAndWidthsInTwipsWithZeroHiding)
     EXPECT_EQ(grid.colWidth(0), 400);
     EXPECT_EQ(grid.colWidth(1), GridModel::kDefaultColWidth);
     EXPECT_EQ(widthChanges, (QList<int>{0, 0}));
-    EXPECT_EQ(grid.rowHeight(9), 0);            // no such row
+    EXPECT_EQ(grid.rowHeight(9), 0); // no such row
 }
 
 TEST_F(GridModelTest, SortOrdersScrollingRowsWithTheirContents)
@@ -254,14 +266,14 @@ TEST_F(GridModelTest, SortOrdersScrollingRowsWithTheirContents)
         grid.setText(i + 1, 2, ties[i]);
         grid.setRowData(i + 1, i);
     }
-    grid.setCellBackColor(1, 0, Qt::red);       // goes with the row holding "10"
-    const QPersistentModelIndex held = grid.cellIndex(3, 2);    // the row holding "b"
+    grid.setCellBackColor(1, 0, Qt::red);                    // goes with the row holding "10"
+    const QPersistentModelIndex held = grid.cellIndex(3, 2); // the row holding "b"
     grid.sortRows(1, 2);
     EXPECT_EQ(column(1), (QStringList{"0,1", "", "9", "9", "10", "A", "b"}));
     EXPECT_EQ(column(2), (QStringList{"0,2", "w", "1", "2", "x", "z", "y"}));
     EXPECT_EQ(grid.rowData(4), 0);
     EXPECT_EQ(grid.cellBackColor(4, 0), QColor(Qt::red));
     EXPECT_EQ(grid.gridRow(held), 6);
-    grid.sortRows(2);                           // one key column; equal keys keep their order
+    grid.sortRows(2); // one key column; equal keys keep their order
     EXPECT_EQ(column(2), (QStringList{"0,2", "1", "2", "w", "x", "y", "z"}));
 }

@@ -27,7 +27,7 @@ TEST(WindowsColor, ColoursAreBgrValues)
     EXPECT_EQ(winFromColor(QColor(0x12, 0x34, 0x56)), 0x00563412u);
     for (const quint32 value : {0x0u, 0x00FFFFFFu, 0x00808000u, 12632256u})
         EXPECT_EQ(winFromColor(colorFromWin(value)), value);
-    EXPECT_TRUE(colorFromWin(0x8000000F).isValid());   // a system colour
+    EXPECT_TRUE(colorFromWin(0x8000000F).isValid()); // a system colour
 }
 
 TEST(QtMessageSink, ShowsPlainTextAndReturnsTheChosenButton)
@@ -50,7 +50,8 @@ TEST(QtMessageSink, ShowsPlainTextAndReturnsTheChosenButton)
         box->button(QMessageBox::No)->click();
     });
     QtMessageSink sink;
-    EXPECT_EQ(sink.show(QStringLiteral("<b>记录</b>已删除？"), Buttons::YesNo, Icon::Question, QString()), Answer::No);
+    EXPECT_EQ(sink.show(QStringLiteral("<b>记录</b>已删除？"), Buttons::YesNo, Icon::Question, QString()),
+              Answer::No);
     EXPECT_EQ(shownText, QStringLiteral("<b>记录</b>已删除？"));
     EXPECT_EQ(shownTitle, "Quillon");
     EXPECT_EQ(format, Qt::PlainText);

@@ -68,19 +68,21 @@ void GuiViewsTest::init()
     auto cell = [](int row, int col) { return QStringLiteral("%1,%2").arg(row).arg(col); };
     connect(m_grid.get(), &GridView::beforeRowColChange, this,
             [=, this](int oldRow, int oldCol, int newRow, int newCol, bool& cancel) {
-                m_log << QStringLiteral("before ") + cell(oldRow, oldCol) + QLatin1Char('>') + cell(newRow, newCol);
+                m_log << QStringLiteral("before ") + cell(oldRow, oldCol) + QLatin1Char('>')
+                             + cell(newRow, newCol);
                 cancel = newRow == m_refusedRow;
             });
     connect(m_grid.get(), &GridView::leaveCell, this, [=, this](int r, int c) { m_log << "leave " + cell(r, c); });
     connect(m_grid.get(), &GridView::enterCell, this, [=, this](int r, int c) { m_log << "enter " + cell(r, c); });
-    connect(m_grid.get(), &GridView::cellClicked, this, [=, this](int r, int c) { m_log << "click " + cell(r, c); });
+    connect(m_grid.get(), &GridView::cellClicked, this,
+            [=, this](int r, int c) { m_log << "click " + cell(r, c); });
     connect(m_grid.get(), &GridView::cellDoubleClicked, this,
             [=, this](int r, int c) { m_log << "dbl " + cell(r, c); });
     m_grid->resize(600, 400);
     m_grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_grid.get(), 30000));
     m_grid->setCurrentCell(1, 1);
-    QCOMPARE(m_log, QStringList{"enter 1,1"});      // moves by code are not asked
+    QCOMPARE(m_log, QStringList{"enter 1,1"}); // moves by code are not asked
     m_log.clear();
     m_grid->setFocus();
 }
@@ -100,7 +102,7 @@ void GuiViewsTest::clickGivesBeforeLeaveEnterInOrder()
     m_log.clear();
     QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->cellRect(2, 3).center());
     QVERIFY(m_log.contains("dbl 2,3"));
-    QVERIFY(!m_log.join(' ').contains("before"));   // the current cell is not left
+    QVERIFY(!m_log.join(' ').contains("before")); // the current cell is not left
 }
 
 void GuiViewsTest::refusedMouseMoveKeepsTheCursor()
@@ -119,8 +121,8 @@ void GuiViewsTest::refusedMouseMoveKeepsTheCursor()
     // Dragging from the current cell onto another one does not move the cursor either.
     QTest::mousePress(m_grid->viewport(), Qt::LeftButton, {}, m_grid->cellRect(1, 1).center());
     QMouseEvent drag(QEvent::MouseMove, QPointF(m_grid->cellRect(4, 1).center()),
-                     m_grid->viewport()->mapToGlobal(QPointF(m_grid->cellRect(4, 1).center())),
-                     Qt::NoButton, Qt::LeftButton, {});
+                     m_grid->viewport()->mapToGlobal(QPointF(m_grid->cellRect(4, 1).center())), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(m_grid->viewport(), &drag);
     QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, {}, m_grid->cellRect(4, 1).center());
     QCOMPARE(m_grid->row(), 1);
@@ -133,7 +135,7 @@ void GuiViewsTest::refusedKeyMoveKeepsTheCursor()
     QCOMPARE(m_log, QStringList{"before 1,1>2,1"});
     QCOMPARE(m_grid->row(), 1);
     QTest::keyClick(m_grid.get(), Qt::Key_Right);
-    QCOMPARE(m_grid->col(), 3);                 // column moves are asked the same way and allowed
+    QCOMPARE(m_grid->col(), 3); // column moves are asked the same way and allowed
     QCOMPARE(m_log.last(), QStringLiteral("enter 1,3"));
     m_refusedRow = -1;
     m_log.clear();
@@ -145,13 +147,13 @@ void GuiViewsTest::keysPassOverHiddenRowsAndColumns()
 {
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
-    QCOMPARE(m_grid->row(), 4);                 // row 3 has height 0
+    QCOMPARE(m_grid->row(), 4); // row 3 has height 0
     QTest::keyClick(m_grid.get(), Qt::Key_Right);
-    QCOMPARE(m_grid->col(), 3);                 // column 2 has width 0
+    QCOMPARE(m_grid->col(), 3); // column 2 has width 0
     QTest::keyClick(m_grid.get(), Qt::Key_Up);
     QCOMPARE(m_grid->row(), 2);
     QTest::keyClick(m_grid.get(), Qt::Key_Up);
-    QCOMPARE(m_grid->row(), 1);                 // the fixed row is not a cursor cell
+    QCOMPARE(m_grid->row(), 1); // the fixed row is not a cursor cell
 }
 
 void GuiViewsTest::swallowedKeysDoNotMoveTheCursor()
@@ -169,7 +171,7 @@ void GuiViewsTest::swallowedKeysDoNotMoveTheCursor()
     QCOMPARE(m_grid->col(), 3);
     using Key = std::pair<int, Qt::KeyboardModifiers>;
     QCOMPARE(keys.first(), Key(Qt::Key_Down, Qt::NoModifier));
-    QCOMPARE(keys.last(), Key(Qt::Key_Right, Qt::ShiftModifier));   // after the Shift key itself
+    QCOMPARE(keys.last(), Key(Qt::Key_Right, Qt::ShiftModifier)); // after the Shift key itself
 }
 
 void GuiViewsTest::layoutFollowsTheModel()
@@ -180,12 +182,12 @@ void GuiViewsTest::layoutFollowsTheModel()
     QCOMPARE(m_grid->horizontalHeader()->height(), twipsToPixels(grid->rowHeight(0)));
     QCOMPARE(m_grid->verticalHeader()->width(), twipsToPixels(grid->colWidth(0)));
     QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("0,1"));
-    QVERIFY(m_grid->isRowHidden(2));            // grid row 3
-    QVERIFY(m_grid->isColumnHidden(1));         // grid column 2
+    QVERIFY(m_grid->isRowHidden(2));    // grid row 3
+    QVERIFY(m_grid->isColumnHidden(1)); // grid column 2
     QCOMPARE(m_grid->rowHeight(0), twipsToPixels(GridModel::kDefaultRowHeight));
     grid->setRowHeight(1, 560);
     QCOMPARE(m_grid->rowHeight(0), twipsToPixels(560));
-    grid->insertGridRows(2, 1);                 // the hidden row moves down with its setting
+    grid->insertGridRows(2, 1); // the hidden row moves down with its setting
     QVERIFY(m_grid->isRowHidden(3));
     QVERIFY(!m_grid->isRowHidden(2));
     grid->setRowHeight(4, -1);
@@ -200,22 +202,25 @@ void GuiViewsTest::layoutFollowsTheModel()
     QCOMPARE(grid->text(3, 0), QStringLiteral("3,0"));
     for (int section = 0; section < 6; ++section)
         QCOMPARE(m_grid->isRowHidden(section), section == 2);
-    QCOMPARE(m_grid->rowHeight(5), twipsToPixels(560));     // grid row 1 went last
+    QCOMPARE(m_grid->rowHeight(5), twipsToPixels(560)); // grid row 1 went last
     QCOMPARE(m_grid->rowHeight(0), twipsToPixels(GridModel::kDefaultRowHeight));
     grid->setFixedRows(0);
     QVERIFY(!m_grid->horizontalHeader()->isVisible());
-    QVERIFY(m_grid->isColumnHidden(1));         // a reset keeps the columns' settings
+    QVERIFY(m_grid->isColumnHidden(1)); // a reset keeps the columns' settings
 }
 
 void GuiViewsTest::headingPressDoesNotMoveTheCursor()
 {
     QList<std::pair<int, int>> pressed;
-    connect(m_grid.get(), &GridView::headingPressed, this, [&pressed](int row, int col) { pressed.append({row, col}); });
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);   // rows may be picked whole
+    connect(m_grid.get(), &GridView::headingPressed, this, [&pressed](int row, int col) {
+        pressed.append({row, col});
+    });
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows); // rows may be picked whole
     QHeaderView* columns = m_grid->horizontalHeader();
     QHeaderView* rows = m_grid->verticalHeader();
     QTest::mouseClick(columns->viewport(), Qt::LeftButton, {},
-                      QPoint(columns->sectionViewportPosition(2) + columns->sectionSize(2) / 2, columns->height() / 2));
+                      QPoint(columns->sectionViewportPosition(2) + columns->sectionSize(2) / 2,
+                             columns->height() / 2));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                       QPoint(rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2));
     QCOMPARE(pressed, (QList<std::pair<int, int>>{{0, 3}, {2, 0}}));
@@ -268,7 +273,7 @@ void GuiViewsTest::treeExpandAndCollapse()
     connect(m_tree.get(), &KeyedTreeView::keyDown, this,
             [&swallow](int key, Qt::KeyboardModifiers, bool& eaten) { eaten = swallow && key == Qt::Key_Right; });
     QTest::keyClick(m_tree.get(), Qt::Key_Right);
-    QVERIFY(m_log.isEmpty());                   // a swallowed key does not reach the tree
+    QVERIFY(m_log.isEmpty()); // a swallowed key does not reach the tree
     swallow = false;
     QTest::keyClick(m_tree.get(), Qt::Key_Right);
     QCOMPARE(m_log, QStringList{"expand r"});
@@ -276,11 +281,11 @@ void GuiViewsTest::treeExpandAndCollapse()
     QTest::keyClick(m_tree.get(), Qt::Key_Left);
     QCOMPARE(m_log, (QStringList{"expand r", "collapse r"}));
     QVERIFY(!tree->find("r")->expanded());
-    tree->setExpanded(tree->find("a"), true);   // expanded inside a collapsed parent
+    tree->setExpanded(tree->find("a"), true); // expanded inside a collapsed parent
     tree->setExpanded(tree->find("r"), true);
     QVERIFY(m_tree->visualRect(tree->modelIndex(tree->find("a1"))).isValid());
     m_log.clear();
-    tree->setCheckBoxes(true);                  // a reset shows the same states, silently
+    tree->setCheckBoxes(true); // a reset shows the same states, silently
     QVERIFY(m_tree->isExpanded(tree->modelIndex(tree->find("a"))));
     QVERIFY(m_log.isEmpty());
 }
@@ -317,7 +322,7 @@ void GuiViewsTest::rowsRemovedUnderTheCursorEnterAfterTheChange()
         insideChange += grid->isChangingStructure() ? 1 : 0;
         if (!removedAgain) {
             removedAgain = true;
-            grid->removeGridRows(row);      // a handler that removes the row it entered
+            grid->removeGridRows(row); // a handler that removes the row it entered
         }
     });
     grid->removeGridRows(2);

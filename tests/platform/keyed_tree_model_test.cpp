@@ -43,14 +43,16 @@ protected:
 
 TEST_F(KeyedTreeModelTest, NodesGoWhereTheRelationSays)
 {
-    struct Case { Relation relation; QStringList underRoot; QStringList underB; };
+    struct Case
+    {
+        Relation relation;
+        QStringList underRoot;
+        QStringList underB;
+    };
     const Case cases[] = {
-        {Relation::First, {"x", "a", "b", "c"}, {"b1"}},
-        {Relation::Last, {"a", "b", "c", "x"}, {"b1"}},
-        {Relation::Next, {"a", "b", "x", "c"}, {"b1"}},
-        {Relation::Previous, {"a", "x", "b", "c"}, {"b1"}},
-        {Relation::Child, {"a", "b", "c"}, {"b1", "x"}},
-        {Relation::FirstChild, {"a", "b", "c"}, {"x", "b1"}},
+        {Relation::First, {"x", "a", "b", "c"}, {"b1"}}, {Relation::Last, {"a", "b", "c", "x"}, {"b1"}},
+        {Relation::Next, {"a", "b", "x", "c"}, {"b1"}},  {Relation::Previous, {"a", "x", "b", "c"}, {"b1"}},
+        {Relation::Child, {"a", "b", "c"}, {"b1", "x"}}, {Relation::FirstChild, {"a", "b", "c"}, {"x", "b1"}},
     };
     for (const Case& c : cases) {
         KeyedTreeModel model;
@@ -63,7 +65,7 @@ TEST_F(KeyedTreeModelTest, NodesGoWhereTheRelationSays)
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(keysUnder(model, root), c.underRoot) << int(c.relation);
         EXPECT_EQ(keysUnder(model, model.find("b")), c.underB) << int(c.relation);
-        EXPECT_EQ(model.nodeAt(model.count()), added);      // last in addition order
+        EXPECT_EQ(model.nodeAt(model.count()), added); // last in addition order
         EXPECT_EQ(model.modelIndex(added).data().toString(), "X");
     }
 }
@@ -81,7 +83,7 @@ TEST_F(KeyedTreeModelTest, TopLevelNodesAndParents)
     EXPECT_EQ(first->next(), second);
     EXPECT_EQ(second->previous(), first);
     EXPECT_EQ(second->next(), nullptr);
-    EXPECT_EQ(tree.find(""), nullptr);          // keyless nodes are not indexed
+    EXPECT_EQ(tree.find(""), nullptr); // keyless nodes are not indexed
     EXPECT_NE(tree.add(first, Relation::Child, "", "another"), nullptr);
     EXPECT_EQ(tree.nodeOf(tree.modelIndex(child)), child);
     EXPECT_EQ(tree.modelIndex(child).parent(), tree.modelIndex(first));
@@ -139,28 +141,31 @@ TEST_F(KeyedTreeModelTest, ExpandedStateIsReportedOncePerChange)
 // host without any.
 TEST(KeyedTreeTicks, TheTickRuleOfHostsAndDatabases)
 {
-    struct Step { const char* node; bool tick; };
+    struct Step
+    {
+        const char* node;
+        bool tick;
+    };
     struct Case
     {
         const char* name;
         std::vector<Step> steps;
-        QStringList ticked;     // in addition order afterwards
+        QStringList ticked; // in addition order afterwards
     };
     const Case cases[] = {
-        {"ticking the root ticks everything", {{"root", true}},
-         {"root", "h1", "d1", "d2", "h2", "d3", "h3"}},
+        {"ticking the root ticks everything", {{"root", true}}, {"root", "h1", "d1", "d2", "h2", "d3", "h3"}},
         {"clearing the root clears everything", {{"root", true}, {"root", false}}, {}},
         {"ticking a database ticks its host and the root", {{"d1", true}}, {"root", "h1", "d1"}},
-        {"clearing the last database clears the host, not the root", {{"d1", true}, {"d1", false}},
-         {"root"}},
-        {"clearing one of two databases keeps the host", {{"d1", true}, {"d2", true}, {"d1", false}},
+        {"clearing the last database clears the host, not the root", {{"d1", true}, {"d1", false}}, {"root"}},
+        {"clearing one of two databases keeps the host",
+         {{"d1", true}, {"d2", true}, {"d1", false}},
          {"root", "h1", "d2"}},
         {"ticking a host ticks its databases and the root", {{"h2", true}}, {"root", "h2", "d3"}},
         {"clearing a host clears its databases only", {{"h2", true}, {"h2", false}}, {"root"}},
-        {"clearing the only ticked host without databases clears the root", {{"h3", true}, {"h3", false}},
-         {}},
+        {"clearing the only ticked host without databases clears the root", {{"h3", true}, {"h3", false}}, {}},
         {"clearing a host without databases keeps the root for a ticked sibling",
-         {{"h3", true}, {"d1", true}, {"h3", false}}, {"root", "h1", "d1"}},
+         {{"h3", true}, {"d1", true}, {"h3", false}},
+         {"root", "h1", "d1"}},
     };
     for (const Case& c : cases) {
         KeyedTreeModel model;

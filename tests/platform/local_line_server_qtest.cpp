@@ -25,13 +25,13 @@ using platform::LocalLineServer;
 
 namespace {
 
-constexpr int kCrowd = 40;   // more than the cap, fewer than the listen queue holds
+constexpr int kCrowd = 40; // more than the cap, fewer than the listen queue holds
 
 // A non-blocking connection to the socket at path; -1 when it failed.
 int connectTo(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -100,7 +100,7 @@ public:
     bool isSet() const { return m_set; }
 
 private:
-    rlimit m_old {};
+    rlimit m_old{};
     bool m_set = false;
 };
 
@@ -170,8 +170,8 @@ void LocalLineServerTest::init()
 QString LocalLineServerTest::listen(LocalLineServer& server)
 {
     const QString path = m_dir->filePath(QStringLiteral("s"));
-    const bool listening =
-        server.listen(path, [](const QByteArray& line) { return QByteArrayLiteral("got ") + line; });
+    const bool listening = server.listen(path,
+                                         [](const QByteArray& line) { return QByteArrayLiteral("got ") + line; });
     return listening ? path : QString();
 }
 

@@ -29,7 +29,7 @@ TEST(TextProtection, RoundTripsWithTheUsersKeyOnly)
     SettingsStore store(dir.filePath("settings.db"));
     const QString stored = protectText(store, QStringLiteral("secret"));
     EXPECT_TRUE(isProtectedText(stored));
-    EXPECT_NE(stored, protectText(store, QStringLiteral("secret")));   // a fresh nonce each time
+    EXPECT_NE(stored, protectText(store, QStringLiteral("secret"))); // a fresh nonce each time
     EXPECT_EQ(unprotectText(store, stored), "secret");
     EXPECT_EQ(unprotectText(store, QStringLiteral("legacy clear")), "legacy clear");
 
@@ -61,7 +61,8 @@ TEST(TextProtection, KeyFileWithOpenPermissionsIsNarrowed)
     QString clear;
     EXPECT_TRUE(again.unprotect(stored, &clear));
     EXPECT_EQ(clear, "pw");
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(path.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

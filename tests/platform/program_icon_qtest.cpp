@@ -53,7 +53,7 @@ void ProgramIconTest::theShippedIconReadsAsQtReadsIt()
 {
     const QImage ours = platform::readPlainIcon(shippedIcon());
     QVERIFY(!ours.isNull());
-    const QImage qts(shippedIcon());   // through the ICO plug-in
+    const QImage qts(shippedIcon()); // through the ICO plug-in
     QVERIFY(!qts.isNull());
     QCOMPARE(ours.format(), qts.format());
     QCOMPARE(ours.size(), qts.size());
@@ -69,14 +69,14 @@ void ProgramIconTest::otherIconFilesAreLeftToQt_data()
     QByteArray twoImages = shipped;
     twoImages[4] = 2;
     QByteArray eightBits = shipped;
-    eightBits[22 + 14] = 8;     // the image header's bit count
+    eightBits[22 + 14] = 8; // the image header's bit count
     QByteArray compressed = shipped;
-    compressed[22 + 16] = 3;    // BI_BITFIELDS
+    compressed[22 + 16] = 3; // BI_BITFIELDS
     QByteArray wrongHeight = shipped;
-    wrongHeight[22 + 8] = 33;   // neither twice the directory's height
+    wrongHeight[22 + 8] = 33; // neither twice the directory's height
     QByteArray noAlpha = shipped;
     for (qsizetype at = 62 + 3; at < 62 + 32 * 32 * 4; at += 4)
-        noAlpha[at] = 0;            // the mask alone says what is transparent
+        noAlpha[at] = 0; // the mask alone says what is transparent
     QByteArray farOffset = shipped;
     farOffset[6 + 12] = char(0xff);
     farOffset[6 + 13] = char(0xff);

@@ -14,7 +14,7 @@ struct KeyPath
 {
     Setting key;
     const char* appKey;
-    const char* section;   // with the part "X" where the key takes one
+    const char* section; // with the part "X" where the key takes one
     const char* name;
 };
 
@@ -125,7 +125,8 @@ TEST_F(SettingKeysTest, DefaultsNumbersAndFlagSpellings)
 {
     EXPECT_EQ(readValue(store, Setting::AdminPassword), QStringLiteral("1"));
     EXPECT_EQ(readValue(store, Setting::UpdateHost), QStringLiteral("update.quillon.example"));
-    EXPECT_EQ(readValue(store, Setting::UpdateDownloadPage), QStringLiteral("http://update.quillon.example/download/"));
+    EXPECT_EQ(readValue(store, Setting::UpdateDownloadPage),
+              QStringLiteral("http://update.quillon.example/download/"));
     EXPECT_EQ(readNumber(store, Setting::PageSize), 10);
     EXPECT_EQ(readNumber(store, Setting::UpdatePort), 10021);
     EXPECT_EQ(readNumber(store, Setting::HostVersion, QStringLiteral("h")), std::nullopt);
@@ -134,7 +135,12 @@ TEST_F(SettingKeysTest, DefaultsNumbersAndFlagSpellings)
     writeValue(store, Setting::PageSize, QStringLiteral("many"));
     EXPECT_EQ(readNumber(store, Setting::PageSize), std::nullopt);
 
-    struct Spelling { Setting key; const char* on; const char* off; };
+    struct Spelling
+    {
+        Setting key;
+        const char* on;
+        const char* off;
+    };
     const Spelling spellings[] = {
         {Setting::Drop920, "True", "false"},
         {Setting::ProxyProtocol, "Yes", "Not"},
@@ -158,7 +164,12 @@ TEST_F(SettingKeysTest, DefaultsNumbersAndFlagSpellings)
 
 TEST_F(SettingKeysTest, ListsAreTheStoredSections)
 {
-    struct ListPath { SettingList list; const char* appKey; const char* section; };
+    struct ListPath
+    {
+        SettingList list;
+        const char* appKey;
+        const char* section;
+    };
     const ListPath lists[] = {
         {SettingList::HostListing, "QuillcatClient", "Hosts\\HostListing"},
         {SettingList::QueryPoints, "QuillcatClient", "Query_Points"},

@@ -65,7 +65,8 @@ void BM_QHashLookup100000(benchmark::State& state)
     QHash<QString, QString> hash;
     QStringList keys;
     for (int i = 0; i < 150; ++i)
-        keys.append((kClientKey + QLatin1Char('\\') + work.section(i) + QLatin1Char('\\') + work.name(i)).toCaseFolded());
+        keys.append(
+            (kClientKey + QLatin1Char('\\') + work.section(i) + QLatin1Char('\\') + work.name(i)).toCaseFolded());
     for (const QString& key : keys)
         hash.insert(key, QStringLiteral("value"));
     for (auto _ : state) {
@@ -82,7 +83,8 @@ void BM_ReadProtected10000(benchmark::State& state)
     SettingsStore& store = filled.store;
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i)
-            benchmark::DoNotOptimize(store.readSetting(kClientKey, QStringLiteral("Hosts\\host7"), QStringLiteral("passwd")));
+            benchmark::DoNotOptimize(
+                store.readSetting(kClientKey, QStringLiteral("Hosts\\host7"), QStringLiteral("passwd")));
     }
 }
 BENCHMARK(BM_ReadProtected10000)->Unit(benchmark::kMillisecond)->Iterations(3);

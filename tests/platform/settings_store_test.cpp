@@ -100,7 +100,7 @@ TEST_F(SettingsStoreTest, EverySpellingOfAPathReachesTheSameValue)
     const QString longPart(300, QLatin1Char('k'));
     struct Case
     {
-        QString appKey, section, name;       // as written
+        QString appKey, section, name; // as written
         QString readKey, readSection, readName;
     };
     const Case cases[] = {
@@ -143,9 +143,9 @@ TEST_F(SettingsStoreTest, AValueReadBeforeAChangeIsReadAnewAfterIt)
         store->writeSetting(kClientKey, "Hosts\\h1", name, QString::fromLatin1(name));
     const auto readC = [&] { return store->readSetting(kClientKey, "Hosts\\h1", "c"); };
     EXPECT_EQ(readC(), "c");
-    EXPECT_TRUE(store->deleteSetting(kClientKey, "Hosts\\h1", "a"));   // moves c up a place
+    EXPECT_TRUE(store->deleteSetting(kClientKey, "Hosts\\h1", "a")); // moves c up a place
     EXPECT_EQ(readC(), "c");
-    store->writeSetting(kClientKey, "Hosts\\h1", "d", "d");              // may move c in memory
+    store->writeSetting(kClientKey, "Hosts\\h1", "d", "d"); // may move c in memory
     EXPECT_EQ(readC(), "c");
     store->writeSetting(kClientKey, "Hosts\\h1", "C", "rewritten");
     EXPECT_EQ(readC(), "rewritten");
@@ -164,7 +164,8 @@ TEST_F(SettingsStoreTest, AValueReadBeforeAChangeIsReadAnewAfterIt)
     other->writeSetting(kClientKey, "Hosts\\h1", "c", "from the other store");
     EXPECT_EQ(readC(), "from the other store");
     const QString file = dir.filePath("h.reg");
-    ASSERT_TRUE(writeFile(file, "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\Hosts]\r\n"));
+    ASSERT_TRUE(
+        writeFile(file, "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\Hosts]\r\n"));
     ASSERT_TRUE(store->importRegFile(file));
     EXPECT_EQ(readC(), QString());
 }
@@ -175,7 +176,7 @@ TEST_F(SettingsStoreTest, CreationOrderSurvivesRewriteDeleteAndReopen)
         auto store = open();
         for (const char* name : {"z", "a", "m"})
             store->writeSetting(kClientKey, "Query_Points", name, QString::fromLatin1(name).toUpper());
-        store->writeSetting(kClientKey, "Query_Points", "A", "again");   // keeps its place
+        store->writeSetting(kClientKey, "Query_Points", "A", "again"); // keeps its place
         store->writeSetting(kClientKey, "Hosts\\b", "x", "1");
         store->writeSetting(kClientKey, "Hosts\\a", "x", "1");
         EXPECT_EQ(names(store->readSection(kClientKey, "Query_Points")), "z=Z,a=again,m=M");
@@ -210,33 +211,39 @@ TEST_F(SettingsStoreTest, EveryOperationOnAReopenedStoreFindsTheStoredKeysAndVal
     {
         const char* what;
         std::function<bool(SettingsStore&)> operation;
-        const char* state;   // Query_Points' values | its subkeys | the values of its subkey
+        const char* state; // Query_Points' values | its subkeys | the values of its subkey
     };
     const std::vector<Case> cases{
         {"read a value", [](SettingsStore& s) { return s.readSetting(kClientKey, "query_points", "A") == "A"; },
          "z=Z,a=A,m=M|deep|d=D"},
-        {"read a value below", [](SettingsStore& s) { return s.readSetting(kClientKey, "Query_Points\\DEEP", "d") == "D"; },
+        {"read a value below",
+         [](SettingsStore& s) { return s.readSetting(kClientKey, "Query_Points\\DEEP", "d") == "D"; },
          "z=Z,a=A,m=M|deep|d=D"},
         {"ask for a value", [](SettingsStore& s) { return s.hasSetting(kClientKey, "Query_Points", "m"); },
          "z=Z,a=A,m=M|deep|d=D"},
         {"ask for a key", [](SettingsStore& s) { return s.keyExists("quillcatclient\\query_points\\Deep"); },
          "z=Z,a=A,m=M|deep|d=D"},
-        {"list subkeys", [](SettingsStore& s) { return s.subkeys("QuillcatClient\\Query_Points") == QStringList{"deep"}; },
+        {"list subkeys",
+         [](SettingsStore& s) { return s.subkeys("QuillcatClient\\Query_Points") == QStringList{"deep"}; },
          "z=Z,a=A,m=M|deep|d=D"},
-        {"rewrite a value", [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "A", "again"); },
+        {"rewrite a value",
+         [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "A", "again"); },
          "z=Z,a=again,m=M|deep|d=D"},
         {"add a value", [](SettingsStore& s) { return s.writeSetting(kClientKey, "Query_Points", "b", "B"); },
          "z=Z,a=A,m=M,b=B|deep|d=D"},
-        {"add a value below", [](SettingsStore& s) { return s.writeSetting(kClientKey, "query_points\\deep", "e", "E"); },
+        {"add a value below",
+         [](SettingsStore& s) { return s.writeSetting(kClientKey, "query_points\\deep", "e", "E"); },
          "z=Z,a=A,m=M|deep|d=D,e=E"},
         {"delete a value", [](SettingsStore& s) { return s.deleteSetting(kClientKey, "Query_Points", "Z"); },
          "a=A,m=M|deep|d=D"},
         {"refuse to delete a key with subkeys",
-         [](SettingsStore& s) { return !s.deleteKeyIfLeaf("QuillcatClient\\Query_Points"); }, "z=Z,a=A,m=M|deep|d=D"},
+         [](SettingsStore& s) { return !s.deleteKeyIfLeaf("QuillcatClient\\Query_Points"); },
+         "z=Z,a=A,m=M|deep|d=D"},
         {"delete a key", [](SettingsStore& s) { return s.deleteSection(kClientKey, "Query_Points\\deep"); },
          "z=Z,a=A,m=M||"},
         {"import a deletion", [&](SettingsStore& s) { return s.importRegFile(reg); }, "z=Z,m=M|deep|d=D"},
-        {"export a key", [&](SettingsStore& s) { return exportHas(s, QStringLiteral("QuillcatClient"), "\"d\"=\"D\""); },
+        {"export a key",
+         [&](SettingsStore& s) { return exportHas(s, QStringLiteral("QuillcatClient"), "\"d\"=\"D\""); },
          "z=Z,a=A,m=M|deep|d=D"},
         {"export everything", [&](SettingsStore& s) { return exportHas(s, QString(), "\"m\"=\"M\""); },
          "z=Z,a=A,m=M|deep|d=D"},
@@ -398,7 +405,7 @@ TEST_F(SettingsStoreTest, AStoreStillOpenWhenTheApplicationEndsIsClosedWithIt)
             char name[] = "settings_store_test";
             char* argv[] = {name, nullptr};
             QCoreApplication app(argc, argv);
-            auto* programWide = new SettingsStore(storeFile());   // never deleted, as a static is not yet
+            auto* programWide = new SettingsStore(storeFile()); // never deleted, as a static is not yet
             written = programWide->writeSetting(kClientKey, "ConOnline\\Version", "Version", "3.3");
         }
         ::_exit(written ? 0 : 1);
@@ -419,7 +426,8 @@ TEST_F(SettingsStoreTest, AStoreOpensAndWritesWithoutAQtSqlConnection)
     ASSERT_TRUE(store->isOpen()) << store->lastError().toStdString();
     ASSERT_TRUE(store->writeSetting(kClientKey, "Hosts", "Count", "2"));
     EXPECT_EQ(store->readSetting(kClientKey, "Hosts", "Count"), "2");
-    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << QSqlDatabase::connectionNames().join(',').toStdString();
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty())
+        << QSqlDatabase::connectionNames().join(',').toStdString();
 }
 
 TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
@@ -439,7 +447,8 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
     // take longer to schedule this process, so wait generously.
     QString seen;
     QDeadlineTimer deadline(30000);
-    while ((seen = store->readSetting(kClientKey, "ConOnline\\Version", "append")).isEmpty() && !deadline.hasExpired())
+    while ((seen = store->readSetting(kClientKey, "ConOnline\\Version", "append")).isEmpty()
+           && !deadline.hasExpired())
         ::usleep(1000);
     EXPECT_EQ(seen, "T");
     EXPECT_TRUE(store->deleteSetting(kClientKey, "ConOnline\\Version", "append"));
@@ -451,7 +460,8 @@ TEST_F(SettingsStoreTest, ChangesOfAnotherProcessAreSeen)
 TEST_F(SettingsStoreTest, TheStoreAndTheFoldersItMakesAreTheUsersAlone)
 {
     const auto modeOf = [](const QString& path) {
-        struct stat st {};
+        struct stat st
+        {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
     };
     const QString file = dir.filePath(QStringLiteral("config/quillon/settings.db"));
@@ -461,7 +471,8 @@ TEST_F(SettingsStoreTest, TheStoreAndTheFoldersItMakesAreTheUsersAlone)
         EXPECT_TRUE(store.writeSetting(kClientKey, "proxy", "PASSWORD", QStringLiteral("pw")));
     }
     ::umask(umask);
-    for (const QString& folder : {dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("config/quillon"))})
+    for (const QString& folder :
+         {dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("config/quillon"))})
         EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
     for (const QString& made : {file, SettingsStore::keyFileFor(file)})
         EXPECT_EQ(modeOf(made), 0600u) << made.toStdString();
@@ -492,7 +503,8 @@ TEST_F(SettingsStoreTest, PasswordsAreNeverStoredInClear)
     EXPECT_EQ(store->readSection(kClientKey, "institution").value(0).second, secret);
 
     for (const QString& file : {SettingsStore::keyFileFor(storeFile()), storeFile()}) {
-        struct stat st {};
+        struct stat st
+        {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
     }
@@ -533,7 +545,7 @@ void fillSample(SettingsStore& store)
     store.writeSetting(kClientKey, "Hosts\\国图", "passwd", "pw");
     store.writeSetting(kClientKey, "Hosts\\国图", "", "default value");
     store.writeSetting(kClientKey, "Hosts\\empty", "", "");
-    store.deleteSetting(kClientKey, "Hosts\\empty", "");   // an empty key
+    store.deleteSetting(kClientKey, "Hosts\\empty", ""); // an empty key
     store.writeSetting(kClientKey, "SpecialRep", "CharList", "line1\nline2");
     store.writeSetting(kInstallKey, "configuration\\usmarc\\245\\|a", "name", "正题名");
 }
@@ -567,7 +579,7 @@ TEST_F(SettingsStoreTest, RegFilesRoundTripInBothFormats)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         EXPECT_EQ(bytes.startsWith("\xFF\xFE"), unicode);
-        EXPECT_FALSE(bytes.contains("\"pw\""));   // exported encrypted
+        EXPECT_FALSE(bytes.contains("\"pw\"")); // exported encrypted
 
         SettingsStore other(dir.filePath(unicode ? "u.db" : "a.db"));
         // The same user's key: the copy lives in the same folder.
@@ -597,7 +609,7 @@ TEST_F(SettingsStoreTest, RegImportReadsDeletionsTypesAndOtherRoots)
                       "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
                       "\"skipped\"=\"1\"\r\n";
     text += "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\institution]\r\n\"name\"=\"";
-    text += "\xB1\xB1\xBE\xA9";   // in GBK
+    text += "\xB1\xB1\xBE\xA9"; // in GBK
     text += "\"\r\n";
     const QString file = dir.filePath("in.reg");
     ASSERT_TRUE(writeFile(file, text));
@@ -650,11 +662,13 @@ TEST_F(SettingsStoreTest, RegImportReadsEveryPlaceOfAnEscape)
         const SettingsStore* stores[] = {&imported, reopened.get()};
         for (const SettingsStore* store : stores) {
             ASSERT_TRUE(store->hasSetting(kClientKey, "escapes", QString::fromUtf8(c.name)));
-            EXPECT_EQ(store->readSetting(kClientKey, "escapes", QString::fromUtf8(c.name)), QString::fromUtf8(c.value));
+            EXPECT_EQ(store->readSetting(kClientKey, "escapes", QString::fromUtf8(c.name)),
+                      QString::fromUtf8(c.value));
         }
     }
     EXPECT_EQ(imported.readSection(kClientKey, "escapes").size(), qsizetype(std::size(cases)));
-    EXPECT_EQ(names(reopened->readSection(kClientKey, "escapes")), names(imported.readSection(kClientKey, "escapes")));
+    EXPECT_EQ(names(reopened->readSection(kClientKey, "escapes")),
+              names(imported.readSection(kClientKey, "escapes")));
 }
 
 TEST_F(SettingsStoreTest, BrokenRegFileChangesNothing)
@@ -740,7 +754,8 @@ TEST_F(SettingsStoreTest, AFileThatIsNoStoreIsReportedNotOverwritten)
 
 TEST(SettingsStoreNames, ProtectedNamesInAnyCase)
 {
-    for (const char* name : {"passwd", "PASSWD", "NewPasswd", "newpasswd", "Password", "notifypasswd", "uploadPasswd"})
+    for (const char* name :
+         {"passwd", "PASSWD", "NewPasswd", "newpasswd", "Password", "notifypasswd", "uploadPasswd"})
         EXPECT_TRUE(SettingsStore::isProtectedName(name)) << name;
     for (const char* name : {"checkpasswd", "mempasswd", "user name", ""})
         EXPECT_FALSE(SettingsStore::isProtectedName(name)) << name;

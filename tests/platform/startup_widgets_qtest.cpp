@@ -99,7 +99,7 @@ void StartupWidgetsTest::workRunsOnceTheWindowIsExposed()
         ++runs;
         exposedWhenRun = window.windowHandle() && window.windowHandle()->isExposed();
     });
-    QCOMPARE(runs, 0);   // from the event loop, never within the call
+    QCOMPARE(runs, 0); // from the event loop, never within the call
     QTRY_COMPARE(runs, 1);
     QVERIFY(exposedWhenRun);
     // Exposed again (hidden and shown), the work does not run again.
@@ -118,7 +118,7 @@ void StartupWidgetsTest::workOfAWindowThatGoesFirstIsDropped()
         window.show();
         platform::runWhenFirstExposed(&window, [&] { ++runs; });
     }
-    QTest::qWait(700);   // past the latest moment the work would have run
+    QTest::qWait(700); // past the latest moment the work would have run
     QCOMPARE(runs, 0);
 }
 

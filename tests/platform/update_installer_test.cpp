@@ -16,16 +16,19 @@
 #include <gtest/gtest.h>
 
 using testfiles::readFile;
-using testfiles::writeFile;
 using testfiles::snapshot;
+using testfiles::writeFile;
 
 using platform::UpdateInstaller;
 
 
-
 TEST(UpdateInstaller, NamesStayBelowTheProgramFolder)
 {
-    struct Case { const char* name; const char* relative; };
+    struct Case
+    {
+        const char* name;
+        const char* relative;
+    };
     const Case cases[] = {
         {"a.dll", "a.dll"},
         {"sub\\deeper\\a.dll", "sub/deeper/a.dll"},
@@ -94,21 +97,21 @@ TEST_F(InstallerTest, AFailedFileTakesBackEverythingInstalledBeforeIt)
     writeFile(program + QStringLiteral("/one.dll"), "old one");
     QFile::setPermissions(program + QStringLiteral("/one.dll"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QDir().mkpath(program + QStringLiteral("/three.dll"));   // a folder where a file should go
+    QDir().mkpath(program + QStringLiteral("/three.dll")); // a folder where a file should go
     const auto before = snapshot(program);
 
     UpdateInstaller installer(program);
     stage(installer, QStringLiteral("one.dll"), "new one");
     stage(installer, QStringLiteral("sub/two.dll"), "new two");
     stage(installer, QStringLiteral("three.dll"), "new three");
-    EXPECT_FALSE(installer.install({QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"),
-                                    QStringLiteral("three.dll")}));
+    EXPECT_FALSE(installer.install(
+        {QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"), QStringLiteral("three.dll")}));
     EXPECT_EQ(snapshot(program), before) << installer.failureText().toStdString();
 
     // Without the obstacle every file goes in, the replaced one keeps its permissions.
     QDir().rmdir(program + QStringLiteral("/three.dll"));
-    ASSERT_TRUE(installer.install({QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"),
-                                   QStringLiteral("three.dll")}));
+    ASSERT_TRUE(installer.install(
+        {QStringLiteral("one.dll"), QStringLiteral("sub/two.dll"), QStringLiteral("three.dll")}));
     EXPECT_EQ(readFile(program + QStringLiteral("/one.dll")), QByteArray("new one"));
     EXPECT_TRUE(QFile::permissions(program + QStringLiteral("/one.dll")) & QFileDevice::ExeOwner);
     EXPECT_FALSE(QFile::permissions(program + QStringLiteral("/three.dll")) & QFileDevice::ExeOwner)
@@ -132,4 +135,3 @@ TEST_F(InstallerTest, RemovingTheTemporaryFolderNeverFollowsALink)
     EXPECT_FALSE(QFileInfo(temp).isSymLink());
     EXPECT_EQ(readFile(outside + QStringLiteral("/victim.dll")), QByteArray("outside"));
 }
-

@@ -30,17 +30,37 @@ TEST(VbRuntime, Like)
 {
     const QString longA = QString(5000, QLatin1Char('a'));
     const LikeCase cases[] = {
-        {u"", u"", true},           {u"", u"*", true},          {u"a", u"", false},
-        {u"abc", u"a?c", true},     {u"ac", u"a?c", false},     {u"abc", u"a*", true},
-        {u"abc", u"*c", true},      {u"abc", u"*b*", true},     {u"abc", u"*d*", false},
-        {u"a1", u"a#", true},       {u"ab", u"a#", false},      {u"b", u"[a-c]", true},
-        {u"d", u"[a-c]", false},    {u"d", u"[!a-c]", true},    {u"b", u"[!a-c]", false},
-        {u"-", u"[a-]", true},      {u"*", u"[*]", true},       {u"x", u"[*]", false},
-        {u"ab", u"a[]b", true},     {u"A", u"a", false},        {u"中文", u"中?", true},
-        {u"010", u"###", true},     {u"ISBN 7-1", u"ISBN*", true}, {u"!", u"!", true},
-        {u"]", u"]", true},         {u"aXb", u"a[XY]b", true},  {u"abcabd", u"*abd", true},
-        {u"mississippi", u"*sip*", true}, {u"mississippi", u"m*iss*ppi", true},
-        {u"abab", u"*ab*ab", true}, {u"aab", u"*?b", true},
+        {u"", u"", true},
+        {u"", u"*", true},
+        {u"a", u"", false},
+        {u"abc", u"a?c", true},
+        {u"ac", u"a?c", false},
+        {u"abc", u"a*", true},
+        {u"abc", u"*c", true},
+        {u"abc", u"*b*", true},
+        {u"abc", u"*d*", false},
+        {u"a1", u"a#", true},
+        {u"ab", u"a#", false},
+        {u"b", u"[a-c]", true},
+        {u"d", u"[a-c]", false},
+        {u"d", u"[!a-c]", true},
+        {u"b", u"[!a-c]", false},
+        {u"-", u"[a-]", true},
+        {u"*", u"[*]", true},
+        {u"x", u"[*]", false},
+        {u"ab", u"a[]b", true},
+        {u"A", u"a", false},
+        {u"中文", u"中?", true},
+        {u"010", u"###", true},
+        {u"ISBN 7-1", u"ISBN*", true},
+        {u"!", u"!", true},
+        {u"]", u"]", true},
+        {u"aXb", u"a[XY]b", true},
+        {u"abcabd", u"*abd", true},
+        {u"mississippi", u"*sip*", true},
+        {u"mississippi", u"m*iss*ppi", true},
+        {u"abab", u"*ab*ab", true},
+        {u"aab", u"*?b", true},
     };
     for (const LikeCase& c : cases) {
         const QString text = QString::fromUtf16(c.text), pattern = QString::fromUtf16(c.pattern);
@@ -72,12 +92,11 @@ TEST(VbRuntime, TrimRemovesBlanksOnly)
 TEST(VbRuntime, IsNumeric)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"12", true},    {" 12 ", true},  {"-1.5", true},  {"+3", true},   {".5", true},
-        {"1.", true},    {"1e5", true},   {"1E-3", true},  {"2d2", true},  {"&H1F", true},
-        {"&hff", true},  {"&O17", true},  {"1,000", true}, {"- 1", true},  {"", false},
-        {" ", false},    {"abc", false},  {"1a", false},   {"+", false},   {".", false},
-        {"1e", false},   {"&H", false},   {"&HG", false},  {"&O8", false}, {",1", false},
-        {"1 2", false},  {"1e400", false},
+        {"12", true},    {" 12 ", true}, {"-1.5", true},   {"+3", true},   {".5", true},   {"1.", true},
+        {"1e5", true},   {"1E-3", true}, {"2d2", true},    {"&H1F", true}, {"&hff", true}, {"&O17", true},
+        {"1,000", true}, {"- 1", true},  {"", false},      {" ", false},   {"abc", false}, {"1a", false},
+        {"+", false},    {".", false},   {"1e", false},    {"&H", false},  {"&HG", false}, {"&O8", false},
+        {",1", false},   {"1 2", false}, {"1e400", false},
     };
     for (const auto& [text, numeric] : cases)
         EXPECT_EQ(isNumeric(QString::fromLatin1(text)), numeric) << text;
@@ -86,10 +105,9 @@ TEST(VbRuntime, IsNumeric)
 TEST(VbRuntime, Val)
 {
     const std::pair<const char*, double> cases[] = {
-        {"123", 123},      {"1 2 3", 123},  {"  -1.5xyz", -1.5}, {"12abc3", 12},
-        {"abc", 0},        {"", 0},         {"&H10", 16},        {"&HFFFF", -1},
-        {"&HFFFFF", 1048575}, {"&O17", 15}, {"1e3", 1000},       {"1,000", 1},
-        {"\t7\n", 7},      {"2.5e", 2.5},   {".5", 0.5},
+        {"123", 123},  {"1 2 3", 123}, {"  -1.5xyz", -1.5}, {"12abc3", 12},       {"abc", 0},
+        {"", 0},       {"&H10", 16},   {"&HFFFF", -1},      {"&HFFFFF", 1048575}, {"&O17", 15},
+        {"1e3", 1000}, {"1,000", 1},   {"\t7\n", 7},        {"2.5e", 2.5},        {".5", 0.5},
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(val(QString::fromLatin1(text)), value) << text;
@@ -98,14 +116,14 @@ TEST(VbRuntime, Val)
 TEST(VbRuntime, ToIntRoundsHalfToEvenAndRaises)
 {
     const std::pair<const char*, int> cases[] = {
-        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"1.4", 1}, {" 7 ", 7}, {"True", -1},
+        {"2.5", 2},   {"3.5", 4},    {"-2.5", -2},     {"1.4", 1},         {" 7 ", 7},      {"True", -1},
         {"false", 0}, {"&HFF", 255}, {"32767", 32767}, {"-32768", -32768}, {"1,000", 1000},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(toInt(QString::fromLatin1(text)), value) << text;
     EXPECT_EQ(toLong(QStringLiteral("100000")), 100000);
-    const std::pair<const char*, int> errors[] = {{"", TypeMismatch}, {"abc", TypeMismatch},
-                                                  {"32768", Overflow}, {"-40000", Overflow}};
+    const std::pair<const char*, int> errors[] = {
+        {"", TypeMismatch}, {"abc", TypeMismatch}, {"32768", Overflow}, {"-40000", Overflow}};
     for (const auto& error : errors) {
         const char* text = error.first;
         EXPECT_EQ(errorNumberOf([&] { toInt(QString::fromLatin1(text)); }), error.second) << text;
@@ -139,8 +157,12 @@ TEST(VbRuntime, SubstringsAreOneBased)
     EXPECT_EQ(inStr(QStringLiteral("😀中"), QStringLiteral("中")), 3);
 
     const std::function<void()> invalid[] = {
-        [&] { mid(s, 0); },       [&] { mid(s, 1, -2); }, [&] { left(s, -1); },
-        [&] { right(s, -1); },    [&] { inStr(0, s, "a"); }, [&] { inStrRev(s, "a", 0); },
+        [&] { mid(s, 0); },
+        [&] { mid(s, 1, -2); },
+        [&] { left(s, -1); },
+        [&] { right(s, -1); },
+        [&] { inStr(0, s, "a"); },
+        [&] { inStrRev(s, "a", 0); },
         [&] { inStrRev(s, "a", -2); },
     };
     for (const auto& call : invalid)

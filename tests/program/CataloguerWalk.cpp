@@ -65,8 +65,12 @@ const QString kNewPassword = QStringLiteral("walk-pass-1");
 
 CataloguerWalk::CataloguerWalk(shell::MDIMainForm* main, WalkSetup setup, QString screenshots,
                                QString docsPictures)
-    : m_main(main), m_setup(std::move(setup)), m_docsPictures(std::move(docsPictures)),
-      m_user(std::move(screenshots)), m_hostName(QStringLiteral("walkzebra")), m_hostPort(m_setup.port)
+    : m_main(main),
+      m_setup(std::move(setup)),
+      m_docsPictures(std::move(docsPictures)),
+      m_user(std::move(screenshots)),
+      m_hostName(QStringLiteral("walkzebra")),
+      m_hostPort(m_setup.port)
 {
 }
 
@@ -261,7 +265,8 @@ void CataloguerWalk::startedProgram()
     m_user.require(m_user.waitFor([this] { return m_main->isVisible(); }), QStringLiteral("no main window"));
     // The program's window is the one the keyboard types into.
     m_main->activateWindow();
-    m_user.check(m_user.waitFor([this] { return m_main->isActiveWindow(); }), QStringLiteral("the main window is not active"));
+    m_user.check(m_user.waitFor([this] { return m_main->isActiveWindow(); }),
+                 QStringLiteral("the main window is not active"));
     m_user.check(m_main->windowTitle().startsWith(QStringLiteral("Quillon V")),
                  QStringLiteral("main window caption %1").arg(m_main->windowTitle()));
     m_user.require(m_user.waitFor([this] { return firstSearchWindow() != nullptr; }),
@@ -275,38 +280,44 @@ void CataloguerWalk::addHostThroughDbhost()
     m_user.step(QStringLiteral("add a host through 主机数据库"));
     const bool gbk = m_setup.kind() == RecordKind::Cnmarc;
     bool added = false;
-    m_user.expectDialog(UserActions::ofClass("config::frmDbhost"), [&](QWidget* w) {
-        auto* d = static_cast<config::frmDbhost*>(w);
-        QTabBar* tabs = d->SSTab1->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                          tabs->tabRect(config::frmDbhost::HostTab).center());
-        m_user.check(d->SSTab1->currentIndex() == config::frmDbhost::HostTab, QStringLiteral("host page not shown"));
-        QLineEdit* name = d->cbohostname->lineEdit();
-        name->selectAll();
-        m_user.typeText(name, m_hostName);
-        m_user.typeText(d->txtdescription, QStringLiteral("测试用 Zebra"));
-        m_user.typeText(d->txturl, QStringLiteral("127.0.0.1"));
-        d->txtport->selectAll();
-        m_user.typeText(d->txtport, QString::number(m_hostPort));
-        const int language = d->cbolanguage->findText(gbk ? QStringLiteral("GBK") : QStringLiteral("unicode(UTF-8)"));
-        m_user.check(language >= 0, QStringLiteral("no such host encoding"));
-        d->cbolanguage->setCurrentIndex(language);
-        d->cbodb->lineEdit()->selectAll();
-        m_user.typeText(d->cbodb->lineEdit(), m_setup.database);
-        if (!d->Checkuser->isChecked())
-            m_user.click(d->Checkuser);
-        d->Option3[1]->click();
-        m_user.click(d->cmdhostadd);
-        added = d->cbohostname->findText(m_hostName) >= 0;
-        m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-frmDbhost.png"), d);
-        m_user.click(d->cmdOK);
-    }, QStringLiteral("主机和数据库配置"));
+    m_user.expectDialog(
+        UserActions::ofClass("config::frmDbhost"),
+        [&](QWidget* w) {
+            auto* d = static_cast<config::frmDbhost*>(w);
+            QTabBar* tabs = d->SSTab1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                              tabs->tabRect(config::frmDbhost::HostTab).center());
+            m_user.check(d->SSTab1->currentIndex() == config::frmDbhost::HostTab,
+                         QStringLiteral("host page not shown"));
+            QLineEdit* name = d->cbohostname->lineEdit();
+            name->selectAll();
+            m_user.typeText(name, m_hostName);
+            m_user.typeText(d->txtdescription, QStringLiteral("测试用 Zebra"));
+            m_user.typeText(d->txturl, QStringLiteral("127.0.0.1"));
+            d->txtport->selectAll();
+            m_user.typeText(d->txtport, QString::number(m_hostPort));
+            const int language = d->cbolanguage->findText(gbk ? QStringLiteral("GBK")
+                                                              : QStringLiteral("unicode(UTF-8)"));
+            m_user.check(language >= 0, QStringLiteral("no such host encoding"));
+            d->cbolanguage->setCurrentIndex(language);
+            d->cbodb->lineEdit()->selectAll();
+            m_user.typeText(d->cbodb->lineEdit(), m_setup.database);
+            if (!d->Checkuser->isChecked())
+                m_user.click(d->Checkuser);
+            d->Option3[1]->click();
+            m_user.click(d->cmdhostadd);
+            added = d->cbohostname->findText(m_hostName) >= 0;
+            m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-frmDbhost.png"), d);
+            m_user.click(d->cmdOK);
+        },
+        QStringLiteral("主机和数据库配置"));
     frmqueryresult* first = firstSearchWindow();
     m_user.require(first != nullptr, QStringLiteral("no search window"));
     menu(first, {QStringLiteral("选项"), QStringLiteral("主机数据库")});
     m_user.expectedDialogsCame(QStringLiteral("主机数据库"));
     // The search window has no MARC settings of its own: the main window's stay in reach.
-    m_user.check(UserActions::findMenuItem(mainBar(), {QStringLiteral("选项"), QStringLiteral("marc设置")}) != nullptr,
+    m_user.check(UserActions::findMenuItem(mainBar(), {QStringLiteral("选项"), QStringLiteral("marc设置")})
+                     != nullptr,
                  QStringLiteral("选项→marc设置 is not in the search window's menus"));
     m_user.require(added, QStringLiteral("the host was not added"));
 }
@@ -314,30 +325,34 @@ void CataloguerWalk::addHostThroughDbhost()
 void CataloguerWalk::chooseHost(frmqueryresult* window)
 {
     m_user.step(QStringLiteral("choose the host"));
-    m_user.expectDialog(UserActions::ofClass("config::frmconnect"), [&](QWidget* w) {
-        auto* d = static_cast<config::frmconnect*>(w);
-        platform::KeyedTreeModel& tree = *d->trehost1->tree();
-        // Only the test's own host: every other tick is cleared.
-        QList<platform::TreeNode*> hosts;
-        for (int i = 0; i < tree.topLevelCount(); ++i) {
-            platform::TreeNode* top = tree.topLevelNode(i);
-            for (int j = 0; j < top->childCount(); ++j)
-                hosts.append(top->child(j));
-        }
-        bool found = false;
-        for (platform::TreeNode* host : hosts) {
-            const bool ours = host->text() == m_hostName;
-            found = found || ours;
-            if (host->checked() == ours)
-                continue;
-            const QModelIndex index = tree.modelIndex(host);
-            m_user.clickCell(d->trehost1, index);
-            m_user.pressKey(d->trehost1, Qt::Key_Space);
-            m_user.check(host->checked() == ours, QStringLiteral("the tick of %1 did not change").arg(host->text()));
-        }
-        m_user.check(found, QStringLiteral("the new host is not in the chooser"));
-        m_user.click(d->cmdOK);
-    }, QStringLiteral("连接窗体"));
+    m_user.expectDialog(
+        UserActions::ofClass("config::frmconnect"),
+        [&](QWidget* w) {
+            auto* d = static_cast<config::frmconnect*>(w);
+            platform::KeyedTreeModel& tree = *d->trehost1->tree();
+            // Only the test's own host: every other tick is cleared.
+            QList<platform::TreeNode*> hosts;
+            for (int i = 0; i < tree.topLevelCount(); ++i) {
+                platform::TreeNode* top = tree.topLevelNode(i);
+                for (int j = 0; j < top->childCount(); ++j)
+                    hosts.append(top->child(j));
+            }
+            bool found = false;
+            for (platform::TreeNode* host : hosts) {
+                const bool ours = host->text() == m_hostName;
+                found = found || ours;
+                if (host->checked() == ours)
+                    continue;
+                const QModelIndex index = tree.modelIndex(host);
+                m_user.clickCell(d->trehost1, index);
+                m_user.pressKey(d->trehost1, Qt::Key_Space);
+                m_user.check(host->checked() == ours,
+                             QStringLiteral("the tick of %1 did not change").arg(host->text()));
+            }
+            m_user.check(found, QStringLiteral("the new host is not in the chooser"));
+            m_user.click(d->cmdOK);
+        },
+        QStringLiteral("连接窗体"));
     menu(window, {QStringLiteral("连接"), QStringLiteral("选择主机和数据库")});
     m_user.expectedDialogsCame(QStringLiteral("选择主机和数据库"));
     m_user.require(m_user.waitFor([window] { return window->session().sessionReady(); }),
@@ -347,14 +362,17 @@ void CataloguerWalk::chooseHost(frmqueryresult* window)
 void CataloguerWalk::searchFromQueryWindow(frmqueryresult* window)
 {
     m_user.step(QStringLiteral("search from the query window"));
-    m_user.expectDialog(UserActions::ofClass("query::frmQuery"), [&](QWidget* w) {
-        auto* q = static_cast<query::frmQuery*>(w);
-        QLineEdit* term = q->cbosample1[0];
-        term->setFocus();
-        term->selectAll();
-        m_user.typeText(term, QStringLiteral("quillon"));
-        m_user.pressKey(term, Qt::Key_Return);
-    }, QStringLiteral("查询窗体"));
+    m_user.expectDialog(
+        UserActions::ofClass("query::frmQuery"),
+        [&](QWidget* w) {
+            auto* q = static_cast<query::frmQuery*>(w);
+            QLineEdit* term = q->cbosample1[0];
+            term->setFocus();
+            term->selectAll();
+            m_user.typeText(term, QStringLiteral("quillon"));
+            m_user.pressKey(term, Qt::Key_Return);
+        },
+        QStringLiteral("查询窗体"));
     menu(window, {QStringLiteral("查询"), QStringLiteral("新建查询")});
     m_user.expectedDialogsCame(QStringLiteral("新建查询"));
     m_user.require(m_user.waitFor([window] { return window->resultGrid().rowCount() > 0; }),
@@ -370,25 +388,25 @@ void CataloguerWalk::pageAndShow(frmqueryresult* window)
     const QString firstNumber = window->grid().text(1, 0);
     menu(window, {QStringLiteral("查询"), QStringLiteral("取下一批数据")});
     m_user.check(m_user.waitFor([window, firstNumber] {
-                     return window->resultGrid().rowCount() > 0 && window->grid().text(1, 0) != firstNumber;
-                 }),
+        return window->resultGrid().rowCount() > 0 && window->grid().text(1, 0) != firstNumber;
+    }),
                  QStringLiteral("the next page did not come: %1").arg(window->Textbox2->text()));
     menu(window, {QStringLiteral("查询"), QStringLiteral("上一页")});
     m_user.check(m_user.waitFor([window, firstNumber] {
-                     return window->resultGrid().rowCount() > 0 && window->grid().text(1, 0) == firstNumber;
-                 }),
+        return window->resultGrid().rowCount() > 0 && window->grid().text(1, 0) == firstNumber;
+    }),
                  QStringLiteral("the first page did not come back: %1").arg(window->Textbox2->text()));
 
     m_user.step(QStringLiteral("show a record"));
     clickGrid(*window->Grid1, window->grid(), 2, 1);
     const QString title = window->grid().text(2, 1);
     m_user.check(m_user.waitFor([window, title] {
-                     for (int i = 0; i < window->ListBox1->topLevelItemCount(); ++i) {
-                         if (window->ListBox1->topLevelItem(i)->text(1).contains(title.left(12)))
-                             return true;
-                     }
-                     return false;
-                 }),
+        for (int i = 0; i < window->ListBox1->topLevelItemCount(); ++i) {
+            if (window->ListBox1->topLevelItem(i)->text(1).contains(title.left(12)))
+                return true;
+        }
+        return false;
+    }),
                  QStringLiteral("the record box does not show row 2 (“%1”)").arg(title));
 }
 
@@ -432,7 +450,8 @@ void CataloguerWalk::typeIntoTitle(Formbm* editor)
         clickGrid(editor->gridView(), editor->grid(), field, editor::ColCaption, true);
         row = rowOf(*editor, titleField(), QStringLiteral("|a"));
     }
-    m_user.require(row > 0 && !editor->grid().isRowHidden(row), QStringLiteral("no %1 |a row shown").arg(titleField()));
+    m_user.require(row > 0 && !editor->grid().isRowHidden(row),
+                   QStringLiteral("no %1 |a row shown").arg(titleField()));
     clickGrid(editor->gridView(), editor->grid(), row, editor::ColContent);
     m_user.check(editor->gridView().row() == row && editor->gridView().col() == editor::ColContent,
                  QStringLiteral("the click did not reach the title's content cell"));
@@ -472,11 +491,15 @@ void CataloguerWalk::addAndDeleteField(Formbm* editor)
     menu(editor, {QStringLiteral("编辑"), QStringLiteral("删除")});
     m_user.expectedDialogsCame(QStringLiteral("删除"));
     m_user.check(m_user.waitFor([editor, rows] { return editor->grid().rows() == rows; }),
-                 QStringLiteral("the grid has %1 rows after the delete, %2 before the add").arg(editor->grid().rows()).arg(rows));
+                 QStringLiteral("the grid has %1 rows after the delete, %2 before the add")
+                     .arg(editor->grid().rows())
+                     .arg(rows));
     m_user.check(int(editor->state().editrecord->fields().size()) == fields,
                  QStringLiteral("the record has %1 fields, %2 before")
-                     .arg(editor->state().editrecord->fields().size()).arg(fields));
-    m_user.check(recordText(editor, titleField()) == title, QStringLiteral("the title changed: %1").arg(recordText(editor, titleField())));
+                     .arg(editor->state().editrecord->fields().size())
+                     .arg(fields));
+    m_user.check(recordText(editor, titleField()) == title,
+                 QStringLiteral("the title changed: %1").arg(recordText(editor, titleField())));
 }
 
 void CataloguerWalk::saveAndReadBack(Formbm* editor)
@@ -486,11 +509,14 @@ void CataloguerWalk::saveAndReadBack(Formbm* editor)
     // The last letter of the type says the encoding: f UTF-8, l GBK.
     const QString path = filePath(cn ? QStringLiteral("walk-record.csl") : QStringLiteral("walk-record.usf"));
     m_user.expectMessage(QStringLiteral("保存到") + path, QMessageBox::Ok);
-    m_user.expectDialog(UserActions::ofClass("QFileDialog"), [&](QWidget* w) {
-        if (m_setup.kind() == RecordKind::Marc21)
-            m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-file-dialog.png"));
-        m_user.answerFileDialog(w, path);
-    }, QStringLiteral("the save dialog"));
+    m_user.expectDialog(
+        UserActions::ofClass("QFileDialog"),
+        [&](QWidget* w) {
+            if (m_setup.kind() == RecordKind::Marc21)
+                m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-file-dialog.png"));
+            m_user.answerFileDialog(w, path);
+        },
+        QStringLiteral("the save dialog"));
     menu(editor, {QStringLiteral("文件"), QStringLiteral("保存记录"), QStringLiteral("2709格式")});
     m_user.expectedDialogsCame(QStringLiteral("保存记录"));
     m_user.waitFor([this] { return !QApplication::activeModalWidget(); });
@@ -504,7 +530,8 @@ void CataloguerWalk::saveAndReadBack(Formbm* editor)
                  QStringLiteral("the file says %1, the window %2").arg(saved, recordText(editor, titleField())));
     m_user.check(records.first()->fields().size() == editor->state().editrecord->fields().size(),
                  QStringLiteral("the file has %1 fields, the window %2")
-                     .arg(records.first()->fields().size()).arg(editor->state().editrecord->fields().size()));
+                     .arg(records.first()->fields().size())
+                     .arg(editor->state().editrecord->fields().size()));
 }
 
 void CataloguerWalk::runDataCheck(Formbm* editor)
@@ -512,9 +539,8 @@ void CataloguerWalk::runDataCheck(Formbm* editor)
     m_user.step(QStringLiteral("数据检测"));
     menu(editor, {QStringLiteral("编辑"), QStringLiteral("数据检测")});
     m_user.check(m_user.waitFor([editor] {
-                     return (editor->checkPanel() && editor->checkPanel()->isVisible())
-                         || !QApplication::activeModalWidget();
-                 }),
+        return (editor->checkPanel() && editor->checkPanel()->isVisible()) || !QApplication::activeModalWidget();
+    }),
                  QStringLiteral("the data check did not finish"));
     m_user.check(editor->checkPanel() && editor->checkPanel()->isVisible() && editor->checkList()->count() > 0,
                  QStringLiteral("the data check shows no result list"));
@@ -525,19 +551,23 @@ void CataloguerWalk::logInLocally(frmqueryresult* window)
     m_user.step(QStringLiteral("登录客户端临时库"));
     activate(window);
     // The shipped administrator's initial password must be replaced at the first login.
-    m_user.expectDialog(UserActions::ofClass("shell::frmLogin"), [&](QWidget* w) {
-        auto* d = static_cast<shell::frmLogin*>(w);
-        m_user.check(d->txtusername->text() == QStringLiteral("admin"), QStringLiteral("the login offers %1").arg(d->txtusername->text()));
-        m_user.expectMessage(QStringLiteral("请设置新口令"), QMessageBox::Ok);
-        m_user.typeText(d->txtPassword, QStringLiteral("1"));
-        m_user.pressKey(d->txtPassword, Qt::Key_Return);
-        m_user.expectedDialogsCame(QStringLiteral("the initial password"));
-        if (!d->isVisible())
-            return;
-        m_user.typeText(d->txtPassword, kNewPassword);
-        m_user.typeText(d->txtPassword2, kNewPassword);
-        m_user.pressKey(d->txtPassword2, Qt::Key_Return);
-    }, QStringLiteral("登录客户端临时库"));
+    m_user.expectDialog(
+        UserActions::ofClass("shell::frmLogin"),
+        [&](QWidget* w) {
+            auto* d = static_cast<shell::frmLogin*>(w);
+            m_user.check(d->txtusername->text() == QStringLiteral("admin"),
+                         QStringLiteral("the login offers %1").arg(d->txtusername->text()));
+            m_user.expectMessage(QStringLiteral("请设置新口令"), QMessageBox::Ok);
+            m_user.typeText(d->txtPassword, QStringLiteral("1"));
+            m_user.pressKey(d->txtPassword, Qt::Key_Return);
+            m_user.expectedDialogsCame(QStringLiteral("the initial password"));
+            if (!d->isVisible())
+                return;
+            m_user.typeText(d->txtPassword, kNewPassword);
+            m_user.typeText(d->txtPassword2, kNewPassword);
+            m_user.pressKey(d->txtPassword2, Qt::Key_Return);
+        },
+        QStringLiteral("登录客户端临时库"));
     menu(window, {QStringLiteral("连接"), QStringLiteral("登录客户端临时库")});
     m_user.expectedDialogsCame(QStringLiteral("登录客户端临时库"));
     m_user.waitFor([] { return !QApplication::activeModalWidget(); });
@@ -576,7 +606,9 @@ void CataloguerWalk::openFromLocalView()
     bool listed = false;
     for (int row = 1; row < local->grid().rows(); ++row) {
         for (int col = 0; col < local->grid().cols(); ++col)
-            listed = listed || local->grid().text(row, col).contains(titleStem(m_setup.kind()).section(QLatin1Char(' '), 1));
+            listed = listed
+                     || local->grid().text(row, col).contains(
+                         titleStem(m_setup.kind()).section(QLatin1Char(' '), 1));
     }
     m_user.require(listed, QStringLiteral("the local view does not list the saved record"));
     Formbm* editor = openRow(local, 1, QStringLiteral("是否编辑记录"));
@@ -586,18 +618,21 @@ void CataloguerWalk::openFromLocalView()
 void CataloguerWalk::expectUploadOptions(int editStatus)
 {
     // The edit status, finished, in UTF-8, as the cataloguer clicks them.
-    m_user.expectDialog(UserActions::ofClass("submit::frmuploadstatus"), [this, editStatus](QWidget* w) {
-        auto* d = static_cast<submit::frmuploadstatus*>(w);
-        for (auto [group, id] : {std::pair{d->opbeditstatus, editStatus}, std::pair{d->opbfinishstatus, 1},
-                                 std::pair{d->opblanguage, 2}}) {
-            if (QAbstractButton* option = group->button(id); option && option->isEnabled())
-                m_user.click(option);
-        }
-        m_user.check(d->opbeditstatus->checkedId() == editStatus,
-                     QStringLiteral("the options dialog does not take edit status %1").arg(editStatus));
-        m_user.check(d->opblanguage->checkedId() == 2, QStringLiteral("the encoding offered is not UTF-8"));
-        m_user.click(d->cmdOK);
-    }, QStringLiteral("上载状态设置"));
+    m_user.expectDialog(
+        UserActions::ofClass("submit::frmuploadstatus"),
+        [this, editStatus](QWidget* w) {
+            auto* d = static_cast<submit::frmuploadstatus*>(w);
+            for (auto [group, id] : {std::pair{d->opbeditstatus, editStatus}, std::pair{d->opbfinishstatus, 1},
+                                     std::pair{d->opblanguage, 2}}) {
+                if (QAbstractButton* option = group->button(id); option && option->isEnabled())
+                    m_user.click(option);
+            }
+            m_user.check(d->opbeditstatus->checkedId() == editStatus,
+                         QStringLiteral("the options dialog does not take edit status %1").arg(editStatus));
+            m_user.check(d->opblanguage->checkedId() == 2, QStringLiteral("the encoding offered is not UTF-8"));
+            m_user.click(d->cmdOK);
+        },
+        QStringLiteral("上载状态设置"));
 }
 
 void CataloguerWalk::expectRecordChecks()
@@ -605,8 +640,9 @@ void CataloguerWalk::expectRecordChecks()
     // The configurable checks say how each went.
     const QString contentCheck = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("暂不能检测")
                                                                       : QStringLiteral("内容取值范围检测正确");
-    for (const QString& check : {QStringLiteral("字段必备性检测正确"), QStringLiteral("字段检测正确"), contentCheck,
-                                 QStringLiteral("位间约束检测正确"), QStringLiteral("字段间必备性约束检测正确")})
+    for (const QString& check :
+         {QStringLiteral("字段必备性检测正确"), QStringLiteral("字段检测正确"), contentCheck,
+          QStringLiteral("位间约束检测正确"), QStringLiteral("字段间必备性约束检测正确")})
         m_user.expectMessage(check, QMessageBox::Ok);
 }
 
@@ -627,13 +663,16 @@ void CataloguerWalk::saveEditorToLocalStore(Formbm* editor)
     m_user.expectedDialogsCame(QStringLiteral("存入客户端临时库"));
     m_user.waitFor([] { return !QApplication::activeModalWidget(); });
     m_user.require(store->records().count(everything) == before + 1,
-                   QStringLiteral("the local store holds %1 rows, %2 before").arg(store->records().count(everything)).arg(before));
+                   QStringLiteral("the local store holds %1 rows, %2 before")
+                       .arg(store->records().count(everything))
+                       .arg(before));
     // The new row is the window's record, the typed title included.
     const qint64 id = editor->state().origin.localrecordid;
     const std::optional<shell::MarcRow> row = store->records().find(id);
     m_user.require(row.has_value(), QStringLiteral("no row %1 in the local store").arg(id));
     m_user.check(row->language == QStringLiteral("utf-8"), QStringLiteral("the row is in %1").arg(row->language));
-    const QString format = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+    const QString format = m_setup.kind() == RecordKind::Cnmarc ? QStringLiteral("cnmarc")
+                                                                : QStringLiteral("usmarc");
     const ColfieldPtr stored = readIso2709(row->language, format, false, row->editmarc);
     const QString title = stored ? fieldsText(*stored, titleField()) : QString();
     m_user.check(title.contains(kTypedTitle), QStringLiteral("the stored title is %1").arg(title));
@@ -663,9 +702,9 @@ void CataloguerWalk::exportMarkedRows(frmqueryresult* window)
     // Typed without a type: the chosen filter gives it, and the encoding.
     const QString typed = filePath(QStringLiteral("walk-export"));
     // One name a batch: a second dialog would be unexpected.
-    m_user.expectDialog(UserActions::ofClass("QFileDialog"), [&](QWidget* w) {
-        m_user.answerFileDialog(w, typed);
-    }, QStringLiteral("the export dialog"));
+    m_user.expectDialog(
+        UserActions::ofClass("QFileDialog"), [&](QWidget* w) { m_user.answerFileDialog(w, typed); },
+        QStringLiteral("the export dialog"));
     m_user.expectMessage(QStringLiteral("共导出2记录"), QMessageBox::Ok);
     menu(window, {QStringLiteral("查询"), QStringLiteral("导出")});
     m_user.expectedDialogsCame(QStringLiteral("导出"));
@@ -674,7 +713,7 @@ void CataloguerWalk::exportMarkedRows(frmqueryresult* window)
     const QString file = filePath(written.first());
     m_user.check(written.first() != QStringLiteral("walk-export"), QStringLiteral("the export file has no type"));
     const QString suffix = QFileInfo(file).suffix();
-    const QString charset = suffix.endsWith(QLatin1Char('u')) ? QStringLiteral("ucs-2")
+    const QString charset = suffix.endsWith(QLatin1Char('u'))   ? QStringLiteral("ucs-2")
                             : suffix.endsWith(QLatin1Char('f')) ? QStringLiteral("utf-8")
                                                                 : QStringLiteral("GBK");
     const QList<ColfieldPtr> records = readRecordFile(
@@ -682,7 +721,8 @@ void CataloguerWalk::exportMarkedRows(frmqueryresult* window)
     m_user.require(records.size() == 2, QStringLiteral("the export holds %1 records").arg(records.size()));
     for (int i = 0; i < 2; ++i) {
         const QString title = fieldsText(*records[i], titleField());
-        m_user.check(title.contains(titles[i].left(10)), QStringLiteral("exported title %1, listed %2").arg(title, titles[i]));
+        m_user.check(title.contains(titles[i].left(10)),
+                     QStringLiteral("exported title %1, listed %2").arg(title, titles[i]));
     }
 }
 
@@ -709,8 +749,9 @@ void CataloguerWalk::exitThroughMenu()
     // Each open cataloguing window asks before it closes, but for the one
     // whose own 退出 it is.
     QMdiSubWindow* active = m_main->mdiArea()->activeSubWindow();
-    const bool fromEditor = active && (qobject_cast<Formbm*>(active->widget())
-                                       || qobject_cast<authority::Formgf*>(active->widget()));
+    const bool fromEditor = active
+                            && (qobject_cast<Formbm*>(active->widget())
+                                || qobject_cast<authority::Formgf*>(active->widget()));
     const qsizetype asking = windowsOf<Formbm>().size() + windowsOf<authority::Formgf>().size();
     for (qsizetype i = fromEditor ? 1 : 0; i < asking; ++i)
         m_user.expectMessage(QStringLiteral("是否要关闭窗口"), QMessageBox::Ok);

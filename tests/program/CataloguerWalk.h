@@ -125,7 +125,7 @@ private:
     void markRow(results::frmqueryresult* window, int row);
     // Marks the first rows; their titles.
     QStringList markRows(results::frmqueryresult* window, int count);
-    QString titleField() const;     // 245 or 200
+    QString titleField() const; // 245 or 200
     QString recordText(editor::Formbm* editor, const QString& tag) const;
     // Settings the program has no widget for, written as an administrator does.
     void writeSetting(const QString& section, const QString& name, const QString& value);
@@ -138,7 +138,7 @@ private:
     QString m_docsPictures;
     UserActions m_user;
     QString m_hostName;
-    int m_hostPort = 0;            // where the host added through 主机数据库 listens
+    int m_hostPort = 0; // where the host added through 主机数据库 listens
     int m_idleCloses = 0;
     bool m_exited = false;
 };

@@ -133,14 +133,19 @@ Formgf* CataloguerWalk::openAuthorityRow(frmqueryresult* finder)
         }
         return window && window->isVisible() && window->state().editrecord;
     });
-    m_user.require(window != nullptr, QStringLiteral("no authority window opened: %1").arg(finder->Textbox2->text()));
+    m_user.require(window != nullptr,
+                   QStringLiteral("no authority window opened: %1").arg(finder->Textbox2->text()));
     checkInFront(window);
     const ColfieldPtr& record = window->state().editrecord;
     m_user.check(record->count() == listed->record->count(),
-                 QStringLiteral("the authority window holds %1 fields, the row %2").arg(record->count()).arg(listed->record->count()));
+                 QStringLiteral("the authority window holds %1 fields, the row %2")
+                     .arg(record->count())
+                     .arg(listed->record->count()));
     m_user.check(!number.isEmpty() && fieldsText(*record, QStringLiteral("001")) == number,
-                 QStringLiteral("the authority window's 001 is %1, the row's %2").arg(fieldsText(*record, QStringLiteral("001")), number));
-    m_user.check(window->grid().rows() > record->count(), QStringLiteral("the authority window's grid shows %1 rows").arg(window->grid().rows()));
+                 QStringLiteral("the authority window's 001 is %1, the row's %2")
+                     .arg(fieldsText(*record, QStringLiteral("001")), number));
+    m_user.check(window->grid().rows() > record->count(),
+                 QStringLiteral("the authority window's grid shows %1 rows").arg(window->grid().rows()));
     return window;
 }
 
@@ -156,14 +161,17 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor, bool refusedBySe
     // moves on past the field, which runs the lookup.
     const int row = rowOf(*editor, QStringLiteral("100"), QStringLiteral("|a"));
     m_user.require(row > 0, QStringLiteral("no 100 |a row"));
-    platform::TreeNode* name = editor->treeModel().find(QStringLiteral("u%1").arg(editor->grid().rowData(row).toInt()));
+    platform::TreeNode* name = editor->treeModel().find(
+        QStringLiteral("u%1").arg(editor->grid().rowData(row).toInt()));
     m_user.require(name != nullptr, QStringLiteral("no tree node of the 100 |a"));
     m_user.clickCell(&editor->treeView(), editor->treeModel().modelIndex(name));
-    m_user.check(editor->state().selection.currentnode == name, QStringLiteral("the click did not choose the 100 |a"));
+    m_user.check(editor->state().selection.currentnode == name,
+                 QStringLiteral("the click did not choose the 100 |a"));
     auto* box = editor->findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     m_user.require(box && box->isEnabled(), QStringLiteral("the content box does not take the 100 |a"));
     const QString heading = box->toPlainText();
-    m_user.check(heading.contains(QStringLiteral("Müller")), QStringLiteral("the content box shows %1").arg(heading));
+    m_user.check(heading.contains(QStringLiteral("Müller")),
+                 QStringLiteral("the content box shows %1").arg(heading));
     const QList<frmqueryresult*> before = windowsOf<frmqueryresult>();
     if (refusedByServer)
         m_user.expectMessage(kServerRefused, QMessageBox::Ok, QStringLiteral("the Zebra's refusal of the lookup"));
@@ -193,7 +201,8 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor, bool refusedBySe
         return finder->resultGrid().rowCount() > 0;
     }) && (refusedByServer || finder->resultGrid().rowCount() > 0);
     m_user.expectedDialogsCame(QStringLiteral("the lookup"));
-    m_user.check(refused, QStringLiteral("the lookup neither listed nor was refused: %1").arg(finder->Textbox2->text()));
+    m_user.check(refused,
+                 QStringLiteral("the lookup neither listed nor was refused: %1").arg(finder->Textbox2->text()));
     m_user.check(finder->windowKind() == results::WindowKind::Authority,
                  QStringLiteral("the find window %1 is not an authority pick").arg(finder->windowTitle()));
     return finder;
@@ -206,7 +215,8 @@ Formgf* CataloguerWalk::newAuthorityRecord(frmqueryresult* finder)
     QToolButton* button = toolButtonFor(finder, QStringLiteral("新建规范记录"));
     m_user.require(button != nullptr, QStringLiteral("新建规范记录 is not in the find window's toolbar"));
     m_user.require(m_user.waitFor([button] { return button->isVisible() && button->isEnabled(); }),
-                   QStringLiteral("新建规范记录 is %1").arg(button->isVisible() ? QStringLiteral("disabled") : QStringLiteral("hidden")));
+                   QStringLiteral("新建规范记录 is %1")
+                       .arg(button->isVisible() ? QStringLiteral("disabled") : QStringLiteral("hidden")));
     const QList<Formgf*> before = windowsOf<Formgf>();
     m_user.click(button);
     Formgf* window = nullptr;
@@ -219,9 +229,11 @@ Formgf* CataloguerWalk::newAuthorityRecord(frmqueryresult* finder)
     });
     m_user.require(window != nullptr, QStringLiteral("no authority window opened"));
     // The default template's fields, 100 among them.
-    m_user.check(fieldNode(*window, QStringLiteral("100")) != nullptr, QStringLiteral("the new record has no 100"));
+    m_user.check(fieldNode(*window, QStringLiteral("100")) != nullptr,
+                 QStringLiteral("the new record has no 100"));
     m_user.check(window->state().editrecord && window->state().editrecord->count() > 3,
-                 QStringLiteral("the new record holds %1 fields").arg(window->state().editrecord ? window->state().editrecord->count() : 0));
+                 QStringLiteral("the new record holds %1 fields")
+                     .arg(window->state().editrecord ? window->state().editrecord->count() : 0));
     m_user.screenshot(QStringLiteral("authority-window"));
     m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-authority-window.png"), m_main);
     return window;
@@ -243,16 +255,19 @@ void CataloguerWalk::editAuthorityRecord(Formgf* window)
     platform::TreeNode* place = fieldNode(*window, kAddedTag);
     m_user.require(place != nullptr, QStringLiteral("no %1 node in the tree").arg(kAddedTag));
     m_user.clickCell(&window->treeView(), window->treeModel().modelIndex(place));
-    m_user.check(window->state().currentnode == place, QStringLiteral("the click did not choose the %1 node").arg(kAddedTag));
+    m_user.check(window->state().currentnode == place,
+                 QStringLiteral("the click did not choose the %1 node").arg(kAddedTag));
     m_user.bringToFront(&window->treeView());
     m_user.pressKey(&window->treeView(), Qt::Key_A, Qt::ControlModifier);
     m_user.require(m_user.waitFor([window] { return window->tagBox()->hasFocus(); }),
                    QStringLiteral("Ctrl+A did not give the tag box the focus"));
     m_user.typeText(window->tagBox(), kAddedTag);
     m_user.pressKey(window->tagBox(), Qt::Key_Return);
-    m_user.check(record->count() == fields + 1, QStringLiteral("the record holds %1 fields, %2 before").arg(record->count()).arg(fields));
+    m_user.check(record->count() == fields + 1,
+                 QStringLiteral("the record holds %1 fields, %2 before").arg(record->count()).arg(fields));
     m_user.check(fieldCount(*record, kAddedTag) == sources + 1, QStringLiteral("no %1 was added").arg(kAddedTag));
-    m_user.check(window->grid().rows() > rows, QStringLiteral("the grid has %1 rows, %2 before").arg(window->grid().rows()).arg(rows));
+    m_user.check(window->grid().rows() > rows,
+                 QStringLiteral("the grid has %1 rows, %2 before").arg(window->grid().rows()).arg(rows));
 
     // The new field's content, typed into the content box and committed with Enter.
     platform::TreeNode* added = window->state().currentnode;
@@ -266,7 +281,8 @@ void CataloguerWalk::editAuthorityRecord(Formgf* window)
     m_user.typeKeys(box, kSourceNote);
     m_user.pressKey(box, Qt::Key_Return);
     const QString text = authorityText(*window, kAddedTag);
-    m_user.check(text.contains(QStringLiteral("Walked source")), QStringLiteral("the record's %1: %2").arg(kAddedTag, text));
+    m_user.check(text.contains(QStringLiteral("Walked source")),
+                 QStringLiteral("the record's %1: %2").arg(kAddedTag, text));
     bool shown = false;
     for (int row = 1; row < window->grid().rows(); ++row)
         shown = shown || window->grid().text(row, 5).contains(QStringLiteral("Walked source"));
@@ -277,8 +293,9 @@ void CataloguerWalk::saveAuthorityRecord(Formgf* window)
 {
     m_user.step(QStringLiteral("另存为 and read back"));
     const QString path = filePath(QStringLiteral("walk-authority.usl"));
-    m_user.expectDialog(UserActions::ofClass("QFileDialog"), [&](QWidget* w) { m_user.answerFileDialog(w, path); },
-                        QStringLiteral("the save dialog"));
+    m_user.expectDialog(
+        UserActions::ofClass("QFileDialog"), [&](QWidget* w) { m_user.answerFileDialog(w, path); },
+        QStringLiteral("the save dialog"));
     menu(window, {QStringLiteral("文件"), QStringLiteral("另存为")});
     m_user.expectedDialogsCame(QStringLiteral("另存为"));
     m_user.waitFor([] { return !QApplication::activeModalWidget(); });
@@ -288,7 +305,8 @@ void CataloguerWalk::saveAuthorityRecord(Formgf* window)
     const QList<ColfieldPtr> records = readRecordFile(path, QStringLiteral("GBK"), QStringLiteral("usmarc"));
     m_user.require(records.size() == 1, QStringLiteral("the file holds %1 records").arg(records.size()));
     const QString saved = fieldsText(*records.first(), kAddedTag);
-    m_user.check(saved.contains(QStringLiteral("Walked source")), QStringLiteral("the file's %1: %2").arg(kAddedTag, saved));
+    m_user.check(saved.contains(QStringLiteral("Walked source")),
+                 QStringLiteral("the file's %1: %2").arg(kAddedTag, saved));
 }
 
 void CataloguerWalk::newLookUpThenCancel(frmqueryresult* finder, Formbm* editor)
@@ -302,26 +320,33 @@ void CataloguerWalk::newLookUpThenCancel(frmqueryresult* finder, Formbm* editor)
         return n;
     };
     const int before = refusals();
-    m_user.expectDialog(UserActions::titled(QStringLiteral("规范查询条件")), [this](QWidget* w) {
-        auto* dialog = static_cast<query::formtxt*>(w);
-        m_user.typeText(dialog->Text1, QStringLiteral("Müller"));
-        m_user.click(dialog->OKButton);
-    }, QStringLiteral("the authority query dialog"));
+    m_user.expectDialog(
+        UserActions::titled(QStringLiteral("规范查询条件")),
+        [this](QWidget* w) {
+            auto* dialog = static_cast<query::formtxt*>(w);
+            m_user.typeText(dialog->Text1, QStringLiteral("Müller"));
+            m_user.click(dialog->OKButton);
+        },
+        QStringLiteral("the authority query dialog"));
     m_user.expectMessage(kServerRefused, QMessageBox::Ok, QStringLiteral("the Zebra's refusal of the new query"));
     menu(finder, {QStringLiteral("查询"), QStringLiteral("新建查询")});
-    m_user.check(m_user.waitFor([&] { return refusals() > before; }), QStringLiteral("the new query was not refused"));
+    m_user.check(m_user.waitFor([&] { return refusals() > before; }),
+                 QStringLiteral("the new query was not refused"));
     m_user.expectedDialogsCame(QStringLiteral("新建查询"));
 
     m_user.step(QStringLiteral("取消 in the authority find window"));
     m_user.require(watched != nullptr, QStringLiteral("the find window closed"));
     QToolButton* cancel = toolButtonFor(finder, QStringLiteral("取消"));
-    m_user.require(cancel && cancel->isVisible() && cancel->isEnabled(), QStringLiteral("取消 is not in the find window's toolbar"));
+    m_user.require(cancel && cancel->isVisible() && cancel->isEnabled(),
+                   QStringLiteral("取消 is not in the find window's toolbar"));
     m_user.click(cancel);
-    m_user.check(m_user.waitFor([&] { return !watched || !watched->isVisible(); }), QStringLiteral("the find window stays open"));
+    m_user.check(m_user.waitFor([&] { return !watched || !watched->isVisible(); }),
+                 QStringLiteral("the find window stays open"));
     m_user.check(editor->isVisible() && editor->isEnabled() && editor->state().editrecord,
                  QStringLiteral("the cataloguing window did not take input again"));
-    m_user.check(recordText(editor, QStringLiteral("100")).contains(QStringLiteral("|?")),
-                 QStringLiteral("the 100 is not marked as looked up: %1").arg(recordText(editor, QStringLiteral("100"))));
+    m_user.check(
+        recordText(editor, QStringLiteral("100")).contains(QStringLiteral("|?")),
+        QStringLiteral("the 100 is not marked as looked up: %1").arg(recordText(editor, QStringLiteral("100"))));
 }
 
 void CataloguerWalk::closeAuthorityWindow(Formgf* window)

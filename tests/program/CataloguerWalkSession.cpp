@@ -57,10 +57,13 @@ void CataloguerWalk::waitForIdleTimeOut(frmqueryresult* window, const QString& a
     m_user.step(QStringLiteral("idle time-out after ") + after);
     // A batch leaves the connection's timer running: idle, it runs out.
     printOneRow(window, QStringLiteral("walk-idle-%1.pdf").arg(++m_idleCloses));
-    m_user.require(m_user.waitFor([window] { return window->Textbox2->text().contains(QStringLiteral("连接超时")); }),
+    m_user.require(m_user.waitFor(
+                       [window] { return window->Textbox2->text().contains(QStringLiteral("连接超时")); }),
                    QStringLiteral("no time-out; the status says %1").arg(window->Textbox2->text()));
-    m_user.check(window->toolButton(QStringLiteral("query"))->isEnabled(), QStringLiteral("建立查询 is disabled after the time-out"));
-    m_user.check(window->toolButton(QStringLiteral("search"))->isEnabled(), QStringLiteral("重新查询 is disabled after the time-out"));
+    m_user.check(window->toolButton(QStringLiteral("query"))->isEnabled(),
+                 QStringLiteral("建立查询 is disabled after the time-out"));
+    m_user.check(window->toolButton(QStringLiteral("search"))->isEnabled(),
+                 QStringLiteral("重新查询 is disabled after the time-out"));
 }
 
 void CataloguerWalk::timeOutThenGoOn(frmqueryresult* window)
@@ -78,8 +81,8 @@ void CataloguerWalk::timeOutThenGoOn(frmqueryresult* window)
     m_user.step(QStringLiteral("重新查询 after the time-out"));
     menu(window, {QStringLiteral("查询"), QStringLiteral("重新查询")});
     m_user.check(m_user.waitFor([window, title] {
-                     return firstNumber(window) == QStringLiteral("1") && window->grid().text(1, 1) == title;
-                 }),
+        return firstNumber(window) == QStringLiteral("1") && window->grid().text(1, 1) == title;
+    }),
                  QStringLiteral("重新查询 listed nothing: the status says %1").arg(window->Textbox2->text()));
 
     waitForIdleTimeOut(window, QStringLiteral("a new search"));
@@ -109,7 +112,8 @@ void CataloguerWalk::timeOutThenDownload(frmqueryresult* window)
     m_user.check(answered, QStringLiteral("neither a record nor a message: %1").arg(window->Textbox2->text()));
     m_user.check(m_user.waitFor([window] { return window->toolButton(QStringLiteral("query"))->isEnabled(); }),
                  QStringLiteral("建立查询 stays disabled"));
-    m_user.check(window->toolButton(QStringLiteral("search"))->isEnabled(), QStringLiteral("重新查询 stays disabled"));
+    m_user.check(window->toolButton(QStringLiteral("search"))->isEnabled(),
+                 QStringLiteral("重新查询 stays disabled"));
 }
 
 void CataloguerWalk::serverLostWhilePaging(frmqueryresult* window, ServerSwitch& server)
@@ -122,28 +126,34 @@ void CataloguerWalk::serverLostWhilePaging(frmqueryresult* window, ServerSwitch&
 
     m_user.step(QStringLiteral("the server stops"));
     server.cut();
-    m_user.check(m_user.waitFor([window] { return window->Textbox2->text().contains(QStringLiteral("连接已断开")); }),
-                 QStringLiteral("the lost connection is not shown: the status says %1").arg(window->Textbox2->text()));
+    m_user.check(
+        m_user.waitFor([window] { return window->Textbox2->text().contains(QStringLiteral("连接已断开")); }),
+        QStringLiteral("the lost connection is not shown: the status says %1").arg(window->Textbox2->text()));
 
     m_user.step(QStringLiteral("上一页 while the server is away"));
     menu(window, {QStringLiteral("查询"), QStringLiteral("上一页")});
-    m_user.check(m_user.waitFor([window] { return window->Textbox2->text().contains(QStringLiteral("失败")); }),
-                 QStringLiteral("the failed reconnect is not shown: the status says %1").arg(window->Textbox2->text()));
+    m_user.check(
+        m_user.waitFor([window] { return window->Textbox2->text().contains(QStringLiteral("失败")); }),
+        QStringLiteral("the failed reconnect is not shown: the status says %1").arg(window->Textbox2->text()));
     m_user.check(firstNumber(window) == QStringLiteral("11") && window->resultGrid().rowCount() == rows,
-                 QStringLiteral("the page shown went: row 1 is %1, %2 rows").arg(firstNumber(window)).arg(window->resultGrid().rowCount()));
+                 QStringLiteral("the page shown went: row 1 is %1, %2 rows")
+                     .arg(firstNumber(window))
+                     .arg(window->resultGrid().rowCount()));
     // Page 2 is the last one: 下一页 was off before, 上一页 stays on.
     m_user.check(window->session().commandEnabled(results::Command::PreviousBatch),
                  QStringLiteral("上一页 was disabled"));
 
     m_user.step(QStringLiteral("the server is back: 上一页"));
     m_user.require(server.resume(), QStringLiteral("the server's port cannot be listened on again"));
-    m_user.require(menu(window, {QStringLiteral("查询"), QStringLiteral("上一页")}), QStringLiteral("上一页 cannot be chosen"));
+    m_user.require(menu(window, {QStringLiteral("查询"), QStringLiteral("上一页")}),
+                   QStringLiteral("上一页 cannot be chosen"));
     m_user.check(m_user.waitFor([window] { return firstNumber(window) == QStringLiteral("1"); }),
                  QStringLiteral("page 1 did not come back: row 1 is %1, the status says %2")
                      .arg(firstNumber(window), window->Textbox2->text()));
 
     m_user.step(QStringLiteral("下一页 goes on"));
-    m_user.require(menu(window, {QStringLiteral("查询"), QStringLiteral("取下一批数据")}), QStringLiteral("取下一批数据 cannot be chosen"));
+    m_user.require(menu(window, {QStringLiteral("查询"), QStringLiteral("取下一批数据")}),
+                   QStringLiteral("取下一批数据 cannot be chosen"));
     m_user.check(m_user.waitFor([window] { return firstNumber(window) == QStringLiteral("11"); }),
                  QStringLiteral("page 2 did not come again: %1").arg(window->Textbox2->text()));
 }

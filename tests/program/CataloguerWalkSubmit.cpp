@@ -64,31 +64,34 @@ void CataloguerWalk::writeSetting(const QString& section, const QString& name, c
 
 void CataloguerWalk::searchFor(frmqueryresult* window, const QString& label, const QString& term)
 {
-    m_user.expectDialog(UserActions::ofClass("query::frmQuery"), [&](QWidget* w) {
-        auto* q = static_cast<query::frmQuery*>(w);
-        // The boxes keep the last search's terms: each is emptied as a user does.
-        for (QLineEdit* box : q->cbosample1) {
-            if (!box->isEnabled() || box->text().isEmpty())
-                continue;
+    m_user.expectDialog(
+        UserActions::ofClass("query::frmQuery"),
+        [&](QWidget* w) {
+            auto* q = static_cast<query::frmQuery*>(w);
+            // The boxes keep the last search's terms: each is emptied as a user does.
+            for (QLineEdit* box : q->cbosample1) {
+                if (!box->isEnabled() || box->text().isEmpty())
+                    continue;
+                box->setFocus();
+                m_user.pressKey(box, Qt::Key_A, Qt::ControlModifier);
+                m_user.pressKey(box, Qt::Key_Delete);
+                m_user.check(box->text().isEmpty(), QStringLiteral("a term box keeps %1").arg(box->text()));
+            }
+            int row = -1;
+            for (int i = 0; i < int(q->lblsample1.size()); ++i) {
+                if (q->lblsample1[i]->text().trimmed() == label)
+                    row = i;
+            }
+            if (!m_user.check(row >= 0, QStringLiteral("the query window has no row %1").arg(label))) {
+                q->reject();
+                return;
+            }
+            QLineEdit* box = q->cbosample1[row];
             box->setFocus();
-            m_user.pressKey(box, Qt::Key_A, Qt::ControlModifier);
-            m_user.pressKey(box, Qt::Key_Delete);
-            m_user.check(box->text().isEmpty(), QStringLiteral("a term box keeps %1").arg(box->text()));
-        }
-        int row = -1;
-        for (int i = 0; i < int(q->lblsample1.size()); ++i) {
-            if (q->lblsample1[i]->text().trimmed() == label)
-                row = i;
-        }
-        if (!m_user.check(row >= 0, QStringLiteral("the query window has no row %1").arg(label))) {
-            q->reject();
-            return;
-        }
-        QLineEdit* box = q->cbosample1[row];
-        box->setFocus();
-        m_user.typeText(box, term);
-        m_user.pressKey(box, Qt::Key_Return);
-    }, QStringLiteral("查询窗体"));
+            m_user.typeText(box, term);
+            m_user.pressKey(box, Qt::Key_Return);
+        },
+        QStringLiteral("查询窗体"));
     menu(window, {QStringLiteral("查询"), QStringLiteral("新建查询")});
     m_user.expectedDialogsCame(QStringLiteral("新建查询 %1").arg(label));
 }
@@ -149,7 +152,8 @@ QStringList CataloguerWalk::submitThroughMenu(Formbm* editor, const QString& ans
     });
     const QStringList said = m_user.messagesSeen().mid(seen);
     m_user.check(answered, QStringLiteral("no “%1” came; messages: %2; status %3 | %4")
-                               .arg(answer, said.join(QStringLiteral(" / ")), statusPanel(editor, 1), statusPanel(editor, 2)));
+                               .arg(answer, said.join(QStringLiteral(" / ")), statusPanel(editor, 1),
+                                    statusPanel(editor, 2)));
     m_user.expectedDialogsCame(QStringLiteral("提交"));
     m_user.check(m_user.waitFor([editor] { return statusPanel(editor, 1) != QStringLiteral("正在上载"); }),
                  QStringLiteral("the status still says 正在上载"));
@@ -164,7 +168,8 @@ void CataloguerWalk::submitToZebra(Formbm* editor)
     m_user.expectMessage(QStringLiteral("保存到客户端临时库成功"), QMessageBox::Ok);
     m_user.expectMessage(kSubmitted, QMessageBox::Ok);
     submitThroughMenu(editor, kSubmitted);
-    m_user.check(editor->state().origin.localrecordid != 0, QStringLiteral("the window keeps no row of the local store"));
+    m_user.check(editor->state().origin.localrecordid != 0,
+                 QStringLiteral("the window keeps no row of the local store"));
     m_user.screenshot(QStringLiteral("submitted"));
     m_user.keepScreenshot(m_docsPictures, QStringLiteral("program-editor-submitted.png"), m_main);
 }
@@ -190,8 +195,10 @@ void CataloguerWalk::submitUnknownNumberIsRefused(Formbm* editor)
     m_user.expectMessage(QStringLiteral("保存到客户端临时库成功"), QMessageBox::Ok);
     m_user.expectMessage(kUploadFailed + QStringLiteral("\r"), QMessageBox::Ok);
     const QStringList said = submitThroughMenu(editor, kUploadFailed);
-    m_user.check(!said.contains(kSubmitted), QStringLiteral("the Zebra took an update of a record it does not hold"));
-    m_user.check(said.join(u'|').contains(kZebraRefusal) && said.join(u'|').contains(QStringLiteral("错误代码224")),
+    m_user.check(!said.contains(kSubmitted),
+                 QStringLiteral("the Zebra took an update of a record it does not hold"));
+    m_user.check(said.join(u'|').contains(kZebraRefusal)
+                     && said.join(u'|').contains(QStringLiteral("错误代码224")),
                  QStringLiteral("the refusal names no diagnostic: %1").arg(said.join(QStringLiteral(" / "))));
 }
 

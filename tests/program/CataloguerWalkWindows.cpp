@@ -29,7 +29,7 @@ bool CataloguerWalk::inFront(QWidget* window) const
     QMdiArea* area = m_main->mdiArea();
     const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
     return area->activeSubWindow() && area->activeSubWindow()->widget() == window && !stacked.isEmpty()
-        && stacked.last()->widget() == window;
+           && stacked.last()->widget() == window;
 }
 
 void CataloguerWalk::checkInFront(QWidget* window)
@@ -38,10 +38,10 @@ void CataloguerWalk::checkInFront(QWidget* window)
     m_user.waitFor([this] { return !QApplication::activeModalWidget(); });
     QApplication::processEvents();
     m_user.check(m_user.waitFor([this, window] { return inFront(window); }),
-                 QStringLiteral("%1 opened behind %2").arg(window->windowTitle(),
-                                                           m_main->mdiArea()->activeSubWindow()
-                                                               ? m_main->mdiArea()->activeSubWindow()->windowTitle()
-                                                               : QStringLiteral("nothing")));
+                 QStringLiteral("%1 opened behind %2")
+                     .arg(window->windowTitle(), m_main->mdiArea()->activeSubWindow()
+                                                     ? m_main->mdiArea()->activeSubWindow()->windowTitle()
+                                                     : QStringLiteral("nothing")));
 }
 
 Formbm* CataloguerWalk::openTemplateWindow(frmqueryresult* window)
@@ -85,11 +85,13 @@ void CataloguerWalk::cancelledExit(frmqueryresult* window)
     m_user.waitFor([] { return !QApplication::activeModalWidget(); });
     QApplication::processEvents();
     m_user.check(children() == open, QStringLiteral("%1 windows are open after the cancelled exit, %2 before")
-                                         .arg(children().size()).arg(open.size()));
+                                         .arg(children().size())
+                                         .arg(open.size()));
     m_user.check(windowsOf<Formbm>() == editors, QStringLiteral("a cataloguing window closed"));
     m_user.check(firstSearchWindow() == window && window->isVisible(), QStringLiteral("the search window closed"));
     for (Formbm* editor : editors)
-        m_user.check(editor->isVisible() && editor->state().editrecord, QStringLiteral("%1 lost its record").arg(editor->windowTitle()));
+        m_user.check(editor->isVisible() && editor->state().editrecord,
+                     QStringLiteral("%1 lost its record").arg(editor->windowTitle()));
 }
 
 void CataloguerWalk::printFromEditor(Formbm* editor)
@@ -105,27 +107,31 @@ void CataloguerWalk::printFromEditor(Formbm* editor)
     m_user.require(QFile::exists(pdf), QStringLiteral("no PDF written"));
     const QString printed = pdfText(pdf);
     const QString title = recordText(editor, titleField());
-    m_user.check(printed.contains(title.section(QStringLiteral("|a"), 1).section(QLatin1Char('|'), 0, 0).trimmed().left(12)),
+    m_user.check(printed.contains(
+                     title.section(QStringLiteral("|a"), 1).section(QLatin1Char('|'), 0, 0).trimmed().left(12)),
                  QStringLiteral("the PDF does not hold the title %1: %2").arg(title, printed.left(200)));
 }
 
 void CataloguerWalk::expectPdfPrintDialog(const QString& pdf)
 {
-    m_user.expectDialog(UserActions::ofClass("QPrintDialog"), [this, pdf](QWidget* w) {
-        auto* dialog = static_cast<QPrintDialog*>(w);
-        // Qt's own PDF output where there is no printer.
-        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
-            for (int i = 0; i < printers->count(); ++i) {
-                if (printers->itemText(i).contains(QStringLiteral("PDF")))
-                    printers->setCurrentIndex(i);
+    m_user.expectDialog(
+        UserActions::ofClass("QPrintDialog"),
+        [this, pdf](QWidget* w) {
+            auto* dialog = static_cast<QPrintDialog*>(w);
+            // Qt's own PDF output where there is no printer.
+            if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+                for (int i = 0; i < printers->count(); ++i) {
+                    if (printers->itemText(i).contains(QStringLiteral("PDF")))
+                        printers->setCurrentIndex(i);
+                }
             }
-        }
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
-            name->selectAll();
-            m_user.typeText(name, pdf);
-        }
-        dialog->accept();
-    }, QStringLiteral("the print dialog"));
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                name->selectAll();
+                m_user.typeText(name, pdf);
+            }
+            dialog->accept();
+        },
+        QStringLiteral("the print dialog"));
 }
 
 QString CataloguerWalk::pdfText(const QString& pdf)

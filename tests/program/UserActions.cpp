@@ -83,8 +83,7 @@ QString plainText(const QString& text)
     return plain.trimmed();
 }
 
-UserActions::UserActions(QString screenshotFolder)
-    : m_folder(std::move(screenshotFolder)), m_poll(new QTimer)
+UserActions::UserActions(QString screenshotFolder) : m_folder(std::move(screenshotFolder)), m_poll(new QTimer)
 {
     if (!m_folder.isEmpty())
         QDir().mkpath(m_folder);
@@ -161,7 +160,8 @@ void UserActions::keepScreenshot(const QString& folder, const QString& name, QWi
             QWidget* front = QApplication::activeModalWidget();
             if (!front) {
                 for (QWidget* top : QApplication::topLevelWidgets()) {
-                    if (top->isVisible() && (!front || top->width() * top->height() > front->width() * front->height()))
+                    if (top->isVisible()
+                        && (!front || top->width() * top->height() > front->width() * front->height()))
                         front = top;
                 }
             }
@@ -215,10 +215,12 @@ bool UserActions::chooseMenu(const QList<QMenuBar*>& bars, const QStringList& pa
         const bool open = menu && waitFor([menu] { return menu->isVisible(); });
         QAction* item = open ? itemIn(menu->actions(), path[i]) : nullptr;
         const bool usable = item && item->isVisible() && item->isEnabled();
-        if (!check(usable, QStringLiteral("menu item %1 is %2").arg(name, !open ? QStringLiteral("not shown")
-                                                                  : !item  ? QStringLiteral("missing")
-                                                                           : QStringLiteral("hidden or disabled")))) {
-            for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
+        if (!check(usable, QStringLiteral("menu item %1 is %2")
+                               .arg(name, !open   ? QStringLiteral("not shown")
+                                          : !item ? QStringLiteral("missing")
+                                                  : QStringLiteral("hidden or disabled")))) {
+            for (QWidget* popup = QApplication::activePopupWidget(); popup;
+                 popup = QApplication::activePopupWidget())
                 popup->close();
             return false;
         }
@@ -320,8 +322,8 @@ void UserActions::poll()
 
 void UserActions::unexpected(QWidget* modal)
 {
-    check(false, QStringLiteral("unexpected %1 “%2”").arg(QString::fromLatin1(modal->metaObject()->className()),
-                                                         textOf(modal)));
+    check(false, QStringLiteral("unexpected %1 “%2”")
+                     .arg(QString::fromLatin1(modal->metaObject()->className()), textOf(modal)));
     QPointer<QWidget> target(modal);
     QTimer::singleShot(0, modal, [target] {
         if (!target)

@@ -17,12 +17,12 @@ enum class RecordKind { Marc21, Cnmarc };
 
 struct WalkSetup
 {
-    QString walk;          // marc21, cnmarc, timeout, lost, exitcancel, print, export, submit, authority, authorityrow
-    int port = 0;          // the Zebra's port on 127.0.0.1
-    QString database;      // the Zebra's database
-    QString files;         // where saved, exported and printed files go
-    RecordKind records = RecordKind::Marc21;   // what the Zebra serves
-    int authorityPort = 0; // a yaz-ztest that answers authority searches (authorityrow), else 0
+    QString walk;     // marc21, cnmarc, timeout, lost, exitcancel, print, export, submit, authority, authorityrow
+    int port = 0;     // the Zebra's port on 127.0.0.1
+    QString database; // the Zebra's database
+    QString files;    // where saved, exported and printed files go
+    RecordKind records = RecordKind::Marc21; // what the Zebra serves
+    int authorityPort = 0;                   // a yaz-ztest that answers authority searches (authorityrow), else 0
 
     RecordKind kind() const { return records; }
     QStringList arguments() const;

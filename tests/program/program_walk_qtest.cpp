@@ -90,7 +90,7 @@ struct ChildResult
 {
     bool finished = false;
     bool crashed = false;
-    bool hungAtExit = false;    // the walk ended, the program did not: killed
+    bool hungAtExit = false; // the walk ended, the program did not: killed
     int exitCode = -1;
     QString log;
 };
@@ -103,7 +103,8 @@ public:
     {
         for (const char* folder : {"home", "config", "data", "cache", "run", "files"})
             QDir(m_dir.path()).mkpath(QString::fromLatin1(folder));
-        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QString path(const char* folder) const { return m_dir.filePath(QString::fromLatin1(folder)); }
 
@@ -143,7 +144,7 @@ public:
                 limit = clock.elapsed() + kExitLimitMs;
         }
         if (child.state() != QProcess::NotRunning) {
-            result.hungAtExit = limit != kWalkLimitMs;      // else the walk itself hung
+            result.hungAtExit = limit != kWalkLimitMs; // else the walk itself hung
             child.kill();
             child.waitForFinished(30000);
             result.log += QString::fromUtf8(child.readAllStandardError());
@@ -268,8 +269,9 @@ void ProgramWalkTest::walk()
     const ChildResult result = world.run(setup);
     const QString steps = walkLines(result.log, QStringLiteral("step ")).join(QLatin1Char('\n'));
     const QString failed = walkLines(result.log, QStringLiteral("FAILED")).join(QLatin1Char('\n'));
-    QVERIFY2(!result.hungAtExit, qPrintable(QStringLiteral("the program did not exit after the walk and was killed; failed:\n")
-                                            + failed));
+    QVERIFY2(!result.hungAtExit,
+             qPrintable(QStringLiteral("the program did not exit after the walk and was killed; failed:\n")
+                        + failed));
     QVERIFY2(result.finished, qPrintable(QStringLiteral("the walk did not end; its steps:\n") + steps));
     QVERIFY2(!result.crashed, qPrintable(QStringLiteral("the program died of a signal after:\n") + steps
                                          + QStringLiteral("\nfailed:\n") + failed));

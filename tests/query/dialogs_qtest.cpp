@@ -38,8 +38,8 @@ void DialogsTest::attributeDialogBuildsTheCondition()
     QVERIFY(!dialog.cboCompleteness->isVisible());
     dialog.cmdmore->click();
     // Every attribute row shows, each with its own section's labels.
-    for (QComboBox* box : {dialog.cboRelation, dialog.cboTrunction, dialog.cboStructure,
-                           dialog.cboPosition, dialog.cboCompleteness})
+    for (QComboBox* box : {dialog.cboRelation, dialog.cboTrunction, dialog.cboStructure, dialog.cboPosition,
+                           dialog.cboCompleteness})
         QVERIFY(box->isVisible() && box->count() > 0);
     QVERIFY(!dialog.cmdmore->isVisible());
     // The stored English labels read in Chinese; a label the names do not know stays as stored.
@@ -94,13 +94,20 @@ void DialogsTest::authorityDialogChecks_data()
     QTest::addColumn<int>("cap");
     QTest::addColumn<QString>("marctype");
     QTest::addColumn<int>("databasetype");
-    QTest::newRow("defaults") << "张三" << 0 << 1 << 0 << "" << "张三" << 0 << "cnmarc" << 1;
-    QTest::newRow("subject") << "经济" << 2 << 0 << 1 << "" << "经济" << 2 << "usmarc" << 2;
-    QTest::newRow("leading blanks kept") << "  x" << 1 << 1 << 0 << "" << "  x" << 1 << "cnmarc" << 1;
-    QTest::newRow("blanks only") << "   " << 0 << 1 << 0 << "请输入查询内容" << "||||" << 0 << "cnmarc" << 1;
-    QTest::newRow("quote") << "a\"b" << 0 << 1 << 0 << "检索词不能包含双引号" << "||||" << 0 << "cnmarc" << 1;
-    QTest::newRow("no format") << "x" << 0 << -1 << 0 << "请选择Marc类型" << "||||" << 0 << "cnmarc" << 1;
-    QTest::newRow("no database") << "x" << 0 << 1 << -1 << "请选择数据库" << "||||" << 0 << "cnmarc" << 1;
+    QTest::newRow("defaults") << "张三" << 0 << 1 << 0 << ""
+                              << "张三" << 0 << "cnmarc" << 1;
+    QTest::newRow("subject") << "经济" << 2 << 0 << 1 << ""
+                             << "经济" << 2 << "usmarc" << 2;
+    QTest::newRow("leading blanks kept") << "  x" << 1 << 1 << 0 << ""
+                                         << "  x" << 1 << "cnmarc" << 1;
+    QTest::newRow("blanks only") << "   " << 0 << 1 << 0 << "请输入查询内容"
+                                 << "||||" << 0 << "cnmarc" << 1;
+    QTest::newRow("quote") << "a\"b" << 0 << 1 << 0 << "检索词不能包含双引号"
+                           << "||||" << 0 << "cnmarc" << 1;
+    QTest::newRow("no format") << "x" << 0 << -1 << 0 << "请选择Marc类型"
+                               << "||||" << 0 << "cnmarc" << 1;
+    QTest::newRow("no database") << "x" << 0 << 1 << -1 << "请选择数据库"
+                                 << "||||" << 0 << "cnmarc" << 1;
 }
 
 void DialogsTest::authorityDialogChecks()
@@ -154,7 +161,7 @@ void DialogsTest::historyDialogMarksSetsForDeletion()
     frmhistory closed(sets, texts);
     closed.mshgrid1->setCurrentCell(0, 0);
     closed.cmdDelete->click();
-    closed.reject();   // the close box
+    closed.reject(); // the close box
     QVERIFY(closed.deleteset.isEmpty());
 
     frmhistory none{QStringList(), QStringList()};

@@ -27,7 +27,8 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.input << " / " << c.charset;
 }
 
-class ToCharsetHex : public testing::TestWithParam<Case> {};
+class ToCharsetHex : public testing::TestWithParam<Case>
+{};
 
 TEST_P(ToCharsetHex, GivesTheBytesOfTheCharacterSet)
 {
@@ -38,18 +39,14 @@ TEST_P(ToCharsetHex, GivesTheBytesOfTheCharacterSet)
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join('|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, ToCharsetHex, testing::Values(
-    Case{"题名", "GBK", "CCE2C3FB"},
-    Case{"题名", "gbk", "CCE2C3FB"},
-    Case{"题名", "utf-8", "E9A298E5908D"},
-    Case{"题名", "unicode", "E9A298E5908D"},
-    Case{"题名", "ucs-2", "E9A298E5908D"},
-    // Big5 targets are sent UTF-8 too: the control negotiates Unicode with them.
-    Case{"题名", "big5", "E9A298E5908D"},
-    Case{"a b", "unicode", "612062"},
-    Case{"\t", "utf-8", "09"},
-    Case{"题名", "2052", "CCE2C3FB"},
-    Case{"Жук", "1049", "C6F3EA"}));
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, ToCharsetHex,
+    testing::Values(Case{"题名", "GBK", "CCE2C3FB"}, Case{"题名", "gbk", "CCE2C3FB"},
+                    Case{"题名", "utf-8", "E9A298E5908D"}, Case{"题名", "unicode", "E9A298E5908D"},
+                    Case{"题名", "ucs-2", "E9A298E5908D"},
+                    // Big5 targets are sent UTF-8 too: the control negotiates Unicode with them.
+                    Case{"题名", "big5", "E9A298E5908D"}, Case{"a b", "unicode", "612062"},
+                    Case{"\t", "utf-8", "09"}, Case{"题名", "2052", "CCE2C3FB"}, Case{"Жук", "1049", "C6F3EA"}));
 
 TEST(ToCharsetHexFailure, ReportsAndGivesTheTextBack)
 {
@@ -62,7 +59,8 @@ TEST(ToCharsetHexFailure, ReportsAndGivesTheTextBack)
     }
 }
 
-class ConvertQueryCharset : public testing::TestWithParam<Case> {};
+class ConvertQueryCharset : public testing::TestWithParam<Case>
+{};
 
 TEST_P(ConvertQueryCharset, ConvertsTermsOnly)
 {
@@ -73,20 +71,20 @@ TEST_P(ConvertQueryCharset, ConvertsTermsOnly)
     EXPECT_TRUE(sink.shown.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, ConvertQueryCharset, testing::Values(
-    Case{"Set1 Set2 and 计算机/4////1/", "utf-8", "Set1 Set2 and E8AEA1E7AE97E69CBA/4////1/"},
-    Case{"Set1 Set2 and 计算机/4////1/", "GBK", "Set1 Set2 and 计算机/4////1/"},
-    Case{"\"a b\"/4///// x/4///// and", "gbk", "\"a b\"/4///// x/4///// and"},
-    // Two digits make no result-set name: the words belong to the first term.
-    Case{"Set10 x/4/////", "utf-8", "53657431302078/4/////"},
-    Case{"Set1 Set2 or", "utf-8", "Set1 Set2 or"},
-    // A quoted term is read quote to quote and converted without its quotes.
-    Case{"\"计算机\"/4////1/ \"张三\"/1003////1/ and", "UTF-8",
-         "E8AEA1E7AE97E69CBA/4////1/ E5BCA0E4B889/1003////1/ and"},
-    Case{"\"a b/c\"/4///// \"Set1\"/4///// and", "unicode", "6120622F63/4///// 53657431/4///// and"},
-    Case{"\"x and y\"/4///// Set1 not", "utf-8", "7820616E642079/4///// Set1 not"},
-    Case{"a/b/4/////", "utf-8", "612F62/4/////"},
-    Case{"\"题名\"/4/////", "2052", "CCE2C3FB/4/////"}));
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, ConvertQueryCharset,
+    testing::Values(
+        Case{"Set1 Set2 and 计算机/4////1/", "utf-8", "Set1 Set2 and E8AEA1E7AE97E69CBA/4////1/"},
+        Case{"Set1 Set2 and 计算机/4////1/", "GBK", "Set1 Set2 and 计算机/4////1/"},
+        Case{"\"a b\"/4///// x/4///// and", "gbk", "\"a b\"/4///// x/4///// and"},
+        // Two digits make no result-set name: the words belong to the first term.
+        Case{"Set10 x/4/////", "utf-8", "53657431302078/4/////"}, Case{"Set1 Set2 or", "utf-8", "Set1 Set2 or"},
+        // A quoted term is read quote to quote and converted without its quotes.
+        Case{"\"计算机\"/4////1/ \"张三\"/1003////1/ and", "UTF-8",
+             "E8AEA1E7AE97E69CBA/4////1/ E5BCA0E4B889/1003////1/ and"},
+        Case{"\"a b/c\"/4///// \"Set1\"/4///// and", "unicode", "6120622F63/4///// 53657431/4///// and"},
+        Case{"\"x and y\"/4///// Set1 not", "utf-8", "7820616E642079/4///// Set1 not"},
+        Case{"a/b/4/////", "utf-8", "612F62/4/////"}, Case{"\"题名\"/4/////", "2052", "CCE2C3FB/4/////"}));
 
 TEST(HexToUnicode, ReadsUtf8DigitPairs)
 {
@@ -103,8 +101,8 @@ TEST(HexToUnicode, ReadsUtf8DigitPairs)
 
 TEST(OperandSplit, ReadsTokensAsTheControlDoes)
 {
-    const char* tokens[] = {"\"a b\"/4////1/", "x/4/////", "978/7/4/////", "Set1",
-                            "\"q\"/1016/111", "t//3", "\"unclosed/4", "\"a/b\"c/4/////", "/4/////"};
+    const char* tokens[] = {"\"a b\"/4////1/", "x/4/////",        "978/7/4/////", "Set1", "\"q\"/1016/111", "t//3",
+                            "\"unclosed/4",    "\"a/b\"c/4/////", "/4/////"};
     for (const char* text : tokens) {
         const QString token = QString::fromUtf8(text);
         const OperandSplit ours = splitOperandToken(token);

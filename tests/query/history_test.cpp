@@ -17,7 +17,8 @@ namespace {
 
 TEST(TextCleanUp, StripPunctuationAndSqueezeSpaces)
 {
-    const struct {
+    const struct
+    {
         const char* in;
         const char* blanked;
         const char* removed;
@@ -25,7 +26,7 @@ TEST(TextCleanUp, StripPunctuationAndSqueezeSpaces)
         {"《红楼梦》研究", " 红楼梦 研究", "红楼梦研究"},
         {"a - b", "a b", "a  b"},
         {"a\t\r\nb", "a b", "ab"},
-        {"x’y（z）", "x’y z ", "x’yz"},   // U+2019 is no punctuation here
+        {"x’y（z）", "x’y z ", "x’yz"}, // U+2019 is no punctuation here
         {"a\u3000b／c", "a\u3000b／c", "a\u3000b／c"},
         {"", "", ""},
     };
@@ -57,9 +58,9 @@ TEST(QueryTokens, ReadAsTheControlReadsThem)
 
 TEST(SearchTypes, ByUseAttribute)
 {
-    const char* pairs[][2] = {{"7", "ISBN"},   {"1016", "ISBN"},   {"8", "ISSN"},
-                              {"4", "TITLE"},  {"1050", "TITLE"},  {"1003", "AUTHOR"},
-                              {"2006", "AUTHOR"}, {"21", ""},     {"", ""}};
+    const char* pairs[][2] = {{"7", "ISBN"},      {"1016", "ISBN"},  {"8", "ISSN"},
+                              {"4", "TITLE"},     {"1050", "TITLE"}, {"1003", "AUTHOR"},
+                              {"2006", "AUTHOR"}, {"21", ""},        {"", ""}};
     for (const auto& pair : pairs)
         EXPECT_EQ(searchTypeName(pair[0]), pair[1]) << pair[0];
 }
@@ -120,8 +121,7 @@ TEST_F(HistoryStoreTest, RecordsEachTypedTermPerDatabase)
 {
     search("\"978-7-111-12345-6\"/7///// \"Red，Mansion\"/4////1/ and \"张三\"/1003///// or", "db1,db2");
     EXPECT_EQ(rows(), (QStringList{"AUTHOR 张三 db1", "AUTHOR 张三 db2", "ISBN 9787111123456 db1",
-                                   "ISBN 9787111123456 db2", "TITLE red mansion db1",
-                                   "TITLE red mansion db2"}));
+                                   "ISBN 9787111123456 db2", "TITLE red mansion db1", "TITLE red mansion db2"}));
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join('|').toStdString();
 }
 
@@ -134,11 +134,7 @@ TEST_F(HistoryStoreTest, UnicodeConnectionsSendHexTerms)
 TEST_F(HistoryStoreTest, NotsRightOperandAndOddTokensAreNotRecorded)
 {
     const QStringList queries = {
-        "a/4////1/ b/1003////1/ not",
-        "x/4/////  y/4///// AND",
-        "Set1 c/21////3/ and",
-        "word/1016/////",
-        "   ",
+        "a/4////1/ b/1003////1/ not", "x/4/////  y/4///// AND", "Set1 c/21////3/ and", "word/1016/////", "   ",
     };
     for (const QString& q : queries)
         search(q);

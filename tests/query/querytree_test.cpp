@@ -55,7 +55,7 @@ TEST_F(QueryTreeTest, AddsWrapsAndSetsOperators)
     EXPECT_EQ(tree.root()->tag(), "or");
 
     tree.select(child(tree.root(), 1));
-    EXPECT_FALSE(tree.setOperator("not"));   // a leaf has no operator
+    EXPECT_FALSE(tree.setOperator("not")); // a leaf has no operator
     tree.select(nullptr);
     EXPECT_FALSE(tree.add(leaf("D")));
     EXPECT_EQ(tree.preorder().size(), 5);
@@ -79,7 +79,7 @@ TEST_F(QueryTreeTest, DeletingAnOperandLeavesItsSiblingInTheOperatorsPlace)
     tree.add(leaf("A"));
     tree.add(leaf("B"));
     tree.select(child(tree.root(), 1));
-    tree.add(leaf("C"));   // and[A, and[B, C]]
+    tree.add(leaf("C")); // and[A, and[B, C]]
     tree.select(child(child(tree.root(), 1), 0));
     ASSERT_TRUE(tree.deleteSelected(sink));
     EXPECT_EQ(text(), "(题名 = A and 题名 = C)");
@@ -137,7 +137,7 @@ TEST_F(QueryTreeTest, TermsThatLookLikeSyntaxStayOneOperand)
 TEST_F(QueryTreeTest, ABrokenNodeIsReportedAndNotRemoved)
 {
     tree.add(leaf("A"));
-    QueryNode* lone = tree.moveQueryNode("and", tree.root());   // one child only
+    QueryNode* lone = tree.moveQueryNode("and", tree.root()); // one child only
     EXPECT_EQ(gbk(), "");
     EXPECT_EQ(text(), "");
     EXPECT_FALSE(tree.removeQueryNode(lone, sink));

@@ -86,8 +86,8 @@ void QueryWindowTest::loadShowsTheRows()
 void QueryWindowTest::missingFontFallsBack()
 {
     querytest::ProgramServices services;
-    QVERIFY(services.settings.importText(querytest::key("institution")
-                                         + "\"QueryFont\"=\"No Such Font At All\"\r\n"));
+    QVERIFY(
+        services.settings.importText(querytest::key("institution") + "\"QueryFont\"=\"No Such Font At All\"\r\n"));
     QueryWindowState state;
     frmQuery window(state, services.store(), services.sink);
     const QString family = window.cbodbfont->currentFont().family();

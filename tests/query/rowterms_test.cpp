@@ -23,7 +23,8 @@ protected:
 
 TEST_F(RowTermsTest, MakeRowTermInEachForm)
 {
-    const struct {
+    const struct
+    {
         const char* truncation;
         const char* term;
         const char* label;
@@ -63,7 +64,7 @@ TEST(RowJoin, OrdersRowEightFifthAndAddsOneOperatorFewer)
     rows[8] = "e/4/////";
     EXPECT_EQ(joinRowTerms(rows), "e/4/////");
     rows[0] = "a/4/////";
-    rows[1] = "/1003/////";   // a row without a term
+    rows[1] = "/1003/////"; // a row without a term
     rows[5] = "f/4/////";
     rows[3] = "d/4/////";
     EXPECT_EQ(joinRowTerms(rows), "a/4///// d/4///// e/4///// f/4///// and and and");
@@ -86,15 +87,15 @@ TEST(RowJoin, ButtonTruncations)
 
 TEST_F(RowTermsTest, CreatetagKeepsSevenFieldsAndTheDisplayText)
 {
-    const struct {
+    const struct
+    {
         AttributeChoice choice;
         const char* tag;
         const char* text;
     } cases[] = {
         {{}, "T/4/////", "题名 = T"},
         {{"not equal", "", "", "right", ""}, "T/4/6///1/", "题名 <> T"},
-        {{"equal", "first in field", "phrase", "none", "complete field"}, "T/4/3/1/1/100/3",
-         "题名 = T"},
+        {{"equal", "first in field", "phrase", "none", "complete field"}, "T/4/3/1/1/100/3", "题名 = T"},
         // A label the section lacks gives an empty field.
         {{"greater or equal", "", "", "", "no such"}, "T/4/////", "题名 >= T"},
     };
@@ -112,9 +113,13 @@ TEST_F(RowTermsTest, CreatetagKeepsSevenFieldsAndTheDisplayText)
 
 TEST(RelationSymbols, FromTheirLabels)
 {
-    const char* pairs[][2] = {{"", "="},          {"equal", "="},        {"not equal", "<>"},
-                              {"greater or equal", ">="}, {"less than or equal", "<="},
-                              {"less than", "<"}, {"Equal", "Equal"}};
+    const char* pairs[][2] = {{"", "="},
+                              {"equal", "="},
+                              {"not equal", "<>"},
+                              {"greater or equal", ">="},
+                              {"less than or equal", "<="},
+                              {"less than", "<"},
+                              {"Equal", "Equal"}};
     for (const auto& pair : pairs)
         EXPECT_EQ(relationSymbol(pair[0]), pair[1]);
 }
@@ -122,9 +127,9 @@ TEST(RelationSymbols, FromTheirLabels)
 // The labels the shipped settings hold read in Chinese; others as stored.
 TEST(AttributeNames, ShippedLabelsReadInChinese)
 {
-    const char* pairs[][2] = {{"right truncation", "右截断"}, {"left and right truncation", "左右截断"},
-                              {"do not truncate", "不截断"},   {"not equal", "不等于"},
-                              {"first in field", "字段首"},    {"word list", "词表"},
+    const char* pairs[][2] = {{"right truncation", "右截断"},      {"left and right truncation", "左右截断"},
+                              {"do not truncate", "不截断"},       {"not equal", "不等于"},
+                              {"first in field", "字段首"},        {"word list", "词表"},
                               {"complete subfield", "完整子字段"}, {"a site's own", "a site's own"}};
     for (const auto& pair : pairs)
         EXPECT_EQ(attributeDisplayName(QString::fromUtf8(pair[0])), QString::fromUtf8(pair[1]));

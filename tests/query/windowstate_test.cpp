@@ -40,8 +40,8 @@ TEST_F(WindowStateTest, LoadSetsUpTheRowsFromTheSettings)
     EXPECT_EQ(state.creatorRow, 1);
     EXPECT_EQ(state.rowLabels[2], "ISBN");
     EXPECT_EQ(state.rowPoints[5], "");
-    EXPECT_EQ(state.pointLabels, (QStringList{"题名", "丛编", "责任者", "个人责任者", "ISBN", "ISSN",
-                                              "主题", "语种"}));
+    EXPECT_EQ(state.pointLabels,
+              (QStringList{"题名", "丛编", "责任者", "个人责任者", "ISBN", "ISSN", "主题", "语种"}));
     EXPECT_EQ(state.pointLabel, "题名");
     EXPECT_EQ(state.creatorChoices, (QStringList{"责任者", "个人责任者"}));
     EXPECT_TRUE(sink.shown.isEmpty());
@@ -88,7 +88,8 @@ TEST_F(WindowStateTest, TheQueryButtonsBuildBothVariantsAndTheText)
 
 TEST_F(WindowStateTest, RowsThatCannotBeSentAreRefused)
 {
-    const struct {
+    const struct
+    {
         int row;
         const char* term;
         const char* message;
@@ -212,8 +213,7 @@ TEST_F(WindowStateTest, SavedLimitsNarrowEveryQueryAtTheEnd)
     state.addCondition(QueryCondition{"题名", "=", "y", {"4"}});
     state.tree.setOperator("or");
     ASSERT_TRUE(query(1));
-    EXPECT_EQ(state.str_tmpRPNString,
-              "\"x\"/4///// \"y\"/4///// or \"chi\"/54///// \"经济\"/21///// and and");
+    EXPECT_EQ(state.str_tmpRPNString, "\"x\"/4///// \"y\"/4///// or \"chi\"/54///// \"经济\"/21///// and and");
 
     saveLimits({"--none", ""});
     ASSERT_TRUE(query(1));

@@ -181,7 +181,8 @@ Fill tree(const char* title, const char* a, const char* b, const char* op)
 
 TEST_F(ZebraQueries, BothVariantsFindTheSameRecords)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         Fill fill;
         int button;
@@ -211,11 +212,13 @@ TEST_F(ZebraQueries, ResultSetsAndLimitsNarrowTheQuery)
 {
     auto both = sessions();
     const QueryWindowState first = build(rows({{1, "张三"}}), 1);
-    const QueryWindowState combined = build([](QueryWindowState& s) {
-        s.tab = QueryWindowState::Tab::Complex;
-        s.combineResultSet("Set1", platform::messageSink());
-        s.addCondition(condition("题名", "4", "数据库"));
-    }, 1);
+    const QueryWindowState combined = build(
+        [](QueryWindowState& s) {
+            s.tab = QueryWindowState::Tab::Complex;
+            s.combineResultSet("Set1", platform::messageSink());
+            s.addCondition(condition("题名", "4", "数据库"));
+        },
+        1);
     for (auto& session : both) {
         ASSERT_EQ(session->hits(session->variant(first), "Set1"), 2);
         EXPECT_EQ(session->hits(session->variant(combined), "Set2"), 1)
@@ -225,8 +228,7 @@ TEST_F(ZebraQueries, ResultSetsAndLimitsNarrowTheQuery)
     ASSERT_TRUE(saveLimitChoices(*settings.store, sink, limits, {QString(), "经济"}));
     const QueryWindowState limited = build(rows({{1, "张三"}}), 1);
     for (auto& session : both)
-        EXPECT_EQ(session->hits(session->variant(limited), "Set3"), 1)
-            << session->variant(limited).toStdString();
+        EXPECT_EQ(session->hits(session->variant(limited), "Set3"), 1) << session->variant(limited).toStdString();
 }
 
 TEST_F(ZebraQueries, ScanStartsAtTheRowsTerm)

@@ -54,8 +54,8 @@ inline QList<QByteArray> splitRecords(const QByteArray& file)
 struct FieldSpec
 {
     const char* tag;
-    const char* indicator;   // "" for a control field
-    const char* content;     // text form ("|a..."), "|" written as is
+    const char* indicator; // "" for a control field
+    const char* content;   // text form ("|a..."), "|" written as is
 };
 
 // A record as the reader would make it: initialised, fields placed by append.
@@ -66,8 +66,8 @@ inline ColfieldPtr makeRecord(const QString& format, std::initializer_list<Field
     record->subseparator = 31;
     record->submarclen = 1;
     for (const FieldSpec& f : fields)
-        record->append(QString::fromUtf8(f.tag), QString::fromUtf8(f.indicator),
-                       QString::fromUtf8(f.content), format, QStringLiteral("nothing"));
+        record->append(QString::fromUtf8(f.tag), QString::fromUtf8(f.indicator), QString::fromUtf8(f.content),
+                       format, QStringLiteral("nothing"));
     return record;
 }
 
@@ -89,8 +89,7 @@ inline QStringList describe(const colfield& record)
         QString line = f->id() + QLatin1Char('#') + f->indicator() + QLatin1Char('#') + f->content();
         if (const ColsubfieldPtr subs = f->subfields()) {
             for (int j = 1; j <= subs->count(); ++j)
-                line += QLatin1Char('#') + subs->Item(j)->subid + QLatin1Char('=')
-                    + subs->Item(j)->subcontent;
+                line += QLatin1Char('#') + subs->Item(j)->subid + QLatin1Char('=') + subs->Item(j)->subcontent;
         } else {
             line += QStringLiteral("#(control)");
         }
@@ -99,6 +98,9 @@ inline QStringList describe(const colfield& record)
     return out;
 }
 
-inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace recordtest

@@ -88,8 +88,8 @@ int main(int argc, char** argv)
     const QString ours = QStringLiteral(MARCDUMP_PATH);
     const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
 
-    std::printf("workload: %d MARC 21 UTF-8 records, %.1f MB (and %d records for the memory check)\n\n",
-                count, bigBytes / 1e6, std::max(1, count / 10));
+    std::printf("workload: %d MARC 21 UTF-8 records, %.1f MB (and %d records for the memory check)\n\n", count,
+                bigBytes / 1e6, std::max(1, count / 10));
     std::printf("| %-36s | %8s | %9s | %10s |\n", "run (best of 3)", "seconds", "MB/s", "max RSS KB");
     std::printf("|%s|%s|%s|%s|\n", "--------------------------------------", "----------", "-----------",
                 "------------");
@@ -98,7 +98,8 @@ int main(int argc, char** argv)
     row("marcdump (print lines)", best(ours, {big}), bigBytes);
     row("yaz-marcdump (print lines)", yaz.isEmpty() ? ChildRun() : best(yaz, {big}), bigBytes);
     row("marcdump -n, a tenth of the records", best(ours, {"-n", small}), smallBytes);
-    row("yaz-marcdump -n, a tenth of the records", yaz.isEmpty() ? ChildRun() : best(yaz, {"-n", small}), smallBytes);
+    row("yaz-marcdump -n, a tenth of the records", yaz.isEmpty() ? ChildRun() : best(yaz, {"-n", small}),
+        smallBytes);
 
     // Inside this process: read every record into the model, then write it back.
     QList<QByteArray> all;
@@ -124,8 +125,8 @@ int main(int argc, char** argv)
     const double writeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("\nin process: readIso2709 %.3f s (%.0f records/s), making their %lld fields %.3f s,"
                 " writeIso2709 %.3f s (%.0f records/s), %.1f MB written\n",
-                readSeconds, count / readSeconds, static_cast<long long>(fields), fieldSeconds,
-                writeSeconds, count / writeSeconds, written / 1e6);
+                readSeconds, count / readSeconds, static_cast<long long>(fields), fieldSeconds, writeSeconds,
+                count / writeSeconds, written / 1e6);
     if (yaz.isEmpty())
         std::printf("(yaz-marcdump not installed: its rows are empty)\n");
     return 0;

@@ -18,7 +18,14 @@ constexpr char kUnimarcOid[] = "1.2.840.10003.5.1";
 
 TEST(RecordCharsetChoice, SessionThenSyntaxThenLeader09)
 {
-    struct Case { const char* session; const char* syntax; const char* host; char leader09; QString expected; };
+    struct Case
+    {
+        const char* session;
+        const char* syntax;
+        const char* host;
+        char leader09;
+        QString expected;
+    };
     const Case cases[] = {
         // A Unicode session decides, whatever the syntax and leader/09 say.
         {"unicode(utf-8)", kMarc21Oid, "", ' ', choice::kUtf8},
@@ -49,11 +56,10 @@ TEST(RecordCharsetChoice, SessionThenSyntaxThenLeader09)
 }
 
 // The title of the record read as the choice says.
-QString titleAsChosen(const QByteArray& bytes, const QString& format, const char* session,
-                      const char* syntax)
+QString titleAsChosen(const QByteArray& bytes, const QString& format, const char* session, const char* syntax)
 {
-    const QString charset = choice::choose(QString::fromLatin1(session), QString::fromLatin1(syntax),
-                                           QString(), bytes.size() > 9 ? bytes.at(9) : ' ');
+    const QString charset = choice::choose(QString::fromLatin1(session), QString::fromLatin1(syntax), QString(),
+                                           bytes.size() > 9 ? bytes.at(9) : ' ');
     const auto record = readIso2709(charset, format, false, bytes);
     if (record->count() < 2 || !record->Item(2)->subfields())
         return QString();
@@ -79,8 +85,7 @@ TEST(RecordCharsetChoice, ChosenNamesDecodeTheRecords)
 
     // A MARC 21 record in MARC-8 (an acute accent, then the letter).
     QByteArray marc8 = writeIso2709(QStringLiteral("utf-8"), kUsmarc,
-                                    *makeRecord(kUsmarc, {{"000", "", "nam    "},
-                                                          {"245", "10", "|aXe"}}));
+                                    *makeRecord(kUsmarc, {{"000", "", "nam    "}, {"245", "10", "|aXe"}}));
     marc8[marc8.indexOf("Xe")] = char(0xE2);
     marc8[9] = ' ';
     EXPECT_EQ(titleAsChosen(marc8, kUsmarc, "", kMarc21Oid), QString(QChar(0xE9)));
@@ -91,13 +96,20 @@ TEST(RecordCharsetChoice, ChosenNamesDecodeTheRecords)
 // code page; a MARC 21 record of the same label stays MARC-8.
 TEST(RecordCharsetChoice, RecordWhoseFieldsSayCnmarcIsNeverMarc8)
 {
-    const auto cnmarc = makeRecord(kCnmarc, {{"000", "", "nam0   "}, {"001", "", "x"}, {"200", "1 ", "|a中文书名"}});
+    const auto cnmarc = makeRecord(kCnmarc,
+                                   {{"000", "", "nam0   "}, {"001", "", "x"}, {"200", "1 ", "|a中文书名"}});
     const QByteArray gbk = writeIso2709(QStringLiteral("GBK"), kCnmarc, *cnmarc);
     ASSERT_EQ(gbk.at(9), ' ');
     const auto marc21 = makeRecord(kUsmarc, {{"000", "", "nam    "}, {"245", "10", "|aXe"}});
     QByteArray marc8 = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *marc21);
-    marc8[9] = ' ';     // as a target sends MARC-8
-    struct Case { const QByteArray* bytes; const char* session; const char* host; QString expected; };
+    marc8[9] = ' '; // as a target sends MARC-8
+    struct Case
+    {
+        const QByteArray* bytes;
+        const char* session;
+        const char* host;
+        QString expected;
+    };
     const Case cases[] = {
         {&gbk, "", "", choice::kHostDefault},
         {&gbk, "", "GBK", QStringLiteral("GBK")},
@@ -105,7 +117,8 @@ TEST(RecordCharsetChoice, RecordWhoseFieldsSayCnmarcIsNeverMarc8)
         {&marc8, "", "", choice::kMarc8},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(choice::choose(QString::fromLatin1(c.session), kMarc21Oid, QString::fromLatin1(c.host), *c.bytes),
+        EXPECT_EQ(choice::choose(QString::fromLatin1(c.session), kMarc21Oid, QString::fromLatin1(c.host),
+                                 *c.bytes),
                   c.expected)
             << c.session << " / " << c.host;
     }

@@ -16,9 +16,13 @@ namespace {
 
 ColfieldPtr holdings()
 {
-    return makeRecord(kUsmarc, {{"000", "", "nam  a "}, {"001", "", "1"}, {"245", "10", "|aT"},
-                                {"920", "  ", "|a100001"}, {"920", "  ", "|a200002"},
-                                {"920", "  ", "|a30003"}, {"920", "  ", "|b100001"}});
+    return makeRecord(kUsmarc, {{"000", "", "nam  a "},
+                                {"001", "", "1"},
+                                {"245", "10", "|aT"},
+                                {"920", "  ", "|a100001"},
+                                {"920", "  ", "|a200002"},
+                                {"920", "  ", "|a30003"},
+                                {"920", "  ", "|b100001"}});
 }
 
 QStringList codes(const colfield& record)
@@ -35,7 +39,13 @@ QStringList codes(const colfield& record)
 
 TEST(Rule920, KeepsOwnAndUnlikeCodes)
 {
-    struct Case { const char* name; const char* del920; const char* own; QStringList kept; };
+    struct Case
+    {
+        const char* name;
+        const char* del920;
+        const char* own;
+        QStringList kept;
+    };
     const Case cases[] = {
         {"own code kept", "True", "100001", {"|a100001", "|a30003", "|b100001"}},
         {"no own code", "True", "", {"|a30003", "|b100001"}},
@@ -53,7 +63,7 @@ TEST(Rule920, KeepsOwnAndUnlikeCodes)
 TEST(Rule920, FieldsApartLoseOnlyThe920s)
 {
     auto record = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"001", "", "1"}, {"920", "  ", "|a200002"}});
-    record->append("905", "  ", "|aSHELF", kCnmarc, "nothing");   // 9XX block, behind the 920
+    record->append("905", "  ", "|aSHELF", kCnmarc, "nothing"); // 9XX block, behind the 920
     record->append("920", "  ", "|a300003", kCnmarc, "nothing");
     ASSERT_EQ(tags(*record).join(' '), "000 001 920 905 920");
     dropForeign920(*record, kCnmarc, "True", "100001");
@@ -64,8 +74,7 @@ TEST(Rule920, AppliedByTheConversion)
 {
     const QByteArray bytes = writeIso2709("utf-8", kUsmarc, *holdings());
     const QByteArray out = convertRecord(kUsmarc, "utf-8", "utf-8", bytes, "True", "200002");
-    EXPECT_EQ(codes(*readIso2709("utf-8", kUsmarc, false, out)),
-              (QStringList{"|a200002", "|a30003", "|b100001"}));
+    EXPECT_EQ(codes(*readIso2709("utf-8", kUsmarc, false, out)), (QStringList{"|a200002", "|a30003", "|b100001"}));
 }
 
 TEST(ConvertRecord, Leader09FollowsTheTarget)
@@ -74,7 +83,11 @@ TEST(ConvertRecord, Leader09FollowsTheTarget)
     for (const char* leader : {"nam  a ", "nam aa "}) {
         const auto record = makeRecord(kUsmarc, {{"000", "", leader}, {"245", "10", "|aTitle"}});
         const QByteArray source = writeIso2709("ucs-2", kUsmarc, *record);
-        struct Case { const char* target; char leader09; };
+        struct Case
+        {
+            const char* target;
+            char leader09;
+        };
         for (const Case& c : {Case{"utf-8", 'a'}, Case{"ucs-2", 'a'}, Case{"unicode", 'a'}, Case{"GBK", ' '},
                               Case{"default", ' '}, Case{"2052", ' '}, Case{"gbk", ' '}}) {
             const QByteArray out = convertRecord(kUsmarc, "ucs-2", c.target, source, "", "");
@@ -92,11 +105,15 @@ TEST(ConvertRecord, Leader09FollowsTheTarget)
 
 TEST(ConvertRecord, Marc8RecordsBecomeUtf8)
 {
-    QByteArray marc8 = "00000nam  2200037   4500245000700000\x1e" "10\x1f" "a\xe2" "e\x1e\x1d";
+    QByteArray marc8 = "00000nam  2200037   4500245000700000\x1e"
+                       "10\x1f"
+                       "a\xe2"
+                       "e\x1e\x1d";
     marc8.replace(0, 5, QByteArray::number(marc8.size()).rightJustified(5, '0'));
     const QByteArray out = convertRecord(kUsmarc, "utf-8", "utf-8", marc8, "", "");
     EXPECT_EQ(out.at(9), 'a');
-    EXPECT_TRUE(out.contains("\x1f" "a\xc3\xa9\x1e"));
+    EXPECT_TRUE(out.contains("\x1f"
+                             "a\xc3\xa9\x1e"));
 }
 
 TEST(ConvertRecord, DamagedInputIsReported)

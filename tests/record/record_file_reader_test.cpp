@@ -78,26 +78,45 @@ TEST_F(FileReader, NothingAfterADamageIsLost)
     {
         const char* name;
         QByteArray file;
-        QList<QByteArray> records;  // as delivered
-        QList<P> problems;          // one per record
-        int skippedBefore;          // the record before which bytes were passed over, or -1
+        QList<QByteArray> records; // as delivered
+        QList<P> problems;         // one per record
+        int skippedBefore;         // the record before which bytes were passed over, or -1
         qint64 skipped;
     };
     const Case cases[] = {
         {"intact", rec(0) + rec(1) + rec(2), {rec(0), rec(1), rec(2)}, {P::None, P::None, P::None}, -1, 0},
-        {"cut in the middle", rec(0) + cut + rec(2) + rec(3), {rec(0), cut, rec(2), rec(3)},
-         {P::None, P::RecordCutShort, P::None, P::None}, -1, 0},
-        {"junk between records", rec(0) + junk + rec(1), {rec(0), rec(1)}, {P::None, P::None}, 1,
-         junk.size()},
-        {"last without terminator", rec(0) + rec(1).chopped(1), {rec(0), rec(1).chopped(1)},
-         {P::None, P::MissingTerminator}, -1, 0},
-        {"length not a number", rec(0) + badLength + rec(2), {rec(0), badLength, rec(2)},
-         {P::None, P::LengthNotNumber, P::None}, -1, 0},
-        {"length past the terminator", rec(0) + longLength + rec(2), {rec(0), longLength, rec(2)},
-         {P::None, P::LengthMismatch, P::None}, -1, 0},
+        {"cut in the middle",
+         rec(0) + cut + rec(2) + rec(3),
+         {rec(0), cut, rec(2), rec(3)},
+         {P::None, P::RecordCutShort, P::None, P::None},
+         -1,
+         0},
+        {"junk between records", rec(0) + junk + rec(1), {rec(0), rec(1)}, {P::None, P::None}, 1, junk.size()},
+        {"last without terminator",
+         rec(0) + rec(1).chopped(1),
+         {rec(0), rec(1).chopped(1)},
+         {P::None, P::MissingTerminator},
+         -1,
+         0},
+        {"length not a number",
+         rec(0) + badLength + rec(2),
+         {rec(0), badLength, rec(2)},
+         {P::None, P::LengthNotNumber, P::None},
+         -1,
+         0},
+        {"length past the terminator",
+         rec(0) + longLength + rec(2),
+         {rec(0), longLength, rec(2)},
+         {P::None, P::LengthMismatch, P::None},
+         -1,
+         0},
         {"file ends in a record", rec(0) + cut, {rec(0), cut}, {P::None, P::CutAtEndOfFile}, -1, 0},
-        {"line ends between records", rec(0) + "\r\n" + rec(1) + "\n", {rec(0), rec(1)},
-         {P::None, P::None}, -1, 0},
+        {"line ends between records",
+         rec(0) + "\r\n" + rec(1) + "\n",
+         {rec(0), rec(1)},
+         {P::None, P::None},
+         -1,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,15 +140,13 @@ TEST_F(FileReader, ResumedReaderGoesOnAsTheFirst)
     const QByteArray cut = rec(1).left(rec(1).size() / 2);
     const QByteArray junk = "\x9c\x9c garbage 12345 \x1d more";
     const QByteArray files[] = {
-        rec(0) + rec(1) + rec(2),
-        rec(0) + cut + rec(2) + junk + rec(3) + "\r\n" + rec(0),
-        rec(0) + junk + rec(1) + cut,
-        rec(0) + rec(1).chopped(1),
+        rec(0) + rec(1) + rec(2),     rec(0) + cut + rec(2) + junk + rec(3) + "\r\n" + rec(0),
+        rec(0) + junk + rec(1) + cut, rec(0) + rec(1).chopped(1),
         rec(0) + rec(1) + "trailing",
     };
     auto same = [](const Iso2709FileStatus& a, const Iso2709FileStatus& b) {
         return a.problem == b.problem && a.offset == b.offset && a.skippedBytes == b.skippedBytes
-            && (a.skippedBytes == 0 || a.skippedOffset == b.skippedOffset);
+               && (a.skippedBytes == 0 || a.skippedOffset == b.skippedOffset);
     };
     for (const QByteArray& bytes : files) {
         const QString path = write(bytes);
@@ -167,8 +184,8 @@ TEST_F(FileReader, MessagesNameTheRecordAndTheOffset)
     const QList<Found> found = readAll(write(rec(0) + cut + "zz" + rec(2)), "utf-8");
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[1].status.messages(2),
-              QStringList{QStringLiteral("第2条记录（偏移%1字节）：记录不完整，其中开始了下一条记录")
-                              .arg(rec(0).size())});
+              QStringList{
+                  QStringLiteral("第2条记录（偏移%1字节）：记录不完整，其中开始了下一条记录").arg(rec(0).size())});
     EXPECT_TRUE(found[2].status.messages(3).isEmpty());
 
     Iso2709FileStatus atEnd;

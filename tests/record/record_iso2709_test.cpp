@@ -36,13 +36,13 @@ QByteArray handMade(const QByteArray& leaderStatus, const QList<std::pair<QByteA
     for (const auto& [tag, text] : fields) {
         const QByteArray bytes = text + '\x1e';
         directory += tag + QByteArray::number(bytes.size()).rightJustified(4, '0')
-            + QByteArray::number(data.size()).rightJustified(5, '0');
+                     + QByteArray::number(data.size()).rightJustified(5, '0');
         data += bytes;
     }
     const int base = 24 + int(directory.size()) + 1;
     const int length = base + int(data.size()) + (recordTerminator ? 1 : 0);
     QByteArray record = QByteArray::number(length).rightJustified(5, '0') + leaderStatus + "22"
-        + QByteArray::number(base).rightJustified(5, '0') + " a 4500";
+                        + QByteArray::number(base).rightJustified(5, '0') + " a 4500";
     record += directory + '\x1e' + data;
     if (recordTerminator)
         record += '\x1d';
@@ -51,7 +51,8 @@ QByteArray handMade(const QByteArray& leaderStatus, const QList<std::pair<QByteA
 
 ColfieldPtr cnmarcRecord()
 {
-    return makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"001", "", "012024000001"},
+    return makeRecord(kCnmarc, {{"000", "", "nam0 2 "},
+                                {"001", "", "012024000001"},
                                 {"010", "  ", "|a978-7-100-00000-1|dCNY38.00"},
                                 {"100", "  ", "|a20240101d2024    em y0chiy50      ea"},
                                 {"200", "1 ", "|a中文信息处理导论|f王小明著"},
@@ -64,11 +65,11 @@ ColfieldPtr cnmarcRecord()
 
 TEST(Iso2709Writer, LeaderAndDirectoryLayout)
 {
-    const auto record = makeRecord(kUsmarc, {{"000", "", "nam a4 "}, {"001", "", "123"},
-                                             {"245", "10", "|aT"}, {"650", " 0", "|aS"}});
+    const auto record = makeRecord(
+        kUsmarc, {{"000", "", "nam a4 "}, {"001", "", "123"}, {"245", "10", "|aT"}, {"650", " 0", "|aS"}});
     const QByteArray gbk = writeIso2709(kGbk, kUsmarc, *record);
     EXPECT_EQ(gbk.mid(12, 5), "00061");
-    EXPECT_EQ(gbk.mid(5, 5), "nam  ");   // leader/09 tells a code page: blank
+    EXPECT_EQ(gbk.mid(5, 5), "nam  "); // leader/09 tells a code page: blank
     EXPECT_EQ(gbk.mid(10, 2), "22");
     EXPECT_EQ(gbk.mid(17, 7), "4  4500");
     EXPECT_EQ(gbk.left(5).toInt(), gbk.size());
@@ -83,7 +84,7 @@ TEST(Iso2709Writer, LeaderAndDirectoryLayout)
     EXPECT_EQ(text.mid(12, 5), "00122");
     EXPECT_EQ(ucs.size() % 2, 0);
     EXPECT_EQ(text.left(5).toInt(), ucs.size());
-    EXPECT_EQ(text.mid(24, 12), "001000800000");   // 4 characters, 8 bytes
+    EXPECT_EQ(text.mid(24, 12), "001000800000"); // 4 characters, 8 bytes
 }
 
 TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
@@ -96,7 +97,7 @@ TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
     EXPECT_EQ(shortBytes.mid(17, 2), "  ");
 
     auto record = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}});
-    auto empty = record->insert("300", "  ", "", -1);                  // one placeholder subfield
+    auto empty = record->insert("300", "  ", "", -1); // one placeholder subfield
     auto twoLetters = record->insert("330", "  ", "", -1);
     twoLetters->subfields()->Item(1)->subid = "|ab";
     twoLetters->subfields()->Item(1)->subcontent = "data";
@@ -105,9 +106,12 @@ TEST(Iso2709Writer, LeaderPartsAndSubfieldRules)
     const QByteArray bytes = writeIso2709(kUtf8, kCnmarc, *record);
     Q_UNUSED(empty);
     EXPECT_TRUE(bytes.contains("\x1e  \x1e")) << "placeholder only: indicators and terminator";
-    EXPECT_TRUE(bytes.contains("  \x1f" "adata\x1e"));
-    EXPECT_TRUE(bytes.contains(" 0\x1f" "1x\x1fy\x1e"));
-    EXPECT_TRUE(bytes.contains("10\x1f" "ax|y\x1e"));
+    EXPECT_TRUE(bytes.contains("  \x1f"
+                               "adata\x1e"));
+    EXPECT_TRUE(bytes.contains(" 0\x1f"
+                               "1x\x1fy\x1e"));
+    EXPECT_TRUE(bytes.contains("10\x1f"
+                               "ax|y\x1e"));
 
     // MARC 21 has no embedded fields: a "|" in a 4XX field is data.
     auto series = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"490", "0 ", "|aSeries|x"}});
@@ -121,19 +125,26 @@ TEST(Iso2709Writer, Leader09TellsTheSetWritten)
 {
     // MARC 21 leader/09: "a" for Unicode (UCS-2 is Unicode too), blank for a code
     // page, whatever the record held; CNMARC keeps what it holds.
-    struct Case { const char* format; const char* charset; char held; char written; };
+    struct Case
+    {
+        const char* format;
+        const char* charset;
+        char held;
+        char written;
+    };
     const Case cases[] = {
-        {"usmarc", "utf-8", ' ', 'a'},   {"usmarc", "ucs-2", ' ', 'a'},  {"usmarc", "unicode", ' ', 'a'},
-        {"usmarc", "GBK", 'a', ' '},     {"usmarc", "default", 'a', ' '}, {"usmarc", "2052", 'a', ' '},
-        {"usmarc", "utf-8", 'a', 'a'},   {"usmarc", "GBK", ' ', ' '},    {"gfusmarc", "utf-8", ' ', 'a'},
-        {"gfusmarc", "GBK", 'a', ' '},   {"usmarc-rus", "utf-8", ' ', 'a'},
-        {"cnmarc", "utf-8", ' ', ' '},   {"cnmarc", "GBK", 'a', 'a'},    {"gfcnmarc", "utf-8", ' ', ' '},
+        {"usmarc", "utf-8", ' ', 'a'}, {"usmarc", "ucs-2", ' ', 'a'},     {"usmarc", "unicode", ' ', 'a'},
+        {"usmarc", "GBK", 'a', ' '},   {"usmarc", "default", 'a', ' '},   {"usmarc", "2052", 'a', ' '},
+        {"usmarc", "utf-8", 'a', 'a'}, {"usmarc", "GBK", ' ', ' '},       {"gfusmarc", "utf-8", ' ', 'a'},
+        {"gfusmarc", "GBK", 'a', ' '}, {"usmarc-rus", "utf-8", ' ', 'a'}, {"cnmarc", "utf-8", ' ', ' '},
+        {"cnmarc", "GBK", 'a', 'a'},   {"gfcnmarc", "utf-8", ' ', ' '},
     };
     for (const Case& c : cases) {
         const QString leader = QStringLiteral("nam ") + QLatin1Char(c.held) + QStringLiteral("4 ");
         const auto record = makeRecord(c.format, {{"000", "", qPrintable(leader)}, {"245", "10", "|aT"}});
         const QByteArray bytes = writeIso2709(c.charset, c.format, *record);
-        const int w = QString::fromLatin1(c.charset).startsWith('u') && QLatin1String(c.charset) != "utf-8" ? 2 : 1;
+        const int w = QString::fromLatin1(c.charset).startsWith('u') && QLatin1String(c.charset) != "utf-8" ? 2
+                                                                                                            : 1;
         ASSERT_GT(bytes.size(), 10 * w) << c.format << c.charset;
         EXPECT_EQ(bytes.at(9 * w), c.written) << c.format << " " << c.charset << " held " << c.held;
         EXPECT_EQ(record->Item(1)->content(), leader) << "the record is left as it was";
@@ -144,9 +155,13 @@ TEST(Iso2709Writer, ByteLengthsPerCharacterSet)
 {
     const auto record = makeRecord(kCnmarc, {{"000", "", "nam0 2 "}, {"200", "1 ", "|a中文书"}});
     // indicators 2 + delimiter and code 2 + three Chinese characters + terminator
-    struct Case { const char* charset; int length; };
-    for (const Case& c : {Case{"GBK", 2 + 2 + 6 + 1}, Case{"utf-8", 2 + 2 + 9 + 1}, Case{"2052", 11},
-                          Case{"default", 11}}) {
+    struct Case
+    {
+        const char* charset;
+        int length;
+    };
+    for (const Case& c :
+         {Case{"GBK", 2 + 2 + 6 + 1}, Case{"utf-8", 2 + 2 + 9 + 1}, Case{"2052", 11}, Case{"default", 11}}) {
         const QByteArray bytes = writeIso2709(c.charset, kCnmarc, *record);
         EXPECT_EQ(bytes.mid(27, 4).toInt(), c.length) << c.charset;
     }
@@ -159,11 +174,16 @@ TEST(Iso2709Writer, FailuresAreReportedAndGiveNothing)
 {
     const auto good = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aT"}});
     auto noSubfields = makeRecord(kUsmarc, {{"000", "", "nam a"}});
-    noSubfields->insert("005", "10", "x", -1);              // MARC 21 below 010: no subfields
+    noSubfields->insert("005", "10", "x", -1); // MARC 21 below 010: no subfields
     auto badTag = makeRecord(kUsmarc, {{"000", "", "nam a"}});
     badTag->insert("24", "10", "|aT", -1);
     const auto vietnamese = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aTiếng Việt"}});
-    struct Case { const char* name; const char* charset; const colfield& record; };
+    struct Case
+    {
+        const char* name;
+        const char* charset;
+        const colfield& record;
+    };
     const colfield empty;
     // The reader finds no directory in a leader alone: the writer makes none.
     const auto leaderAlone = makeRecord(kUsmarc, {{"000", "", "cz  a n "}});
@@ -186,39 +206,64 @@ TEST(Iso2709Writer, FailuresAreReportedAndGiveNothing)
 
 TEST(Iso2709Reader, LeaderPseudoFieldAndFieldKinds)
 {
-    const QByteArray bytes = handMade("cam a", {{"001", "12\x1f" "3"}, {"008", "fixed"},
-                                                {"245", "10\x1f" "aTitle\x1f" "cWho"}, {"246", "raw"}});
+    const QByteArray bytes = handMade("cam a", {{"001", "12\x1f"
+                                                        "3"},
+                                                {"008", "fixed"},
+                                                {"245", "10\x1f"
+                                                        "aTitle\x1f"
+                                                        "cWho"},
+                                                {"246", "raw"}});
     const auto record = readIso2709(kUtf8, kUsmarc, true, bytes);
     EXPECT_EQ(record->marctype, kUsmarc);
     EXPECT_EQ(record->subseparator, 31);
     EXPECT_EQ(record->submarclen, 1);
     EXPECT_TRUE(record->constraintflag);
-    EXPECT_EQ(describe(*record), (QStringList{
-        "000##cam a a#(control)", "001##12\x1f" "3#(control)", "008##fixed#(control)",
-        "245#10#|aTitle|cWho#|a=Title#|c=Who", "246##raw#(control)"}));
+    EXPECT_EQ(describe(*record),
+              (QStringList{"000##cam a a#(control)",
+                           "001##12\x1f"
+                           "3#(control)",
+                           "008##fixed#(control)", "245#10#|aTitle|cWho#|a=Title#|c=Who", "246##raw#(control)"}));
 
     // In other formats the third-character rule decides for every tag.
     const auto authority = readIso2709(kUtf8, "gfusmarc", false, bytes);
     EXPECT_EQ(authority->Item(2)->indicator(), "12");
     const auto cn = readIso2709(kUtf8, kCnmarc, false,
-                                handMade("nam0 ", {{"001", "012024"}, {"200", "1 \x1f" "aT"}}));
+                                handMade("nam0 ", {{"001", "012024"},
+                                                   {"200", "1 \x1f"
+                                                           "aT"}}));
     EXPECT_EQ(cn->Item(2)->subfields(), nullptr);
     EXPECT_EQ(cn->Item(3)->subfields()->count(), 1);
 }
 
 TEST(Iso2709Reader, Marc8IsChosenOnlyForMarc21InUtf8WithBlankLeader09)
 {
-    const QByteArray text = "\xe2" "A\xc3\xa9";              // MARC-8 acute A, or UTF-8 "é" after "\xe2A"
-    struct Case { const char* name; QByteArray status; QString charset; QString format; QString expected; };
+    const QByteArray text = "\xe2"
+                            "A\xc3\xa9"; // MARC-8 acute A, or UTF-8 "é" after "\xe2A"
+    struct Case
+    {
+        const char* name;
+        QByteArray status;
+        QString charset;
+        QString format;
+        QString expected;
+    };
     const Case cases[] = {
-        {"utf-8, leader/09 a", "nam a", kUtf8, kUsmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
-        {"utf-8, leader/09 blank: MARC-8", "nam  ", kUtf8, kUsmarc, QString(QChar(0xC1)) + QChar(0xA9) + QChar(0x266D)},
-        {"unicode(utf-8) never MARC-8", "nam  ", "unicode(utf-8)", kUsmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
-        {"cnmarc never MARC-8", "nam  ", kUtf8, kCnmarc, QString::fromUtf8("\xef\xbf\xbd" "Aé")},
+        {"utf-8, leader/09 a", "nam a", kUtf8, kUsmarc,
+         QString::fromUtf8("\xef\xbf\xbd"
+                           "Aé")},
+        {"utf-8, leader/09 blank: MARC-8", "nam  ", kUtf8, kUsmarc,
+         QString(QChar(0xC1)) + QChar(0xA9) + QChar(0x266D)},
+        {"unicode(utf-8) never MARC-8", "nam  ", "unicode(utf-8)", kUsmarc,
+         QString::fromUtf8("\xef\xbf\xbd"
+                           "Aé")},
+        {"cnmarc never MARC-8", "nam  ", kUtf8, kCnmarc,
+         QString::fromUtf8("\xef\xbf\xbd"
+                           "Aé")},
     };
     for (const Case& c : cases) {
         const auto record = readIso2709(c.charset, c.format, false,
-                                        handMade(c.status, {{"245", "10\x1f" "a" + text}}));
+                                        handMade(c.status, {{"245", "10\x1f"
+                                                                    "a" + text}}));
         ASSERT_EQ(record->count(), 2) << c.name;
         EXPECT_EQ(record->Item(2)->subfields()->Item(1)->subcontent, c.expected) << c.name;
     }
@@ -238,7 +283,8 @@ TEST(Iso2709Reader, Ucs2BaseAddressAndLayout)
 TEST(Iso2709Reader, DirectoryOddities)
 {
     // A partial entry at the end of the directory is ignored.
-    QByteArray partial = handMade("nam a", {{"245", "10\x1f" "aT"}});
+    QByteArray partial = handMade("nam a", {{"245", "10\x1f"
+                                                    "aT"}});
     partial.insert(36, "650");
     partial.replace(12, 5, "00040");
     const QByteArray fixedPartial = QByteArray::number(partial.size()).rightJustified(5, '0') + partial.mid(5);
@@ -247,17 +293,25 @@ TEST(Iso2709Reader, DirectoryOddities)
 
     // No record terminator: the last field stays whole.
     const auto open = readIso2709(kUtf8, kUsmarc, false,
-                                  handMade("nam a", {{"245", "10\x1f" "aTitle"}}, false));
+                                  handMade("nam a",
+                                           {{"245", "10\x1f"
+                                                    "aTitle"}},
+                                           false));
     EXPECT_EQ(open->Item(2)->content(), "|aTitle");
 
     // Fields come out in record order whatever the directory order.
     const auto shuffled = readIso2709(kUtf8, kUsmarc, false,
-                                      handMade("nam a", {{"650", " 0\x1f" "aS"}, {"008", "x"}, {"245", "10\x1f" "aT"}}));
+                                      handMade("nam a", {{"650", " 0\x1f"
+                                                                 "aS"},
+                                                         {"008", "x"},
+                                                         {"245", "10\x1f"
+                                                                 "aT"}}));
     EXPECT_EQ(tags(*shuffled).join(' '), "000 008 245 650");
 
     // Entries that all point at one long field read it every time, although
     // their texts add up to more than the record holds.
-    QByteArray overlapping = handMade("nam a", {{"500", "  \x1f" "a" + QByteArray(300, 'n')}});
+    QByteArray overlapping = handMade("nam a", {{"500", "  \x1f"
+                                                        "a" + QByteArray(300, 'n')}});
     const QByteArray entry = overlapping.mid(24, 12);
     overlapping.insert(36, entry + entry + entry);
     const int base = 24 + 4 * 12 + 1;
@@ -274,7 +328,10 @@ TEST(Iso2709Reader, FieldsOutliveTheirRecord)
     FieldPtr kept;
     {
         const auto record = readIso2709(kUtf8, kUsmarc, false,
-                                        handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT\xC3\xA9\x1f" "bS"}}));
+                                        handMade("nam a", {{"001", "id"},
+                                                           {"245", "10\x1f"
+                                                                   "aT\xC3\xA9\x1f"
+                                                                   "bS"}}));
         kept = record->Item(3);
     }
     EXPECT_EQ(kept->content(), u"|aTé|bS");
@@ -288,9 +345,11 @@ TEST(Iso2709Reader, FieldsOutliveTheirRecord)
 // caller does meanwhile must not show in the fields made later.
 TEST(Iso2709Reader, FieldsMadeLaterAreTheFieldsOfTheBytesRead)
 {
-    const QByteArray original = handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT\xC3\xA9\x1f" "bS"}});
-    const QStringList expected{"000##nam a a#(control)", "001##id#(control)",
-                               "245#10#|aTé|bS#|a=Té#|b=S"};
+    const QByteArray original = handMade("nam a", {{"001", "id"},
+                                                   {"245", "10\x1f"
+                                                           "aT\xC3\xA9\x1f"
+                                                           "bS"}});
+    const QStringList expected{"000##nam a a#(control)", "001##id#(control)", "245#10#|aTé|bS#|a=Té#|b=S"};
 
     // Bytes over the caller's memory, changed before the fields are made.
     QByteArray memory(original.constData(), original.size());
@@ -336,12 +395,18 @@ TEST(Iso2709Reader, FieldsMadeLaterMatchFieldsMadeAtOnce)
         QString charset;
         QString format;
     } files[] = {
-        {"sample-utf8.mrc", kUtf8, kUsmarc},   {"sample-marc8.mrc", kUtf8, kUsmarc},
-        {"sample-gbk.mrc", kGbk, kUsmarc},     {"chinese-gbk.mrc", kGbk, kCnmarc},
-        {"chinese-utf8.mrc", kUtf8, kCnmarc},  {"../corpus/ucs2-cnmarc.mrc", kUcs2, kCnmarc},
-        {"../corpus/bad-base.mrc", kUtf8, kUsmarc}, {"../corpus/bad-tag.mrc", kUtf8, kUsmarc},
-        {"../corpus/cut-and-junk.mrc", kUtf8, kUsmarc}, {"../corpus/truncated.mrc", kUtf8, kUsmarc},
-        {"../corpus/gbk-1.mrc", kGbk, kCnmarc}, {"../corpus/marc8-20.mrc", kUtf8, kUsmarc},
+        {"sample-utf8.mrc", kUtf8, kUsmarc},
+        {"sample-marc8.mrc", kUtf8, kUsmarc},
+        {"sample-gbk.mrc", kGbk, kUsmarc},
+        {"chinese-gbk.mrc", kGbk, kCnmarc},
+        {"chinese-utf8.mrc", kUtf8, kCnmarc},
+        {"../corpus/ucs2-cnmarc.mrc", kUcs2, kCnmarc},
+        {"../corpus/bad-base.mrc", kUtf8, kUsmarc},
+        {"../corpus/bad-tag.mrc", kUtf8, kUsmarc},
+        {"../corpus/cut-and-junk.mrc", kUtf8, kUsmarc},
+        {"../corpus/truncated.mrc", kUtf8, kUsmarc},
+        {"../corpus/gbk-1.mrc", kGbk, kCnmarc},
+        {"../corpus/marc8-20.mrc", kUtf8, kUsmarc},
     };
     for (const auto& f : files) {
         const QByteArray file = readFixture(f.file);
@@ -370,10 +435,15 @@ TEST(Iso2709Reader, GbkFieldsReadAsTheConverterDecodesThem)
 {
     const QList<std::pair<QByteArray, QByteArray>> fields = {
         {"001", "id"},
-        {"200", "1 \x1f" "a\xD6\xD0\xCE\xC4 ABC\x1f" "f\xCD\xF5\xD0\xA1\xC3\xF7"},   // 中文, 王小明
-        {"210", "  \x1f" "a\xB1\xB1\xBE\xA9\xD6"},       // 北京, then a lead byte at the end
-        {"300", "  \x1f" "a\x81\x20x \x80 \xFF \xA1"},    // a refused pair, 0x80, 0xFF, a lone lead
-        {"330", "  \x1f" "a\xFE\xFE\xA1\xA1|\xD6\xD0"},   // an unmapped pair, a full-width blank
+        {"200", "1 \x1f"
+                "a\xD6\xD0\xCE\xC4 ABC\x1f"
+                "f\xCD\xF5\xD0\xA1\xC3\xF7"}, // 中文, 王小明
+        {"210", "  \x1f"
+                "a\xB1\xB1\xBE\xA9\xD6"}, // 北京, then a lead byte at the end
+        {"300", "  \x1f"
+                "a\x81\x20x \x80 \xFF \xA1"}, // a refused pair, 0x80, 0xFF, a lone lead
+        {"330", "  \x1f"
+                "a\xFE\xFE\xA1\xA1|\xD6\xD0"}, // an unmapped pair, a full-width blank
     };
     QList<std::pair<QByteArray, QByteArray>> asUtf8;
     for (const auto& [tag, text] : fields)
@@ -399,8 +469,19 @@ TEST(Iso2709Reader, StatusCountsTheFieldsFound)
         QByteArray bytes;
         int fields;
     } cases[] = {
-        {"three fields", handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aT"}, {"500", "  \x1f" "aN"}}), 3},
-        {"a bad tag left out", handMade("nam a", {{"2a5", "10\x1f" "aT"}, {"260", "  \x1f" "aP"}}), 1},
+        {"three fields",
+         handMade("nam a", {{"001", "id"},
+                            {"245", "10\x1f"
+                                    "aT"},
+                            {"500", "  \x1f"
+                                    "aN"}}),
+         3},
+        {"a bad tag left out",
+         handMade("nam a", {{"2a5", "10\x1f"
+                                    "aT"},
+                            {"260", "  \x1f"
+                                    "aP"}}),
+         1},
         {"an entry tagged 000", handMade("nam a", {{"000", "x"}}), 0},
         {"no field", handMade("nam a", {}), 0},
         {"leader only, cut short", QByteArray("00024nam a22000"), 0},
@@ -418,7 +499,12 @@ TEST(Iso2709Reader, StatusCountsTheFieldsFound)
 
 TEST(Iso2709Reader, BadTagsAreLeftOutAndNamed)
 {
-    const QByteArray bytes = handMade("nam a", {{"2a5", "10\x1f" "aT"}, {"260", "  \x1f" "aP"}, {"6x0", " 0\x1f" "aS"}});
+    const QByteArray bytes = handMade("nam a", {{"2a5", "10\x1f"
+                                                        "aT"},
+                                                {"260", "  \x1f"
+                                                        "aP"},
+                                                {"6x0", " 0\x1f"
+                                                        "aS"}});
     Iso2709ReadStatus status;
     const auto record = readIso2709(kUtf8, kUsmarc, false, bytes, &status);
     EXPECT_EQ(tags(*record).join(' '), "000 260");
@@ -444,14 +530,19 @@ QByteArray withoutFieldTerminators(const QByteArray& record)
 
 TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
 {
-    const QByteArray good = handMade("nam a", {{"001", "id"}, {"245", "10\x1f" "aTitle"}, {"650", " 0\x1f" "aSubject"}});
+    const QByteArray good = handMade("nam a", {{"001", "id"},
+                                               {"245", "10\x1f"
+                                                       "aTitle"},
+                                               {"650", " 0\x1f"
+                                                       "aSubject"}});
     auto with = [&](int at, const QByteArray& replacement) {
         QByteArray bytes = good;
         bytes.replace(at, replacement.size(), replacement);
         return bytes;
     };
     using P = Iso2709Problem;
-    struct Case {
+    struct Case
+    {
         const char* name;
         QByteArray bytes;
         bool complete;
@@ -461,15 +552,13 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
     };
     const Case cases[] = {
         {"intact", good, true, "000 001 245 650", P::None, ""},
-        {"truncated in the last field", good.left(good.size() - 5), true, "000 001 245 650",
-         P::FieldCut, "最后一个字段超出记录末尾，已截断"},
+        {"truncated in the last field", good.left(good.size() - 5), true, "000 001 245 650", P::FieldCut,
+         "最后一个字段超出记录末尾，已截断"},
         {"truncated in the directory", good.left(40), false, "", P::DirectoryPastEnd,
          "数据基地址超出记录末尾，目次不完整"},
-        {"too short for a leader", good.left(20), false, "", P::TooShortForLeader,
-         "记录太短，没有完整的头标"},
+        {"too short for a leader", good.left(20), false, "", P::TooShortForLeader, "记录太短，没有完整的头标"},
         {"empty input", QByteArray(), false, "", P::TooShortForLeader, "记录太短，没有完整的头标"},
-        {"base address not a number", with(12, "00x61"), false, "", P::BaseNotNumber,
-         "数据基地址不是数字"},
+        {"base address not a number", with(12, "00x61"), false, "", P::BaseNotNumber, "数据基地址不是数字"},
         {"base address leaves no directory", with(12, "00025"), false, "", P::BaseTooSmall,
          "数据基地址太小，记录没有目次"},
         {"base address beyond the data", with(12, "99999"), false, "", P::DirectoryPastEnd,
@@ -482,10 +571,10 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
          "字段起始位置超出记录末尾，已丢弃字段：245"},
         {"field longer than the data", with(51, "9999"), true, "000 001 245 650", P::FieldCut,
          "最后一个字段超出记录末尾，已截断"},
-        {"a field length one too long", with(27, "0004"), true, "000 001 245 650",
-         P::FieldNotTerminated, "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：001"},
-        {"a field start one too far", with(43, "00004"), true, "000 001 245 650",
-         P::FieldNotTerminated, "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：245"},
+        {"a field length one too long", with(27, "0004"), true, "000 001 245 650", P::FieldNotTerminated,
+         "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：001"},
+        {"a field start one too far", with(43, "00004"), true, "000 001 245 650", P::FieldNotTerminated,
+         "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：245"},
         {"field terminators missing", withoutFieldTerminators(good), true, "000 001 245 650",
          P::FieldNotTerminated,
          "字段长度或起始位置与数据不符（缺少字段结束符），字段内容可能有误：001,245\n"
@@ -513,7 +602,10 @@ TEST(Iso2709Reader, DamagedRecordsKeepWhatWasRead)
 // record is no UTF-8 and is not asked.
 TEST(Iso2709Reader, BytesThatAreNoUtf8AreNamed)
 {
-    const QByteArray bytes = handMade("nam a", {{"100", "1 \x1f" "aM\xc3\xb6ller"}, {"245", "10\x1f" "aFed\xe9ral"}});
+    const QByteArray bytes = handMade("nam a", {{"100", "1 \x1f"
+                                                        "aM\xc3\xb6ller"},
+                                                {"245", "10\x1f"
+                                                        "aFed\xe9ral"}});
     for (const bool now : {false, true}) {
         Iso2709ReadStatus status;
         const auto record = now ? readIso2709Now(kUtf8, kUsmarc, false, bytes, &status)
@@ -534,7 +626,12 @@ TEST(Iso2709Reader, BytesThatAreNoUtf8AreNamed)
     readIso2709(kGbk, kUsmarc, false, bytes, &status);
     EXPECT_TRUE(status.invalidUtf8Tags.isEmpty());
 
-    struct Case { const char* name; QByteArray bytes; bool valid; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool valid;
+    };
     const Case cases[] = {
         {"ASCII", "plain text of more than sixteen bytes", true},
         {"two, three and four bytes", "\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", true},
@@ -560,16 +657,25 @@ TEST(Iso2709Reader, EmptyDirectoryAndUnknownCharsetStopReading)
     EXPECT_EQ(readIso2709(kUtf8, kUsmarc, false, emptyDirectory, &status)->count(), 0);
     EXPECT_EQ(status.failure, Iso2709Problem::BaseTooSmall);
     EXPECT_NE(status.reportedErrorNumber(), 0);
-    readIso2709("big5", kUsmarc, false, handMade("nam a", {{"245", "10\x1f" "aT"}}), &status);
+    readIso2709("big5", kUsmarc, false,
+                handMade("nam a", {{"245", "10\x1f"
+                                           "aT"}}),
+                &status);
     EXPECT_EQ(status.failure, Iso2709Problem::UnknownCharset);
     EXPECT_NE(status.reportedErrorNumber(), 0);
 }
 
 TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
 {
-    struct Fixture { const char* file; const char* charset; int records; };
-    for (const Fixture& fixture : {Fixture{"sample-utf8.mrc", "utf-8", 24}, Fixture{"sample-gbk.mrc", "GBK", 24},
-                                   Fixture{"chinese-utf8.mrc", "utf-8", 2}, Fixture{"chinese-gbk.mrc", "GBK", 2}}) {
+    struct Fixture
+    {
+        const char* file;
+        const char* charset;
+        int records;
+    };
+    for (const Fixture& fixture :
+         {Fixture{"sample-utf8.mrc", "utf-8", 24}, Fixture{"sample-gbk.mrc", "GBK", 24},
+          Fixture{"chinese-utf8.mrc", "utf-8", 2}, Fixture{"chinese-gbk.mrc", "GBK", 2}}) {
         SCOPED_TRACE(fixture.file);
         const QList<QByteArray> records = splitRecords(readFixture(fixture.file));
         ASSERT_EQ(records.size(), fixture.records);
@@ -608,8 +714,12 @@ TEST(Iso2709RoundTrip, RealRecordsInEveryCharacterSet)
 TEST(Iso2709RoundTrip, WritingBeforeAndAfterSubfieldsAreSplitGivesTheSameBytes)
 {
     QList<QByteArray> records = splitRecords(readFixture("sample-utf8.mrc"));
-    records << handMade("nam a", {{"001", "x1"}, {"245", "|0\x1f" "aA title of some length\x1f" "cBy someone"},
-                                  {"500", "  \x1f" "aShort"}});
+    records << handMade("nam a", {{"001", "x1"},
+                                  {"245", "|0\x1f"
+                                          "aA title of some length\x1f"
+                                          "cBy someone"},
+                                  {"500", "  \x1f"
+                                          "aShort"}});
     for (const QByteArray& original : records) {
         const auto record = readIso2709(kUtf8, kUsmarc, false, original);
         const QByteArray before = writeIso2709(kUtf8, kUsmarc, *record);
@@ -617,9 +727,7 @@ TEST(Iso2709RoundTrip, WritingBeforeAndAfterSubfieldsAreSplitGivesTheSameBytes)
             f->subfields();
         EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *record), before);
     }
-    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc,
-                                  *readIso2709(kUtf8, kUsmarc, false, records.back())),
-              records.back());
+    EXPECT_EQ(writeIso2709(kUtf8, kUsmarc, *readIso2709(kUtf8, kUsmarc, false, records.back())), records.back());
 }
 
 TEST(Iso2709RoundTrip, CnmarcWithEmbeddedFieldsAndChinese)
@@ -654,7 +762,7 @@ TEST(Iso2709RoundTrip, RecordsUpToTheFormatLimit)
     EXPECT_NE(error, 0);
 
     auto longField = makeRecord(kUsmarc, {{"000", "", "nam a"}});
-    longField->insert("500", "  ", "|a" + QString(9995, QLatin1Char('x')), -1);   // 10,000 bytes
+    longField->insert("500", "  ", "|a" + QString(9995, QLatin1Char('x')), -1); // 10,000 bytes
     EXPECT_TRUE(writeIso2709(kUtf8, kUsmarc, *longField).isEmpty());
 }
 
@@ -669,7 +777,10 @@ TEST(RecordCharset, Names)
     EXPECT_EQ(RecordCharset::forReading("ucs-2").width(), 2);
     EXPECT_EQ(decodeBytes("1036", 0, 1, QByteArray("\xe9")), QString(QChar(0xE9)));
     EXPECT_EQ(decodeBytes("2052", 0, 2, QByteArray("\xd6\xd0")), u("中"));
-    EXPECT_EQ(decodeBytes("MARC-8", 1, 2, QByteArray("x\xe1" "a")), QString(QChar(0xE0)));
+    EXPECT_EQ(decodeBytes("MARC-8", 1, 2,
+                          QByteArray("x\xe1"
+                                     "a")),
+              QString(QChar(0xE0)));
     EXPECT_THROW(decodeBytes(kUtf8, 1, 2, QByteArray("ab")), vb::RuntimeError);
     EXPECT_THROW(decodeBytes(kUtf8, 0, 0, QByteArray("ab")), vb::RuntimeError);
     EXPECT_THROW(decodeBytes("nonsense", 0, 1, QByteArray("ab")), vb::RuntimeError);

@@ -31,10 +31,13 @@ TagMatch matchOf(const char* mode)
 
 ColfieldPtr book()
 {
-    return makeRecord(kUsmarc, {{"000", "", "nam a"}, {"001", "", "ocm1"},
+    return makeRecord(kUsmarc, {{"000", "", "nam a"},
+                                {"001", "", "ocm1"},
                                 {"008", "", "1234567890123456789012345678901234567890"},
-                                {"245", "10", "|aTitle|bSubtitle|cAuthor"}, {"246", "3 ", "|aOther"},
-                                {"260", "  ", "|aPlace"}, {"650", " 0", "|aSubject"}});
+                                {"245", "10", "|aTitle|bSubtitle|cAuthor"},
+                                {"246", "3 ", "|aOther"},
+                                {"260", "  ", "|aPlace"},
+                                {"650", " 0", "|aSubject"}});
 }
 
 } // namespace
@@ -42,11 +45,13 @@ ColfieldPtr book()
 TEST(RecordLookup, FieldPositions)
 {
     const auto record = book();
-    const auto repeated = makeRecord(kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"035", "  ", "|a1"},
-                                               {"035", "  ", "|a2"}, {"100", "1 ", "|aN"}});
+    const auto repeated = makeRecord(
+        kUsmarc,
+        {{"000", "", "x"}, {"001", "", "1"}, {"035", "  ", "|a1"}, {"035", "  ", "|a2"}, {"100", "1 ", "|aN"}});
     const auto noLeader = makeRecord(kUsmarc, {{"245", "10", "|aT"}, {"260", "  ", "|aP"}});
     const colfield empty;
-    struct Case {
+    struct Case
+    {
         const char* name;
         const colfield& record;
         const char* mode;
@@ -70,20 +75,27 @@ TEST(RecordLookup, FieldPositions)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(where(findMarcPos(c.record, matchOf(c.mode), c.tag, kUsmarc, c.occurrence, "nothing", 1, true)),
-                  c.expected) << c.name;
+                  c.expected)
+            << c.name;
     }
 }
 
 TEST(RecordLookup, SubfieldPositions)
 {
     const auto record = book();
-    struct Case { const char* code; int occurrence; const char* expected; };
+    struct Case
+    {
+        const char* code;
+        int occurrence;
+        const char* expected;
+    };
     const Case cases[] = {
         {"|c", 1, "4,3"}, {"|c", -1, "4,3"}, {"|d", 1, "null"}, {"|d", -1, "null"}, {"|a", 2, "null"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(where(findMarcPos(*record, TagMatch::Exact, "245", kUsmarc, 1, c.code, c.occurrence, true)),
-                  c.expected) << c.code << c.occurrence;
+                  c.expected)
+            << c.code << c.occurrence;
     for (int occurrence : {-1, 0, 1, 2})
         EXPECT_EQ(where(findMarcPos(*record, TagMatch::Exact, "001", kUsmarc, 1, "|a", occurrence, true)), "null");
 }
@@ -114,13 +126,13 @@ TEST(RecordLookup, Values)
     EXPECT_EQ(errorOf("a-3"), vb::TypeMismatch);
     EXPECT_EQ(errorOf("0"), vb::InvalidProcedureCall);
     EXPECT_EQ(errorOf("5-2"), vb::InvalidProcedureCall);
-    EXPECT_EQ(errorOf("5-4"), 0);          // an empty range is no error
+    EXPECT_EQ(errorOf("5-4"), 0); // an empty range is no error
 }
 
 TEST(RecordLookup, IndicatorPriority)
 {
-    const auto record = makeRecord(kUsmarc, {{"700", "1 ", "|aFirst"}, {"700", "00", "|aSecond"},
-                                             {"700", "  ", "|aThird"}});
+    const auto record = makeRecord(
+        kUsmarc, {{"700", "1 ", "|aFirst"}, {"700", "00", "|aSecond"}, {"700", "  ", "|aThird"}});
     EXPECT_EQ(getSubfieldByIndicator(*record, "700", "|a"), "Second");
 
     const auto spaces = makeRecord(kUsmarc, {{"700", "00", "|a   |aUsable |a"}, {"700", "  ", "|aLater"}});
@@ -155,8 +167,10 @@ TEST(RecordLookup, FirstSubfieldTextIsTheSplitsFirst)
             for (int i = 1; i <= split->count(); ++i) {
                 const ColsubfieldPtr subs = split->Item(i)->subfields();
                 const QString expected = subs && subs->count() > 0 ? subs->Item(1)->subcontent : QString();
-                EXPECT_EQ(firstSubfieldText(*waiting->Item(i)), expected) << f.file << " " << split->Item(i)->id().toStdString();
-                EXPECT_EQ(firstSubfieldText(*split->Item(i)), expected) << f.file << " " << split->Item(i)->id().toStdString();
+                EXPECT_EQ(firstSubfieldText(*waiting->Item(i)), expected)
+                    << f.file << " " << split->Item(i)->id().toStdString();
+                EXPECT_EQ(firstSubfieldText(*split->Item(i)), expected)
+                    << f.file << " " << split->Item(i)->id().toStdString();
             }
         }
     }
@@ -168,14 +182,30 @@ TEST(RecordLookup, FirstSubfieldTextIsTheSplitsFirst)
 // occurrences that count specially (-1, 0, below 0) and both modes.
 TEST(RecordLookup, TagIndexAnswersAsTheLookup)
 {
-    const auto usmarc = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"001", "", "1"}, {"008", "", "x"},
-                                             {"020", "  ", "|a1"}, {"020", "  ", "|a2"}, {"100", "1 ", "|aN"},
-                                             {"245", "10", "|aT"}, {"246", "3 ", "|aO"}, {"650", " 0", "|aS"},
-                                             {"650", " 0", "|aS2"}, {"700", "1 ", "|aA"}, {"999", "  ", "|aZ"}});
-    const auto cnmarc = makeRecord(kCnmarc, {{"000", "", "nam0"}, {"001", "", "1"}, {"010", "  ", "|a1"},
-                                             {"100", "  ", "|a2"}, {"101", "0 ", "|achi"}, {"200", "1 ", "|aT"},
-                                             {"215", "  ", "|a1"}, {"205", "  ", "|aE"}, {"606", "0 ", "|aS"},
-                                             {"690", "  ", "|aC"}, {"701", " 0", "|aA"}, {"801", " 0", "|aCN"}});
+    const auto usmarc = makeRecord(kUsmarc, {{"000", "", "nam a"},
+                                             {"001", "", "1"},
+                                             {"008", "", "x"},
+                                             {"020", "  ", "|a1"},
+                                             {"020", "  ", "|a2"},
+                                             {"100", "1 ", "|aN"},
+                                             {"245", "10", "|aT"},
+                                             {"246", "3 ", "|aO"},
+                                             {"650", " 0", "|aS"},
+                                             {"650", " 0", "|aS2"},
+                                             {"700", "1 ", "|aA"},
+                                             {"999", "  ", "|aZ"}});
+    const auto cnmarc = makeRecord(kCnmarc, {{"000", "", "nam0"},
+                                             {"001", "", "1"},
+                                             {"010", "  ", "|a1"},
+                                             {"100", "  ", "|a2"},
+                                             {"101", "0 ", "|achi"},
+                                             {"200", "1 ", "|aT"},
+                                             {"215", "  ", "|a1"},
+                                             {"205", "  ", "|aE"},
+                                             {"606", "0 ", "|aS"},
+                                             {"690", "  ", "|aC"},
+                                             {"701", " 0", "|aA"},
+                                             {"801", " 0", "|aCN"}});
     auto unordered = std::make_shared<colfield>();
     for (const char* tag : {"245", "001", "650", "020", "245", "100"})
         unordered->append_field(std::make_shared<field>(QString::fromLatin1(tag), QStringLiteral("  "), nullptr));
@@ -183,9 +213,11 @@ TEST(RecordLookup, TagIndexAnswersAsTheLookup)
     oddTag->append_field(std::make_shared<field>(QStringLiteral("24"), QStringLiteral("  "), nullptr));
     const colfield empty;
 
-    const std::pair<const char*, const colfield*> records[] = {
-        {"MARC 21", usmarc.get()}, {"CNMARC", cnmarc.get()}, {"out of order", unordered.get()},
-        {"two-digit tag", oddTag.get()}, {"empty", &empty}};
+    const std::pair<const char*, const colfield*> records[] = {{"MARC 21", usmarc.get()},
+                                                               {"CNMARC", cnmarc.get()},
+                                                               {"out of order", unordered.get()},
+                                                               {"two-digit tag", oddTag.get()},
+                                                               {"empty", &empty}};
     const QString formats[] = {kUsmarc, kCnmarc, QStringLiteral("other")};
     const QString modes[] = {QStringLiteral("find"), QString()};
     QStringList tags;
@@ -200,8 +232,8 @@ TEST(RecordLookup, TagIndexAnswersAsTheLookup)
                     for (int occurrence : {-2, -1, 0, 1, 2, 3}) {
                         ASSERT_EQ(index.findFieldIndex(tag, format, occurrence, true, mode),
                                   findFieldIndex(*record, tag, format, occurrence, true, mode))
-                            << name << ", " << qPrintable(format) << ", mode '"
-                            << qPrintable(mode) << "', tag " << qPrintable(tag) << ", occurrence " << occurrence;
+                            << name << ", " << qPrintable(format) << ", mode '" << qPrintable(mode) << "', tag "
+                            << qPrintable(tag) << ", occurrence " << occurrence;
                     }
                 }
             }

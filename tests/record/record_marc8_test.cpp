@@ -33,7 +33,12 @@ QString chars(std::initializer_list<char16_t> units)
     return text;
 }
 
-struct Flat { int nodes = 0; int entries = 0; int largest = 0; };
+struct Flat
+{
+    int nodes = 0;
+    int entries = 0;
+    int largest = 0;
+};
 
 void countNodes(const yaz_trie* node, Flat* flat, int* directories)
 {
@@ -85,31 +90,67 @@ bool isG1Set(unsigned final)
 
 TEST(Marc8, Vectors)
 {
-    struct Case { const char* name; QByteArray bytes; QString expected; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
     const Case cases[] = {
-        {"acute A", "\xe2" "A", chars({0x00C1})},
-        {"acute without precomposed B", "\xe2" "B", chars({'B', 0x0301})},
-        {"acute and tilde O", "\xe2\xe4" "O", chars({0x1E4C})},
-        {"acute and tilde B", "\xe2\xe4" "B", chars({'B', 0x0301, 0x0303})},
-        {"circumflex and acute A", "\xe3\xe2" "A", chars({0x1EA4})},
-        {"diaeresis and tilde O", "\xe8\xe4" "O", chars({0x1E4E})},
+        {"acute A",
+         "\xe2"
+         "A",
+         chars({0x00C1})},
+        {"acute without precomposed B",
+         "\xe2"
+         "B",
+         chars({'B', 0x0301})},
+        {"acute and tilde O",
+         "\xe2\xe4"
+         "O",
+         chars({0x1E4C})},
+        {"acute and tilde B",
+         "\xe2\xe4"
+         "B",
+         chars({'B', 0x0301, 0x0303})},
+        {"circumflex and acute A",
+         "\xe3\xe2"
+         "A",
+         chars({0x1EA4})},
+        {"diaeresis and tilde O",
+         "\xe8\xe4"
+         "O",
+         chars({0x1E4E})},
         {"escaped alpha", "\x1bga\x1bs", chars({0x03B1})},
-        {"subscript 2 and plus", "\x1b" "b2\x1bs\x1b" "b+\x1bs", chars({0x2082, 0x208A})},
+        {"subscript 2 and plus",
+         "\x1b"
+         "b2\x1bs\x1b"
+         "b+\x1bs",
+         chars({0x2082, 0x208A})},
         {"superscript 1, 2, 4", "\x1bp1\x1bs\x1bp2\x1bs\x1bp4\x1bs", chars({0x00B9, 0x00B2, 0x2074})},
         {"L with middle dot", "L\xa8", chars({0x013F})},
         {"l with middle dot", "l\xa8", chars({0x0140})},
         {"L and A", "LA", chars({'L', 'A'})},
-        {"grave a", "\xe1" "a", chars({0x00E0})},
+        {"grave a",
+         "\xe1"
+         "a",
+         chars({0x00E0})},
         {"caron S", "\xe9S", chars({0x0160})},
         {"caron t", "\xe9t", chars({0x0165})},
         {"dot above w", "\xe7w", chars({0x1E87})},
         {"circumflex K is K with caron", "\xe3K", chars({0x01E8})},
         {"underscore h", "\xf6h", chars({0x1E96})},
         {"double underscore G", "\xf5G", chars({0x01E4})},
-        {"comma below D", "\xf7" "D", chars({0x1E10})},
+        {"comma below D",
+         "\xf7"
+         "D",
+         chars({0x1E10})},
         {"acute on own-byte O with horn", "\xe2\xac", chars({0x1EDA})},
         {"unmapped bytes", "\x80\xaf\xbb", chars({0x0080, 0x00AF, 0x00BB})},
-        {"sharp s and euro", "Stra\xc7" "e \xc8", chars({'S', 't', 'r', 'a', 0x00DF, 'e', ' ', 0x20AC})},
+        {"sharp s and euro",
+         "Stra\xc7"
+         "e \xc8",
+         chars({'S', 't', 'r', 'a', 0x00DF, 'e', ' ', 0x20AC})},
         {"spacing graphics", "\xa1\xb2\xc3\xc6", chars({0x0141, 0x00F8, 0x00A9, 0x00A1})},
         {"diacritic as last byte", "a\xe2", chars({'a', 0x0301})},
         {"escape at the end", "\x1bga\x1b", chars({0x03B1, 0x001B})},
@@ -124,22 +165,42 @@ TEST(Marc8, Vectors)
 // does not compose with its letter must follow that letter, not the one before.
 TEST(Marc8, UncomposedMarksFollowTheirLetter)
 {
-    struct Case { const char* name; QByteArray bytes; QString expected; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
     const Case cases[] = {
         {"diaeresis q", "\xe8q", chars({'q', 0x0308})},
         {"x and y underlined", "\xf6x\xf6y", chars({'x', 0x0332, 'y', 0x0332})},
-        {"two acutes", "\xe2\xe2" "a", chars({0x00E1, 0x0301})},
-        {"dot below and circumflex", "\xf2\xe3" "a", chars({0x00E2, 0x0323})},
+        {"two acutes",
+         "\xe2\xe2"
+         "a",
+         chars({0x00E1, 0x0301})},
+        {"dot below and circumflex",
+         "\xf2\xe3"
+         "a",
+         chars({0x00E2, 0x0323})},
         {"mark after a letter", "p\xe8q", chars({'p', 'q', 0x0308})},
         {"ligature halves", "\xebt\xecs", chars({'t', 0xFE20, 's', 0xFE21})},
         {"double tilde halves", "\xfan\xfbg", chars({'n', 0xFE22, 'g', 0xFE23})},
         {"mark on a spacing graphic", "\xe8\xb5", chars({0x00E6, 0x0308})},
         {"mark on an escaped alpha", "\xe2\x1bga\x1bs", chars({0x03B1, 0x0301})},
         {"mark on a blank", "\xe5 ", chars({' ', 0x0304})},
-        {"mark before a delimiter stays", "\xe8\x1f" "b", chars({0x0308, 0x001F, 'b'})},
+        {"mark before a delimiter stays",
+         "\xe8\x1f"
+         "b",
+         chars({0x0308, 0x001F, 'b'})},
         {"mark at the end stays", "q\xe8", chars({'q', 0x0308})},
-        {"composed pairs unchanged", "\xe8o\xe4n\xf0" "c", chars({0x00F6, 0x00F1, 0x00E7})},
-        {"three marks, two composed", "\xe6\xe3\xe2" "a", chars({0x1EA5, 0x0306})},
+        {"composed pairs unchanged",
+         "\xe8o\xe4n\xf0"
+         "c",
+         chars({0x00F6, 0x00F1, 0x00E7})},
+        {"three marks, two composed",
+         "\xe6\xe3\xe2"
+         "a",
+         chars({0x1EA5, 0x0306})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(marc8(c.bytes), c.expected) << c.name;
@@ -149,11 +210,19 @@ TEST(Marc8, UncomposedMarksFollowTheirLetter)
 // escape; "ESC ( B" and "ESC s" return to Basic Latin.
 TEST(Marc8, DesignatedGraphicSets)
 {
-    struct Case { const char* name; QByteArray bytes; QString expected; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
     const Case cases[] = {
         {"Cyrillic in G0", "\x1b(NKNIGA\x1b(B.", chars({0x043A, 0x043D, 0x0438, 0x0433, 0x0430, '.'})},
         {"Cyrillic by the second final", "\x1b,Nmir\x1bs!", chars({0x041C, 0x0418, 0x0420, '!'})},
-        {"extended Cyrillic in G1", "\x1b)Q\xc0\x1b)E\xe2" "a", chars({0x0491, 0x00E1})},
+        {"extended Cyrillic in G1",
+         "\x1b)Q\xc0\x1b)E\xe2"
+         "a",
+         chars({0x0491, 0x00E1})},
         {"basic Greek", "\x1b(SAB\x1b(B", chars({0x0391, 0x0392})},
         {"Hebrew", "\x1b(2`ab\x1b(B", chars({0x05D0, 0x05D1, 0x05D2})},
         {"Arabic", "\x1b(3GH\x1b(B", chars({0x0627, 0x0628})},
@@ -161,12 +230,19 @@ TEST(Marc8, DesignatedGraphicSets)
         {"EACC by the second form", "\x1b$,1\x21\x30\x21\x1b(B", chars({0x4E00})},
         {"EACC beyond the basic plane", "\x1b$1\x21\x75\x59\x1b(B", QString::fromUcs4(U"\U000212C4")},
         {"EACC cut short", "\x1b$1\x21\x30", chars({0x21, 0x30})},
-        {"subscript run", "H\x1b" "b2\x1bsO\x1b" "b12\x1bs", chars({'H', 0x2082, 'O', 0x2081, 0x2082})},
+        {"subscript run",
+         "H\x1b"
+         "b2\x1bsO\x1b"
+         "b12\x1bs",
+         chars({'H', 0x2082, 'O', 0x2081, 0x2082})},
         {"superscript run", "x\x1bp(n+1)\x1bs", chars({'x', 0x207D, 'n', 0x207A, 0x00B9, 0x207E})},
         {"Greek symbols run", "\x1bgabc\x1bs", chars({0x03B1, 0x03B2, 0x03B3})},
         {"Latin back in G1 after Cyrillic", "\x1b(N\xe1\x1b(B", chars({0x0300})},
         {"combining mark of another set follows its letter", "\x1b(2\x40`\x1b(B", chars({0x05D0, 0x05B7})},
-        {"blank and delimiter keep their bytes", "\x1b(NA \x1f" "a\x1b(B", chars({0x0430, ' ', 0x001F, 0x0410})},
+        {"blank and delimiter keep their bytes",
+         "\x1b(NA \x1f"
+         "a\x1b(B",
+         chars({0x0430, ' ', 0x001F, 0x0410})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(marc8(c.bytes), c.expected) << c.name;
@@ -202,7 +278,7 @@ TEST(Marc8Oracle, EveryCodeOfTheCodeTables)
             forms << "\x1b$1" + QByteArray::fromHex(parts[1].toLatin1()) + letter;
             ++cjk;
         } else if (code >= 0x80) {
-            forms << QByteArray(1, char(code)) + (combining ? "a" : "");     // the C1 codes
+            forms << QByteArray(1, char(code)) + (combining ? "a" : ""); // the C1 codes
         } else if (code >= 0x21 && code <= 0x7E) {
             const char f = char(final);
             forms << QByteArray("\x1b(") + f + char(code) + letter;
@@ -228,9 +304,11 @@ TEST(Marc8Oracle, MixedTextAsMarcCharset)
     const QList<QByteArray> texts = {
         "Tolsto\xe2i, L. \x1b(NVOJNA I MIR\x1b(B / \x1b(N\xe2mir\x1b(B",
         "\x1b$1\x21\x30\x21\x21\x30\x64\x1b(B (Chinese) \x1b$1\x21\x75\x59\x1b(B",
-        "H\x1b" "b2\x1bsO, x\x1bp(2+1)\x1bs, \x1bgabc\x1bs",
+        "H\x1b"
+        "b2\x1bsO, x\x1bp(2+1)\x1bs, \x1bgabc\x1bs",
         "\x1b(2\x40`\x62\x1b(B \x1b(3GH\x1b(B \x1b(SAB\x1b(B",
-        "Stra\xc7" "e, 5 \xc8, \xe8uber, \x1b)Q\xc0\x1b)E",
+        "Stra\xc7"
+        "e, 5 \xc8, \xe8uber, \x1b)Q\xc0\x1b)E",
     };
     QByteArray hex;
     for (const QByteArray& text : texts)
@@ -244,7 +322,8 @@ while (my $line = <STDIN>) { chomp $line; print NFC(marc8_to_utf8(pack("H*", $li
     const QStringList lines = out.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), texts.size());
     for (qsizetype i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(marc8(texts[i]).normalized(QString::NormalizationForm_C), lines[i]) << texts[i].toHex().toStdString();
+        EXPECT_EQ(marc8(texts[i]).normalized(QString::NormalizationForm_C), lines[i])
+            << texts[i].toHex().toStdString();
 }
 
 TEST(Marc8, PatternEndingAtTheLastByteMatches)
@@ -260,8 +339,18 @@ TEST(Marc8, PatternEndingAtTheLastByteMatches)
 TEST(Marc8, DecodedIntoABuffer)
 {
     const QByteArray texts[] = {
-        "Ladies' lives", "\x1b(NKNIGA\x1b(B.", "\xe8q", "p\xe8q\x1f" "b", "\x1b$1\x21\x75\x59\x1b(B",
-        "L\xa8ulia", "\xe2\xe2" "a", "q\xe8", "H\x1b" "b2\x1bsO",
+        "Ladies' lives",
+        "\x1b(NKNIGA\x1b(B.",
+        "\xe8q",
+        "p\xe8q\x1f"
+        "b",
+        "\x1b$1\x21\x75\x59\x1b(B",
+        "L\xa8ulia",
+        "\xe2\xe2"
+        "a",
+        "q\xe8",
+        "H\x1b"
+        "b2\x1bsO",
     };
     for (const QByteArray& bytes : texts) {
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -273,14 +362,19 @@ TEST(Marc8, DecodedIntoABuffer)
             << bytes.toHex().toStdString();
     }
     EXPECT_TRUE(marc8PassesAscii("Ladies' lives", 13));
-    EXPECT_FALSE(marc8PassesAscii("H\x1b" "b2\x1bsO", 8));
+    EXPECT_FALSE(marc8PassesAscii("H\x1b"
+                                  "b2\x1bsO",
+                                  8));
 }
 
 TEST(Marc8, LookupResultText)
 {
     const QByteArray alpha = "\x1bga\x1bs";
     EXPECT_EQ(marc8Lookup(marc8Root(), 1, 0, 5, alpha), "945,5");
-    EXPECT_EQ(marc8Lookup(marc8Root(), 1, 0, 2, "\xe2" "A"), "193,2");
+    EXPECT_EQ(marc8Lookup(marc8Root(), 1, 0, 2,
+                          "\xe2"
+                          "A"),
+              "193,2");
     EXPECT_EQ(marc8Lookup(marc8Root(), 1, 0, 1, "A"), "0,1");
     EXPECT_EQ(marc8Lookup(nullptr, 3, 0, 1, "A"), "0,3");
     EXPECT_EQ(marc8Lookup(marc8Root(), 1, 1, 1, "AB"), "0,1");
@@ -289,7 +383,7 @@ TEST(Marc8, LookupResultText)
 TEST(Marc8, TrieShape)
 {
     buildMarc8Trie();
-    buildMarc8Trie();                       // built once, kept
+    buildMarc8Trie(); // built once, kept
     const yaz_trie* root = marc8Root();
     ASSERT_NE(root->trie_coldir(), nullptr);
     EXPECT_EQ(root->trie_colflat(), nullptr);

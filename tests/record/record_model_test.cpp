@@ -30,8 +30,11 @@ int errorOf(const std::function<void()>& call)
 
 ColfieldPtr usmarcBook()
 {
-    return makeRecord(kUsmarc, {{"000", "", "nam a"}, {"001", "", "1"}, {"008", "", "x"},
-                                {"245", "10", "|aTitle"}, {"260", "  ", "|aPlace"},
+    return makeRecord(kUsmarc, {{"000", "", "nam a"},
+                                {"001", "", "1"},
+                                {"008", "", "x"},
+                                {"245", "10", "|aTitle"},
+                                {"260", "  ", "|aPlace"},
                                 {"650", " 0", "|aSubject"}});
 }
 
@@ -50,7 +53,8 @@ TEST(RecordPlacement, InsertGoesInFrontOfItsBlockAppendBehindIt)
 
 TEST(RecordPlacement, OrderedPlacementCases)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QString format;
         std::initializer_list<FieldSpec> fields;
@@ -59,16 +63,36 @@ TEST(RecordPlacement, OrderedPlacementCases)
         const char* expected;
     };
     const Case cases[] = {
-        {"cnmarc 1XX is no block", kCnmarc, {{"000", "", "x"}, {"001", "", "1"}, {"100", "  ", "|a1"}, {"200", "1 ", "|aT"}},
-         "101", -1, "000 001 100 101(new) 200"},
-        {"equal tags: behind the run", kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"035", "  ", "|a1"}, {"035", "  ", "|a2"}, {"100", "1 ", "|aN"}},
-         "035", -1, "000 001 035 035 035(new) 100"},
-        {"findex 0 puts it first", kUsmarc, {{"000", "", "x"}, {"245", "10", "|aT"}},
-         "650", 0, "650(new) 000 245"},
-        {"findex count-1", kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"245", "10", "|aT"}},
-         "100", 2, "000 001 100(new) 245"},
-        {"findex count: ordered", kUsmarc, {{"000", "", "x"}, {"001", "", "1"}, {"245", "10", "|aT"}},
-         "005", 3, "000 001 005(new) 245"},
+        {"cnmarc 1XX is no block",
+         kCnmarc,
+         {{"000", "", "x"}, {"001", "", "1"}, {"100", "  ", "|a1"}, {"200", "1 ", "|aT"}},
+         "101",
+         -1,
+         "000 001 100 101(new) 200"},
+        {"equal tags: behind the run",
+         kUsmarc,
+         {{"000", "", "x"}, {"001", "", "1"}, {"035", "  ", "|a1"}, {"035", "  ", "|a2"}, {"100", "1 ", "|aN"}},
+         "035",
+         -1,
+         "000 001 035 035 035(new) 100"},
+        {"findex 0 puts it first",
+         kUsmarc,
+         {{"000", "", "x"}, {"245", "10", "|aT"}},
+         "650",
+         0,
+         "650(new) 000 245"},
+        {"findex count-1",
+         kUsmarc,
+         {{"000", "", "x"}, {"001", "", "1"}, {"245", "10", "|aT"}},
+         "100",
+         2,
+         "000 001 100(new) 245"},
+        {"findex count: ordered",
+         kUsmarc,
+         {{"000", "", "x"}, {"001", "", "1"}, {"245", "10", "|aT"}},
+         "005",
+         3,
+         "000 001 005(new) 245"},
         {"empty record", kUsmarc, {}, "245", -1, "245(new)"},
     };
     for (const Case& c : cases) {
@@ -86,8 +110,11 @@ TEST(RecordPlacement, Repeated246FollowSecondIndicatorInOtherFormats)
 {
     const QString format = QStringLiteral("gfusmarc");
     for (auto [indicator, expected] : {std::pair{"13", 5}, std::pair{"19", 6}}) {
-        auto record = makeRecord(format, {{"001", "", "1"}, {"246", "10", "|a0"}, {"246", "13", "|a3"},
-                                          {"246", "03", "|a3b"}, {"246", "15", "|a5"}});
+        auto record = makeRecord(format, {{"001", "", "1"},
+                                          {"246", "10", "|a0"},
+                                          {"246", "13", "|a3"},
+                                          {"246", "03", "|a3b"},
+                                          {"246", "15", "|a5"}});
         record->insert("246", indicator, "|anew", -1);
         ASSERT_EQ(record->count(), 6);
         EXPECT_EQ(record->Item(expected)->content(), "|anew") << indicator;
@@ -97,7 +124,7 @@ TEST(RecordPlacement, Repeated246FollowSecondIndicatorInOtherFormats)
 TEST(RecordPlacement, AppendScansFromTheEnd)
 {
     auto record = makeRecord(kUsmarc, {{"000", "", "x"}, {"100", "1 ", "|aN"}, {"650", " 0", "|aS"}});
-    record->append("040", "  ", "|aDLC", kUsmarc, kNothing);     // in front of every block
+    record->append("040", "  ", "|aDLC", kUsmarc, kNothing); // in front of every block
     record->append("001", "", "1", kUsmarc, kNothing);
     record->append("700", "1 ", "|aA", kUsmarc, kNothing);
     EXPECT_EQ(tags(*record).join(' '), "000 001 040 100 650 700");
@@ -133,14 +160,22 @@ TEST(RecordModel, RefusedAndFailingTags)
 TEST(RecordModel, ExchangeFormSplitsAtTheDelimiter)
 {
     auto record = makeRecord(kUsmarc, {});
-    auto f = record->append("245", "10", u("\x1f" "aABC\x1f" "bDEF"), kUsmarc, kOrg);
+    auto f = record->append("245", "10",
+                            u("\x1f"
+                              "aABC\x1f"
+                              "bDEF"),
+                            kUsmarc, kOrg);
     ASSERT_EQ(f->subfields()->count(), 2);
     EXPECT_EQ(f->subfields()->Item(1)->subid, "|a");
     EXPECT_EQ(f->subfields()->Item(2)->subcontent, "DEF");
     EXPECT_EQ(f->content(), "|aABC|bDEF");
 
     // Content and subfields stay independent whenever the subfields are first used.
-    auto later = record->append("246", "10", u("\x1f" "aA|B\x1f" "bC"), kUsmarc, kOrg);
+    auto later = record->append("246", "10",
+                                u("\x1f"
+                                  "aA|B\x1f"
+                                  "bC"),
+                                kUsmarc, kOrg);
     EXPECT_EQ(later->content(), "|aA|B|bC");
     later->setContent("|zchanged");
     EXPECT_EQ(later->contentrefresh(), "|aA|B|bC");
@@ -157,7 +192,11 @@ TEST(RecordModel, ExchangeFormSplitsAtTheDelimiter)
 TEST(RecordModel, FieldsSplitLaterKeepTheirSubfieldsWhenTheContentChanges)
 {
     auto record = makeRecord(kUsmarc, {});
-    auto f = record->append("245", "10", u("\x1f" "aABC\x1f" "bDEF"), kUsmarc, kOrg);
+    auto f = record->append("245", "10",
+                            u("\x1f"
+                              "aABC\x1f"
+                              "bDEF"),
+                            kUsmarc, kOrg);
     f->setContent("|zchanged");
     ASSERT_EQ(f->subfields()->count(), 2);
     EXPECT_EQ(f->subfields()->Item(2)->subcontent, "DEF");
@@ -179,12 +218,27 @@ TEST(RecordModel, VisitedSubfieldsAreTheSplitOnes)
     struct Case
     {
         const char* text;
-        bool textForm;      // through appendTextForm, else the exchange form
+        bool textForm; // through appendTextForm, else the exchange form
     };
     const Case cases[] = {
-        {"|aTitle|bSub", true}, {"|a|b", true}, {"|aA||bB", true}, {"|a", true}, {"|", true}, {"", true},
-        {"x|aFirst", true}, {"|aOne|", true}, {"|a\u00E9t\u00E9|\u00E9z", true},
-        {"\x1f" "aABC\x1f" "bDEF", false}, {"\x1f" "aA|B\x1f" "bC", false}, {"\x1f", false},
+        {"|aTitle|bSub", true},
+        {"|a|b", true},
+        {"|aA||bB", true},
+        {"|a", true},
+        {"|", true},
+        {"", true},
+        {"x|aFirst", true},
+        {"|aOne|", true},
+        {"|a\u00E9t\u00E9|\u00E9z", true},
+        {"\x1f"
+         "aABC\x1f"
+         "bDEF",
+         false},
+        {"\x1f"
+         "aA|B\x1f"
+         "bC",
+         false},
+        {"\x1f", false},
     };
     for (const Case& c : cases) {
         auto record = makeRecord(kUsmarc, {});
@@ -236,10 +290,10 @@ TEST(RecordModel, ShowingDelimitersInPlaceAgreesWithItsDefinition)
         if (random() % 2)
             text[0] = QChar(0x1F);
         bool expected = text.size() >= 2 && text.front() == QChar(0x1F) && text.back() != QChar(0x1F)
-            && !text.contains(u'|') && !text.contains(QString(2, QChar(0x1F)));
+                        && !text.contains(u'|') && !text.contains(QString(2, QChar(0x1F)));
         QString shown = text;
-        const bool result = ExchangeForm::showDelimiters(reinterpret_cast<char16_t*>(shown.data()),
-                                                         shown.size(), 0x1F);
+        const bool result = ExchangeForm::showDelimiters(reinterpret_cast<char16_t*>(shown.data()), shown.size(),
+                                                         0x1F);
         ASSERT_EQ(result, expected) << text.toStdString();
         ASSERT_EQ(shown, expected ? QString(text).replace(QChar(0x1F), u'|') : text);
     }
@@ -273,7 +327,13 @@ TEST(RecordModel, TextsSharingOneBufferStayIndependent)
 
 TEST(RecordModel, CnmarcEmbeddedFieldsStayWhole)
 {
-    const QString exchange = u("\x1f" "1200""1 \x1f" "aTitle\x1f" "1700"" 1\x1f" "aName");
+    const QString exchange = u("\x1f"
+                               "1200"
+                               "1 \x1f"
+                               "aTitle\x1f"
+                               "1700"
+                               " 1\x1f"
+                               "aName");
     auto cn = makeRecord(kCnmarc, {});
     cn->marctype = kCnmarc;
     auto f = cn->append("461", " 0", exchange, kCnmarc, kOrg);
@@ -292,7 +352,11 @@ TEST(RecordModel, CnmarcEmbeddedFieldsStayWhole)
 
 TEST(RecordModel, TextFormParsing)
 {
-    struct Case { const char* content; QStringList expected; };
+    struct Case
+    {
+        const char* content;
+        QStringList expected;
+    };
     const Case cases[] = {
         {"|a", {"|a="}},
         {"|", {}},
@@ -327,12 +391,12 @@ TEST(RecordModel, SubfieldCollection)
     colsubfield subs;
     EXPECT_EQ(subs.insert("|a", "x", 1), nullptr);
     subs.append("|a", "x");
-    EXPECT_EQ(subs.insert("|b", "y", 2), nullptr);          // count + 1 is append's
+    EXPECT_EQ(subs.insert("|b", "y", 2), nullptr); // count + 1 is append's
     EXPECT_EQ(subs.insert("|0", "z", 1)->subid, "|0");
     EXPECT_EQ(subs.Item(2)->subcontent, "x");
     EXPECT_EQ(subs.remove(0, false), 0);
     EXPECT_EQ(subs.remove(1, false), 1);
-    EXPECT_EQ(subs.remove(1, false), 2);                     // the only one: placeholder
+    EXPECT_EQ(subs.remove(1, false), 2); // the only one: placeholder
     ASSERT_EQ(subs.count(), 1);
     EXPECT_TRUE(subs.Item(1)->subid.isEmpty());
     EXPECT_EQ(subs.remove(1, true), 1);
@@ -346,7 +410,7 @@ TEST(RecordModel, ContentRefreshAndSort)
     f.subfields()->append("|a", "x");
     f.subfields()->append("|b", "");
     EXPECT_EQ(f.contentrefresh(), "|ax|b");
-    EXPECT_TRUE(f.content().isEmpty());                    // not stored
+    EXPECT_TRUE(f.content().isEmpty()); // not stored
     field control;
     control.setSubfields(nullptr);
     EXPECT_EQ(control.contentrefresh(), "");

@@ -19,7 +19,13 @@ namespace {
 
 const QString kData = QStringLiteral(RECORD_TEST_DATA);
 
-struct ProcessResult { int exitCode = -1; bool crashed = true; QByteArray out; QByteArray err; };
+struct ProcessResult
+{
+    int exitCode = -1;
+    bool crashed = true;
+    QByteArray out;
+    QByteArray err;
+};
 
 ProcessResult run(const QString& program, const QStringList& arguments)
 {
@@ -96,7 +102,13 @@ protected:
 
 TEST_F(MarcdumpOracle, SameRecordsAsYaz)
 {
-    struct Case { const char* file; const char* charset; QStringList yazArguments; int records; };
+    struct Case
+    {
+        const char* file;
+        const char* charset;
+        QStringList yazArguments;
+        int records;
+    };
     const Case cases[] = {
         {"sample-utf8.mrc", "utf-8", {}, 24},
         {"sample-gbk.mrc", "GBK", {"-f", "GBK", "-t", "UTF-8"}, 24},
@@ -128,20 +140,36 @@ TEST_F(MarcdumpOracle, SameRecordsAsYaz)
 TEST_F(MarcdumpOracle, Marc8MarksAsYaz)
 {
     const QList<QByteArray> texts = {
-        "\xe8q", "\xf6x\xf6y", "\xe2\xe2" "a", "\xf2\xe3" "a", "p\xe8q", "\xe8\xb5",
-        "\xe2\x1bga\x1bs", "\xe5 ", "\xe8o\xe4n\xf0" "c", "\xe2" "B", "\xe2\xe4" "B",
+        "\xe8q",
+        "\xf6x\xf6y",
+        "\xe2\xe2"
+        "a",
+        "\xf2\xe3"
+        "a",
+        "p\xe8q",
+        "\xe8\xb5",
+        "\xe2\x1bga\x1bs",
+        "\xe5 ",
+        "\xe8o\xe4n\xf0"
+        "c",
+        "\xe2"
+        "B",
+        "\xe2\xe4"
+        "B",
     };
     QByteArray directory, data;
     for (const QByteArray& text : texts) {
-        const QByteArray field = "  \x1f" "a" + text + "\x1e";
+        const QByteArray field = "  \x1f"
+                                 "a"
+                                 + text + "\x1e";
         directory += "500" + QByteArray::number(field.size()).rightJustified(4, '0')
-            + QByteArray::number(data.size()).rightJustified(5, '0');
+                     + QByteArray::number(data.size()).rightJustified(5, '0');
         data += field;
     }
     const int base = 24 + int(directory.size()) + 1;
-    const QByteArray record = QByteArray::number(base + data.size() + 1).rightJustified(5, '0')
-        + "nam  22" + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory
-        + "\x1e" + data + "\x1d";
+    const QByteArray record = QByteArray::number(base + data.size() + 1).rightJustified(5, '0') + "nam  22"
+                              + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + "\x1e"
+                              + data + "\x1d";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = writeFile(dir, "marks", record);
@@ -182,7 +210,11 @@ TEST_F(MarcdumpOracle, DamagedFilesGiveMessagesNotCrashes)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    struct Case { const char* name; QByteArray bytes; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"truncated file", good.left(good.size() / 2)},
         {"non-digit length", badLength},
@@ -217,7 +249,12 @@ TEST_F(MarcdumpOracle, DamagedFilesLoseNothingYazFinds)
     for (qsizetype p = 0; p + 5 <= good.size(); p += parts.back().size())
         parts << good.mid(p, good.mid(p, 5).toInt());
     ASSERT_GE(parts.size(), 4);
-    struct Case { const char* name; QByteArray bytes; int records; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int records;
+    };
     const Case cases[] = {
         {"cut in the middle", parts[0] + parts[1].left(parts[1].size() / 2) + parts[2] + parts[3], 4},
         {"junk between records", parts[0] + "\x9c\x9c garbage 12345 \x1d more" + parts[1] + parts[2], 3},
@@ -275,7 +312,12 @@ TEST(MarcTools, Marc8DumpedAndMadeAgainReadsTheSame)
     ASSERT_FALSE(text.isEmpty());
     const QStringList original = fieldLines(dump.out);
     ASSERT_GT(original.size(), 24 * 5);
-    struct Case { const char* charset; char leader09; int width; };
+    struct Case
+    {
+        const char* charset;
+        char leader09;
+        int width;
+    };
     for (const Case& c : {Case{"utf-8", 'a', 1}, Case{"ucs-2", 'a', 2}}) {
         SCOPED_TRACE(c.charset);
         const QString made = dir.filePath(QStringLiteral("made-") + QLatin1String(c.charset));
@@ -309,7 +351,9 @@ TEST(MarcTools, LeaderAloneIsNoRecord)
 // says so, while the record is still printed (the byte as U+FFFD).
 TEST(MarcTools, InvalidUtf8IsReported)
 {
-    QByteArray record = "00000nam a2200037   4500245001200000\x1e" "10\x1f" "aFed\xe9ral\x1e\x1d";
+    QByteArray record = "00000nam a2200037   4500245001200000\x1e"
+                        "10\x1f"
+                        "aFed\xe9ral\x1e\x1d";
     record.replace(0, 5, QByteArray::number(record.size()).rightJustified(5, '0'));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -321,7 +365,8 @@ TEST(MarcTools, InvalidUtf8IsReported)
         EXPECT_TRUE(QString::fromUtf8(dump.err).contains(QStringLiteral("UTF-8"))) << dump.err.toStdString();
         EXPECT_TRUE(QString::fromUtf8(dump.err).contains(QStringLiteral("245"))) << dump.err.toStdString();
         if (arguments.size() == 1) {
-            EXPECT_TRUE(QString::fromUtf8(dump.out).contains(QStringLiteral("Fed\uFFFDral"))) << dump.out.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(dump.out).contains(QStringLiteral("Fed\uFFFDral")))
+                << dump.out.toStdString();
         }
     }
 }

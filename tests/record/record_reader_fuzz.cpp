@@ -29,9 +29,8 @@ void splitAsFile(const QByteArray& bytes, const QString& charset)
     Iso2709FileStatus status;
     qint64 end = 0;
     while (reader.next(&record, &status)) {
-        if (record.isEmpty() || record.size() > iso2709::kMaxRecordLength + 2
-            || status.offset < end || status.offset + record.size() > bytes.size()
-            || bytes.mid(status.offset, record.size()) != record)
+        if (record.isEmpty() || record.size() > iso2709::kMaxRecordLength + 2 || status.offset < end
+            || status.offset + record.size() > bytes.size() || bytes.mid(status.offset, record.size()) != record)
             __builtin_trap();
         end = status.offset + record.size();
     }

@@ -48,11 +48,18 @@ TEST(UploadImage, OtherSetsTravelAsWritten)
 // too), a code page blank, whatever the record under edit held.
 TEST(UploadImage, Marc21LeaderTellsTheSetItTravelsIn)
 {
-    struct Case { const char* charset; char held; int at; char leader09; };
+    struct Case
+    {
+        const char* charset;
+        char held;
+        int at;
+        char leader09;
+    };
     for (const Case& c : {Case{"ucs-2", ' ', 2 + 2 * 9 + 1, 'a'}, Case{"unicode", ' ', 2 + 2 * 9 + 1, 'a'},
                           Case{"utf-8", ' ', 9, 'a'}, Case{"GBK", 'a', 9, ' '}}) {
         colfield record;
-        record.append("000", "", QStringLiteral("nam ") + QLatin1Char(c.held) + QStringLiteral("4 "), "usmarc", "");
+        record.append("000", "", QStringLiteral("nam ") + QLatin1Char(c.held) + QStringLiteral("4 "), "usmarc",
+                      "");
         record.append("245", "10", QStringLiteral("|aTitle"), "usmarc", "");
         const QByteArray image = record::uploadImage(c.charset, writeIso2709(c.charset, "usmarc", record));
         ASSERT_GT(image.size(), c.at) << c.charset;

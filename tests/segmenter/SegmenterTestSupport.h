@@ -34,8 +34,14 @@ inline std::string convert(std::string_view text, const char* from, const char* 
     return out;
 }
 
-inline std::string gbk(std::string_view utf8) { return convert(utf8, "UTF-8", "GBK"); }
-inline std::string utf8(std::string_view gbkText) { return convert(gbkText, "GBK", "UTF-8"); }
+inline std::string gbk(std::string_view utf8)
+{
+    return convert(utf8, "UTF-8", "GBK");
+}
+inline std::string utf8(std::string_view gbkText)
+{
+    return convert(gbkText, "GBK", "UTF-8");
+}
 
 // A copy of the fixture folder in GBK, removed again at the end of the test.
 class LexiconFolder

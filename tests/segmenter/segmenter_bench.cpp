@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     writeFile(work / "1mb-utf8.txt", gbkToUtf8(text));
 
     std::printf("text: %zu bytes GBK, %zu bytes UTF-8\n\n", text.size(), gbkToUtf8(text).size());
-    std::printf("| %-34s | %8s | %8s | %8s | %10s |\n", "run (best of 3)", "load s", "cut s", "MB/s", "max RSS KB");
+    std::printf("| %-34s | %8s | %8s | %8s | %10s |\n", "run (best of 3)", "load s", "cut s", "MB/s",
+                "max RSS KB");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(10, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(12, '-').c_str());
 
@@ -172,8 +173,8 @@ int main(int argc, char** argv)
                       "t = time.perf_counter(); cut(text); print('cut', time.perf_counter() - t)\n");
     for (const bool tags : {false, true}) {
         const std::string out = (work / "jieba.out").string();
-        const ChildRun m =
-            bestOfThree({"/usr/bin/python3", script, tags ? "tags" : "plain", (work / "1mb-utf8.txt").string()}, out);
+        const ChildRun m = bestOfThree(
+            {"/usr/bin/python3", script, tags ? "tags" : "plain", (work / "1mb-utf8.txt").string()}, out);
         const std::string printed = m.seconds < 0 ? std::string() : readFile(out);
         row(tags ? "jieba.posseg.lcut, 1 MB" : "jieba.lcut, 1 MB", m.seconds < 0 ? -1 : field(printed, "cut"),
             m.seconds < 0 ? -1 : field(printed, "load"), bytes, m.maxRssKb);

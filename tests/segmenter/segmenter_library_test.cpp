@@ -41,7 +41,8 @@ public:
     int uninitialize() const { return get<int()>("WordfenUninitialize")(); }
     int segment(const char* text, char* out, size_t capacity, size_t* needed) const
     {
-        return get<decltype(WordfenSegTagAStringN)>("WordfenSegTagAStringN")(text, out, capacity, 1, "/", " ", needed);
+        return get<decltype(WordfenSegTagAStringN)>("WordfenSegTagAStringN")(text, out, capacity, 1, "/", " ",
+                                                                             needed);
     }
     int legacy(const char* text, char* out) const
     {

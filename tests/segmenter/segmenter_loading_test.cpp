@@ -44,10 +44,11 @@ TEST(SegmenterLexicon, ReadsTokensCommentsAndJoinedTags)
     EXPECT_EQ(lookup(lexicon, "人民"), "n");
     EXPECT_EQ(lookup(lexicon, "会"), "n-v");
     EXPECT_EQ(lookup(lexicon, "人"), "n");
-    EXPECT_EQ(lookup(lexicon, "a/b"), "n"); // a lone "/" is part of its token
+    EXPECT_EQ(lookup(lexicon, "a/b"), "n");             // a lone "/" is part of its token
     EXPECT_EQ(lookup(lexicon, "中华人民共和国"), "ns"); // long words stay whole
-    EXPECT_EQ(lexicon.range(static_cast<unsigned char>(gbk("中")[0]), static_cast<unsigned char>(gbk("中")[1])).longest,
-              7u);
+    EXPECT_EQ(
+        lexicon.range(static_cast<unsigned char>(gbk("中")[0]), static_cast<unsigned char>(gbk("中")[1])).longest,
+        7u);
 }
 
 TEST(SegmenterLexicon, SkipsRowsWiderThanTheirFields)
@@ -83,10 +84,14 @@ TEST(SegmenterLoading, MissingFiles)
         const char* error;
     };
     const Case cases[] = {
-        {"UsrLex0", true, nullptr},      {"UsrLex1", true, nullptr},
-        {"pre.txt", false, "pre.txt for reading"}, {"suf.txt", false, "suf.txt for reading"},
-        {"spec.dat", false, "spec.dat for reading"}, {"maabb.txt", false, "maabb.txt for reading"},
-        {"aliab.txt", false, "aliab.txt for reading"}, {"ambiwt.stt", false, "ambiwt.stt not exist"},
+        {"UsrLex0", true, nullptr},
+        {"UsrLex1", true, nullptr},
+        {"pre.txt", false, "pre.txt for reading"},
+        {"suf.txt", false, "suf.txt for reading"},
+        {"spec.dat", false, "spec.dat for reading"},
+        {"maabb.txt", false, "maabb.txt for reading"},
+        {"aliab.txt", false, "aliab.txt for reading"},
+        {"ambiwt.stt", false, "ambiwt.stt not exist"},
         {"matrix.stt", false, "matrix.stt not exist"},
     };
     for (const Case& c : cases) {
@@ -120,7 +125,8 @@ TEST(SegmenterLoading, PrefixTableHoldsNineteenRowsAndUsesTheLast)
         bool finalBreak;
         bool overflow;
     };
-    for (const Case c : {Case{18, true, false}, Case{18, false, false}, Case{19, true, false}, Case{20, true, true}}) {
+    for (const Case c :
+         {Case{18, true, false}, Case{18, false, false}, Case{19, true, false}, Case{20, true, true}}) {
         SCOPED_TRACE(c.rows);
         LexiconFolder folder({{"UsrLex0", "阿 h\n姨 n\n"}, {"pre.txt", rows(c.rows, c.finalBreak)}});
         LoadedSegmenter s(folder);

@@ -50,12 +50,9 @@ TEST(SegmenterRules, Affixes)
 TEST(SegmenterRules, Reduplication)
 {
     const Case cases[] = {
-        {"高 a\n高兴 a\n兴 v\n", "高高兴兴", "高高兴兴/z"},
-        {"看 v\n", "看看", "看看/v"},
-        {"绿油 z\n油 n\n", "绿油油", "绿油油/z"},
-        {"糊 a\n里 f\n糊涂 a\n", "糊里糊涂", "糊里糊涂/z"},
-        {"喜 v\n不 d\n喜欢 v\n", "喜不喜欢", "喜不喜欢/v"},
-        {"看 v\n", "看", "看/v"},
+        {"高 a\n高兴 a\n兴 v\n", "高高兴兴", "高高兴兴/z"}, {"看 v\n", "看看", "看看/v"},
+        {"绿油 z\n油 n\n", "绿油油", "绿油油/z"},           {"糊 a\n里 f\n糊涂 a\n", "糊里糊涂", "糊里糊涂/z"},
+        {"喜 v\n不 d\n喜欢 v\n", "喜不喜欢", "喜不喜欢/v"}, {"看 v\n", "看", "看/v"},
     };
     run(std::begin(cases), std::end(cases));
 }

@@ -37,8 +37,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 #endif
 
 using namespace wordfen;
@@ -179,12 +185,8 @@ TEST(SegmenterSentence, NothingIsLost)
         std::size_t words;
     };
     const Case cases[] = {
-        {manyWords, 600},
-        {longRun + "人", 2},
-        {url, 1},
-        {chain, 0},
-        {overLong, 0},
-        {"中国 abc \r\n\r\n\t中国  。x", 0},
+        {manyWords, 600}, {longRun + "人", 2}, {url, 1},
+        {chain, 0},       {overLong, 0},       {"中国 abc \r\n\r\n\t中国  。x", 0},
     };
     LexiconFolder folder({{"UsrLex0", std::string(kLexicon) + chainLexicon}});
     LoadedSegmenter s(folder);

@@ -37,8 +37,8 @@ ToolRun runTool(const LexiconFolder& scratch, const std::string& arguments, std:
 {
     const std::string dir = scratch.path();
     scratch.writeBytes("input.txt", input);
-    const std::string command = quoted(WORDFEN_TOOL) + " " + arguments + " < " + quoted(dir + "input.txt") + " > " +
-                                quoted(dir + "out.txt") + " 2> " + quoted(dir + "err.txt");
+    const std::string command = quoted(WORDFEN_TOOL) + " " + arguments + " < " + quoted(dir + "input.txt") + " > "
+                                + quoted(dir + "out.txt") + " 2> " + quoted(dir + "err.txt");
     const int rc = std::system(command.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(dir + "out.txt"), readFile(dir + "err.txt")};
 }
@@ -74,8 +74,9 @@ TEST(SegmenterTool, StreamsExactlyTheLibraryOutput)
 TEST(SegmenterTool, Utf8InAndOut)
 {
     LexiconFolder folder({{"UsrLex0", "中国 n\n人民 n\n"}});
-    const ToolRun run = runTool(folder, "--tags --tag-sep _ --word-sep '|' --encoding utf-8 " + quoted(folder.path()),
-                            "中国😀人民");
+    const ToolRun run = runTool(folder,
+                                "--tags --tag-sep _ --word-sep '|' --encoding utf-8 " + quoted(folder.path()),
+                                "中国😀人民");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "中国_n|😀_x|人民_n|");
     EXPECT_EQ(run.err, "words 3\n");
@@ -95,7 +96,8 @@ TEST(SegmenterTool, Utf8ManyForeignCharactersAcrossBlocks)
         text.append("中国").append(foreign[i % 4]);
         expected.append("中国_n|").append(foreign[i % 4]).append("_x|");
     }
-    const ToolRun run = runTool(folder, "--tags --tag-sep _ --word-sep '|' --encoding utf-8 " + quoted(folder.path()),
+    const ToolRun run = runTool(folder,
+                                "--tags --tag-sep _ --word-sep '|' --encoding utf-8 " + quoted(folder.path()),
                                 text);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out == expected);

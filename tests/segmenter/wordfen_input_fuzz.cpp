@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using wordfen::test::withoutDroppedSpace;
 
-const char* const kFiles[] = {"UsrLex0", "UsrLex1", "pre.txt", "suf.txt", "spec.dat", "maa.txt",
+const char* const kFiles[] = {"UsrLex0",   "UsrLex1",   "pre.txt",   "suf.txt",    "spec.dat",  "maa.txt",
                               "maabb.txt", "a_abb.txt", "aliab.txt", "ambiwt.stt", "matrix.stt"};
 
 std::string toGbk(const std::string& utf8)
@@ -55,9 +55,10 @@ fs::path runFolder()
 fs::path makeFolder(const std::string& name)
 {
     static const bool cleanUp = std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(runFolder(), ignored);
-    }) == 0;
+                                    std::error_code ignored;
+                                    fs::remove_all(runFolder(), ignored);
+                                })
+                                == 0;
     (void)cleanUp;
     const fs::path dir = runFolder() / name;
     fs::create_directories(dir);
@@ -149,12 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (data[0] & 1) {
         const fs::path file = loader / kFiles[data[1] % std::size(kFiles)];
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data + 2), std::streamsize(size - 2));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data + 2), std::streamsize(size - 2));
         WordfenInitializeFrom(loader.c_str());
         std::vector<char> out(4096, 0);
         size_t needed = 0;
-        WordfenSegTagAStringN(toGbk("老王是科学家，高高兴兴的三个研究生命。").c_str(), out.data(), out.size(), 1, "/",
-                              " ", &needed);
+        WordfenSegTagAStringN(toGbk("老王是科学家，高高兴兴的三个研究生命。").c_str(), out.data(), out.size(), 1,
+                              "/", " ", &needed);
         // Put the fixture file back for the next run.
         std::error_code ignored;
         if (fs::exists(fixture / file.filename()))

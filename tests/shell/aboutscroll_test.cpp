@@ -68,7 +68,14 @@ protected:
 TEST_F(SysInfoTest, TheConfiguredProgramComesFirstThenAnInstalledTool)
 {
     const QString unavailable = QStringLiteral("System Information Is Unavailable At This Time");
-    struct Case { const char* configured; const char* installed; bool starts; QStringList started; bool told; };
+    struct Case
+    {
+        const char* configured;
+        const char* installed;
+        bool starts;
+        QStringList started;
+        bool told;
+    };
     const Case cases[] = {
         {nullptr, "", true, {}, true},
         {nullptr, "/usr/bin/hardinfo", true, {QStringLiteral("/usr/bin/hardinfo")}, false},
@@ -80,8 +87,8 @@ TEST_F(SysInfoTest, TheConfiguredProgramComesFirstThenAnInstalledTool)
         env.messages().shown.clear();
         env.settings().deleteSetting(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"));
         if (c.configured)
-            env.settings().writeSetting(platform::kClientKey, QStringLiteral("SysInfo"),
-                                        QStringLiteral("PATH"), QString::fromUtf8(c.configured));
+            env.settings().writeSetting(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"),
+                                        QString::fromUtf8(c.configured));
         logic(QString::fromUtf8(c.installed), c.starts).StartSysInfo();
         EXPECT_EQ(started, c.started);
         EXPECT_EQ(env.messages().texts(), c.told ? QStringList{unavailable} : QStringList{});

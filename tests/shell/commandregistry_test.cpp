@@ -15,7 +15,8 @@ TEST(CommandRegistry, ServesOnlyWhatIsRegisteredAndAvailable)
     int runs = 0;
     bool ready = false;
     commands.add(QStringLiteral("always"), [&] { ++runs; });
-    commands.add(QStringLiteral("later"), [&] { runs += 10; }, [&] { return ready; });
+    commands.add(
+        QStringLiteral("later"), [&] { runs += 10; }, [&] { return ready; });
 
     EXPECT_TRUE(commands.isAvailable(QStringLiteral("always")));
     EXPECT_FALSE(commands.isAvailable(QStringLiteral("later")));
@@ -83,7 +84,10 @@ TEST(CommandRegistry, SettlesThePendingEditFirstAndStopsWhenItIsRefused)
     shell::CommandRegistry commands;
     QStringList trace;
     bool accept = true;
-    commands.setSettle([&] { trace << QStringLiteral("settle"); return accept; });
+    commands.setSettle([&] {
+        trace << QStringLiteral("settle");
+        return accept;
+    });
     shell::CommandRegistry::Command save;
     save.names = QStringList{QStringLiteral("save")};
     save.run = [&] { trace << QStringLiteral("save"); };
@@ -118,7 +122,8 @@ TEST(CommandRegistry, AOneAtATimeCommandNeverStartsInsideAnother)
     exclusive(QStringLiteral("cut"), QString());
     commands.add(QStringLiteral("load"), [&] {
         trace << QStringLiteral("load");
-        trace << (commands.run(QStringLiteral("paste")) ? QStringLiteral("ran paste") : QStringLiteral("refused paste"));
+        trace << (commands.run(QStringLiteral("paste")) ? QStringLiteral("ran paste")
+                                                        : QStringLiteral("refused paste"));
     });
 
     EXPECT_TRUE(commands.run(QStringLiteral("paste")));
@@ -128,7 +133,10 @@ TEST(CommandRegistry, AOneAtATimeCommandNeverStartsInsideAnother)
     EXPECT_EQ(trace, (QStringList{QStringLiteral("paste"), QStringLiteral("refused cut"), QStringLiteral("load"),
                                   QStringLiteral("refused paste")}));
     commands.add(QStringLiteral("open"), [&] { trace << QStringLiteral("open"); });
-    commands.add(QStringLiteral("reload"), [&] { trace << (commands.run(QStringLiteral("open")) ? QStringLiteral("ran open") : QStringLiteral("refused open")); });
+    commands.add(QStringLiteral("reload"), [&] {
+        trace << (commands.run(QStringLiteral("open")) ? QStringLiteral("ran open")
+                                                       : QStringLiteral("refused open"));
+    });
     trace.clear();
     EXPECT_TRUE(commands.run(QStringLiteral("reload")));
     EXPECT_EQ(trace, (QStringList{QStringLiteral("open"), QStringLiteral("ran open")}));

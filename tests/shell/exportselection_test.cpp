@@ -36,8 +36,8 @@ protected:
         ASSERT_TRUE(env.openProgramLocalStore());
         // editid, marctype, editstatus, edittime, checkid, checktime
         r1 = add(QStringLiteral("1"), QStringLiteral("cnmarc"), 1, QStringLiteral("20240510"));
-        r2 = add(QStringLiteral("1"), QStringLiteral("cnmarc"), 2, QStringLiteral("20240301"),
-                 QStringLiteral("3"), QStringLiteral("20240320"));
+        r2 = add(QStringLiteral("1"), QStringLiteral("cnmarc"), 2, QStringLiteral("20240301"), QStringLiteral("3"),
+                 QStringLiteral("20240320"));
         r3 = add(QStringLiteral("2"), QStringLiteral("usmarc"), 3, QStringLiteral("20240510"));
         r4 = add(QStringLiteral("2"), QStringLiteral("cnmarc"), 0, QStringLiteral("20240101"));
     }
@@ -80,8 +80,8 @@ protected:
     qint64 r1 = 0, r2 = 0, r3 = 0, r4 = 0;
 };
 
-ExportChoices choices(int state, const char* format, bool allUsers, bool period,
-                      const char* start = "", const char* end = "", bool everything = false)
+ExportChoices choices(int state, const char* format, bool allUsers, bool period, const char* start = "",
+                      const char* end = "", bool everything = false)
 {
     ExportChoices c;
     c.stateIndex = state;
@@ -96,7 +96,14 @@ ExportChoices choices(int state, const char* format, bool allUsers, bool period,
 
 TEST_F(ExportSelectionTest, ChoicesAndRightsSelectTheMatchingRows)
 {
-    struct Case { const char* what; int userid; int right; ExportChoices c; std::set<qint64> rows; };
+    struct Case
+    {
+        const char* what;
+        int userid;
+        int right;
+        ExportChoices c;
+        std::set<qint64> rows;
+    };
     const Case cases[] = {
         {"own, today", 1, 2, choices(0, "cnmarc", false, false), {r1}},
         {"every user, open period", 1, 2, choices(0, "cnmarc", true, true), {r1, r2, r4}},
@@ -108,8 +115,7 @@ TEST_F(ExportSelectionTest, ChoicesAndRightsSelectTheMatchingRows)
         {"both bounds", 1, 2, choices(0, "cnmarc", true, true, "20240201", "20240401"), {r2}},
         {"below right 2 every user means the own", 2, 1, choices(0, "cnmarc", true, true), {r4}},
         {"everything", 1, 2, choices(0, "cnmarc", false, false, "", "", true), {r1, r2, r3, r4}},
-        {"below right 2 everything means the own", 2, 1,
-         choices(0, "usmarc", false, true, "", "", true), {r3}},
+        {"below right 2 everything means the own", 2, 1, choices(0, "usmarc", false, true, "", "", true), {r3}},
     };
     for (const Case& c : cases) {
         ExportSelection d = dialog(c.userid, c.right);
@@ -132,10 +138,15 @@ TEST_F(ExportSelectionTest, TheProofreadStateExportsTheProofreadVersion)
 
 TEST_F(ExportSelectionTest, RefusalsKeepTheDialogOpen)
 {
-    struct Case { const char* what; int right; ExportChoices c; QString message; };
+    struct Case
+    {
+        const char* what;
+        int right;
+        ExportChoices c;
+        QString message;
+    };
     const Case cases[] = {
-        {"proofread state below right 2", 1, choices(2, "cnmarc", false, true),
-         QStringLiteral("权限不够")},
+        {"proofread state below right 2", 1, choices(2, "cnmarc", false, true), QStringLiteral("权限不够")},
         {"half-typed start", 2, choices(0, "cnmarc", false, true, "2024____"), {}},
         {"half-typed end", 2, choices(0, "cnmarc", false, true, "", "202401__"), {}},
         {"no such day", 2, choices(0, "cnmarc", false, true, "20240231"), {}},
@@ -179,8 +190,7 @@ TEST_F(ExportSelectionTest, DeleteAfterRemovesOnlyTheRowsTheExportWrote)
     for (const MarcExportRow& r : store().records().select(d.selection))
         written << r.recordid;
     // A row saved while the file was written matches the same choices but stays.
-    const qint64 later = add(QStringLiteral("1"), QStringLiteral("cnmarc"), 1,
-                             QStringLiteral("20240510"));
+    const qint64 later = add(QStringLiteral("1"), QStringLiteral("cnmarc"), 1, QStringLiteral("20240510"));
     ASSERT_TRUE(store().deleteMarcRecords(written));
     EXPECT_EQ(selected(everyRow()), std::set<qint64>{later});
 }

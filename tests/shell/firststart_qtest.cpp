@@ -116,8 +116,7 @@ void FirstStartTest::checkNextStart(ShellTestEnvironment& env)
     QVERIFY(shellState().localDb && shellState().localDb->isOpen());
     QCOMPARE(env.messages().texts(), QStringList());
     QCOMPARE(shellState().localDb->users().all().size(), 1);
-    QCOMPARE(QDir(env.userDataFolder()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{LocalStore::kFileName});
+    QCOMPARE(QDir(env.userDataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{LocalStore::kFileName});
 }
 
 void FirstStartTest::killedAtEveryWriteLeavesNoBrokenStore()
@@ -172,8 +171,8 @@ void FirstStartTest::aTablelessStoreInTheChosenFolderIsMissing()
 {
     ShellTestEnvironment env;
     writeFile(env.userDataFolder() + LocalStore::kFileName, QByteArray());
-    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
-                                QStringLiteral("dbpath"), env.userDataFolder());
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"),
+                                env.userDataFolder());
     env.messages().queueAnswer(platform::Answer::Yes);
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);

@@ -39,8 +39,8 @@ protected:
     QList<QStringList> statRows()
     {
         QSqlQuery q(shellState().localDb->database());
-        EXPECT_TRUE(q.exec(QStringLiteral(
-            "SELECT cur_date, cur_time, user, server, controlnum, status FROM table_stat")));
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT cur_date, cur_time, user, server, controlnum, status FROM table_stat")));
         QList<QStringList> rows;
         while (q.next()) {
             QStringList row;
@@ -58,13 +58,15 @@ protected:
 
 TEST_F(LocalDbServices, AddStatisticWritesOneRowWithTheCurrentUser)
 {
-    EXPECT_TRUE(addProgramStatistic(env, QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
+    EXPECT_TRUE(
+        addProgramStatistic(env, QStringLiteral("CAL001"), QStringLiteral("down"), QStringLiteral("host db")));
     shellState().login.loginuser = QStringLiteral("editor");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    EXPECT_TRUE(addProgramStatistic(env, QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
+    EXPECT_TRUE(
+        addProgramStatistic(env, QStringLiteral("CAL002"), QStringLiteral("up_success"), QStringLiteral("u")));
     const QList<QStringList> rows = statRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0][2], QString());       // nobody logged in
+    EXPECT_EQ(rows[0][2], QString()); // nobody logged in
     EXPECT_EQ(rows[0][3], QStringLiteral("host db"));
     EXPECT_EQ(rows[0][4], QStringLiteral("CAL001"));
     EXPECT_EQ(rows[0][5], QStringLiteral("down"));

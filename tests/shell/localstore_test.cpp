@@ -77,8 +77,8 @@ TEST_F(LocalStoreTest, CreatesTheFiveTablesWithTheirColumns)
     const QList<QPair<QString, QStringList>> tables = {
         {QStringLiteral("table_user"), {"userid", "username", "password", "userright", "remark"}},
         {QStringLiteral("table_marc"),
-         {"recordid", "editid", "editmarc", "language", "marctype", "editstatus", "edittime",
-          "Message", "CheckMarc", "checkid", "checkstatus", "checktime", "checklan"}},
+         {"recordid", "editid", "editmarc", "language", "marctype", "editstatus", "edittime", "Message",
+          "CheckMarc", "checkid", "checkstatus", "checktime", "checklan"}},
         {QStringLiteral("table_stat"), {"cur_date", "cur_time", "user", "server", "controlnum", "status"}},
         {QStringLiteral("table_SHis"), {"stype", "sword", "dbname", "cdate", "ctime"}},
         {QStringLiteral("table_Notify"), {"NewsName", "URL", "NewsState"}},
@@ -108,12 +108,19 @@ TEST_F(LocalStoreTest, CreateRefusesAnExistingFileAndAMissingFolder)
 
 TEST_F(LocalStoreTest, ColumnsRefuseValuesOutsideTheirSets)
 {
-    struct Case { const char* sql; QVariantList values; bool accepted; };
+    struct Case
+    {
+        const char* sql;
+        QVariantList values;
+        bool accepted;
+    };
     const QList<Case> cases = {
         {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"ok", "h", 3}, true},
         {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"r4", "h", 4}, false},
         {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"", "h", 1}, false},
-        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"elevenchars", "h", 1}, false},
+        {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)",
+         {"elevenchars", "h", 1},
+         false},
         {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"OK", "h", 1}, false},
         {"INSERT INTO table_user (username, password, userright) VALUES (?, ?, ?)", {"nopw", "", 1}, false},
         {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {1, 3, "unicode"}, true},
@@ -122,9 +129,15 @@ TEST_F(LocalStoreTest, ColumnsRefuseValuesOutsideTheirSets)
         {"INSERT INTO table_marc (recordid, editstatus, language) VALUES (?, ?, ?)", {6, 2, "20x2"}, false},
         {"INSERT INTO table_marc (recordid, checkstatus, checklan) VALUES (?, ?, ?)", {3, 2, "latin1"}, false},
         {"INSERT INTO table_marc (recordid, edittime) VALUES (?, ?)", {4, "2024-1-1"}, false},
-        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "23:59:59", "down"}, true},
-        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "23:59:59", "up"}, false},
-        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)", {"20240101", "9:00", "down"}, false},
+        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)",
+         {"20240101", "23:59:59", "down"},
+         true},
+        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)",
+         {"20240101", "23:59:59", "up"},
+         false},
+        {"INSERT INTO table_stat (cur_date, cur_time, status) VALUES (?, ?, ?)",
+         {"20240101", "9:00", "down"},
+         false},
         {"INSERT INTO table_Notify (NewsName, URL, NewsState) VALUES (?, ?, ?)", {"n", "", 1}, true},
         {"INSERT INTO table_Notify (NewsName, URL, NewsState) VALUES (?, ?, ?)", {"n", "", 2}, false},
         {"INSERT INTO table_SHis (cdate, ctime) VALUES (?, ?)", {"20240101", "12:00:00"}, true},
@@ -137,7 +150,8 @@ TEST_F(LocalStoreTest, ColumnsRefuseValuesOutsideTheirSets)
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -211,7 +225,13 @@ void runBeside(const QString& file, const QString& sql)
 TEST(LocalStoreCreate, ReplacesOnlyAFileWithoutTables)
 {
     enum class Content { Nothing, ZeroLength, NoTables, NotADatabase, StoreWithoutATable, Folder };
-    struct Case { const char* name; Content content; bool created; bool creatable; };
+    struct Case
+    {
+        const char* name;
+        Content content;
+        bool created;
+        bool creatable;
+    };
     const Case cases[] = {
         {"no file", Content::Nothing, false, true},
         {"zero-length file", Content::ZeroLength, false, true},
@@ -247,8 +267,8 @@ TEST(LocalStoreCreate, ReplacesOnlyAFileWithoutTables)
         LocalStore store(QStringLiteral("localstore-create"));
         if (c.creatable) {
             EXPECT_TRUE(store.open(dir.path())) << store.lastErrorText().toStdString();
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                      QStringList{LocalStore::kFileName}) << "no scratch file is left";
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{LocalStore::kFileName})
+                << "no scratch file is left";
         } else if (c.content == Content::NotADatabase) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -286,14 +306,16 @@ TEST_F(LocalStoreTest, ASecondStoreCannotTakeTheConnectionName)
         EXPECT_FALSE(other.open(m_dir.path()));
         EXPECT_FALSE(other.isOpen());
     }
-    EXPECT_TRUE(store.statistics().add(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()))
+    EXPECT_TRUE(
+        store.statistics().add(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()))
         << "the first store still has its connection";
 }
 
 TEST_F(LocalStoreTest, AStatementOnADroppedTableGivesMissingTable)
 {
     ASSERT_TRUE(run(QStringLiteral("DROP TABLE table_stat")));
-    EXPECT_FALSE(store.statistics().add(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()));
+    EXPECT_FALSE(
+        store.statistics().add(QStringLiteral("1"), QStringLiteral("down"), QStringLiteral("s"), QString()));
     EXPECT_EQ(store.lastError(), LocalStoreError::MissingTable);
     EXPECT_TRUE(store.isOpen()) << "the connection stays for showError to reopen";
     EXPECT_FALSE(store.reopen());
@@ -385,7 +407,8 @@ TEST_F(LocalStoreTest, UserAdministration)
     EXPECT_EQ(store.lastError(), LocalStoreError::DuplicateKey);
     EXPECT_EQ(store.lastErrorNumber(), 3022);
 
-    ASSERT_TRUE(store.users().update({id, QStringLiteral("zhao2"), 2, QStringLiteral("r")}, QStringLiteral("new")));
+    ASSERT_TRUE(
+        store.users().update({id, QStringLiteral("zhao2"), 2, QStringLiteral("r")}, QStringLiteral("new")));
     EXPECT_TRUE(store.users().verifyLogin(QStringLiteral("zhao2"), QStringLiteral("new")));
     EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("zhao2"), QStringLiteral("a")));
     ASSERT_TRUE(store.users().update({id, QStringLiteral("zhao3"), 2, QString()}));
@@ -409,8 +432,8 @@ TEST_F(LocalStoreTest, HostileTextStaysData)
     EXPECT_FALSE(store.users().verifyLogin(QStringLiteral("' OR '1'='1"), QStringLiteral("' OR '1'='1")));
     EXPECT_EQ(store.users().find(id)->remark, kHostile);
 
-    ASSERT_TRUE(store.searchHistory().record({kHostile, kHostile, kHostile, QStringLiteral("20240101"),
-                                    QStringLiteral("10:00:00")}));
+    ASSERT_TRUE(store.searchHistory().record(
+        {kHostile, kHostile, kHostile, QStringLiteral("20240101"), QStringLiteral("10:00:00")}));
     EXPECT_EQ(store.searchHistory().rows().first().sword, kHostile);
     ASSERT_TRUE(store.statistics().add(kHostile, QStringLiteral("down"), kHostile, kHostile));
     ASSERT_TRUE(store.notices().add({kHostile, kHostile, 0}));
@@ -431,7 +454,9 @@ TEST_F(LocalStoreTest, RecordRowsKeepTheirBytesAndNumbering)
     EXPECT_EQ(store.records().nextRecordId(), 1);
     MarcRow row;
     row.editid = QStringLiteral("1");
-    row.editmarc = QByteArray("00026nam  2200025   4500\x1e\x1f" "a\xd6\xd0\xce\xc4\x1e\x1d\x00 tail", 40);
+    row.editmarc = QByteArray("00026nam  2200025   4500\x1e\x1f"
+                              "a\xd6\xd0\xce\xc4\x1e\x1d\x00 tail",
+                              40);
     row.language = QStringLiteral("GBK");
     row.marctype = QStringLiteral("cnmarc");
     row.editstatus = 1;
@@ -487,13 +512,18 @@ TEST_F(LocalStoreTest, ExportSelectionsTakeTheRightRows)
     add("2", 1, "20240105", "usmarc", nullptr, nullptr);
 
     using State = MarcSelection::State;
-    struct Case { MarcSelection selection; int rows; };
+    struct Case
+    {
+        MarcSelection selection;
+        int rows;
+    };
     const QList<Case> cases = {
         {{true, State::All, std::nullopt, QString(), QString(), QString()}, 4},
         {{false, State::All, std::nullopt, QStringLiteral("cnmarc"), QString(), QString()}, 3},
         {{false, State::BeingEdited, 1, QStringLiteral("cnmarc"), QString(), QString()}, 2},
         {{false, State::BeingEdited, 1, QStringLiteral("cnmarc"), QStringLiteral("20240105"),
-          QStringLiteral("20240105")}, 1},
+          QStringLiteral("20240105")},
+         1},
         {{false, State::EditFinished, 7, QStringLiteral("cnmarc"), QStringLiteral("20240110"), QString()}, 1},
         {{false, State::EditFinished, 1, QStringLiteral("cnmarc"), QString(), QString()}, 0},
         {{false, State::All, 2, QStringLiteral("cnmarc"), QString(), QString()}, 0},
@@ -521,12 +551,11 @@ TEST_F(LocalStoreTest, AnUndatedRowIsDatedTheDayItComesIn)
     row.language = QStringLiteral("GBK");
     row.marctype = QStringLiteral("cnmarc");
     ASSERT_EQ(store.records().insert(row), 1);
-    row.recordid = 2;   // as a file import numbers its rows
+    row.recordid = 2; // as a file import numbers its rows
     ASSERT_TRUE(store.transaction([&] { return store.records().inserter().insert(row); }));
     for (qint64 id : {1, 2})
         EXPECT_EQ(store.records().find(id)->edittime, today) << id;
-    const MarcSelection saidToday{false, MarcSelection::State::All, 1, QStringLiteral("cnmarc"),
-                                  today, today};
+    const MarcSelection saidToday{false, MarcSelection::State::All, 1, QStringLiteral("cnmarc"), today, today};
     EXPECT_EQ(store.records().count(saidToday), 2);
 }
 
@@ -556,7 +585,8 @@ TEST_F(LocalStoreTest, TheImportInserterStoresWhatASingleInsertStores)
     QStringList typed;
     for (const QString& c : columns.split(QStringLiteral(", ")))
         typed << QStringLiteral("typeof(%1)").arg(c) << c;
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM table_marc ORDER BY recordid").arg(typed.join(QLatin1Char(',')))));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT %1 FROM table_marc ORDER BY recordid").arg(typed.join(QLatin1Char(',')))));
     ASSERT_TRUE(q.next());
     QVariantList single;
     for (int i = 0; i < typed.size(); ++i)
@@ -573,10 +603,12 @@ TEST_F(LocalStoreTest, TheImportInserterStoresWhatASingleInsertStores)
 
 TEST_F(LocalStoreTest, StatisticsRowsAndSums)
 {
-    ASSERT_TRUE(store.statistics().add(QStringLiteral("c1"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
-    ASSERT_TRUE(store.statistics().add(QStringLiteral("c2"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
-    ASSERT_TRUE(store.statistics().add(QStringLiteral("c3"), QStringLiteral("up_success"), QStringLiteral("srv/db"),
-                                   QStringLiteral("li")));
+    ASSERT_TRUE(
+        store.statistics().add(QStringLiteral("c1"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
+    ASSERT_TRUE(
+        store.statistics().add(QStringLiteral("c2"), QStringLiteral("down"), QStringLiteral("srv/db"), QString()));
+    ASSERT_TRUE(store.statistics().add(QStringLiteral("c3"), QStringLiteral("up_success"),
+                                       QStringLiteral("srv/db"), QStringLiteral("li")));
     QSqlQuery q(store.database());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT cur_date, cur_time, \"user\" FROM table_stat")) && q.next());
     EXPECT_TRUE(q.value(0).toString().contains(QRegularExpression(QStringLiteral("^\\d{8}$"))));
@@ -595,16 +627,16 @@ TEST_F(LocalStoreTest, StatisticsRowsAndSums)
 TEST_F(LocalStoreTest, AFailingChangeLeavesNothingHalfDone)
 {
     ASSERT_TRUE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
-                                    QStringLiteral("20240101"), QStringLiteral("10:00:00")}));
+                                              QStringLiteral("20240101"), QStringLiteral("10:00:00")}));
     // The delete of the earlier row would succeed, the insert fails on its date.
     EXPECT_FALSE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
-                                     QStringLiteral("bad date"), QStringLiteral("10:00:00")}));
+                                               QStringLiteral("bad date"), QStringLiteral("10:00:00")}));
     const auto rows = store.searchHistory().rows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().cdate, QStringLiteral("20240101"));
 
     ASSERT_TRUE(store.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("7-5"), QStringLiteral("db"),
-                                    QStringLiteral("20240202"), QStringLiteral("11:00:00")}));
+                                              QStringLiteral("20240202"), QStringLiteral("11:00:00")}));
     EXPECT_EQ(store.searchHistory().rows().size(), 1) << "one row per search, with its latest date";
 }
 
@@ -616,7 +648,7 @@ TEST_F(LocalStoreTest, ATransactionAcrossTablesIsAllOrNothing)
     auto downloadWithStatus = [&](const QString& status) {
         return store.transaction([&] {
             return store.records().insert(row) != 0
-                && store.statistics().add(QStringLiteral("c1"), status, QStringLiteral("s"), QString());
+                   && store.statistics().add(QStringLiteral("c1"), status, QStringLiteral("s"), QString());
         });
     };
     EXPECT_FALSE(downloadWithStatus(QStringLiteral("sideways")));

@@ -50,7 +50,7 @@ private slots:
 
 private:
     std::unique_ptr<ShellTestEnvironment> m_env;
-    QTemporaryDir m_template;   // the users are hashed once, then copied per test
+    QTemporaryDir m_template; // the users are hashed once, then copied per test
 };
 
 void LoginTest::initTestCase()
@@ -67,8 +67,8 @@ void LoginTest::initTestCase()
 void LoginTest::init()
 {
     m_env = std::make_unique<ShellTestEnvironment>();
-    QVERIFY(QFile::copy(m_template.filePath(LocalStore::kFileName),
-                        m_env->userDataFolder() + LocalStore::kFileName));
+    QVERIFY(
+        QFile::copy(m_template.filePath(LocalStore::kFileName), m_env->userDataFolder() + LocalStore::kFileName));
     auto db = std::make_shared<LocalStore>();
     QVERIFY(db->open(m_env->userDataFolder()));
     shellState().localDb = db;
@@ -252,8 +252,9 @@ void LoginTest::closeBoxAsksInLocalMode()
     m_env->messages().queueAnswer(platform::Answer::Yes);
     QVERIFY(login.mayClose());
     QCOMPARE(state.login.loginresult, QStringLiteral("False"));
-    QCOMPARE(m_env->messages().texts(), (QStringList{QStringLiteral("暂放弃登录？"), QStringLiteral("暂放弃登录？")}));
-    QVERIFY(login.mayClose());   // decided: no further question
+    QCOMPARE(m_env->messages().texts(),
+             (QStringList{QStringLiteral("暂放弃登录？"), QStringLiteral("暂放弃登录？")}));
+    QVERIFY(login.mayClose()); // decided: no further question
     QCOMPARE(m_env->messages().shown.size(), 2);
 }
 
@@ -298,7 +299,8 @@ void LoginTest::remotePromptThroughTheDialog()
         dialog->txtPassword2->setText(QStringLiteral("pw"));
         QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
-    QVERIFY(frmLogin::remoteLogin(m_env->services(), QStringLiteral("请输入UNION的用户名和口令:"), QStringLiteral("cat01")));
+    QVERIFY(frmLogin::remoteLogin(m_env->services(), QStringLiteral("请输入UNION的用户名和口令:"),
+                                  QStringLiteral("cat01")));
     QCOMPARE(prompt, QStringLiteral("请输入UNION的用户名和口令:"));
     QCOMPARE(shellState().login.remoteuser, QStringLiteral("cat01"));
     QCOMPARE(shellState().login.remotepassword, QStringLiteral("pw"));

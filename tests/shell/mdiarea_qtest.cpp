@@ -31,8 +31,7 @@ namespace {
 class MenuChild : public ChildWindow
 {
 public:
-    explicit MenuChild(const QString& title, QSize size = QSize(300, 200))
-        : ChildWindow(Kind::Catalog)
+    explicit MenuChild(const QString& title, QSize size = QSize(300, 200)) : ChildWindow(Kind::Catalog)
     {
         setWindowTitle(title);
         auto* layout = new QVBoxLayout(this);
@@ -64,7 +63,9 @@ public:
         options->addAction(QStringLiteral("主机数据库"))->setObjectName(QStringLiteral("mnuSettingHost"));
         if (ownMarcSettings)
             options->addAction(QStringLiteral("MARC设置(&S)"))->setObjectName(QStringLiteral("mnuOptionSetting"));
-        bar->addMenu(QStringLiteral("窗口"))->addAction(QStringLiteral("层叠"))->setObjectName(QStringLiteral("mnuCascade"));
+        bar->addMenu(QStringLiteral("窗口"))
+            ->addAction(QStringLiteral("层叠"))
+            ->setObjectName(QStringLiteral("mnuCascade"));
         resize(300, 200);
     }
     QMenu* options = nullptr;
@@ -181,9 +182,11 @@ void MdiAreaTest::childrenOpenInsideTheVisibleArea()
     main.addChildWindow(big);
     QVERIFY(frame.show());
     QMdiSubWindow* first = main.mdiArea()->subWindowList().value(0);
-    QTRY_VERIFY2(areaRect(main).contains(first->geometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(first->x()).arg(first->y())
-                                .arg(first->width()).arg(first->height())));
+    QTRY_VERIFY2(areaRect(main).contains(first->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                            .arg(first->x())
+                                                                            .arg(first->y())
+                                                                            .arg(first->width())
+                                                                            .arg(first->height())));
     // Opened later, beside others: each inside too.
     for (int i = 2; i <= 4; ++i) {
         QMdiSubWindow* sub = main.addChildWindow(new MenuChild(QString::number(i), QSize(500, 400)));
@@ -219,8 +222,8 @@ void MdiAreaTest::theActiveChildsMenusTakeTheMainMenusPlace()
     QMdiSubWindow* twoSub = main.addChildWindow(two);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), twoSub);
     // One bar: the active child's, its own hidden inside it.
-    QCOMPARE(topMenuTexts(main), (QStringList{QStringLiteral("文件2"), QStringLiteral("窗口"),
-                                              QStringLiteral("帮助")}));
+    QCOMPARE(topMenuTexts(main),
+             (QStringList{QStringLiteral("文件2"), QStringLiteral("窗口"), QStringLiteral("帮助")}));
     QVERIFY(two->childMenuBar()->isHidden());
     QVERIFY(one->childMenuBar()->isHidden());
     QCOMPARE(main.menuChild(), two);
@@ -265,7 +268,7 @@ void MdiAreaTest::mainCommandsTheChildLacksStayInItsMenu()
 {
     Frame frame;
     MDIMainForm& main = frame.main;
-    main.setMenuCaptions();     // as the program's Load does
+    main.setMenuCaptions(); // as the program's Load does
     QVERIFY(frame.show());
     QAction* marc = main.menuItem(QStringLiteral("mnuSettingMarc"));
     QAction* host = main.menuItem(QStringLiteral("mnuSettingHost"));
@@ -299,7 +302,7 @@ void MdiAreaTest::aNewWindowComesToTheFront()
     QVERIFY(frame.show());
     main.addChildWindow(new MenuChild(QStringLiteral("1")));
     auto* asking = new AskingChild;
-    asking->setTag(QStringLiteral("2"));   // its Load shows the dialog
+    asking->setTag(QStringLiteral("2")); // its Load shows the dialog
     QMdiSubWindow* sub = main.addChildWindow(asking);
     QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
     QCOMPARE(main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), sub);
@@ -335,8 +338,8 @@ void MdiAreaTest::aWindowOpenedByAnAnsweredQuestionStaysInFront()
 
 void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen_data()
 {
-    QTest::addColumn<int>("refusing");   // the editor that answers 取消 (0-based), -1: none
-    QTest::addColumn<bool>("byMenu");    // the main window's 文件→退出, else its close box
+    QTest::addColumn<int>("refusing"); // the editor that answers 取消 (0-based), -1: none
+    QTest::addColumn<bool>("byMenu");  // the main window's 文件→退出, else its close box
     for (bool byMenu : {false, true}) {
         const char* how = byMenu ? "退出" : "close box";
         QTest::addRow("%s, the first editor refuses", how) << 0 << byMenu;
@@ -399,7 +402,7 @@ void MdiAreaTest::aRefusedExitLeavesEveryWindowOpen()
 
 void MdiAreaTest::aWindowClosedByItselfTakesItsFrameAlong_data()
 {
-    QTest::addColumn<bool>("byFrame");     // the frame's close box, else the window's 关闭
+    QTest::addColumn<bool>("byFrame"); // the frame's close box, else the window's 关闭
     QTest::addColumn<bool>("answer");
     QTest::newRow("关闭, yes") << false << true;
     QTest::newRow("关闭, no") << false << false;

@@ -28,8 +28,8 @@
 #include <gtest/gtest.h>
 
 using testfiles::readFile;
-using testfiles::writeFile;
 using testfiles::snapshot;
+using testfiles::writeFile;
 
 using namespace shell;
 using platform::UpdateInstaller;
@@ -50,7 +50,13 @@ QByteArray gbk(const QString& text)
 
 TEST(VersionList, ReadsEntriesAndFlagsByTheLineRules)
 {
-    struct Case { const char* line; bool entry; const char* name; bool flag; };
+    struct Case
+    {
+        const char* line;
+        bool entry;
+        const char* name;
+        bool flag;
+    };
     const Case cases[] = {
         {"", false, "", false},
         {"no tab here 1", false, "", false},
@@ -216,8 +222,8 @@ TEST_F(UpdateRunTest, AGoodListIsInstalledRecordedAndCleared)
     EXPECT_FALSE(pending());
     EXPECT_TRUE(statuses.contains(QStringLiteral("临时文件夹已经删除！")));
 
-    const platform::SettingPairs registered =
-        settings->readSection(platform::kClientKey, PendingUpdate::kRegisteredSection);
+    const platform::SettingPairs registered = settings->readSection(platform::kClientKey,
+                                                                    PendingUpdate::kRegisteredSection);
     QStringList names;
     for (const auto& pair : registered)
         names << pair.first;
@@ -265,8 +271,10 @@ TEST_F(UpdateRunTest, HostileListsTouchNothing)
 TEST_F(UpdateRunTest, AMissingFileInstallsNothing)
 {
     publish(QStringLiteral("Quillcat\t1\r\nsub\\a.dll\t2\r\nmissing.dll\t3\r\nd.dll\t4\r\ne.dll\t5\r\n"),
-            {{QStringLiteral("Quillcat"), "new program"}, {QStringLiteral("sub/a.dll"), "a"},
-             {QStringLiteral("d.dll"), "d"}, {QStringLiteral("e.dll"), "e"}});
+            {{QStringLiteral("Quillcat"), "new program"},
+             {QStringLiteral("sub/a.dll"), "a"},
+             {QStringLiteral("d.dll"), "d"},
+             {QStringLiteral("e.dll"), "e"}});
     ASSERT_TRUE(startServer());
     const auto before = snapshot(program);
     PendingUpdate update(*settings, program, account());
@@ -437,7 +445,7 @@ TEST_F(UpdateRunTest, AfterAFailureCancelOffersToGoOnWithTheInstalledVersion)
         poll.start(50);
         window.exec();
         EXPECT_EQ(window.outcome(), answer == platform::Answer::Yes ? frmftp::Outcome::ContinueCurrent
-                                                                   : frmftp::Outcome::EndProgram);
+                                                                    : frmftp::Outcome::EndProgram);
         ASSERT_EQ(sink.shown.size(), 1);
         EXPECT_EQ(sink.shown.first().title, QStringLiteral("版本初始化"));
         EXPECT_TRUE(pending());

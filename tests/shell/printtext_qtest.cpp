@@ -35,7 +35,8 @@ void PrintTextTest::printsIntoPdf()
     QCOMPARE(currentPrinterFont().pointSize(), 11);
     QVERIFY(printText(env.messages(),
                       {{QStringLiteral("001"), QString(), QStringLiteral("CAL012345"), true},
-                       {QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("|a中文题名") + QString(60, QLatin1Char('x')), false}},
+                       {QStringLiteral("200"), QStringLiteral("1 "),
+                        QStringLiteral("|a中文题名") + QString(60, QLatin1Char('x')), false}},
                       QStringLiteral("记录"), QStringLiteral("完")));
     QVERIFY(env.messages().shown.isEmpty());
     QFile file(pdf);
@@ -50,7 +51,8 @@ void PrintTextTest::badFieldPrintsNothing()
     const QString pdf = env.root() + QStringLiteral("none.pdf");
     currentPrinter().setOutputFormat(QPrinter::PdfFormat);
     currentPrinter().setOutputFileName(pdf);
-    printText(env.messages(), {{QStringLiteral("2000"), QStringLiteral("1 "), QStringLiteral("|ax"), false}}, {}, {});
+    printText(env.messages(), {{QStringLiteral("2000"), QStringLiteral("1 "), QStringLiteral("|ax"), false}}, {},
+              {});
     QCOMPARE(env.messages().shown.size(), 1);
     QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
     QVERIFY(!QFile::exists(pdf));
@@ -66,7 +68,8 @@ void PrintTextTest::aPrintThatCannotGoOutSaysSo()
         env.messages().shown.clear();
         currentPrinter().setOutputFormat(QPrinter::PdfFormat);
         currentPrinter().setOutputFileName(output);
-        QVERIFY(!printText(env.messages(), {{QStringLiteral("001"), QString(), QStringLiteral("CAL1"), true}}, {}, {}));
+        QVERIFY(!printText(env.messages(), {{QStringLiteral("001"), QString(), QStringLiteral("CAL1"), true}}, {},
+                           {}));
         QCOMPARE(env.messages().texts(), QStringList{printFailedText()});
         QCOMPARE(env.messages().shown[0].title, QStringLiteral("Quillon"));
     }

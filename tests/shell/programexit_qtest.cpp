@@ -40,13 +40,13 @@ void ProgramExitTest::closeRequestEndsTheProgramWithStatusZero()
     program.start(QStringLiteral(QUILLON_QUILLCAT_PATH), {});
     QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
     // Listening means start-up is done and the event loop runs.
-    QTRY_VERIFY_WITH_TIMEOUT(SingleInstance::isListening(name, home.path(), 200)
-                                 || program.state() == QProcess::NotRunning, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        SingleInstance::isListening(name, home.path(), 200) || program.state() == QProcess::NotRunning, 60000);
     QCOMPARE(program.state(), QProcess::Running);
 
     QCOMPARE(SingleInstance::requestClose(name, home.path(), 30000), SingleInstance::CloseAnswer::Closing);
     QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);   // no signal
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no signal
     QCOMPARE(program.exitCode(), 0);
 }
 

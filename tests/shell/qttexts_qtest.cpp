@@ -61,9 +61,8 @@ void QtTextsTest::fileDialogIsChinese()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     QVERIFY(buttons);
-    const QString save = buttons->button(QDialogButtonBox::Save)
-                             ? buttons->button(QDialogButtonBox::Save)->text()
-                             : buttons->buttons().value(0)->text();
+    const QString save = buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)->text()
+                                                                 : buttons->buttons().value(0)->text();
     QVERIFY2(!save.contains(QLatin1String("Save")), qPrintable(save));
     QVERIFY2(dialog.findChild<QWidget*>(QStringLiteral("fileNameLabel")), "no file name label");
     const QString label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();

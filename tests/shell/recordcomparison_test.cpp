@@ -66,7 +66,7 @@ protected:
     ShellTestEnvironment env;
 };
 
-const FieldSpec kLeader{"000", "", "nam aa "};     // UTF-8 records say "a" at leader/09
+const FieldSpec kLeader{"000", "", "nam aa "}; // UTF-8 records say "a" at leader/09
 const FieldSpec k245{"245", "10", "|aTitle"};
 
 TEST_F(RecordComparisonTest, PairsByOccurrenceAndMarksAMissingProofreadSide)
@@ -76,8 +76,7 @@ TEST_F(RecordComparisonTest, PairsByOccurrenceAndMarksAMissingProofreadSide)
     EXPECT_EQ(sides(c), (QStringList{QStringLiteral("000//nam aa  || 000//nam aa "),
                                      QStringLiteral("245/10/|aTitle || 245/10/|aTitle"),
                                      QStringLiteral("650/ 0/|aA || 650/ 0/|aA"),
-                                     QStringLiteral("650/ 0/|aB || //"),
-                                     QStringLiteral("// || //")}));
+                                     QStringLiteral("650/ 0/|aB || //"), QStringLiteral("// || //")}));
     const ComparisonRow& second = c.row(4);
     for (int col : {C::ColCheckTag, C::ColCheckIndicator, C::ColCheckContent})
         EXPECT_EQ(second.marks[col], Mark::Missing);
@@ -99,10 +98,14 @@ TEST_F(RecordComparisonTest, ProofreadFieldsBeyondTheEditedCountAreListedAsProof
 
 TEST_F(RecordComparisonTest, ProofreadOnlyTagsGoBeforeTheFirstHigherTagOrBeforeTheEmptyRow)
 {
-    const RecordComparison c =
-        load(row(iso({kLeader, k245, {"650", " 0", "|aA"}, {"710", "2 ", "|aB"}}),
-                 iso({kLeader, k245, {"650", " 0", "|aA"}, {"700", "1 ", "|aX"}, {"700", "1 ", "|aY"},
-                      {"710", "2 ", "|aB"}, {"999", "  ", "|aZ"}})));
+    const RecordComparison c = load(
+        row(iso({kLeader, k245, {"650", " 0", "|aA"}, {"710", "2 ", "|aB"}}), iso({kLeader,
+                                                                                   k245,
+                                                                                   {"650", " 0", "|aA"},
+                                                                                   {"700", "1 ", "|aX"},
+                                                                                   {"700", "1 ", "|aY"},
+                                                                                   {"710", "2 ", "|aB"},
+                                                                                   {"999", "  ", "|aZ"}})));
     const QStringList s = sides(c);
     ASSERT_EQ(s.size(), 8);
     EXPECT_EQ(s[3], QStringLiteral("// || 700/1 /|aX"));
@@ -116,7 +119,13 @@ TEST_F(RecordComparisonTest, ProofreadOnlyTagsGoBeforeTheFirstHigherTagOrBeforeT
 
 TEST_F(RecordComparisonTest, MarksFollowWhatDiffers)
 {
-    struct Case { FieldSpec edited; FieldSpec checked; Mark content; Mark indicator; };
+    struct Case
+    {
+        FieldSpec edited;
+        FieldSpec checked;
+        Mark content;
+        Mark indicator;
+    };
     const Case cases[] = {
         {{"650", "1 ", "|aA"}, {"650", " 1", "|aA"}, Mark::None, Mark::IndicatorsDiffer},
         {{"650", " 0", "|aA"}, {"650", " 0", "|aa"}, Mark::ContentDiffers, Mark::None},

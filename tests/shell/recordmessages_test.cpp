@@ -27,10 +27,14 @@ TEST(RecordMessages, ShowTheProgramsTextsForWhatWasFound)
     Iso2709ReadStatus cut;
     cut.fieldCut = true;
 
-    struct Case { const char* name; const Iso2709ReadStatus& status; QStringList shown; };
+    struct Case
+    {
+        const char* name;
+        const Iso2709ReadStatus& status;
+        QStringList shown;
+    };
     const Case cases[] = {
-        {"bad tags", badTags,
-         {QStringLiteral("该记录存在非法字段，相应字段号为2a5,6x0,系统将丢失该字段的信息")}},
+        {"bad tags", badTags, {QStringLiteral("该记录存在非法字段，相应字段号为2a5,6x0,系统将丢失该字段的信息")}},
         {"out of memory", outOfMemory, {QStringLiteral("marc记录出错"), QStringLiteral("内存溢出")}},
         {"too short", tooShort, {QStringLiteral("marc记录出错")}},
         {"bad entry numbers", badNumbers, {QStringLiteral("marc记录出错")}},

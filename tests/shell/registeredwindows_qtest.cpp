@@ -109,8 +109,8 @@ void RegisteredWindowsTest::hostWithoutARegisteredDialogAsksNobody()
     const WindowFactory none;
     ProgramServices services = m_env->services();
     QObject window;
-    TarnicHost host(&window, ProgramServices{services.settings, services.messages, services.login,
-                                             services.store, services.notices, none});
+    TarnicHost host(&window, ProgramServices{services.settings, services.messages, services.login, services.store,
+                                             services.notices, none});
     QCOMPARE(host.applyHostLogin(kHost), TarnicHost::Login::Cancelled);
 }
 
@@ -121,8 +121,8 @@ void RegisteredWindowsTest::noticesOpenTheNoticeWindow()
     control.setServer(QStringLiteral("union.example"));
     control.setPort(210);
     answerModal<FormNotify>([](FormNotify* window) { window->reject(); });
-    handleServerNotice(control, QStringLiteral("新书通报") + QChar(0x1F) + QStringLiteral("http://x/1"),
-                       true, m_env->services());
+    handleServerNotice(control, QStringLiteral("新书通报") + QChar(0x1F) + QStringLiteral("http://x/1"), true,
+                       m_env->services());
     QTRY_VERIFY_WITH_TIMEOUT(m_answered, kPatience);
 }
 

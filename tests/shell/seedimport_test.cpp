@@ -65,17 +65,18 @@ TEST_P(SeedImportTest, ABadLineCostsThatLineOnly)
     EXPECT_EQ(env.messages().shown[0].title, QStringLiteral("Quillon"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SeedImportTest,
-    ::testing::Values(BadLine{"unreadable", "this is no value"}, BadLine{"no equals", "\"name\" \"x\""},
-                      BadLine{"open quote", "\"name\"=\"x"}, BadLine{"unknown type", "\"name\"=zz:1"}),
-    [](const ::testing::TestParamInfo<BadLine>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Lines, SeedImportTest,
+                         ::testing::Values(BadLine{"unreadable", "this is no value"},
+                                           BadLine{"no equals", "\"name\" \"x\""},
+                                           BadLine{"open quote", "\"name\"=\"x"},
+                                           BadLine{"unknown type", "\"name\"=zz:1"}),
+                         [](const ::testing::TestParamInfo<BadLine>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 // A broken key line: the values under it cannot say where they belong, so
 // they go too; the keys before and after it are imported.

@@ -71,9 +71,8 @@ void ServerNoticesTest::cleanup()
 void ServerNoticesTest::parsesRecordsAndFields()
 {
     const QList<Notice> notices = parseNoticeList(
-        QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("   ") + RS
-        + QStringLiteral(" B ") + RS + QStringLiteral("C ") + FS + QStringLiteral(" u3 ") + FS
-        + QStringLiteral("dropped") + RS);
+        QStringLiteral("A") + FS + QStringLiteral("u1") + RS + QStringLiteral("   ") + RS + QStringLiteral(" B ")
+        + RS + QStringLiteral("C ") + FS + QStringLiteral(" u3 ") + FS + QStringLiteral("dropped") + RS);
     QCOMPARE(notices.size(), 3);
     QCOMPARE(notices[0].title, QStringLiteral("A"));
     QCOMPARE(notices[0].url, QStringLiteral("u1"));
@@ -133,21 +132,23 @@ void ServerNoticesTest::onRequestOffersOnlyCloseWhenRemindingIsOff()
     handleServerNotice(m_control, list, true, m_env->services());
     QCOMPARE(m_windowShown, 1);
     QVERIFY(!shellState().notices.notifyOfferOptOut);
-    QVERIFY(setting("NotifyURL").isEmpty());   // asked for: the settings stay
+    QVERIFY(setting("NotifyURL").isEmpty()); // asked for: the settings stay
 }
 
 void ServerNoticesTest::windowRecordsAndMarksNotices()
 {
     LocalStore& db = *shellState().localDb;
     QVERIFY(db.notices().add({QStringLiteral("Old"), QStringLiteral("http://x/old"), 0}));
-    shellState().notices.notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"), QStringLiteral("New")};
+    shellState().notices.notifyNames = {QStringLiteral("2026-01-通知标题"), QStringLiteral("Old"),
+                                        QStringLiteral("New")};
     shellState().notices.notifyUrls = {QString(), QStringLiteral("http://x/old"), QStringLiteral("http://x/new")};
-    const QList<Notice> notices = prepareNoticeWindow(shellState().notices, programLocalStore(), m_env->messages());
+    const QList<Notice> notices = prepareNoticeWindow(shellState().notices, programLocalStore(),
+                                                      m_env->messages());
     QCOMPARE(notices.size(), 3);
     // Notice 0 without an address takes its title without the first 8 characters.
     QCOMPARE(notices[0].url, QStringLiteral("通知标题"));
     QCOMPARE(shellState().notices.notifyUrls[0], QStringLiteral("通知标题"));
-    QVERIFY(!notices[0].read);          // new: recorded unread
+    QVERIFY(!notices[0].read); // new: recorded unread
     QVERIFY(!notices[1].read);
     QVERIFY(!notices[2].read);
     QCOMPARE(db.notices().count(QStringLiteral("2026-01-通知标题"), QStringLiteral("通知标题")), 1);
@@ -161,7 +162,8 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
 {
     shellState().notices.notifyOfferOptOut = false;
     shellState().notices.notifyNames = {QStringLiteral("First"), QStringLiteral("Web"), QStringLiteral("Local")};
-    shellState().notices.notifyUrls = {QStringLiteral("http://x/1"), QStringLiteral("https://x/2"), QStringLiteral("file:///etc/passwd")};
+    shellState().notices.notifyUrls = {QStringLiteral("http://x/1"), QStringLiteral("https://x/2"),
+                                       QStringLiteral("file:///etc/passwd")};
     FormNotify window(m_env->services());
     QList<QUrl> opened;
     window.openPage = [&opened](const QUrl& url) { opened << url; };
@@ -174,14 +176,15 @@ void ServerNoticesTest::clickOpensWebPagesAndMarksRead()
     auto click = [&window](int row, int col) {
         QTest::mouseClick(window.Grid1->viewport(), Qt::LeftButton, {}, window.Grid1->cellRect(row, col).center());
     };
-    click(1, 1);    // the mark column does nothing
+    click(1, 1); // the mark column does nothing
     QVERIFY(opened.isEmpty());
     QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("未读"));
     click(1, 2);
     click(2, 2);
     QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://x/2"))});
     QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Web"), QStringLiteral("https://x/2")), 1);
-    QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")), 1);
+    QCOMPARE(shellState().localDb->notices().state(QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")),
+             1);
     QCOMPARE(window.Grid1->grid()->cellToolTip(1, 1), QStringLiteral("已读"));
     QCOMPARE(window.Grid1->row(), 2);
 }
@@ -208,7 +211,7 @@ void ServerNoticesTest::rowHeights()
     QCOMPARE(fitNoticeRowHeight(3300, 30), 560);
     QCOMPARE(fitNoticeRowHeight(3300, 20), 300);
     QCOMPARE(fitNoticeRowHeight(3300, 0), 300);
-    QCOMPARE(fitNoticeRowHeight(3300, 200), 3080);   // ten lines exactly
+    QCOMPARE(fitNoticeRowHeight(3300, 200), 3080); // ten lines exactly
     QCOMPARE(fitNoticeRowHeight(3300, 201), 3000);
 }
 

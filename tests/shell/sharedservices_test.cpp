@@ -24,10 +24,15 @@ using shell::testing::ShellTestEnvironment;
 
 TEST(SubfieldKey, MarksUpperCaseCodes)
 {
-    struct Case { bool keep; const char* code; const char* key; };
+    struct Case
+    {
+        bool keep;
+        const char* code;
+        const char* key;
+    };
     const Case cases[] = {
-        {false, "|A", "|A1"}, {true, "|A", "|A"}, {false, "|a", "|a"}, {false, "|9", "|9"},
-        {false, "", ""},      {false, "|Z", "|Z1"}, {true, "|z", "|z"}, {false, "|", "|"},
+        {false, "|A", "|A1"}, {true, "|A", "|A"},   {false, "|a", "|a"}, {false, "|9", "|9"},
+        {false, "", ""},      {false, "|Z", "|Z1"}, {true, "|z", "|z"},  {false, "|", "|"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(subfieldKey(c.keep, QString::fromUtf8(c.code)), QString::fromUtf8(c.key)) << c.code;
@@ -35,13 +40,27 @@ TEST(SubfieldKey, MarksUpperCaseCodes)
 
 TEST(CharsetCode, MapsDisplayNamesInAnyCase)
 {
-    struct Case { const char* name; const char* code; };
+    struct Case
+    {
+        const char* name;
+        const char* code;
+    };
     const Case cases[] = {
-        {"chinese(sample)", "2052"}, {"CHINESE(Sample)", "2052"}, {"french(canada)", "3084"},
-        {"french(france)", "1036"},  {"german(germany)", "1031"}, {"Japanese", "1041"},
-        {"korean", "1042"},          {"unicode", "ucs-2"},        {"Unicode(UCS-2)", "ucs-2"},
-        {"UNICODE(UTF-8)", "utf-8"}, {"ucs-2", "ucs-2"},          {"UTF-8", "utf-8"},
-        {"default", "GBK"},          {"GBK", "GBK"},              {"big5", "GBK"},
+        {"chinese(sample)", "2052"},
+        {"CHINESE(Sample)", "2052"},
+        {"french(canada)", "3084"},
+        {"french(france)", "1036"},
+        {"german(germany)", "1031"},
+        {"Japanese", "1041"},
+        {"korean", "1042"},
+        {"unicode", "ucs-2"},
+        {"Unicode(UCS-2)", "ucs-2"},
+        {"UNICODE(UTF-8)", "utf-8"},
+        {"ucs-2", "ucs-2"},
+        {"UTF-8", "utf-8"},
+        {"default", "GBK"},
+        {"GBK", "GBK"},
+        {"big5", "GBK"},
         {"", "GBK"},
     };
     for (const Case& c : cases)
@@ -50,7 +69,11 @@ TEST(CharsetCode, MapsDisplayNamesInAnyCase)
 
 TEST(TrimBlank, DropsOnlyLineBreaksAndBlanks)
 {
-    struct Case { QString in; QString out; };
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
     const Case cases[] = {
         {QStringLiteral("\r\nabc \r\n"), QStringLiteral("abc")},
         {QStringLiteral("   "), QString()},
@@ -90,8 +113,8 @@ TEST(FieldDefinitions, ReadsFieldAndSubfieldDefinitions)
 {
     ShellTestEnvironment env;
     auto& s = env.settings();
-    s.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245"),
-                   QStringLiteral("caption"), QStringLiteral("题名"));
+    s.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245"), QStringLiteral("caption"),
+                   QStringLiteral("题名"));
     s.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245\\|a"),
                    QStringLiteral("caption"), QStringLiteral("正题名"));
     s.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\245\\|A1"),
@@ -99,19 +122,31 @@ TEST(FieldDefinitions, ReadsFieldAndSubfieldDefinitions)
     const QString fmt = QStringLiteral("usmarc"), tag = QStringLiteral("245");
     EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("nosubfieldflag")), QStringLiteral("False"));
     EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption")), QStringLiteral("题名"));
-    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")), QStringLiteral("正题名"));
-    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")), QStringLiteral("大写"));
+    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|a")),
+              QStringLiteral("正题名"));
+    EXPECT_EQ(readDefinition(s, fmt, tag, QStringLiteral("caption"), QStringLiteral("|A")),
+              QStringLiteral("大写"));
     EXPECT_EQ(readDefinition(s, fmt, QStringLiteral("100"), QStringLiteral("caption")), QString());
 }
 
 TEST(ShowError, ShowsTheFixedTextOfKnownNumbers)
 {
     ShellTestEnvironment env;
-    struct Case { int number; const char* text; };
+    struct Case
+    {
+        int number;
+        const char* text;
+    };
     const Case cases[] = {
-        {7, "内存溢出"}, {53, "文件没找到"}, {55, "文件已打开"}, {75, "读取文件出错"},
-        {76, "路径没找到"}, {91, "数据库路径有误，请重新选择"}, {3022, "关键字重复"},
-        {3024, "数据库路径有误，请重新设置"}, {3028, "数据库路径有误，请重新设置"},
+        {7, "内存溢出"},
+        {53, "文件没找到"},
+        {55, "文件已打开"},
+        {75, "读取文件出错"},
+        {76, "路径没找到"},
+        {91, "数据库路径有误，请重新选择"},
+        {3022, "关键字重复"},
+        {3024, "数据库路径有误，请重新设置"},
+        {3028, "数据库路径有误，请重新设置"},
         {3044, "数据库路径有误，请重新设置"},
     };
     for (const Case& c : cases) {
@@ -137,23 +172,21 @@ TEST(ShowConfigError, ShowsOnlyTheSixConfigurationTexts)
     ShellTestEnvironment env;
     for (int n = -1; n <= 6; ++n)
         showConfigError(env.messages(), n);
-    EXPECT_EQ(env.messages().texts(),
-              (QStringList{QStringLiteral("配置表中无缺省主机信息。"),
-                           QStringLiteral("未配置数据库的端口号信息。"),
-                           QStringLiteral("配置表中无缺省数据库信息。"),
-                           QStringLiteral("配置表中无检索结果显示信息。"),
-                           QStringLiteral("所选记录无规范字段。"),
-                           QStringLiteral("配置表中未配置规范字段。")}));
+    EXPECT_EQ(
+        env.messages().texts(),
+        (QStringList{QStringLiteral("配置表中无缺省主机信息。"), QStringLiteral("未配置数据库的端口号信息。"),
+                     QStringLiteral("配置表中无缺省数据库信息。"), QStringLiteral("配置表中无检索结果显示信息。"),
+                     QStringLiteral("所选记录无规范字段。"), QStringLiteral("配置表中未配置规范字段。")}));
 }
 
 TEST(GetDefaultHostUser, ReadsTheDefaultHostsUserName)
 {
     ShellTestEnvironment env;
     EXPECT_EQ(getDefaultHostUser(env.settings()), QString());
-    env.settings().writeSetting(platform::kClientKey, QStringLiteral("defaulthost1"),
-                                QStringLiteral("hostname"), QStringLiteral("UNION"));
-    env.settings().writeSetting(platform::kClientKey, QStringLiteral("Hosts\\union"),
-                                QStringLiteral("username"), QStringLiteral("cat01"));
+    env.settings().writeSetting(platform::kClientKey, QStringLiteral("defaulthost1"), QStringLiteral("hostname"),
+                                QStringLiteral("UNION"));
+    env.settings().writeSetting(platform::kClientKey, QStringLiteral("Hosts\\union"), QStringLiteral("username"),
+                                QStringLiteral("cat01"));
     EXPECT_EQ(getDefaultHostUser(env.settings()), QStringLiteral("cat01"));
 }
 
@@ -162,15 +195,18 @@ TEST(DeleteRegKey, RemovesTheWholeSubtreeOnly)
     ShellTestEnvironment env;
     auto& s = env.settings();
     s.writeSetting(platform::kClientKey, QStringLiteral("searchhost"), QStringLiteral("n"), QStringLiteral("2"));
-    s.writeSetting(platform::kClientKey, QStringLiteral("searchhost\\a"), QStringLiteral("x"), QStringLiteral("1"));
-    s.writeSetting(platform::kClientKey, QStringLiteral("searchhost\\a\\deep"), QStringLiteral("y"), QStringLiteral("1"));
+    s.writeSetting(platform::kClientKey, QStringLiteral("searchhost\\a"), QStringLiteral("x"),
+                   QStringLiteral("1"));
+    s.writeSetting(platform::kClientKey, QStringLiteral("searchhost\\a\\deep"), QStringLiteral("y"),
+                   QStringLiteral("1"));
     s.writeSetting(platform::kClientKey, QStringLiteral("proxy"), QStringLiteral("Port"), QStringLiteral("1080"));
-    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("Software\\VB and VBA Program Settings\\QuillcatClient\\searchhost")));
+    EXPECT_TRUE(
+        deleteRegKey(s, QStringLiteral("Software\\VB and VBA Program Settings\\QuillcatClient\\searchhost")));
     EXPECT_FALSE(s.keyExists(QStringLiteral("QuillcatClient\\searchhost")));
     EXPECT_EQ(s.readSetting(platform::kClientKey, QStringLiteral("proxy"), QStringLiteral("Port")),
               QStringLiteral("1080"));
-    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("QuillcatClient\\searchhost")));   // missing: still true
-    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("QuillcatClient")));   // an application key stays
+    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("QuillcatClient\\searchhost"))); // missing: still true
+    EXPECT_TRUE(deleteRegKey(s, QStringLiteral("QuillcatClient")));             // an application key stays
     EXPECT_TRUE(s.keyExists(QStringLiteral("QuillcatClient\\proxy")));
 }
 
@@ -202,12 +238,12 @@ TEST(ApplyProxySettings, CopiesTheProxyOnlyForAnExactYes)
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Proxy Protocal"), QStringLiteral("Not"));
     EXPECT_TRUE(applyProxySettings(control, s));
     EXPECT_FALSE(control.UseProxy());
-    EXPECT_EQ(control.ProxyServer(), QStringLiteral("127.0.0.1"));   // left as it was
+    EXPECT_EQ(control.ProxyServer(), QStringLiteral("127.0.0.1")); // left as it was
 
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Proxy Protocal"), QStringLiteral("Yes"));
     s.writeSetting(platform::kClientKey, proxy, QStringLiteral("Port"), QStringLiteral("socks"));
     EXPECT_FALSE(applyProxySettings(control, s));
-    EXPECT_TRUE(control.UseProxy());   // never silently around the proxy
+    EXPECT_TRUE(control.UseProxy()); // never silently around the proxy
     EXPECT_EQ(control.ProxyPort(), 0);
 }
 

@@ -122,20 +122,19 @@ int ShellDialogsTest::addUsers()
 
 void ShellDialogsTest::statisticsGridAndResizeRule()
 {
-    for (const char* server : {"z3950.example.org:210/books", "z3950.example.org:210/books",
-                               "cat.example.net:2100/serials"})
+    for (const char* server :
+         {"z3950.example.org:210/books", "z3950.example.org:210/books", "cat.example.net:2100/serials"})
         QVERIFY(store().statistics().add(QStringLiteral("001"), QStringLiteral("up_success"),
                                          QString::fromUtf8(server), QStringLiteral("编目员甲")));
     QVERIFY(store().statistics().add(QStringLiteral("002"), QStringLiteral("up_success"),
-                                     QStringLiteral("z3950.example.org:210/books"),
-                                     QStringLiteral("编目员乙")));
+                                     QStringLiteral("z3950.example.org:210/books"), QStringLiteral("编目员乙")));
     Frmdata window(m_env->services());
     QCOMPARE(window.windowTitle(), QStringLiteral("日志统计窗体"));
     window.setProperty("statisticstr", QStringLiteral("upsum"));
     window.load();
     const platform::GridModel* grid = window.griduser->grid();
     QCOMPARE(grid->rowTexts(0), (QStringList{QStringLiteral("用户名"), QStringLiteral("服务器与数据库"),
-                                              QStringLiteral("上载记录数")}));
+                                             QStringLiteral("上载记录数")}));
     QCOMPARE(grid->rows(), 4);
     QVERIFY(!grid->isEditable());
 
@@ -172,8 +171,8 @@ void ShellDialogsTest::statisticsUnknownNameLeavesTheGridEmpty()
 void ShellDialogsTest::statisticsNameTheUnloggedUserAndClose()
 {
     // A download while nobody was logged in to the local store has no user.
-    QVERIFY(store().statistics().add(QStringLiteral("001"), QStringLiteral("down"),
-                                     QStringLiteral("z:210/books"), QString()));
+    QVERIFY(store().statistics().add(QStringLiteral("001"), QStringLiteral("down"), QStringLiteral("z:210/books"),
+                                     QString()));
     Frmdata window(m_env->services());
     window.setStatisticstr(QStringLiteral("downsum"));
     window.load();
@@ -193,13 +192,13 @@ void ShellDialogsTest::exportDialogOffersNoChoiceThatEverythingIgnores()
     logInAs(1, 2);
     frmoutput dialog(m_env->services());
     const QList<QWidget*> ignored = {dialog.cboouttype, dialog.cbomarctype, dialog.optuser[0],
-                                     dialog.optuser[1], dialog.optdate[0], dialog.optdate[1]};
+                                     dialog.optuser[1], dialog.optdate[0],  dialog.optdate[1]};
     for (QWidget* w : ignored)
         QVERIFY(w->isEnabled());
     dialog.chkall->click();
     for (QWidget* w : ignored)
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(dialog.cbolanguage->isEnabled());   // the character set still applies
+    QVERIFY(dialog.cbolanguage->isEnabled()); // the character set still applies
     QVERIFY(dialog.chkdel->isEnabled());
     dialog.chkall->click();
     for (QWidget* w : ignored)
@@ -373,10 +372,10 @@ void ShellDialogsTest::aboutBoxScrollsAndContinues()
     {
         frmAbout box(m_env->settings(), m_env->messages());
         QCOMPARE(box.windowTitle(), QStringLiteral("About Quillon"));
-        QCOMPARE(box.lblVersion->text(),
-                 QStringLiteral("版本： %1.%2.%3")
-                     .arg(QUILLON_TEST_VERSION_MAJOR).arg(QUILLON_TEST_VERSION_MINOR)
-                     .arg(QUILLON_TEST_VERSION_PATCH));
+        QCOMPARE(box.lblVersion->text(), QStringLiteral("版本： %1.%2.%3")
+                                             .arg(QUILLON_TEST_VERSION_MAJOR)
+                                             .arg(QUILLON_TEST_VERSION_MINOR)
+                                             .arg(QUILLON_TEST_VERSION_PATCH));
         QCOMPARE(box.cmdSysInfo->text(), QStringLiteral("&System Info..."));
         QVERIFY(box.rtx->toPlainText().contains(QStringLiteral("系统设计及运行")));
         box.show();
@@ -398,7 +397,10 @@ void ShellDialogsTest::aboutBoxWithoutSystemInformation()
     frmAbout box(m_env->settings(), m_env->messages());
     QStringList started;
     box.logic().setFinder([](const QString&) { return QString(); });
-    box.logic().setLauncher([&](const QString& p) { started << p; return true; });
+    box.logic().setLauncher([&](const QString& p) {
+        started << p;
+        return true;
+    });
     box.cmdSysInfo->click();
     QVERIFY(started.isEmpty());
     QCOMPARE(m_env->messages().texts(),
@@ -408,10 +410,14 @@ void ShellDialogsTest::aboutBoxWithoutSystemInformation()
 void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
 {
     using namespace recordtest;
-    const auto edited = makeRecord(kUsmarc, {{"000", "", "nam a  "}, {"245", "10", "|a中文题名|b副题名"},
-                                             {"650", " 0", "|a图书馆编目"}, {"650", " 0", "|a机读目录"}});
-    const auto checked = makeRecord(kUsmarc, {{"000", "", "nam a  "}, {"245", "00", "|a中文题名|b副题名"},
-                                              {"650", " 0", "|a图书馆编目工作"}, {"700", "1 ", "|a校对者"}});
+    const auto edited = makeRecord(kUsmarc, {{"000", "", "nam a  "},
+                                             {"245", "10", "|a中文题名|b副题名"},
+                                             {"650", " 0", "|a图书馆编目"},
+                                             {"650", " 0", "|a机读目录"}});
+    const auto checked = makeRecord(kUsmarc, {{"000", "", "nam a  "},
+                                              {"245", "00", "|a中文题名|b副题名"},
+                                              {"650", " 0", "|a图书馆编目工作"},
+                                              {"700", "1 ", "|a校对者"}});
     MarcRow row;
     row.marctype = kUsmarc;
     row.editmarc = writeIso2709(QStringLiteral("ucs-2"), kUsmarc, *edited);
@@ -419,8 +425,8 @@ void ShellDialogsTest::recordViewerColoursDifferencesAndTogglesTheMemo()
     row.checkmarc = writeIso2709(QStringLiteral("utf-8"), kUsmarc, *checked);
     row.checklan = QStringLiteral("utf-8");
     row.message = QStringLiteral("请核对主题词");
-    for (const auto& [tag, caption] : {std::pair{"245", "题名与责任说明"}, std::pair{"650", "主题--论题"},
-                                       std::pair{"700", "个人名称"}})
+    for (const auto& [tag, caption] :
+         {std::pair{"245", "题名与责任说明"}, std::pair{"650", "主题--论题"}, std::pair{"700", "个人名称"}})
         m_env->settings().writeSetting(platform::kInstallKey,
                                        QStringLiteral("configuration\\usmarc\\") + QLatin1String(tag),
                                        QStringLiteral("caption"), QString::fromUtf8(caption));

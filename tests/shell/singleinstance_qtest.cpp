@@ -68,13 +68,15 @@ private:
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
 uid_t ownerOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
 }
 
@@ -83,7 +85,7 @@ uid_t ownerOf(const QString& path)
 int rawSocket(const QString& path, bool listen)
 {
     const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -144,7 +146,7 @@ public:
             ::close(ready[0]);
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(3);
-            sockaddr_un address {};
+            sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -419,11 +421,8 @@ void SingleInstanceTest::requestAndAnswerBytes()
     // The answer is one line and the connection ends with it; a request that
     // is not "close" ends it without a word, and asks nothing.
     const QList<std::tuple<QByteArray, bool, QByteArray>> cases{
-        {"close\n", true, "closing\n"},
-        {"close\n", false, "refused\n"},
-        {"clo", true, ""},
-        {"quit\n", true, ""},
-        {"close now\n", true, ""},
+        {"close\n", true, "closing\n"}, {"close\n", false, "refused\n"}, {"clo", true, ""},
+        {"quit\n", true, ""},           {"close now\n", true, ""},
     };
     for (const auto& [request, agreeing, expected] : cases) {
         agree = agreeing;
@@ -509,7 +508,7 @@ void SingleInstanceTest::otherAccountsCannotAsk()
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(3);
             const QByteArray name = QFile::encodeName(path);
-            sockaddr_un address {};
+            sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

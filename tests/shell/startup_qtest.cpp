@@ -253,12 +253,22 @@ void StartUpTest::mainWindowCaptionMenusAndFirstSearchWindow()
     QVERIFY(env.messages().shown.isEmpty());
 
     const QList<QPair<const char*, const char*>> items = {
-        {"mnuSession", "文件"}, {"mnuNew", "查询"}, {"mnumodule", "编目"},
-        {"mnuOriginEdit", "原编(缺省模板)"}, {"mnuFileLoad", "打开记录"},
-        {"mnuPrintSetup", "打印设置"}, {"mnuExit", "退出"}, {"mnuOption", "选项"},
-        {"mnuOptionTool", "工具条"}, {"mnuOptionStatus", "状态条"}, {"mnuOptionSetting", "设置"},
-        {"mnuSettingHost", "主机与数据库"}, {"mnuSettingAttribute", "属性设置"},
-        {"mnuSettingMarc", "marc设置"}, {"mnuWindow", "窗体"}, {"mnuhelp", "帮助"},
+        {"mnuSession", "文件"},
+        {"mnuNew", "查询"},
+        {"mnumodule", "编目"},
+        {"mnuOriginEdit", "原编(缺省模板)"},
+        {"mnuFileLoad", "打开记录"},
+        {"mnuPrintSetup", "打印设置"},
+        {"mnuExit", "退出"},
+        {"mnuOption", "选项"},
+        {"mnuOptionTool", "工具条"},
+        {"mnuOptionStatus", "状态条"},
+        {"mnuOptionSetting", "设置"},
+        {"mnuSettingHost", "主机与数据库"},
+        {"mnuSettingAttribute", "属性设置"},
+        {"mnuSettingMarc", "marc设置"},
+        {"mnuWindow", "窗体"},
+        {"mnuhelp", "帮助"},
     };
     for (const auto& [name, caption] : items) {
         QAction* item = main->menuItem(QString::fromLatin1(name));
@@ -270,8 +280,8 @@ void StartUpTest::mainWindowCaptionMenusAndFirstSearchWindow()
     QStringList topLevel;
     for (QAction* a : main->menuBar()->actions())
         topLevel << a->text();
-    QCOMPARE(topLevel, (QStringList{QStringLiteral("文件"), QStringLiteral("选项"),
-                                    QStringLiteral("窗体"), QStringLiteral("帮助")}));
+    QCOMPARE(topLevel, (QStringList{QStringLiteral("文件"), QStringLiteral("选项"), QStringLiteral("窗体"),
+                                    QStringLiteral("帮助")}));
     QStringList underFile;
     for (QAction* a : main->menuItem(QStringLiteral("mnuSession"))->menu()->actions())
         underFile << a->objectName();
@@ -323,7 +333,8 @@ void StartUpTest::firstStartMakesTheStoreAndItsFoldersTheUsersAlone()
     ::umask(umask);
     QCOMPARE(outcome, StartUp::Outcome::Running);
     const auto modeOf = [](const QString& path) {
-        struct stat st {};
+        struct stat st
+        {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
     };
     for (const char* folder : {"home", "home/.local", "home/.local/share", "home/.local/share/quillon"})
@@ -335,8 +346,7 @@ void StartUpTest::databaseFolderCheckEndsAfterTheFourthFailure()
 {
     ShellTestEnvironment env;
     const QString wrong = env.root() + QStringLiteral("nowhere");
-    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
-                                QStringLiteral("dbpath"), wrong);
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"), wrong);
     for (int i = 0; i < 3; ++i)
         env.messages().queueAnswer(platform::Answer::No);
     StartUp startUp(env.startUpEnvironment());
@@ -352,16 +362,15 @@ void StartUpTest::databaseFolderCheckEndsAfterTheFourthFailure()
     QCOMPARE(shown[3].text, QStringLiteral("不正常的路径设置无法使系统正常工作，系统将退出。"));
     QCOMPARE(shown[3].title, QStringLiteral("系统警告"));
     // A dbpath without its trailing "/" is used with one, but not rewritten.
-    QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey),
-             wrong);
+    QCOMPARE(setting(env, QStringLiteral("dbpath"), QStringLiteral("dbpath"), platform::kInstallKey), wrong);
     QVERIFY(!startUp.mainWindow()->isVisible());
 }
 
 void StartUpTest::databaseFolderResetByYes()
 {
     ShellTestEnvironment env;
-    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
-                                QStringLiteral("dbpath"), env.root() + QStringLiteral("nowhere/"));
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"),
+                                env.root() + QStringLiteral("nowhere/"));
     env.messages().queueAnswer(platform::Answer::No);
     env.messages().queueAnswer(platform::Answer::Yes);
     StartUp startUp(env.startUpEnvironment());
@@ -385,8 +394,8 @@ void StartUpTest::searchHistoryTrimmedToThirty()
         for (int i = 0; i < 35; ++i) {
             const QString date = QStringLiteral("202601%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
             const QString time = QStringLiteral("10:00:%1").arg(i, 2, 10, QLatin1Char('0'));
-            QVERIFY(db.searchHistory().record({QStringLiteral("ISBN"), QStringLiteral("term%1").arg(i),
-                                     QStringLiteral("db"), date, time}));
+            QVERIFY(db.searchHistory().record(
+                {QStringLiteral("ISBN"), QStringLiteral("term%1").arg(i), QStringLiteral("db"), date, time}));
             stamps << date + time;
         }
         db.close();
@@ -433,8 +442,9 @@ void StartUpTest::stagedUpdaterInstalled()
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     QCOMPARE(readFile(env.programFolder() + QStringLiteral("online")), QByteArray("new updater"));
     QVERIFY(!QFileInfo::exists(env.programFolder() + QStringLiteral("ontemp")));
-    QVERIFY(!env.settings().readSection(platform::kClientKey, kVersion).contains(
-        qMakePair(QStringLiteral("UpFile"), QStringLiteral("T"))));
+    QVERIFY(!env.settings()
+                 .readSection(platform::kClientKey, kVersion)
+                 .contains(qMakePair(QStringLiteral("UpFile"), QStringLiteral("T"))));
     QCOMPARE(setting(env, kVersion, QStringLiteral("UpFile")), QString());
 }
 
@@ -457,15 +467,18 @@ void StartUpTest::unrememberedPasswordsReset()
     const QString listing = QStringLiteral("Hosts\\HostListing");
     for (const char* host : {"keeps", "forgets", "unset"})
         s.writeSetting(platform::kClientKey, listing, QString::fromLatin1(host), QString::fromLatin1(host));
-    s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\keeps"), QStringLiteral("mempasswd"), QStringLiteral("True"));
-    s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\forgets"), QStringLiteral("mempasswd"), QStringLiteral("False"));
+    s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\keeps"), QStringLiteral("mempasswd"),
+                   QStringLiteral("True"));
+    s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\forgets"), QStringLiteral("mempasswd"),
+                   QStringLiteral("False"));
     for (const char* host : {"keeps", "forgets", "unset"})
         s.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\") + QString::fromLatin1(host),
                        QStringLiteral("checkpasswd"), QStringLiteral("True"));
     MainWindowLoad load(env.startUpEnvironment(), env.settings(), env.messages(), shellState(), nullptr);
     load.resetUnrememberedPasswords();
     QCOMPARE(setting(env, QStringLiteral("Hosts\\keeps"), QStringLiteral("checkpasswd")), QStringLiteral("True"));
-    QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
+    QCOMPARE(setting(env, QStringLiteral("Hosts\\forgets"), QStringLiteral("checkpasswd")),
+             QStringLiteral("False"));
     QCOMPARE(setting(env, QStringLiteral("Hosts\\unset"), QStringLiteral("checkpasswd")), QStringLiteral("False"));
     // Once off, the flags are left as they are: the next start writes nothing.
     const quint64 written = env.settings().changeCount();
@@ -479,10 +492,14 @@ void StartUpTest::scheduleDefaults_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("onTime");
     QTest::addColumn<bool>("written");
-    QTest::newRow("3.3.2, no schedule") << "3.3.2" << "" << true;
-    QTest::newRow("3.3.2, schedule off") << "3.3.2" << "False" << true;
-    QTest::newRow("3.3.2, schedule on") << "3.3.2" << "True" << false;
-    QTest::newRow("other version") << "3.3.3" << "" << false;
+    QTest::newRow("3.3.2, no schedule") << "3.3.2"
+                                        << "" << true;
+    QTest::newRow("3.3.2, schedule off") << "3.3.2"
+                                         << "False" << true;
+    QTest::newRow("3.3.2, schedule on") << "3.3.2"
+                                        << "True" << false;
+    QTest::newRow("other version") << "3.3.3"
+                                   << "" << false;
 }
 
 void StartUpTest::scheduleDefaults()
@@ -503,7 +520,7 @@ void StartUpTest::scheduleDefaults()
         return;
     }
     const platform::SettingPairs expected = {
-        {"OnTime", "True"}, {"TimeSel", "True"}, {"TimeWeek", "False"}, {"TimeDate", "False"},
+        {"OnTime", "True"},    {"TimeSel", "True"},   {"TimeWeek", "False"}, {"TimeDate", "False"},
         {"TimeTime", "False"}, {"TimeSelvalue", "7"}, {"TimeTimehour", "9"}, {"TimeTimeminute", "5"},
     };
     QCOMPARE(values, expected);
@@ -512,10 +529,10 @@ void StartUpTest::scheduleDefaults()
 void StartUpTest::colourSettings()
 {
     ShellTestEnvironment env;
-    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("colorset"),
-                                QStringLiteral("selbackcolor"), QStringLiteral("255"));
-    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("colorset"),
-                                QStringLiteral("other"), QStringLiteral("x"));
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("colorset"), QStringLiteral("selbackcolor"),
+                                QStringLiteral("255"));
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("colorset"), QStringLiteral("other"),
+                                QStringLiteral("x"));
     StartUp startUp(env.startUpEnvironment());
     QCOMPARE(startUp.run(), StartUp::Outcome::Running);
     const EditorColours& c = shellState().colours;
@@ -536,21 +553,19 @@ void StartUpTest::updaterCloseRequestEndsTheProgram()
     // An editor that will not close keeps the program running.
     auto* stubborn = new RefusingChild;
     startUp.mainWindow()->addChildWindow(stubborn);
-    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv),
-             platform::SingleInstance::CloseAnswer::Refused);
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv), platform::SingleInstance::CloseAnswer::Refused);
     QCOMPARE(ended, 0);
 
     stubborn->refuse = false;
-    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv),
-             platform::SingleInstance::CloseAnswer::Closing);
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv), platform::SingleInstance::CloseAnswer::Closing);
     QCOMPARE(ended, 1);
 }
 
 void StartUpTest::closeRequestDuringAStartUpMessageIsRefused()
 {
     ShellTestEnvironment env;
-    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"),
-                                QStringLiteral("dbpath"), env.root() + QStringLiteral("nowhere/"));
+    env.settings().writeSetting(platform::kInstallKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"),
+                                env.root() + QStringLiteral("nowhere/"));
     StartUpEnvironment startEnv = env.startUpEnvironment();
     CloseRequestingSink sink(startEnv);
     startEnv.messages = &sink;
@@ -566,8 +581,7 @@ void StartUpTest::closeRequestDuringAStartUpMessageIsRefused()
     // Once start-up is done, the same request closes it.
     int ended = 0;
     startUp.mainWindow()->endProgram = [&] { ++ended; };
-    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv),
-             platform::SingleInstance::CloseAnswer::Closing);
+    QCOMPARE(shell::testing::requestCloseWhileServing(startEnv), platform::SingleInstance::CloseAnswer::Closing);
     QCOMPARE(ended, 1);
 }
 
@@ -652,7 +666,7 @@ void StartUpTest::startPictureShowsWhenTheInstallationShipsOne()
         startEnv.showSplash = true;
         StartUp startUp(startEnv);
         QCOMPARE(startUp.run(), StartUp::Outcome::Running);
-        QVERIFY(!splash());   // no picture of its own: straight to work
+        QVERIFY(!splash()); // no picture of its own: straight to work
     }
     ShellTestEnvironment env;
     QImage picture(40, 30, QImage::Format_RGB32);

@@ -33,19 +33,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(env.openProgramLocalStore());
-        const struct { const char* user; const char* server; const char* status; } rows[] = {
+        const struct
+        {
+            const char* user;
+            const char* server;
+            const char* status;
+        } rows[] = {
             {"ann", "z1/books", "up_success"}, {"ann", "z1/books", "up_success"},
             {"bob", "z1/books", "up_success"}, {"ann", "z2/serials", "up_success"},
             {"ann", "z1/books", "up_failed"},  {"bob", "z2/serials", "up_failed"},
             {"ann", "z1/books", "down"},       {"bob", "z1/books", "down"},
         };
         for (const auto& r : rows) {
-            ASSERT_TRUE(store().statistics().add({QStringLiteral("20240101"),
-                                                  QStringLiteral("10:00:00"),
-                                                  QString::fromUtf8(r.user),
-                                                  QString::fromUtf8(r.server),
-                                                  QStringLiteral("001"),
-                                                  QString::fromUtf8(r.status)}));
+            ASSERT_TRUE(store().statistics().add({QStringLiteral("20240101"), QStringLiteral("10:00:00"),
+                                                  QString::fromUtf8(r.user), QString::fromUtf8(r.server),
+                                                  QStringLiteral("001"), QString::fromUtf8(r.status)}));
         }
     }
     LocalStore& store() { return *shellState().localDb; }

@@ -56,8 +56,7 @@ private:
     }
     QString noticeValue(const char* name)
     {
-        return m_env->settings().readSetting(platform::kClientKey, kNoticeSection,
-                                             QString::fromLatin1(name));
+        return m_env->settings().readSetting(platform::kClientKey, kNoticeSection, QString::fromLatin1(name));
     }
     TarnicHost* newHost()
     {
@@ -102,19 +101,27 @@ void TarnicHostingTest::loginFromHostSettings_data()
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("anonymous host") << "True" << "True" << false << true << true << "" << "" << false;
-    QTest::newRow("confirmed password") << "False" << "True" << false << true << true
-                                        << "cat01" << "stored-pw" << false;
-    QTest::newRow("confirmed, any letter case") << "false" << "TRUE" << false << true << true
-                                                << "cat01" << "stored-pw" << false;
-    QTest::newRow("unconfirmed: asks") << "False" << "False" << false << true << true
-                                       << "typed" << "typed-pw" << true;
-    QTest::newRow("unconfirmed: cancelled") << "False" << "False" << false << false << false
-                                            << "cat01" << "held" << true;
-    QTest::newRow("unconfirmed, explained anonymously") << "False" << "False" << true << true << true
-                                                        << "" << "" << false;
-    QTest::newRow("flags no truth words") << "maybe" << "" << false << true << true
-                                          << "typed" << "typed-pw" << true;
+    QTest::newRow("anonymous host") << "True"
+                                    << "True" << false << true << true << ""
+                                    << "" << false;
+    QTest::newRow("confirmed password") << "False"
+                                        << "True" << false << true << true << "cat01"
+                                        << "stored-pw" << false;
+    QTest::newRow("confirmed, any letter case") << "false"
+                                                << "TRUE" << false << true << true << "cat01"
+                                                << "stored-pw" << false;
+    QTest::newRow("unconfirmed: asks") << "False"
+                                       << "False" << false << true << true << "typed"
+                                       << "typed-pw" << true;
+    QTest::newRow("unconfirmed: cancelled") << "False"
+                                            << "False" << false << false << false << "cat01"
+                                            << "held" << true;
+    QTest::newRow("unconfirmed, explained anonymously") << "False"
+                                                        << "False" << true << true << true << ""
+                                                        << "" << false;
+    QTest::newRow("flags no truth words") << "maybe"
+                                          << "" << false << true << true << "typed"
+                                          << "typed-pw" << true;
 }
 
 void TarnicHostingTest::loginFromHostSettings()
@@ -131,8 +138,8 @@ void TarnicHostingTest::loginFromHostSettings()
     m_confirmPrompt = confirm;
     TarnicHost* host = newHost();
     host->control().setPassword(QStringLiteral("held"));
-    const TarnicHost::Login login = host->applyHostLogin(
-        kHost, anonymousRule ? TarnicHost::Unconfirmed::Anonymous : TarnicHost::Unconfirmed::Ask);
+    const TarnicHost::Login login = host->applyHostLogin(kHost, anonymousRule ? TarnicHost::Unconfirmed::Anonymous
+                                                                              : TarnicHost::Unconfirmed::Ask);
     QTEST(login == TarnicHost::Login::Ready, "ready");
     QTEST(host->control().UserName(), "userName");
     QTEST(host->control().Password(), "password");
@@ -197,16 +204,18 @@ void TarnicHostingTest::initNoticesReachTheNoticeHandling()
     QList<bool> shownOptOut;
     m_env->windows().setNoticeWindow([this, &shownOptOut](QWidget*) {
         shownOptOut.append(shellState().notices.notifyOfferOptOut);
-        prepareNoticeWindow(shellState().notices, programLocalStore(), m_env->messages());   // the window records the notices it shows
+        prepareNoticeWindow(shellState().notices, programLocalStore(),
+                            m_env->messages()); // the window records the notices it shows
     });
     const QByteArray notices = "Notice A\x1fhttp://x/a\x1eNotice B\x1fhttp://x/b";
     TargetPdus::InitResponse init;
-    init.otherInfo = {TargetPdus::externalItem("1.2.840.10003.100",
-                                               {TargetPdus::contextText(127, notices)})};
+    init.otherInfo = {TargetPdus::externalItem("1.2.840.10003.100", {TargetPdus::contextText(127, notices)})};
     FakeTarget target;
-    target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-          .expectConnection().expectPdu(TargetPdus::InitRequestTag)
-          .reply(TargetPdus::initResponse(init));
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse(init))
+        .expectConnection()
+        .expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse(init));
     auto connectAndInit = [](TarnicHost* host) {
         Tarnic& ctl = host->control();
         QObject::connect(&ctl, &Tarnic::OnConnected, &ctl, [&ctl](int error) {
@@ -232,8 +241,8 @@ void TarnicHostingTest::initNoticesReachTheNoticeHandling()
 
     // Asking again reaches the recorded server; known notices still open the
     // window because the user asked, with the opt-out offered unless switched off.
-    m_env->settings().writeSetting(platform::kClientKey, kNoticeSection,
-                                   QStringLiteral("NotifyRemin"), QStringLiteral("True"));
+    m_env->settings().writeSetting(platform::kClientKey, kNoticeSection, QStringLiteral("NotifyRemin"),
+                                   QStringLiteral("True"));
     TarnicHost* again = newHost();
     // No configured host has that address: the user is asked for the password.
     m_prompts.clear();

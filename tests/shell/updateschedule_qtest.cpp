@@ -127,7 +127,8 @@ void UpdateScheduleTest::savesAsTypedAndSwitchesTheTimers()
     QVERIFY(!shellState().updateStartedBySchedule);
 
     frmConTimePut weekly(*settings, sink);
-    fill(weekly, QStringLiteral("每周"), QString(), QStringLiteral("23"), QStringLiteral("0"), QStringLiteral("星期三"));
+    fill(weekly, QStringLiteral("每周"), QString(), QStringLiteral("23"), QStringLiteral("0"),
+         QStringLiteral("星期三"));
     QTest::mouseClick(weekly.cmdsubmit, Qt::LeftButton);
     QCOMPARE(stored("TimeWeek"), QStringLiteral("True"));
     QCOMPARE(stored("TimeSel"), QStringLiteral("False"));
@@ -146,15 +147,54 @@ void UpdateScheduleTest::refusedSavesWriteNothing_data()
     const QString badDay = QStringLiteral("请输入正确的日期数字，介于1-31之间");
     const QString badHour = QStringLiteral("请输入正确的时间，介于0-23之间");
     const QString badMinute = QStringLiteral("请输入正确的时间，介于0-59之间");
-    QTest::newRow("day 015") << "每月" << "015" << "1" << "1" << "" << badDay;
-    QTest::newRow("day 0") << "每月" << "0" << "1" << "1" << "" << badDay;
-    QTest::newRow("day 32") << "每月" << "32" << "1" << "1" << "" << badDay;
-    QTest::newRow("hour 24") << "每月" << "1" << "24" << "1" << "" << badHour;
-    QTest::newRow("hour 30") << "每月" << "1" << "30" << "1" << "" << badHour;
-    QTest::newRow("minute 60") << "每周" << "" << "1" << "60" << "星期一" << badMinute;
-    QTest::newRow("no day") << "每月" << "" << "1" << "1" << "" << "请输入日期信息";
-    QTest::newRow("no hour") << "每周" << "" << "" << "1" << "星期一" << "请输入小时信息";
-    QTest::newRow("no weekday") << "每周" << "" << "1" << "1" << "" << "请选择星期";
+    QTest::newRow("day 015") << "每月"
+                             << "015"
+                             << "1"
+                             << "1"
+                             << "" << badDay;
+    QTest::newRow("day 0") << "每月"
+                           << "0"
+                           << "1"
+                           << "1"
+                           << "" << badDay;
+    QTest::newRow("day 32") << "每月"
+                            << "32"
+                            << "1"
+                            << "1"
+                            << "" << badDay;
+    QTest::newRow("hour 24") << "每月"
+                             << "1"
+                             << "24"
+                             << "1"
+                             << "" << badHour;
+    QTest::newRow("hour 30") << "每月"
+                             << "1"
+                             << "30"
+                             << "1"
+                             << "" << badHour;
+    QTest::newRow("minute 60") << "每周"
+                               << ""
+                               << "1"
+                               << "60"
+                               << "星期一" << badMinute;
+    QTest::newRow("no day") << "每月"
+                            << ""
+                            << "1"
+                            << "1"
+                            << ""
+                            << "请输入日期信息";
+    QTest::newRow("no hour") << "每周"
+                             << ""
+                             << ""
+                             << "1"
+                             << "星期一"
+                             << "请输入小时信息";
+    QTest::newRow("no weekday") << "每周"
+                                << ""
+                                << "1"
+                                << "1"
+                                << ""
+                                << "请选择星期";
 }
 
 void UpdateScheduleTest::refusedSavesWriteNothing()

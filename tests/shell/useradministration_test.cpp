@@ -21,7 +21,7 @@ struct CellCase
 {
     int column;
     QString text;
-    QString breach;     // empty: accepted
+    QString breach; // empty: accepted
 };
 
 TEST(UserCellRules, EachColumnAcceptsAndRefusesAsItSays)
@@ -99,12 +99,18 @@ protected:
 
 TEST_F(UserAdministrationTest, OpeningWithoutTheCheckingRightAsksToLogInAgain)
 {
-    struct Case { int userid; int right; Answer answer; bool loginSucceeds; bool opens; bool asked; };
+    struct Case
+    {
+        int userid;
+        int right;
+        Answer answer;
+        bool loginSucceeds;
+        bool opens;
+        bool asked;
+    };
     const Case cases[] = {
-        {1, 2, Answer::Yes, false, true, false},
-        {editor, 1, Answer::No, true, false, true},
-        {editor, 1, Answer::Yes, false, false, true},
-        {editor, 1, Answer::Yes, true, true, true},
+        {1, 2, Answer::Yes, false, true, false},      {editor, 1, Answer::No, true, false, true},
+        {editor, 1, Answer::Yes, false, false, true}, {editor, 1, Answer::Yes, true, true, true},
         {0, 0, Answer::Yes, true, true, true},
     };
     for (const Case& c : cases) {
@@ -119,14 +125,13 @@ TEST_F(UserAdministrationTest, OpeningWithoutTheCheckingRightAsksToLogInAgain)
         });
         EXPECT_EQ(opens, c.opens) << c.userid;
         EXPECT_EQ(loginRan, c.asked && c.answer == Answer::Yes);
-        EXPECT_EQ(messages(), c.asked ? QStringList{QStringLiteral("权限不够，是否重新登录？")}
-                                      : QStringList{});
+        EXPECT_EQ(messages(), c.asked ? QStringList{QStringLiteral("权限不够，是否重新登录？")} : QStringList{});
     }
 }
 
 TEST_F(UserAdministrationTest, EveryChangeChecksTheRightOfTheLoggedInUserInTheStore)
 {
-    logInAs(editor, 2);   // the state says 2, the store says 1
+    logInAs(editor, 2); // the state says 2, the store says 1
     UserAdministration a = admin();
     LocalUser changed = *store().users().find(checker);
     changed.remark = QStringLiteral("x");
@@ -175,8 +180,7 @@ TEST_F(UserAdministrationTest, DeleteGuardsOwnedRecordsAndAsksFirst)
     UserAdministration a = admin();
 
     EXPECT_EQ(a.deleteUser(checker), Deletion::Refused);
-    EXPECT_EQ(messages(),
-              QStringList{QStringLiteral("在数据库中还有该用户所编辑或校对的记录，该用户不可删除！")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("在数据库中还有该用户所编辑或校对的记录，该用户不可删除！")});
 
     env.messages().shown.clear();
     env.messages().queueAnswer(Answer::Cancel);
@@ -195,13 +199,13 @@ TEST_F(UserAdministrationTest, DeleteGuardsOwnedRecordsAndAsksFirst)
 TEST_F(UserAdministrationTest, NobodyIsLeftWithoutAnAdministrator)
 {
     UserAdministration a = admin();
-    EXPECT_EQ(a.deleteUser(1), Deletion::Refused);      // oneself
+    EXPECT_EQ(a.deleteUser(1), Deletion::Refused); // oneself
     LocalUser demoted = *store().users().find(checker);
     demoted.userright = 1;
-    EXPECT_TRUE(a.changeUser(demoted));                 // another administrator remains
+    EXPECT_TRUE(a.changeUser(demoted)); // another administrator remains
     LocalUser me = *store().users().find(1);
     me.userright = 1;
-    EXPECT_FALSE(a.changeUser(me));                     // the last one
+    EXPECT_FALSE(a.changeUser(me)); // the last one
     EXPECT_EQ(rightOf(1), 2);
 
     logInAs(checker, 2);

@@ -20,8 +20,7 @@ using shell::testing::ShellTestEnvironment;
 
 namespace {
 
-ResultWindowRequest searchRequest(const QString& kind = QStringLiteral("select"),
-                                  const QString& query = QString(),
+ResultWindowRequest searchRequest(const QString& kind = QStringLiteral("select"), const QString& query = QString(),
                                   const QString& format = QStringLiteral("cnmarc"))
 {
     ResultWindowRequest request;
@@ -80,7 +79,7 @@ void WindowSlotsTest::init()
     m_main->endProgram = [] {};
     m_main->setMenuCaptions();
     shellState().windows.mainWindow = m_main.get();
-    shellState().windows.resultWindows.sizeTo(1);   // as Load leaves it: slot 1 taken
+    shellState().windows.resultWindows.sizeTo(1); // as Load leaves it: slot 1 taken
 }
 
 void WindowSlotsTest::cleanup()
@@ -109,8 +108,9 @@ void WindowSlotsTest::resultSlotsAreReused()
     closeSubWindowOf(slotsTable.windows[3]);
     QVERIFY(slotsTable.free[3]);
     QVERIFY(!slotsTable.windows[3]);
-    ResultWindowRequest pick = searchRequest(QStringLiteral("select"), QStringLiteral("q"), QStringLiteral("usmarc"));
-    pick.catalogTag = QStringLiteral("2");   // the cataloguing window that asked
+    ResultWindowRequest pick = searchRequest(QStringLiteral("select"), QStringLiteral("q"),
+                                             QStringLiteral("usmarc"));
+    pick.catalogTag = QStringLiteral("2"); // the cataloguing window that asked
     opener().openResultWindow(pick);
     QCOMPARE(slotsTable.windows.size(), 5);
     QCOMPARE(slotsTable.windows[3]->catalogTag, QStringLiteral("2"));
@@ -278,7 +278,8 @@ void WindowSlotsTest::openerWorksOnTheStateItIsGiven()
     // Its own slots, hand-over and factory: the program-wide ones stay as they were.
     ShellState own;
     WindowFactory windows;
-    windows.setCatalogWindow([](const CatalogHandover&) { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
+    windows.setCatalogWindow(
+        [](const CatalogHandover&) { return new PlaceholderWindow(ChildWindow::Kind::Catalog); });
     CatalogHandover handover = catalogHandover(true);
     handover.handoverServer = QStringLiteral("own");
     SlotWindowOpener opener(own, windows);

@@ -108,10 +108,24 @@ struct SessionWorld : editortest::Window
     shell::ProgramServices program{settings, messages, login, localStore, notices, windows};
     int commandChanges = 0;
     editor::SubmitContext submitContext{
-        state, engine, views, [](int, const QString&) { return true; }, [] { return QString(); },
-        [](const QString&) {}, settings, messages, [this] { return &localStore; },
+        state,
+        engine,
+        views,
+        [](int, const QString&) { return true; },
+        [] { return QString(); },
+        [](const QString&) {},
+        settings,
+        messages,
+        [this] { return &localStore; },
         [this] { return new shell::TarnicHost(&hostParent, settings, messages, services()); },
-        [] { return QDate(2026, 3, 9); }, [this] { ++commandChanges; }, {}, {}, &window, nullptr, nullptr, {}};
+        [] { return QDate(2026, 3, 9); },
+        [this] { ++commandChanges; },
+        {},
+        {},
+        &window,
+        nullptr,
+        nullptr,
+        {}};
     QObject hostParent;
     submit::SessionHooks hooks;
     std::unique_ptr<submit::SubmitSession> session;
@@ -170,10 +184,7 @@ struct SessionWorld : editortest::Window
                                     QString::fromLatin1(name));
     }
 
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        return FakeTarget::waitUntil(done, kPatience);
-    }
+    static bool waitFor(const std::function<bool()>& done) { return FakeTarget::waitUntil(done, kPatience); }
 };
 
 // Settings text of one host (editor tests' form) and the union or local sections.
@@ -183,7 +194,7 @@ inline QString hostConfig(const QString& name, quint16 port, const QString& more
                           "URL=127.0.0.1\nport=%2\nversion=3\n")
                .arg(name)
                .arg(port)
-        + (more.contains(QLatin1String("checkuser")) ? QString() : QStringLiteral("checkuser=True\n")) + more;
+           + (more.contains(QLatin1String("checkuser")) ? QString() : QStringLiteral("checkuser=True\n")) + more;
 }
 
 } // namespace sessiontest

@@ -27,7 +27,7 @@ protected:
         auto record = std::make_shared<colfield>();
         record->submarclen = 1;
         record->marctype = QStringLiteral("usmarc");
-        const char* fields[][3] = {{"000", "", "nam a"},          {"001", "", "MRV 2000001"},
+        const char* fields[][3] = {{"000", "", "nam a"},           {"001", "", "MRV 2000001"},
                                    {"040", "  ", "|aXX|cXX|erda"}, {"099", "  ", "|aMRV 2000001|bu"},
                                    {"245", "10", "|aOld title"},   {"999", "  ", "|aJunk"}};
         for (const auto& f : fields)
@@ -81,11 +81,11 @@ protected:
 TEST_F(BmeditRules, ProofKeysStampAndRights)
 {
     for (const bool headless : {true, false}) {
-        const QStringList lines =
-            run(QStringLiteral("open book.usl\n"
-                               "proof 1\nkeys\nrights\nstamp X\ndump\nselect 12\ntype 5 New title\n"
-                               "keys\nstamp X\ndump\ngrid\n"),
-                headless);
+        const QStringList lines = run(QStringLiteral(
+                                          "open book.usl\n"
+                                          "proof 1\nkeys\nrights\nstamp X\ndump\nselect 12\ntype 5 New title\n"
+                                          "keys\nstamp X\ndump\ngrid\n"),
+                                      headless);
         const QString printed = lines.join(QLatin1Char('\n'));
         // A union record needs no proof.
         EXPECT_TRUE(lines.contains(QStringLiteral("new no"))) << printed.toStdString();
@@ -101,7 +101,8 @@ TEST_F(BmeditRules, ProofKeysStampAndRights)
         EXPECT_EQ(lines.filter(QStringLiteral("040    $a XX $c XX $e rda")).size(), 2) << printed.toStdString();
         EXPECT_EQ(lines.filter(QStringLiteral("040    $a XX $c XX $d AB12 $e rda")).size(), 1)
             << printed.toStdString();
-        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\d{5}cam"))).size(), 1) << printed.toStdString();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\d{5}cam"))).size(), 1)
+            << printed.toStdString();
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("\\t\\|d\\tAB12\\tupdate\\t"))).size(), 1)
             << printed.toStdString();
     }

@@ -16,8 +16,7 @@
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const char* const kHosts =
     "Windows Registry Editor Version 5.00\n\n"
@@ -35,12 +34,15 @@ protected:
         if (!QFileInfo::exists(m_program))
             GTEST_SKIP() << "bmedit is not built";
         write(QStringLiteral("union.usl"),
-              editortest::makeRecord(QStringLiteral("usmarc"),
-                                     {{"000", "", "nam  a "}, {"001", "", "ocmunion"}, {"005", "", "20250101"},
-                                      {"099", "  ", "|aMRV 200000001|bn"}, {"245", "10", "|aSame title"}}));
+              editortest::makeRecord(QStringLiteral("usmarc"), {{"000", "", "nam  a "},
+                                                                {"001", "", "ocmunion"},
+                                                                {"005", "", "20250101"},
+                                                                {"099", "  ", "|aMRV 200000001|bn"},
+                                                                {"245", "10", "|aSame title"}}));
         write(QStringLiteral("own.usl"),
-              editortest::makeRecord(QStringLiteral("usmarc"),
-                                     {{"000", "", "nam  a "}, {"001", "", "own1"}, {"245", "10", "|aSame title."}}));
+              editortest::makeRecord(QStringLiteral("usmarc"), {{"000", "", "nam  a "},
+                                                                {"001", "", "own1"},
+                                                                {"245", "10", "|aSame title."}}));
         QFile hosts(m_dir.filePath(QStringLiteral("hosts.reg")));
         ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
         hosts.write(kHosts);
@@ -69,13 +71,12 @@ protected:
 
 TEST_F(BmeditStore, ReplaceFromTheActivatedUnionWindowThenSave)
 {
-    const QStringList lines = run(QStringLiteral(
-        "handover union.usl usmarc union.example usbib 2\n"
-        "handover own.usl usmarc\n"
-        "window 1\nwindow 2\n"
-        "menu mnu_replace\n"
-        "uploadstatus 0 1 2\nmenu savetodb\n"
-        "uploadstatus cancel\nmenu savetodb\n"));
+    const QStringList lines = run(QStringLiteral("handover union.usl usmarc union.example usbib 2\n"
+                                                 "handover own.usl usmarc\n"
+                                                 "window 1\nwindow 2\n"
+                                                 "menu mnu_replace\n"
+                                                 "uploadstatus 0 1 2\nmenu savetodb\n"
+                                                 "uploadstatus cancel\nmenu savetodb\n"));
     const QString text = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("message: 保存到客户端临时库成功,记录号为1"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("error"))) << text.toStdString();
@@ -95,7 +96,7 @@ TEST_F(BmeditStore, ReplaceFromTheActivatedUnionWindowThenSave)
     EXPECT_TRUE(fields.contains(QStringLiteral("005 20250101"))) << fields.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(fields.join(QLatin1Char('|')).contains(QLatin1String("099 |aMRV 200000001|bu")))
         << fields.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(stored->Item(1)->content().mid(4, 1), QStringLiteral("a"));   // leader/09
+    EXPECT_EQ(stored->Item(1)->content().mid(4, 1), QStringLiteral("a")); // leader/09
 }
 
 } // namespace

@@ -96,7 +96,8 @@ TEST_F(Stamp, CnmarcUpdates)
     EXPECT_EQ(stamped("cnmarc", base, same), same);
     // Changed keys below full level: only for the Russian database.
     EXPECT_EQ(stamped("cnmarc", base, with({}), QString()), with({}));
-    EXPECT_EQ(stamped("cnmarc", base, with({}), QString(), 3), expect("000 cam0 ", {"801  2|aCN|bAB12|c" + kToday}));
+    EXPECT_EQ(stamped("cnmarc", base, with({}), QString(), 3),
+              expect("000 cam0 ", {"801  2|aCN|bAB12|c" + kToday}));
     // The library's 801 " 2" (code in lower case) gets today in its $c, no second 801.
     EXPECT_EQ(stamped("cnmarc", base, with({"801  2|aCN|bab12|c20200101"})),
               expect("000 cam0 ", {"801  2|aCN|bab12|c" + kToday}));
@@ -105,8 +106,8 @@ TEST_F(Stamp, CnmarcUpdates)
               expect("000 cam0 ", {"801  0|aCN|bAB12|c2001"}));
     // Without the library's 801: after the last 801 (of another library).
     EXPECT_EQ(stamped("cnmarc", base, with({"801  0|aCN|bXX|c2001", "801  1|aCN|bYY|c2002", "905   |aZ"})),
-              expect("000 cam0 ", {"801  0|aCN|bXX|c2001", "801  1|aCN|bYY|c2002",
-                                   "801  2|aCN|bAB12|c" + kToday, "905   |aZ"}));
+              expect("000 cam0 ", {"801  0|aCN|bXX|c2001", "801  1|aCN|bYY|c2002", "801  2|aCN|bAB12|c" + kToday,
+                                   "905   |aZ"}));
     // MRVB numbers are union numbers too; a leader of another status stays.
     EXPECT_EQ(stamped("cnmarc", {"000 pam0 ", "099   |aMRVB1|bu", "200 1 |aOld"},
                       {"000 pam0 ", "099   |aMRVB1|bu", "200 1 |aNew"}),
@@ -121,8 +122,10 @@ TEST_F(Stamp, Marc21Updates)
     };
     EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {"040   |aXX|cXX|erda"})),
               rec("000 cam a", {"040   |aXX|cXX|dAB12|erda"}));
-    EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {"040   |aXX|cXX"})), rec("000 cam a", {"040   |aXX|cXX|dAB12"}));
-    EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {"040   |aXX|dab12"})), rec("000 cam a", {"040   |aXX|dab12"}));
+    EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {"040   |aXX|cXX"})),
+              rec("000 cam a", {"040   |aXX|cXX|dAB12"}));
+    EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {"040   |aXX|dab12"})),
+              rec("000 cam a", {"040   |aXX|dab12"}));
     EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {"040   |aXX", "040   |aYY"})),
               rec("000 cam a", {"040   |aXX|dAB12", "040   |aYY"}));
     EXPECT_EQ(stamped("usmarc", base, rec("000 nam a", {})), rec("000 cam a", {}));
@@ -139,7 +142,8 @@ TEST_F(Stamp, NoRegionCodeNoStamp)
 
 TEST(Find801Position, ByTheFieldsAround)
 {
-    const struct {
+    const struct
+    {
         QStringList fields;
         int position;
     } cases[] = {
@@ -151,7 +155,8 @@ TEST(Find801Position, ByTheFieldsAround)
         {{"001 x", "801  0|aA", "801  1|aB", "830   |aC"}, 3},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(find801position(*record(QStringLiteral("cnmarc"), c.fields)), c.position) << c.fields.join('/').toStdString();
+        EXPECT_EQ(find801position(*record(QStringLiteral("cnmarc"), c.fields)), c.position)
+            << c.fields.join('/').toStdString();
 }
 
 // With refresh the window's own record is stamped and its views follow.
@@ -161,8 +166,8 @@ TEST_F(Stamp, RefreshedViews)
     world.state.submitcopy = record("usmarc", {"000 nam a", "040   |aXX|erda", "099   |aMRV 2|bu", "245 10|aOld"});
     world.show(QStringLiteral("usmarc"),
                record("usmarc", {"000 nam a", "040   |aXX|erda", "099   |aMRV 2|bu", "245 10|aNew"}));
-    CatalogingSourceStamp(world.ctx, world.actions).stampcatalogingsource(*world.state.editrecord, true,
-                                                                          QStringLiteral("X"));
+    CatalogingSourceStamp(world.ctx, world.actions)
+        .stampcatalogingsource(*world.state.editrecord, true, QStringLiteral("X"));
     platform::GridModel& grid = world.grid;
     EXPECT_EQ(grid.text(2, editor::ColContent), QStringLiteral("cam a"));
     EXPECT_EQ(grid.text(2, editor::ColStatus), QStringLiteral("update"));
@@ -194,7 +199,8 @@ TEST_F(Stamp, RefreshedViewsAfterACnmarcStamp)
     world.state.kind.langgroup = 0;
     world.state.submitcopy = std::make_shared<colfield>();
     world.show(QStringLiteral("cnmarc"), record("cnmarc", {"000 nam0 ", "200 1 |a书名", "905   |aXX"}));
-    CatalogingSourceStamp(world.ctx, world.actions).stampcatalogingsource(*world.state.editrecord, true, QString());
+    CatalogingSourceStamp(world.ctx, world.actions)
+        .stampcatalogingsource(*world.state.editrecord, true, QString());
     const int row = world.nav.findgridrow(QStringLiteral("801"), 2);
     ASSERT_LT(row, world.grid.rows());
     EXPECT_EQ(world.grid.text(row, editor::ColContent), "|aCN|bAB12|c" + kToday);
@@ -255,7 +261,8 @@ TEST_F(Stamp, SampleRecordsAsUpdates)
         copy = editor::copyRecord(*world.state.editrecord, QStringLiteral("usmarc"));
         CatalogingSourceStamp(world.ctx, world.actions).stampcatalogingsource(*copy, false, QStringLiteral("X"));
         const QChar status = sample->Item(1)->content().at(0);
-        EXPECT_EQ(copy->Item(1)->content().at(0), status == QLatin1Char('n') ? QLatin1Char('c') : status) << records;
+        EXPECT_EQ(copy->Item(1)->content().at(0), status == QLatin1Char('n') ? QLatin1Char('c') : status)
+            << records;
         if (first040 > 0) {
             const QString content = copy->Item(first040)->content();
             EXPECT_TRUE(content.contains(QLatin1String("|dAB12"))) << content.toStdString();

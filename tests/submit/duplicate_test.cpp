@@ -15,8 +15,7 @@ using namespace submit;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 // 8,400 twips leave a content column of 7,200: 37 characters a line.
 constexpr int kGridWidth = 8400;
@@ -29,7 +28,11 @@ TEST(DuplicateRecord, TheQuestionNamesTheNumber)
 
 TEST(DuplicateRecord, GridRowsAndHeights)
 {
-    struct Case { int characters; int height; };
+    struct Case
+    {
+        int characters;
+        int height;
+    };
     const Case cases[] = {{1, 300}, {37, 300}, {38, 560}, {74, 840}, {370, 3080}, {371, 3000}};
     auto record = editortest::makeRecord(QStringLiteral("usmarc"),
                                          {{"000", "", "00000nam a2200000 a 4500"}, {"500", "  ", ""}});
@@ -45,8 +48,8 @@ TEST(DuplicateRecord, GridRowsAndHeights)
     EXPECT_EQ(grid.colWidth(2), 7200);
     // The leader first with an empty indicator cell; the empty 500 is left out.
     ASSERT_EQ(grid.rows(), 1 + int(std::size(cases)));
-    EXPECT_EQ(grid.rowTexts(0), (QStringList{QStringLiteral("000"), QString(),
-                                             QStringLiteral("00000nam a2200000 a 4500")}));
+    EXPECT_EQ(grid.rowTexts(0),
+              (QStringList{QStringLiteral("000"), QString(), QStringLiteral("00000nam a2200000 a 4500")}));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(grid.text(i + 1, 0), QStringLiteral("520"));
         EXPECT_EQ(grid.rowHeight(i + 1), cases[i].height) << cases[i].characters;
@@ -61,7 +64,15 @@ TEST(DuplicateRecord, GridRowsAndHeights)
 
 TEST(DuplicateRecord, TheChoiceOfOk)
 {
-    struct Case { const char* name; int option; const char* email; bool closes; int choice; const char* kept; };
+    struct Case
+    {
+        const char* name;
+        int option;
+        const char* email;
+        bool closes;
+        int choice;
+        const char* kept;
+    };
     const Case cases[] = {
         {"maintain", 0, "ignored", true, DuplicateMaintain, ""},
         {"different with an address", 1, "  lib@example.cn ", true, DuplicateDifferent, "lib@example.cn"},

@@ -22,7 +22,8 @@ namespace {
 
 TEST(FieldKeys, ChangedOrNot)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* format;
         int group;
@@ -32,11 +33,19 @@ TEST(FieldKeys, ChangedOrNot)
     } cases[] = {
         {"no key fields", "usmarc", 1, {"001 a", "500   |aX"}, {"001 b", "500   |aY"}, false},
         {"third format", "zvqmarc", 0, {"245 10|aA"}, {"245 10|aB"}, false},
-        {"reordered and repeated", "usmarc", 1, {"245 10|aA", "650  0|aX", "650  0|aY"},
-         {"245 10|aA", "650  0|aY", "650  0|aX", "650  0|aX"}, false},
+        {"reordered and repeated",
+         "usmarc",
+         1,
+         {"245 10|aA", "650  0|aX", "650  0|aY"},
+         {"245 10|aA", "650  0|aY", "650  0|aX", "650  0|aX"},
+         false},
         // ISBD punctuation: "History :" and "China /" clean to two words with one blank.
         {"ISBD punctuation", "usmarc", 1, {"245 10|aHistory :|bChina /"}, {"245 10|aHistory|bChina"}, true},
-        {"ISBD punctuation kept", "usmarc", 1, {"245 10|aHistory :|bChina /"}, {"245 10|aHistory : |b China"},
+        {"ISBD punctuation kept",
+         "usmarc",
+         1,
+         {"245 10|aHistory :|bChina /"},
+         {"245 10|aHistory : |b China"},
          false},
         {"CNMARC blanks", "cnmarc", 0, {"200 1 |aHistory of China"}, {"200 1 |aHistoryof China"}, false},
         {"ISBN hyphens", "usmarc", 1, {"020   |a978-7-111-11111-3"}, {"020   |a9787111111113"}, false},
@@ -51,7 +60,11 @@ TEST(FieldKeys, ChangedOrNot)
         {"CNMARC 5XX $z", "cnmarc", 0, {"510 1 |a并列题名|zeng"}, {"510 1 |a并列题名|zchi"}, false},
         {"CNMARC 5XX $2", "cnmarc", 0, {"517 1 |a其他题名|2x"}, {"517 1 |a其他题名|2y"}, false},
         {"CNMARC 461 embedded 200", "cnmarc", 0, {"461  0|12001 |a丛书甲"}, {"461  0|12001 |a丛书乙"}, true},
-        {"CNMARC 461 embedded 200 $f", "cnmarc", 0, {"461  0|12001 |a丛书|f甲"}, {"461  0|12001 |a丛书|f乙"},
+        {"CNMARC 461 embedded 200 $f",
+         "cnmarc",
+         0,
+         {"461  0|12001 |a丛书|f甲"},
+         {"461  0|12001 |a丛书|f乙"},
          false},
         {"CNMARC 461 embedded 001", "cnmarc", 0, {"461  0|1001123"}, {"461  0|1001456"}, false},
         {"CNMARC names lose blanks", "cnmarc", 0, {"701  0|a张 三"}, {"701  0|a张三"}, false},
@@ -70,7 +83,8 @@ TEST(FieldKeys, ChangedOrNot)
     };
     for (const auto& c : cases) {
         const QString format = QString::fromUtf8(c.format);
-        EXPECT_EQ(collectfieldkeys(*makeRecord(format, c.baseline), *makeRecord(format, c.current), format, c.group),
+        EXPECT_EQ(collectfieldkeys(*makeRecord(format, c.baseline), *makeRecord(format, c.current), format,
+                                   c.group),
                   c.changed)
             << c.name;
     }
@@ -81,7 +95,7 @@ TEST(FieldKeys, NotInList)
     const QStringList list{QStringLiteral("a"), QStringLiteral("b")};
     EXPECT_TRUE(submit::notinlist(-1, QStringLiteral("a"), list));
     EXPECT_FALSE(submit::notinlist(0, QStringLiteral("a"), list));
-    EXPECT_TRUE(submit::notinlist(0, QStringLiteral("b"), list));   // only entries 0 to last
+    EXPECT_TRUE(submit::notinlist(0, QStringLiteral("b"), list)); // only entries 0 to last
     EXPECT_FALSE(submit::notinlist(1, QStringLiteral("b"), list));
     EXPECT_TRUE(submit::notinlist(1, QStringLiteral("c"), list));
 }
@@ -102,10 +116,12 @@ TEST(FieldKeys, NoLimitOnTheNumberOfKeys)
     const auto before = makeRecord(QStringLiteral("usmarc"), baseline);
     EXPECT_EQ(collectkeys(*before, QStringLiteral("usmarc"), 1).subject.size(), 150);
     EXPECT_EQ(collectkeys(*before, QStringLiteral("usmarc"), 1).standard.size(), 80);
-    EXPECT_TRUE(collectfieldkeys(*before, *makeRecord(QStringLiteral("usmarc"), current), QStringLiteral("usmarc"), 1));
+    EXPECT_TRUE(
+        collectfieldkeys(*before, *makeRecord(QStringLiteral("usmarc"), current), QStringLiteral("usmarc"), 1));
     current.append(QStringLiteral("020   |a7999999999"));
     current.replace(139, QStringLiteral("650  0|aSubject 140"));
-    EXPECT_TRUE(collectfieldkeys(*before, *makeRecord(QStringLiteral("usmarc"), current), QStringLiteral("usmarc"), 1));
+    EXPECT_TRUE(
+        collectfieldkeys(*before, *makeRecord(QStringLiteral("usmarc"), current), QStringLiteral("usmarc"), 1));
 }
 
 QList<ColfieldPtr> sampleRecords()
@@ -138,13 +154,15 @@ TEST(FieldKeys, SampleRecords)
         edited->marctype = record->marctype;
         for (const FieldPtr& f : record->fields())
             edited->append(f->id(), f->indicator(),
-                           f->id() == QLatin1String("245") ? f->content() + QStringLiteral("|nPart 2") : f->content(),
+                           f->id() == QLatin1String("245") ? f->content() + QStringLiteral("|nPart 2")
+                                                           : f->content(),
                            QStringLiteral("usmarc"), QStringLiteral("nothing"));
         EXPECT_TRUE(collectfieldkeys(*record, *edited, QStringLiteral("usmarc"), 1));
     }
     // The first sample: its title, cleaned, collapsed as MARC 21 keeps it.
-    EXPECT_EQ(collectkeys(*records.first(), QStringLiteral("usmarc"), 1).title.value(0).contains(QLatin1String("  ")),
-              false);
+    EXPECT_EQ(
+        collectkeys(*records.first(), QStringLiteral("usmarc"), 1).title.value(0).contains(QLatin1String("  ")),
+        false);
 }
 
 TEST(FieldKeys, CnmarcFixture)
@@ -157,7 +175,7 @@ TEST(FieldKeys, CnmarcFixture)
         << error.toStdString();
     ASSERT_FALSE(records.isEmpty());
     const submit::FieldKeySets keys = collectkeys(*records.first().record, QStringLiteral("cnmarc"), 0);
-    EXPECT_EQ(keys.title, QStringList{QStringLiteral("书名")});     // 200 without $f
+    EXPECT_EQ(keys.title, QStringList{QStringLiteral("书名")}); // 200 without $f
     EXPECT_EQ(keys.subject, QStringList{QStringLiteral("小说")});
     EXPECT_EQ(keys.classification, QStringList{QStringLiteral("I247")});
     EXPECT_TRUE(keys.name.isEmpty());

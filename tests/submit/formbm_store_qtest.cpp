@@ -27,11 +27,12 @@ const QString kUnionHost = QStringLiteral(
 
 ColfieldPtr unionRecord(const char* library)
 {
-    auto record = editortest::makeRecord(QStringLiteral("cnmarc"),
-        {{"001", "", "012000777"}, {"005", "", "20250101000000.0"},
-         {"099", "  ", "|aMRV 100000777|bn"},
-         {"200", "1 ", "|a中文书名。|f张三著"},
-         {"920", "  ", "|aUNI01|z1"}, {"920", "  ", "|aUNI02|z1"}});
+    auto record = editortest::makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012000777"},
+                                                                    {"005", "", "20250101000000.0"},
+                                                                    {"099", "  ", "|aMRV 100000777|bn"},
+                                                                    {"200", "1 ", "|a中文书名。|f张三著"},
+                                                                    {"920", "  ", "|aUNI01|z1"},
+                                                                    {"920", "  ", "|aUNI02|z1"}});
     record->append(QStringLiteral("998"), QStringLiteral("  "), QStringLiteral("|a") + QLatin1String(library),
                    QStringLiteral("cnmarc"), QStringLiteral("nothing"));
     return record;
@@ -103,7 +104,7 @@ private:
     std::unique_ptr<World> m_world;
     submit::ScriptedUploadStatus m_answers;
     std::optional<shell::ProgramServices> m_program;
-    std::optional<submit::ProgramSubmitPieces> m_pieces;   // sign in and ask on m_program
+    std::optional<submit::ProgramSubmitPieces> m_pieces; // sign in and ask on m_program
 };
 
 void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()

@@ -32,8 +32,8 @@ using namespace submit;
 
 namespace {
 
-::testing::Environment* const kGuiApp
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+::testing::Environment* const kGuiApp = ::testing::AddGlobalTestEnvironment(
+    new editortest::GuiApplicationEnvironment);
 
 class FixedSignIn : public LocalSignIn
 {
@@ -41,7 +41,7 @@ public:
     LocalUser user;
     int asked = 0;
     bool lastAnyRight = false;
-    LocalUser next;     // who signs in when asked (nobody: the login is cancelled)
+    LocalUser next; // who signs in when asked (nobody: the login is cancelled)
     LocalUser currentUser() const override { return user; }
     bool signIn(bool anyRight) override
     {
@@ -55,11 +55,12 @@ public:
 ColfieldPtr sampleRecord(const QString& format)
 {
     if (format == QLatin1String("usmarc"))
-        return editortest::makeRecord(format, {{"000", "", "nam  22"}, {"001", "", "ocm123"},
+        return editortest::makeRecord(format, {{"000", "", "nam  22"},
+                                               {"001", "", "ocm123"},
                                                {"245", "10", "|aЗаголовок 中文 Title|cby me"},
                                                {"500", "  ", ""}});
-    return editortest::makeRecord(format, {{"000", "", "nam0 22"}, {"001", "", "012000001"},
-                                           {"200", "1 ", "|a中文书名|f张三著"}});
+    return editortest::makeRecord(
+        format, {{"000", "", "nam0 22"}, {"001", "", "012000001"}, {"200", "1 ", "|a中文书名|f张三著"}});
 }
 
 QStringList fieldLines(const colfield& record)
@@ -114,23 +115,40 @@ protected:
     shell::ProgramServices program{world.settings, world.messages, login, store, notices, windows};
     SubmitServices services{program};
     QString note = QStringLiteral("备注");
-    editor::SubmitContext context{world.state, world.actions, world.views,
-                                  {}, {}, {}, world.settings, world.messages,
-                                  {}, {}, [] { return QDate(2026, 3, 9); }, {}, {}, {}};
+    editor::SubmitContext context{world.state,
+                                  world.actions,
+                                  world.views,
+                                  {},
+                                  {},
+                                  {},
+                                  world.settings,
+                                  world.messages,
+                                  {},
+                                  {},
+                                  [] { return QDate(2026, 3, 9); },
+                                  {},
+                                  {},
+                                  {}};
     int cataloguer = 0;
     int checker = 0;
 };
 
 TEST_F(LocalSaveTest, RowsReadBackAsTheSameRecordInEachEncoding)
 {
-    struct Case { const char* format; int language; const char* charset; };
+    struct Case
+    {
+        const char* format;
+        int language;
+        const char* charset;
+    };
     for (const Case c : {Case{"cnmarc", 0, "GBK"}, Case{"cnmarc", 1, "ucs-2"}, Case{"cnmarc", 2, "utf-8"},
                          Case{"usmarc", 0, "GBK"}, Case{"usmarc", 1, "ucs-2"}, Case{"usmarc", 2, "utf-8"}}) {
         const QString format = QString::fromLatin1(c.format);
         show(format);
         world.state.origin.localrecordid = 0;
         if (format == QLatin1String("usmarc"))
-            world.state.editrecord->Item(3)->setContent(QStringLiteral("|aTitle only"));   // GBK holds no Cyrillic mix
+            world.state.editrecord->Item(3)->setContent(
+                QStringLiteral("|aTitle only")); // GBK holds no Cyrillic mix
         const QStringList before = fieldLines(*world.state.editrecord);
         ASSERT_TRUE(save(0, 1, c.language)) << c.format << c.language;
         const qint64 id = world.state.origin.localrecordid;
@@ -161,7 +179,8 @@ TEST_F(LocalSaveTest, RowsReadBackAsTheSameRecordInEachEncoding)
     QTextStream out(&text);
     QTextStream err(&errors);
     store.close();
-    EXPECT_EQ(qstore::run(dir.path(), {"list", QStringLiteral("编目员"), "edit"}, out, err), 0) << errors.toStdString();
+    EXPECT_EQ(qstore::run(dir.path(), {"list", QStringLiteral("编目员"), "edit"}, out, err), 0)
+        << errors.toStdString();
     out.flush();
     EXPECT_TRUE(text.contains(QStringLiteral("中文书名"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Title only"))) << text.toStdString();
@@ -224,7 +243,12 @@ TEST_F(LocalSaveTest, CheckModeDemandsItsRowAndAChecker)
     row.editstatus = 2;
     row.checkstatus = 1;
     world.state.origin.localrecordid = store.records().insert(row);
-    struct Case { int finish; int editstatus; int checkstatus; };
+    struct Case
+    {
+        int finish;
+        int editstatus;
+        int checkstatus;
+    };
     for (const Case c : {Case{2, 3, 1}, Case{1, 3, 2}}) {
         EXPECT_TRUE(save(0, c.finish, 1));
         const auto stored = store.records().find(world.state.origin.localrecordid);
@@ -271,7 +295,14 @@ TEST_F(LocalSaveTest, CancelOrAFailedCheckStoresNothing)
 
 TEST_F(LocalSaveTest, ARecordTheWriterRefusesIsNamedWithItsCauseAndNothingIsStored)
 {
-    struct Case { const char* name; QString note; int notes; int language; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        QString note;
+        int notes;
+        int language;
+        const char* shown;
+    };
     const Case cases[] = {
         {"long field", QString(6000, QChar(0x4e2d)), 1, 0, "marc记录出错：字段330超过9999字节"},
         {"long record", QString(9000, QLatin1Char('x')), 12, 2, "marc记录出错：记录超过99999字节"},
@@ -280,8 +311,9 @@ TEST_F(LocalSaveTest, ARecordTheWriterRefusesIsNamedWithItsCauseAndNothingIsStor
     for (const Case& c : cases) {
         show(QStringLiteral("cnmarc"));
         for (int i = 0; i < c.notes; ++i)
-            world.state.editrecord->append(QStringLiteral("330"), QStringLiteral("  "), QStringLiteral("|a") + c.note,
-                                           QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+            world.state.editrecord->append(QStringLiteral("330"), QStringLiteral("  "),
+                                           QStringLiteral("|a") + c.note, QStringLiteral("cnmarc"),
+                                           QStringLiteral("nothing"));
         world.messages.shown.clear();
         EXPECT_FALSE(save(0, 1, c.language)) << c.name;
         // The cause first, then the error report every writer failure gives.
@@ -310,7 +342,8 @@ TEST_F(LocalSaveTest, EverySubmitOfOneRecordKeepsOneRow)
     }
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(world.state.origin.localrecordid, id);
-    EXPECT_TRUE(store.records().find(id)->editmarc.contains(QByteArray(QStringEncoder("GBK").encode(QStringLiteral("改过的书名")))));
+    EXPECT_TRUE(store.records().find(id)->editmarc.contains(
+        QByteArray(QStringEncoder("GBK").encode(QStringLiteral("改过的书名")))));
     // Another user's row is not the window's own: the submit adds one of its own.
     signIn.user = LocalUser{QStringLiteral("审校员"), checker, 2};
     ASSERT_TRUE(submitSave(0));
@@ -323,13 +356,17 @@ TEST_F(LocalSaveTest, EverySubmitOfOneRecordKeepsOneRow)
 
 TEST_F(LocalSaveTest, TheStoredLanguagePreselectsTheEncoding)
 {
-    struct Case { const char* language; int option; };
-    for (const Case c : {Case{"utf-8", 2}, Case{"UTF-8", 0}, Case{"UCS-2", 1}, Case{"unicode", 1},
-                         Case{"GBK", 0}, Case{"", 0}}) {
+    struct Case
+    {
+        const char* language;
+        int option;
+    };
+    for (const Case c :
+         {Case{"utf-8", 2}, Case{"UTF-8", 0}, Case{"UCS-2", 1}, Case{"unicode", 1}, Case{"GBK", 0}, Case{"", 0}}) {
         EXPECT_EQ(LocalSave::languageOption(QString::fromLatin1(c.language)), c.option) << c.language;
     }
     EXPECT_TRUE(save(0, 1, 0));
-    EXPECT_EQ(answers.specialflags.last(), -1);   // no row yet: the default encoding
+    EXPECT_EQ(answers.specialflags.last(), -1); // no row yet: the default encoding
 }
 
 TEST_F(LocalSaveTest, NumbersBeyondSixteenBitsAreKept)
@@ -350,7 +387,9 @@ class AddingProgram : public QThread
 {
 public:
     AddingProgram(const QString& folder, const QString& name, int rows)
-        : m_folder(folder), m_name(name), m_rows(rows) {}
+        : m_folder(folder), m_name(name), m_rows(rows)
+    {
+    }
     QList<qint64> ids;
 
 protected:

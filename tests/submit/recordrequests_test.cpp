@@ -17,26 +17,23 @@ using editortest::EditorWorld;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
-const char* const kAccounts =
-    "[QuillcatClient\\defaulthost1]\nhostname=union\n"
-    "[QuillcatClient\\hosts\\union]\nusername=张三 a&b\n"
-    "[QuillcatClient\\institution]\nEmail=lib@example.cn\n";
+const char* const kAccounts = "[QuillcatClient\\defaulthost1]\nhostname=union\n"
+                              "[QuillcatClient\\hosts\\union]\nusername=张三 a&b\n"
+                              "[QuillcatClient\\institution]\nEmail=lib@example.cn\n";
 
 struct RequestWorld : EditorWorld
 {
     RequestWorld()
     {
         show(QStringLiteral("usmarc"),
-             editortest::makeRecord(QStringLiteral("usmarc"),
-                                    {{"000", "", "00000nam a2200000 a 4500"},
-                                     {"001", "", "MRV 0123"},
-                                     {"099", "  ", "|aMRV 0123|bu"},
-                                     {"245", "10", "|aTitle"},
-                                     {"700", "1 ", "|aFirst"},
-                                     {"700", "1 ", "|aSecond"}}));
+             editortest::makeRecord(QStringLiteral("usmarc"), {{"000", "", "00000nam a2200000 a 4500"},
+                                                               {"001", "", "MRV 0123"},
+                                                               {"099", "  ", "|aMRV 0123|bu"},
+                                                               {"245", "10", "|aTitle"},
+                                                               {"700", "1 ", "|aFirst"},
+                                                               {"700", "1 ", "|aSecond"}}));
     }
     // The grid row of the n-th field row with the tag.
     int rowOf(const char* tag, int n = 1) const
@@ -57,7 +54,12 @@ struct RequestWorld : EditorWorld
 TEST(RecordRequests, OccurrenceOfARow)
 {
     RequestWorld w;
-    struct Case { const char* tag; int n; int occurrence; };
+    struct Case
+    {
+        const char* tag;
+        int n;
+        int occurrence;
+    };
     const Case cases[] = {{"700", 1, 1}, {"700", 2, 2}, {"245", 1, 0}, {"099", 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(findgridrowtext(w.grid, QLatin1String(c.tag), w.rowOf(c.tag, c.n)), c.occurrence)
@@ -67,7 +69,13 @@ TEST(RecordRequests, OccurrenceOfARow)
 
 TEST(RecordRequests, ReportLines)
 {
-    struct Case { const char* text; const char* tag; int n; const char* result; };
+    struct Case
+    {
+        const char* text;
+        const char* tag;
+        int n;
+        const char* result;
+    };
     const Case cases[] = {
         {"", "700", 2, "700(2):"},
         {"700(2):", "245", 0, "700(2):\r\n245:"},
@@ -77,7 +85,8 @@ TEST(RecordRequests, ReportLines)
     for (const Case& c : cases)
         EXPECT_EQ(reportwithrow(QString::fromUtf8(c.text), QLatin1String(c.tag), c.n), QString::fromUtf8(c.result))
             << c.text;
-    EXPECT_EQ(reportdialogtext(QStringLiteral("\n 700(2): 错\n245: x \n")), QStringLiteral("700(2): 错\r\n245: x"));
+    EXPECT_EQ(reportdialogtext(QStringLiteral("\n 700(2): 错\n245: x \n")),
+              QStringLiteral("700(2): 错\r\n245: x"));
 }
 
 TEST(RecordRequests, TheContextMenuCollectsTheReport)
@@ -127,13 +136,15 @@ TEST(RecordRequests, EmptySettingsStillOpenThePage)
 
 TEST(RecordRequests, OnlyUnionRecordsQualify)
 {
-    struct Case { const char* name; const char* number; bool qualifies; };
+    struct Case
+    {
+        const char* name;
+        const char* number;
+        bool qualifies;
+    };
     const Case cases[] = {
-        {"MRV and a blank", "|aMRV 0123", true},
-        {"MRVB", "|aMRVB0123", true},
-        {"lower case", "|amrv 0123", false},
-        {"a local number", "|aCAL 0123", false},
-        {"no 099", nullptr, false},
+        {"MRV and a blank", "|aMRV 0123", true}, {"MRVB", "|aMRVB0123", true}, {"lower case", "|amrv 0123", false},
+        {"a local number", "|aCAL 0123", false}, {"no 099", nullptr, false},
     };
     for (const Case& c : cases) {
         RequestWorld w;

@@ -16,8 +16,8 @@ using namespace submit;
 
 namespace {
 
-::testing::Environment* const kGuiApp
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+::testing::Environment* const kGuiApp = ::testing::AddGlobalTestEnvironment(
+    new editortest::GuiApplicationEnvironment);
 
 ColfieldPtr cnmarc(std::initializer_list<editortest::FieldSpec> fields)
 {
@@ -27,21 +27,28 @@ ColfieldPtr cnmarc(std::initializer_list<editortest::FieldSpec> fields)
 TEST(ReplaceRules, TheOwnLibraryTest)
 {
     editortest::EditorWorld world;
-    struct Case { const char* region; const char* record001; const char* library998; int recordclass; bool allowed; };
+    struct Case
+    {
+        const char* region;
+        const char* record001;
+        const char* library998;
+        int recordclass;
+        bool allowed;
+    };
     const Case cases[] = {
-        {"", "012000001", "OTHER", 9, true},                        // no own code: always
+        {"", "012000001", "OTHER", 9, true}, // no own code: always
         {"  ", "012000001", "OTHER", 9, true},
-        {"cal01", "012000001", "CAL01", 9, true},                    // letter case aside
-        {"CAL01", "0123456789012345m", "OTHER", 5, true},            // 17 characters, "m", class 5
-        {"CAL01", "012345678901234m", "OTHER", 5, true},             // 16 characters
+        {"cal01", "012000001", "CAL01", 9, true},         // letter case aside
+        {"CAL01", "0123456789012345m", "OTHER", 5, true}, // 17 characters, "m", class 5
+        {"CAL01", "012345678901234m", "OTHER", 5, true},  // 16 characters
         {"CAL01", "012345678901234m", "OTHER", 6, false},
-        {"CAL01", "01234567890123m", "OTHER", 5, false},             // 15 characters
+        {"CAL01", "01234567890123m", "OTHER", 5, false}, // 15 characters
         {"CAL01", "0123456789012345", "OTHER", 5, false},
         {"CAL01", "012000001", "", 0, false},
     };
     for (const Case& c : cases) {
-        world.settings.writeSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("regioncode"),
-                                    QString::fromLatin1(c.region));
+        world.settings.writeSetting(platform::kClientKey, QStringLiteral("institution"),
+                                    QStringLiteral("regioncode"), QString::fromLatin1(c.region));
         ColfieldPtr source = cnmarc({{"001", "", c.record001}, {"998", "  ", "|aFIRST"}});
         if (*c.library998)
             source->append(QStringLiteral("998"), QStringLiteral("  "),
@@ -56,7 +63,11 @@ TEST(ReplaceRules, TheOwnLibraryTest)
 
 TEST(ReplaceRules, The099GetsTheUpdateMark)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     for (const Case c : {Case{"|aMRV 1|bn", "|aMRV 1|bu"}, Case{"|aMRV 1|bn|cx", "|aMRV 1|bu"},
                          Case{"|aMRV 1 ", "|aMRV 1|bu"}, Case{"|aMRV 1|ax|bm", "|aMRV 1|ax|bu"}}) {
         EXPECT_EQ(RecordReplace::updated099(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -75,10 +86,12 @@ TEST(ReplaceRules, TitleAndIsbnComparison)
     const Case cases[] = {
         {"hyphens and blanks", cnmarc({{"010", "  ", "|a978-7-111-11111-3"}}),
          cnmarc({{"010", "  ", "|a978 7111111113"}}), true},
-        {"another ISBN", cnmarc({{"010", "  ", "|a9787111111113"}}), cnmarc({{"010", "  ", "|a9787222222222"}}), false},
+        {"another ISBN", cnmarc({{"010", "  ", "|a9787111111113"}}), cnmarc({{"010", "  ", "|a9787222222222"}}),
+         false},
         {"any own ISBN", cnmarc({{"010", "  ", "|a111"}, {"010", "  ", "|a222"}}),
          cnmarc({{"010", "  ", "|a222"}}), true},
-        {"no own ISBN", cnmarc({{"200", "1 ", "|a书名"}}), cnmarc({{"010", "  ", "|a9"}, {"200", "1 ", "|a书名"}}), true},
+        {"no own ISBN", cnmarc({{"200", "1 ", "|a书名"}}), cnmarc({{"010", "  ", "|a9"}, {"200", "1 ", "|a书名"}}),
+         true},
         {"punctuation", cnmarc({{"200", "1 ", "|a书名：副题"}}), cnmarc({{"200", "1 ", "|a书名副题。"}}), true},
         {"another title", cnmarc({{"200", "1 ", "|a书名"}}), cnmarc({{"200", "1 ", "|a另书"}}), false},
         {"source without title", cnmarc({{"200", "1 ", "|a书名"}}), cnmarc({{"001", "", "1"}}), true},
@@ -104,8 +117,12 @@ TEST(ReplaceRules, TitleAndIsbnComparison)
 
 TEST(ReplaceRules, TheIdentityFieldsInTheirOrder)
 {
-    const ColfieldPtr source = cnmarc({{"001", "", "1"}, {"003", "", "x"}, {"005", "", "2025"},
-                                       {"099", "  ", "|aMRV 1|bn"}, {"920", "1 ", "|aA"}, {"920", "  ", "|aB"}});
+    const ColfieldPtr source = cnmarc({{"001", "", "1"},
+                                       {"003", "", "x"},
+                                       {"005", "", "2025"},
+                                       {"099", "  ", "|aMRV 1|bn"},
+                                       {"920", "1 ", "|aA"},
+                                       {"920", "  ", "|aB"}});
     QStringList got;
     for (const auto& e : RecordReplace::identityFields(*cnmarc({}), *source, QStringLiteral("cnmarc")))
         got << e.tag + QLatin1Char('/') + e.indicators + QLatin1Char('/') + e.content + QLatin1Char('/')
@@ -113,7 +130,9 @@ TEST(ReplaceRules, TheIdentityFieldsInTheirOrder)
     EXPECT_EQ(got, (QStringList{"001//1/1", "003//x/1", "005//2025/1", "099/  /|aMRV 1|bu/1", "920/1 /|aA/2",
                                 "920/  /|aB/3"}));
     // An own 920 keeps the source's out.
-    EXPECT_EQ(RecordReplace::identityFields(*cnmarc({{"920", "  ", "|aOWN"}}), *source, QStringLiteral("cnmarc")).size(), 4);
+    EXPECT_EQ(
+        RecordReplace::identityFields(*cnmarc({{"920", "  ", "|aOWN"}}), *source, QStringLiteral("cnmarc")).size(),
+        4);
 }
 
 class FixedSource : public shell::CatalogRecordSource
@@ -130,13 +149,15 @@ public:
 class FirstFieldOnly : public editor::BasicEditActions
 {
 public:
-    FirstFieldOnly(editor::EditorContext& ctx, editor::EditorState& state)
-        : BasicEditActions(ctx), m_state(state) {}
+    FirstFieldOnly(editor::EditorContext& ctx, editor::EditorState& state) : BasicEditActions(ctx), m_state(state)
+    {
+    }
     void addrelatedfields(const QString& tag, const QString& content, const QString& indicators, int,
                           const QString&) override
     {
         if (m_entered++ == 0)
-            m_state.editrecord->append(tag, indicators, content, QStringLiteral("cnmarc"), QStringLiteral("nothing"));
+            m_state.editrecord->append(tag, indicators, content, QStringLiteral("cnmarc"),
+                                       QStringLiteral("nothing"));
     }
 
 private:
@@ -151,8 +172,20 @@ TEST(ReplaceRules, AFailedEntryPutsRecordAndViewsBack)
     world.show(QStringLiteral("cnmarc"), cnmarc({{"005", "", "own"}, {"200", "1 ", "|a书名"}}));
     FixedSource source;
     source.record = cnmarc({{"001", "", "union"}, {"099", "  ", "|aMRV 1|bn"}, {"200", "1 ", "|a书名"}});
-    editor::SubmitContext context{world.state, actions, world.views, {}, {}, {}, world.settings,
-                                  world.messages, {}, {}, {}, {}, [&source] { return &source; }, {}};
+    editor::SubmitContext context{world.state,
+                                  actions,
+                                  world.views,
+                                  {},
+                                  {},
+                                  {},
+                                  world.settings,
+                                  world.messages,
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  [&source] { return &source; },
+                                  {}};
     const int rows = world.grid.rows();
     EXPECT_FALSE(RecordReplace(context).mnu_replace_Click());
     EXPECT_EQ(world.state.editrecord->count(), 2);
@@ -163,7 +196,8 @@ TEST(ReplaceRules, AFailedEntryPutsRecordAndViewsBack)
 
 TEST(ReplaceRules, TheControlNumberIsTheFirst099a)
 {
-    EXPECT_EQ(CatalogWorkflow::controlNumberOf(*cnmarc({{"099", "  ", "|bn|aMRV 12|aMRVS1"}, {"099", "  ", "|aX"}})),
+    EXPECT_EQ(CatalogWorkflow::controlNumberOf(
+                  *cnmarc({{"099", "  ", "|bn|aMRV 12|aMRVS1"}, {"099", "  ", "|aX"}})),
               QStringLiteral("MRV 12"));
     EXPECT_EQ(CatalogWorkflow::controlNumberOf(*cnmarc({{"001", "", "1"}})), QString());
     EXPECT_EQ(CatalogWorkflow::controlNumberOf(*cnmarc({{"099", "  ", "|bn"}})), QString());

@@ -36,20 +36,18 @@ namespace {
 
 ColfieldPtr serverRecord()
 {
-    auto record = editortest::makeRecord(
-        QStringLiteral("cnmarc"),
-        {{"000", "", "01234nam0 2200253   450 "},
-         {"001", "", "MRV 012000001"},
-         {"010", "  ", "|a978-7-5013-1234-5|dCNY35.00"},
-         {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
-         {"200", "1 ", "|a中文图书书名|b专著|f张三著"},
-         {"210", "  ", "|a北京|c国家图书馆出版社|d2026"},
-         {"330", "  ", ""},
-         {"606", "0 ", "|a图书馆|x编目|x联合目录"}});
+    auto record = editortest::makeRecord(QStringLiteral("cnmarc"),
+                                         {{"000", "", "01234nam0 2200253   450 "},
+                                          {"001", "", "MRV 012000001"},
+                                          {"010", "  ", "|a978-7-5013-1234-5|dCNY35.00"},
+                                          {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+                                          {"200", "1 ", "|a中文图书书名|b专著|f张三著"},
+                                          {"210", "  ", "|a北京|c国家图书馆出版社|d2026"},
+                                          {"330", "  ", ""},
+                                          {"606", "0 ", "|a图书馆|x编目|x联合目录"}});
     // A summary long enough to take several lines of the content column.
-    record->append(QStringLiteral("330"), QStringLiteral("  "),
-                   QStringLiteral("|a") + QString(80, QChar(0x4E66)), QStringLiteral("cnmarc"),
-                   QStringLiteral("nothing"));
+    record->append(QStringLiteral("330"), QStringLiteral("  "), QStringLiteral("|a") + QString(80, QChar(0x4E66)),
+                   QStringLiteral("cnmarc"), QStringLiteral("nothing"));
     return record;
 }
 
@@ -77,12 +75,17 @@ void RequestDialogsTest::duplicateDialogListsTheRecord()
     const platform::GridModel& grid = dialog.grid();
     // The leader, then every field with content; the empty 330 is left out.
     QCOMPARE(grid.rows(), 8);
-    QCOMPARE(grid.rowTexts(0), (QStringList{QStringLiteral("000"), QString(), QStringLiteral("01234nam0 2200253   450 ")}));
+    QCOMPARE(grid.rowTexts(0),
+             (QStringList{QStringLiteral("000"), QString(), QStringLiteral("01234nam0 2200253   450 ")}));
     QCOMPARE(grid.rowTexts(4), (QStringList{QStringLiteral("200"), QStringLiteral("1 "),
                                             QStringLiteral("|a中文图书书名|b专著|f张三著")}));
     QCOMPARE(grid.colWidth(2), FormRepDlg::kGridWidthTwips - 1200);
     // Heights: the content column holds 37 characters a line.
-    struct Row { int row; int twips; };
+    struct Row
+    {
+        int row;
+        int twips;
+    };
     const Row heights[] = {{0, 300}, {4, 300}, {3, 560}, {6, 840}};
     QVERIFY(configtest::renderAndKeep(&dialog, QStringLiteral("submit-FormRepDlg")));
     for (const Row& h : heights) {
@@ -120,7 +123,13 @@ void RequestDialogsTest::anAddressMustBeOne()
 void RequestDialogsTest::cancelLeavesNoChoice()
 {
     platform::ScriptedMessageSink messages;
-    struct Case { const char* name; int option; bool ok; int choice; };
+    struct Case
+    {
+        const char* name;
+        int option;
+        bool ok;
+        int choice;
+    };
     const Case cases[] = {
         {"maintain", 0, true, DuplicateMaintain},
         {"different, the box empty", 1, true, DuplicateDifferent},

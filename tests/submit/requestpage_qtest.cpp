@@ -58,15 +58,20 @@ void RequestPageTest::bothRequestsOpenTheirPages()
 {
     editortest::EditorWorld world;
     world.show(QStringLiteral("cnmarc"),
-               editortest::makeRecord(QStringLiteral("cnmarc"),
-                                      {{"001", "", "MRV 0123"}, {"099", "  ", "|aMRV 0123"},
-                                       {"200", "1 ", "|a书名"}}));
+               editortest::makeRecord(QStringLiteral("cnmarc"), {{"001", "", "MRV 0123"},
+                                                                 {"099", "  ", "|aMRV 0123"},
+                                                                 {"200", "1 ", "|a书名"}}));
     world.state.checks.reporttext = QStringLiteral("200: a&b=c#d 中é");
     ScriptedReportDialog dialog;
     const RecordRequests requests(world.settings, world.messages, dialog, programPageWindow(m_windows),
                                   QUrl(m_server.address(QString())));
 
-    struct Case { const char* caption; const char* target; bool report; };
+    struct Case
+    {
+        const char* caption;
+        const char* target;
+        bool report;
+    };
     const Case cases[] = {
         {"记录问题报告",
          "/human/jsp/ReportRecord.jsp?ids=MRV%200123&userid=&email=&msg=200%3A%20a%26b%3Dc%23d%20%E4%B8%AD%C3%A9",

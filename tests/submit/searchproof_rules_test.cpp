@@ -59,58 +59,109 @@ protected:
 
 TEST_F(Proof, KeysOfTheRecordAgainstTheHistory)
 {
-    const struct {
+    const struct
+    {
         const char* name;
-        QStringList queries;        // searched in the record's union database
+        QStringList queries; // searched in the record's union database
         const char* format;
         QStringList lines;
         const char* answer;
     } cases[] = {
-        {"10-digit search, 13-digit record", {"\"7-111-11111-7\"/7/////"}, "usmarc",
-         {"020   |a978-7-111-11111-3"}, "yes isbn 9787111111113"},
-        {"13-digit search, 10-digit record", {"\"978-7-111-11111-3\"/7/////"}, "usmarc",
-         {"020   |a7-111-11111-7"}, "yes isbn 7111111117"},
-        {"979 cut like 978", {"9797111111116/1016/////"}, "cnmarc", {"010   |z7-111-11111-7"},
+        {"10-digit search, 13-digit record",
+         {"\"7-111-11111-7\"/7/////"},
+         "usmarc",
+         {"020   |a978-7-111-11111-3"},
+         "yes isbn 9787111111113"},
+        {"13-digit search, 10-digit record",
+         {"\"978-7-111-11111-3\"/7/////"},
+         "usmarc",
+         {"020   |a7-111-11111-7"},
+         "yes isbn 7111111117"},
+        {"979 cut like 978",
+         {"9797111111116/1016/////"},
+         "cnmarc",
+         {"010   |z7-111-11111-7"},
          "yes isbn 7111111117"},
         // 7 to 9 characters beginning 978 are never looked up, though the
         // row's digits lie inside them.
         {"short 978 value", {"8781234/7/////"}, "usmarc", {"020   |a978-781234"}, "no"},
         {"letters first", {"\"7-111-11111-7\"/7/////"}, "usmarc", {"020   |aX7111111117"}, "no"},
-        {"ISSN in another case", {"\"1234-567x\"/8/////"}, "usmarc", {"022   |a1234-567X (print)"},
+        {"ISSN in another case",
+         {"\"1234-567x\"/8/////"},
+         "usmarc",
+         {"022   |a1234-567X (print)"},
          "yes issn 1234-567X"},
         {"ISSN row of type ISBN", {"\"1234-567x\"/7/////"}, "usmarc", {"022   |a1234-567X"}, "no"},
         {"ISSN without hyphen", {"\"1234-5678\"/8/////"}, "usmarc", {"022   |a12345678"}, "no"},
-        {"title without its article", {"\"history of china\"/4////1/"}, "usmarc",
-         {"245 14|aThe history of China :|bfrom the beginning"}, "yes title history of China from the beginning"},
-        {"title with its article", {"\"the history\"/4////1/"}, "usmarc", {"245 14|aThe history of China"},
+        {"title without its article",
+         {"\"history of china\"/4////1/"},
+         "usmarc",
+         {"245 14|aThe history of China :|bfrom the beginning"},
+         "yes title history of China from the beginning"},
+        {"title with its article",
+         {"\"the history\"/4////1/"},
+         "usmarc",
+         {"245 14|aThe history of China"},
          "yes title The history of China"},
-        {"plain title search inside the title", {"\"of china\"/4////1/"}, "usmarc",
-         {"245 14|aThe history of China"}, "no"},
-        {"truncated title search inside the title", {"\"of china\"/4////3/"}, "usmarc",
-         {"245 14|aThe history of China"}, "yes title The history of China"},
-        {"pinyin prefix", {"\"zhong guo\"/4////1/"}, "cnmarc", {"200 1 |a中国通史|AZhong guo tong shi"},
+        {"plain title search inside the title",
+         {"\"of china\"/4////1/"},
+         "usmarc",
+         {"245 14|aThe history of China"},
+         "no"},
+        {"truncated title search inside the title",
+         {"\"of china\"/4////3/"},
+         "usmarc",
+         {"245 14|aThe history of China"},
+         "yes title The history of China"},
+        {"pinyin prefix",
+         {"\"zhong guo\"/4////1/"},
+         "cnmarc",
+         {"200 1 |a中国通史|AZhong guo tong shi"},
          "yes title Zhong guo tong shi"},
-        {"pinyin initials", {"zgts/4////1/"}, "cnmarc", {"200 1 |a中国通史|AZhong-guo tong shi"},
+        {"pinyin initials",
+         {"zgts/4////1/"},
+         "cnmarc",
+         {"200 1 |a中国通史|AZhong-guo tong shi"},
          "yes title ZGTS"},
-        {"CNMARC title less $f", {"\"中国通史 上册\"/4////1/"}, "cnmarc",
-         {"200 1 |a中国通史|e上册|f张三著"}, "yes title 中国通史上册"},
+        {"CNMARC title less $f",
+         {"\"中国通史 上册\"/4////1/"},
+         "cnmarc",
+         {"200 1 |a中国通史|e上册|f张三著"},
+         "yes title 中国通史上册"},
         {"CNMARC title with $f", {"\"中国通史张三著\"/4////1/"}, "cnmarc", {"200 1 |a中国通史|f张三著"}, "no"},
-        {"embedded series title", {"丛书名/4////1/"}, "cnmarc", {"461  0|12001 |a丛书名|f某人"},
+        {"embedded series title",
+         {"丛书名/4////1/"},
+         "cnmarc",
+         {"461  0|12001 |a丛书名|f某人"},
          "yes title 丛书名"},
-        {"inverted name, forename first", {"\"John Smith 1950\"/1003/////"}, "usmarc",
-         {"100 1 |aSmith, John|d1950-"}, "yes author John Smith 1950"},
-        {"inverted name as written", {"\"smith john 1950\"/1003/////"}, "usmarc",
-         {"100 1 |aSmith, John|d1950-"}, "yes author Smith John 1950"},
+        {"inverted name, forename first",
+         {"\"John Smith 1950\"/1003/////"},
+         "usmarc",
+         {"100 1 |aSmith, John|d1950-"},
+         "yes author John Smith 1950"},
+        {"inverted name as written",
+         {"\"smith john 1950\"/1003/////"},
+         "usmarc",
+         {"100 1 |aSmith, John|d1950-"},
+         "yes author Smith John 1950"},
         {"name without comma", {"smith/1003/////"}, "usmarc", {"100 0 |aSmith John"}, "yes author Smith John"},
         {"no comma, no other order", {"john/1003/////"}, "usmarc", {"100 0 |aSmith John"}, "no"},
-        {"Chinese fuller form unused", {"\"约翰 smith\"/1003/////"}, "usmarc", {"100 1 |aSmith, J.|q约翰"},
-         "no"},
-        {"fuller form before the surname", {"\"john smith\"/1003/////"}, "usmarc",
-         {"100 1 |aSmith, J.|qJohn"}, "yes author John Smith"},
-        {"CNMARC name and dates", {"张三1950/1003/////"}, "cnmarc", {"701  0|a张三|f1950-"},
+        {"Chinese fuller form unused", {"\"约翰 smith\"/1003/////"}, "usmarc", {"100 1 |aSmith, J.|q约翰"}, "no"},
+        {"fuller form before the surname",
+         {"\"john smith\"/1003/////"},
+         "usmarc",
+         {"100 1 |aSmith, J.|qJohn"},
+         "yes author John Smith"},
+        {"CNMARC name and dates",
+         {"张三1950/1003/////"},
+         "cnmarc",
+         {"701  0|a张三|f1950-"},
          "yes author 张三1950"},
         {"CNMARC pinyin initials", {"zs/1003/////"}, "cnmarc", {"701  0|a张三|AZhang|BSan"}, "yes author ZS"},
-        {"CNMARC inverted $g", {"\"san zhang\"/1003/////"}, "cnmarc", {"701  0|a张三|gZhang, San"},
+        {"CNMARC inverted $g",
+         {"\"san zhang\"/1003/////"},
+         "cnmarc",
+         {"701  0|a张三|gZhang, San"},
          "yes author San Zhang"},
         {"no key", {"\"something else\"/4////1/"}, "usmarc", {"245 10|aTitle"}, "no"},
         {"third format", {"\"title\"/4////1/"}, "zvqmarc", {"245 10|aTitle"}, "no"},
@@ -121,7 +172,8 @@ TEST_F(Proof, KeysOfTheRecordAgainstTheHistory)
         ASSERT_TRUE(shell::LocalStore::createDatabase(dir.filePath(QStringLiteral("mervobm.mdb"))));
         ASSERT_TRUE(store.open(dir.path()));
         const QString format = QString::fromUtf8(c.format);
-        searched(c.queries, format == QLatin1String("cnmarc") ? QStringLiteral("UCNMARC") : QStringLiteral("UUSMARC"));
+        searched(c.queries,
+                 format == QLatin1String("cnmarc") ? QStringLiteral("UCNMARC") : QStringLiteral("UUSMARC"));
         EXPECT_EQ(proof(format, c.lines), QString::fromUtf8(c.answer)) << c.name;
     }
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(QLatin1Char('|')).toStdString();
@@ -145,7 +197,7 @@ TEST_F(Proof, OnlyTheThirtyNewestRows)
     const QStringList isbn{QStringLiteral("020   |a978-7-111-11111-3")};
     EXPECT_EQ(proof(QStringLiteral("usmarc"), isbn), QStringLiteral("yes isbn 9787111111113"));
     searched({QStringLiteral("t30/4////1/")}, QStringLiteral("UUSMARC"));
-    EXPECT_EQ(proof(QStringLiteral("usmarc"), isbn), QStringLiteral("no"));   // now the 31st
+    EXPECT_EQ(proof(QStringLiteral("usmarc"), isbn), QStringLiteral("no")); // now the 31st
 }
 
 TEST_F(Proof, UnionRecordsNeedNoSearch)
@@ -161,9 +213,11 @@ TEST_F(Proof, AnUnreadableHistoryIsNoProof)
     searched({QStringLiteral("\"7-111-11111-7\"/7/////")}, QStringLiteral("UUSMARC"));
     ASSERT_TRUE(store.database().exec(QStringLiteral("DROP TABLE table_SHis")).lastError().type()
                 == QSqlError::NoError);
-    EXPECT_EQ(proof(QStringLiteral("usmarc"), {QStringLiteral("020   |a978-7-111-11111-3")}), QStringLiteral("no"));
+    EXPECT_EQ(proof(QStringLiteral("usmarc"), {QStringLiteral("020   |a978-7-111-11111-3")}),
+              QStringLiteral("no"));
     ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_TRUE(sink.shown.first().text.startsWith(QStringLiteral("无法读取检索历史："))) << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(sink.shown.first().text.startsWith(QStringLiteral("无法读取检索历史：")))
+        << sink.texts().join('|').toStdString();
     EXPECT_EQ(sink.shown.first().title, QStringLiteral("Quillon"));
 }
 
@@ -179,8 +233,10 @@ TEST_F(Proof, LookupsDirectly)
     EXPECT_FALSE(history.historyhasprefix(QStringLiteral("AUTHOR"), QStringLiteral("Mr J Smith"), db, 0));
     EXPECT_TRUE(history.historyhasword(QStringLiteral("AUTHOR"), QStringLiteral("JSMITH"), db));
     EXPECT_FALSE(history.historyhasword(QStringLiteral("AUTHOR"), QStringLiteral("JSMITHS"), db));
-    EXPECT_TRUE(history.historyhasterm(QStringLiteral("TITLE"), QStringLiteral("A history of China"), db, 0, 1, 0));
-    EXPECT_FALSE(history.historyhasterm(QStringLiteral("AUTHOR"), QStringLiteral("A history of China"), db, 0, 1, 0));
+    EXPECT_TRUE(
+        history.historyhasterm(QStringLiteral("TITLE"), QStringLiteral("A history of China"), db, 0, 1, 0));
+    EXPECT_FALSE(
+        history.historyhasterm(QStringLiteral("AUTHOR"), QStringLiteral("A history of China"), db, 0, 1, 0));
     EXPECT_FALSE(history.historyhasterm(QStringLiteral("TITLE"), QStringLiteral("A history of China"),
                                         QStringLiteral("uusmarc"), 0, 1, 0));
 }

@@ -36,13 +36,13 @@ struct Case
 {
     const char* name;
     Peer peer;
-    QStringList modes;              // "window", "headless"
-    const char* record;             // the file the script opens: update.usl or holding.csl
+    QStringList modes;  // "window", "headless"
+    const char* record; // the file the script opens: update.usl or holding.csl
     QString script;
-    QStringList expected;           // patterns of lines that must be printed (%1: the peer's port)
-    QStringList absent;             // patterns of lines that must not
-    std::function<void(FakeTarget&)> target = {};                   // the union server's answers
-    std::function<void(const FakeTarget&, const QString&)> check = {};   // afterwards, with the folder
+    QStringList expected;                         // patterns of lines that must be printed (%1: the peer's port)
+    QStringList absent;                           // patterns of lines that must not
+    std::function<void(FakeTarget&)> target = {}; // the union server's answers
+    std::function<void(const FakeTarget&, const QString&)> check = {}; // afterwards, with the folder
 };
 
 const QStringList kBothModes = {QStringLiteral("window"), QStringLiteral("headless")};
@@ -71,14 +71,16 @@ QByteArray settingsFor(Peer peer, quint16 port)
     if (zebra) {
         text += regValue("updatepackage", QStringLiteral("1.2.840.10003.9.5.1.1"));
         text += regSection("QuillcatClient\\localehost") + regValue("hostname", QStringLiteral("zebra"));
-        text += regSection("QuillcatClient\\localehost\\usdatabase") + regValue("databasename", QStringLiteral("Default"));
+        text += regSection("QuillcatClient\\localehost\\usdatabase")
+                + regValue("databasename", QStringLiteral("Default"));
         text += regSection("QuillcatClient\\myapp\\uploadtarget") + regValue("localehost", QStringLiteral("True"))
                 + regValue("defaultlan", QStringLiteral("utf-8"));
     } else {
         text += regSection("QuillcatClient\\defaulthost1") + regValue("hostname", QStringLiteral("union"));
-        text += regSection("QuillcatClient\\defaulthost1\\cndatabase") + regValue("databasename", QStringLiteral("cnbooks"));
-        text += regSection("QuillcatClient\\myapp\\uploadtarget") + regValue("defaulthost1", QStringLiteral("True"))
-                + regValue("defaultlan", QStringLiteral("GBK"));
+        text += regSection("QuillcatClient\\defaulthost1\\cndatabase")
+                + regValue("databasename", QStringLiteral("cnbooks"));
+        text += regSection("QuillcatClient\\myapp\\uploadtarget")
+                + regValue("defaulthost1", QStringLiteral("True")) + regValue("defaultlan", QStringLiteral("GBK"));
     }
     return text;
 }
@@ -100,14 +102,15 @@ void writeRecords(const QString& folder)
 {
     const QList<std::pair<QString, QByteArray>> files = {
         {QStringLiteral("update.usl"),
-         recordFile(QStringLiteral("usmarc"),
-                    {{"000", "", "nam a"}, {"001", "", "MRV 2000001"},
-                     {"008", "", "260309s2026    xx            000 0 eng d"},
-                     {"099", "  ", "|aMRV 2000001"}, {"245", "10", "|aFrom bmedit"}})},
-        {QStringLiteral("holding.csl"),
-         recordFile(QStringLiteral("cnmarc"),
-                    {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000042"},
-                     {"099", "  ", "|aMRV 000000000042"}, {"200", "1 ", "|a书名"}})},
+         recordFile(QStringLiteral("usmarc"), {{"000", "", "nam a"},
+                                               {"001", "", "MRV 2000001"},
+                                               {"008", "", "260309s2026    xx            000 0 eng d"},
+                                               {"099", "  ", "|aMRV 2000001"},
+                                               {"245", "10", "|aFrom bmedit"}})},
+        {QStringLiteral("holding.csl"), recordFile(QStringLiteral("cnmarc"), {{"000", "", "nam0 22"},
+                                                                              {"001", "", "MRV 000000000042"},
+                                                                              {"099", "  ", "|aMRV 000000000042"},
+                                                                              {"200", "1 ", "|a书名"}})},
     };
     for (const auto& [name, bytes] : files) {
         QFile file(folder + QLatin1Char('/') + name);
@@ -121,11 +124,11 @@ QStringList runServing(const QString& folder, const QString& mode, const QString
 {
     // A local store of its own takes the statistics rows; the shipped field
     // definitions of both formats come before the hosts.
-    QStringList args = {QStringLiteral("--store"), folder,
+    QStringList args = {QStringLiteral("--store"),    folder,
                         QStringLiteral("--settings"), QStringLiteral(QUILLON_SETTINGS_SEED "/fields-usmarc.reg"),
                         QStringLiteral("--settings"), QStringLiteral(QUILLON_SETTINGS_SEED "/fields-cnmarc.reg"),
                         QStringLiteral("--settings"), settings,
-                        QStringLiteral("--today"), QStringLiteral("20260309")};
+                        QStringLiteral("--today"),    QStringLiteral("20260309")};
     if (mode == QLatin1String("headless"))
         args.prepend(QStringLiteral("--headless"));
     return editortest::runBmedit(QStringLiteral(QUILLON_BMEDIT), folder, args, script, {}, [](QProcess& tool) {
@@ -148,13 +151,17 @@ void holdsTheRecord(FakeTarget& t)
     found.resultCount = 1;
     TargetPdus::PresentResponse brief;
     brief.records = {{"cnbooks", TargetPdus::kCnmarcOid, {}, serverRecord(), {}}};
-    t.expectPdu(TargetPdus::InitRequestTag).reply(submittest::unionInit())
+    t.expectPdu(TargetPdus::InitRequestTag)
+        .reply(submittest::unionInit())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(submittest::accepted(QStringLiteral("0请下载和维护库中的相同记录［MRV 000000000007］")))
         .expectConnection()
-        .expectPdu(TargetPdus::InitRequestTag).reply(submittest::unionInit())
-        .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse(found))
-        .expectPdu(TargetPdus::PresentRequestTag).reply(TargetPdus::presentResponse(brief));
+        .expectPdu(TargetPdus::InitRequestTag)
+        .reply(submittest::unionInit())
+        .expectPdu(TargetPdus::SearchRequestTag)
+        .reply(TargetPdus::searchResponse(found))
+        .expectPdu(TargetPdus::PresentRequestTag)
+        .reply(TargetPdus::presentResponse(brief));
 }
 
 QString encoded(const QString& text)
@@ -167,7 +174,10 @@ const QString kSubmitted = QStringLiteral("message: 提交完成");
 const QList<Case>& cases()
 {
     static const QList<Case> table = {
-        {"the menu's submit in the real window", Peer::Zebra, {QStringLiteral("window")}, "update.usl",
+        {"the menu's submit in the real window",
+         Peer::Zebra,
+         {QStringLiteral("window")},
+         "update.usl",
          QStringLiteral("menu mnuSubmit\nwait 60\npanels\nbytes sent.bin\n"),
          {QStringLiteral("message: 是否要新增馆藏？"), QStringLiteral("status1 正在上载"),
           QStringLiteral("connect 1 127.0.0.1:%1"), QStringLiteral("^init 1 .* utf-8 1 2$"),
@@ -181,7 +191,10 @@ const QList<Case>& cases()
              EXPECT_TRUE(sent.open(QIODevice::ReadOnly) && sent.readAll().contains("From bmedit"));
          }},
         // Outside the grid Ctrl+F is the window's key; headless the grid's.
-        {"Ctrl+F submits the union record as an update", Peer::Zebra, kBothModes, "update.usl",
+        {"Ctrl+F submits the union record as an update",
+         Peer::Zebra,
+         kBothModes,
+         "update.usl",
          QStringLiteral("chooser 1 0 0\nfocus tree\nkey Ctrl+F\nwait 60\nbytes sent.bin\ndump\n"),
          {QStringLiteral("choose sel001 1 0 0"), QStringLiteral("message: 是否要更新原记录？"),
           QStringLiteral("^upload 1 Default 2 "), kSubmitted, QStringLiteral("099    $a MRV 2000001")},
@@ -189,17 +202,28 @@ const QList<Case>& cases()
          {},
          [](const FakeTarget&, const QString& folder) {
              QFile sent(folder + QStringLiteral("/sent.bin"));
-             EXPECT_TRUE(sent.open(QIODevice::ReadOnly) && sent.readAll().contains("MRV 2000001\x1f" "bu"));
+             EXPECT_TRUE(sent.open(QIODevice::ReadOnly)
+                         && sent.readAll().contains("MRV 2000001\x1f"
+                                                    "bu"));
          }},
-        {"a cancelled chooser ends the submit", Peer::Zebra, kBothModes, "update.usl",
+        {"a cancelled chooser ends the submit",
+         Peer::Zebra,
+         kBothModes,
+         "update.usl",
          QStringLiteral("chooser cancel\nmenu tool:USubmit\nwait 5\n"),
          {QStringLiteral("choose sel001 1 0 0")},
          {QStringLiteral("^connect"), QStringLiteral("^upload"), kSubmitted}},
-        {"a document type the record refutes ends the submit", Peer::Zebra, kBothModes, "update.usl",
+        {"a document type the record refutes ends the submit",
+         Peer::Zebra,
+         kBothModes,
+         "update.usl",
          QStringLiteral("chooser 1 1 0\nmenu tool:USubmit\nwait 5\n"),
          {QStringLiteral("choose sel001 1 0 0"), QStringLiteral("^message: ERROR: ")},
          {QStringLiteral("^connect"), QStringLiteral("^upload")}},
-        {"maintain the server's record in a second window", Peer::Union, kBothModes, "holding.csl",
+        {"maintain the server's record in a second window",
+         Peer::Union,
+         kBothModes,
+         "holding.csl",
          QStringLiteral("dup 1\nmenu mnuSubmit\nwait 60\nwindow 2\ndump\n"),
          {QStringLiteral("connect 1 127.0.0.1:%1"), QStringLiteral("^es 1 "), QStringLiteral("state r1"),
           QStringLiteral("state r2"), QStringLiteral("001 MRV 000000000007"),
@@ -211,7 +235,10 @@ const QList<Case>& cases()
              full.records = {{"cnbooks", TargetPdus::kCnmarcOid, {}, serverRecord(), {}}};
              t.expectPdu(TargetPdus::PresentRequestTag).reply(TargetPdus::presentResponse(full));
          }},
-        {"not the same record goes again with 997 and the address", Peer::Union, kBothModes, "holding.csl",
+        {"not the same record goes again with 997 and the address",
+         Peer::Union,
+         kBothModes,
+         "holding.csl",
          QStringLiteral("dup 0 who@example.org\nmenu mnuSubmit\nwait 60\n"),
          {QStringLiteral("state r1"), QStringLiteral("state r3"),
           QStringLiteral("^stat up_success 127\\.0\\.0\\.1:cnbooks$")},
@@ -224,17 +251,27 @@ const QList<Case>& cases()
          [](const FakeTarget& t, const QString&) {
              ASSERT_FALSE(t.receivedPdus().isEmpty());
              const QByteArray again = t.receivedPdus().last();
-             EXPECT_TRUE(again.contains("997") && again.contains("  \x1f" "au\x1f" "bwho@example.org\x1e"));
+             EXPECT_TRUE(again.contains("997")
+                         && again.contains("  \x1f"
+                                           "au\x1f"
+                                           "bwho@example.org\x1e"));
          }},
-        {"silence: the picture blinks on the window's timer until the watchdog gives up", Peer::Union,
-         kBothModes, "holding.csl",
+        {"silence: the picture blinks on the window's timer until the watchdog gives up",
+         Peer::Union,
+         kBothModes,
+         "holding.csl",
          // The watchdog counts from the connection: the script lets it come first.
-         QStringLiteral("menu mnuSubmit\ntick icon 2\npanels\nwait connected 60\ntick union 10\npanels\ntick union\npanels\n"),
-         {QStringLiteral("picture dnet.ico"), QStringLiteral("^init 1 "), QStringLiteral("pic2 dunnet.ico"), QStringLiteral("panel1 正在上载"),
-          QStringLiteral("message: 连接失败"), QStringLiteral("panel1 浏览状态")},
+         QStringLiteral(
+             "menu mnuSubmit\ntick icon 2\npanels\nwait connected 60\ntick union 10\npanels\ntick union\npanels\n"),
+         {QStringLiteral("picture dnet.ico"), QStringLiteral("^init 1 "), QStringLiteral("pic2 dunnet.ico"),
+          QStringLiteral("panel1 正在上载"), QStringLiteral("message: 连接失败"),
+          QStringLiteral("panel1 浏览状态")},
          {QStringLiteral("^es "), QStringLiteral("^not connected")},
          [](FakeTarget& t) { t.expectPdu(TargetPdus::InitRequestTag).staySilent(); }},
-        {"the record requests' dialog and pages", Peer::None, kBothModes, "holding.csl",
+        {"the record requests' dialog and pages",
+         Peer::None,
+         kBothModes,
+         "holding.csl",
          QStringLiteral("report 书名有误\nselect 4\nmenu pop_ReportRecord\nmenu ReportRecord\nmenu DelRecord\n"
                         "report cancel\nmenu pop_ReportRecord\nmenu ReportRecord\n"),
          {QStringLiteral("^page 记录问题报告 .*/ReportRecord\\.jsp\\?ids=MRV%20000000000042.*&msg=")
@@ -254,8 +291,9 @@ QString withPort(const QString& pattern, quint16 port)
 
 bool printed(const QStringList& lines, const QString& pattern)
 {
-    const QRegularExpression re(pattern.startsWith(QLatin1Char('^')) ? pattern
-                                                                       : QLatin1Char('^') + QRegularExpression::escape(pattern) + QLatin1Char('$'));
+    const QRegularExpression re(pattern.startsWith(QLatin1Char('^'))
+                                    ? pattern
+                                    : QLatin1Char('^') + QRegularExpression::escape(pattern) + QLatin1Char('$'));
     return !lines.filter(re).isEmpty();
 }
 
@@ -270,7 +308,9 @@ void runCase(const Case& c, const QString& mode)
     if (c.peer == Peer::Zebra) {
         ZebraServer::Options options;
         // The union record is there already: the submit replaces it.
-        options.records = {MarcFixture::makeRecord(' ', {{"001", "MRV 2000001"}, {"245", "10\x1f" "aOld title"}})};
+        options.records = {MarcFixture::makeRecord(' ', {{"001", "MRV 2000001"},
+                                                         {"245", "10\x1f"
+                                                                 "aOld title"}})};
         ASSERT_TRUE(zebra.start(options)) << zebra.lastError().toStdString();
         port = zebra.port();
     } else if (c.target) {
@@ -300,7 +340,7 @@ TEST(BmeditSubmitModes, ScriptsInTheWindowAndHeadless)
     const bool zebra = ZebraServer::available();
     for (const Case& c : cases()) {
         if (c.peer == Peer::Zebra && !zebra)
-            continue;   // Zebra is not installed: its rows are left out
+            continue; // Zebra is not installed: its rows are left out
         for (const QString& mode : c.modes)
             runCase(c, mode);
     }

@@ -37,15 +37,19 @@ TEST(BmeditUploads, AMenuSubmitReachesZebraAndWaitSeesTheEnd)
     ZebraServer zebra;
     ZebraServer::Options options;
     // The union record is there already: a submit of a union record modifies it.
-    options.records = {MarcFixture::makeRecord(' ', {{"001", "zq-bmedit-1"}, {"245", "10\x1f" "aOld title"}})};
+    options.records = {MarcFixture::makeRecord(' ', {{"001", "zq-bmedit-1"},
+                                                     {"245", "10\x1f"
+                                                             "aOld title"}})};
     ASSERT_TRUE(zebra.start(options)) << zebra.lastError().toStdString();
 
     QTemporaryDir dir;
     auto record = std::make_shared<colfield>();
     record->submarclen = 1;
     record->marctype = QStringLiteral("usmarc");
-    const char* fields[][3] = {{"000", "", "nam a"}, {"001", "", "zq-bmedit-1"},
-                               {"099", "  ", "|aMRV 2000001"}, {"245", "10", "|aFrom bmedit"}};
+    const char* fields[][3] = {{"000", "", "nam a"},
+                               {"001", "", "zq-bmedit-1"},
+                               {"099", "  ", "|aMRV 2000001"},
+                               {"245", "10", "|aFrom bmedit"}};
     for (const auto& f : fields)
         record->append(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2]), record->marctype,
                        QStringLiteral("nothing"));
@@ -68,7 +72,8 @@ TEST(BmeditUploads, AMenuSubmitReachesZebraAndWaitSeesTheEnd)
     settings.write(regSection("QuillcatClient\\localehost") + regValue("hostname", QStringLiteral("zebra")));
     settings.write(regSection("QuillcatClient\\localehost\\usdatabase")
                    + regValue("databasename", QStringLiteral("Default")));
-    settings.write(regSection("QuillcatClient\\myapp\\uploadtarget") + regValue("localehost", QStringLiteral("True"))
+    settings.write(regSection("QuillcatClient\\myapp\\uploadtarget")
+                   + regValue("localehost", QStringLiteral("True"))
                    + regValue("defaultlan", QStringLiteral("utf-8")));
     settings.close();
 
@@ -90,8 +95,13 @@ TEST(BmeditUploads, AMenuSubmitReachesZebraAndWaitSeesTheEnd)
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 正在上载"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("connect 1 127.0.0.1:%1").arg(zebra.port()))) << all.toStdString();
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^es 1 "))).size() == 1) << all.toStdString();
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^init 1 .* utf-8 1 2$"))).size(), 1) << all.toStdString();
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^upload 1 Default 2 .* 1\\.2\\.840\\.10003\\.9\\.5\\.1\\.1$"))).size(), 1)
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^init 1 .* utf-8 1 2$"))).size(), 1)
+        << all.toStdString();
+    EXPECT_EQ(lines
+                  .filter(QRegularExpression(
+                      QStringLiteral("^upload 1 Default 2 .* 1\\.2\\.840\\.10003\\.9\\.5\\.1\\.1$")))
+                  .size(),
+              1)
         << all.toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^stat up_success .*:Default$"))).size(), 1)
         << all.toStdString();

@@ -18,8 +18,7 @@ using namespace sessiontest;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kNumber = QStringLiteral("MRV 000000000042");
 constexpr int kUnion = submit::SubmitSession::kUnionTimer;
@@ -27,15 +26,15 @@ constexpr int kUnion = submit::SubmitSession::kUnionTimer;
 // The host's language is the upload's character set unless more names another.
 QString unionConfig(quint16 port, const QString& charset, const QString& more)
 {
-    const QString language = more.contains(QLatin1String("language=")) ? QString()
-                                                                       : QStringLiteral("language=") + charset + u'\n';
+    const QString language = more.contains(QLatin1String("language="))
+                                 ? QString()
+                                 : QStringLiteral("language=") + charset + u'\n';
     return hostConfig(QStringLiteral("union"), port, language + more)
            + QStringLiteral("[QuillcatClient\\defaulthost1]\nhostname=union\n"
                             "[QuillcatClient\\defaulthost1\\cndatabase]\ndatabasename=cnbooks\n");
 }
 
-const std::initializer_list<editortest::FieldSpec> kBook = {
-    {"000", "", "nam0 22"}, {"200", "1 ", "|a书名|f作者"}};
+const std::initializer_list<editortest::FieldSpec> kBook = {{"000", "", "nam0 22"}, {"200", "1 ", "|a书名|f作者"}};
 
 QByteArray serverRecord(const QString& charset, const char* title)
 {
@@ -63,8 +62,10 @@ struct Uploading
     }
     void answerWith(const QByteArray& es)
     {
-        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(es);
+        target.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+            .reply(es);
     }
     bool run()
     {
@@ -98,7 +99,12 @@ TEST(SessionFlowTest, ReturnedRecordsAreAppendedWithOneMark)
 
 TEST(SessionFlowTest, AnAcceptedNumberIsKeptWithoutTheFile)
 {
-    struct Case { const char* name; QByteArray record; bool asked; };
+    struct Case
+    {
+        const char* name;
+        QByteArray record;
+        bool asked;
+    };
     const Case cases[] = {
         {"dialog cancelled", serverRecord(QStringLiteral("GBK"), "|a一"), true},
         {"no record returned", QByteArray(), false},
@@ -125,15 +131,19 @@ TEST(SessionFlowTest, MergedRecordComesIntoTheWindow)
     TargetPdus::SearchResponse found;
     found.resultCount = 1;
     TargetPdus::PresentResponse merged;
-    merged.records = {{"cnbooks", TargetPdus::kCnmarcOid, {}, serverRecord(QStringLiteral("GBK"), "|a合并后"), {}}};
+    merged.records = {
+        {"cnbooks", TargetPdus::kCnmarcOid, {}, serverRecord(QStringLiteral("GBK"), "|a合并后"), {}}};
     u.answerWith(acceptedWith({}));
     u.target.expectConnection()
-        .expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-        .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse(found))
-        .expectPdu(TargetPdus::PresentRequestTag).reply(TargetPdus::presentResponse(merged));
+        .expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse())
+        .expectPdu(TargetPdus::SearchRequestTag)
+        .reply(TargetPdus::searchResponse(found))
+        .expectPdu(TargetPdus::PresentRequestTag)
+        .reply(TargetPdus::presentResponse(merged));
     ASSERT_TRUE(u.run());
     EXPECT_EQ(u.w->state.upload.uploadstate, editor::UploadFollowUp::MergeFetch);
-    EXPECT_EQ(stamps, 0);    // a merge gets no stamp
+    EXPECT_EQ(stamps, 0); // a merge gets no stamp
     EXPECT_EQ(u.w->value("200"), QStringLiteral("|a合并后"));
     EXPECT_EQ(u.w->window.typeShown, 1);
     QStringList shown;
@@ -201,9 +211,12 @@ TEST(SessionFlowTest, NoTickRunsInsideTheDialogOfAnEvent)
     brief.records = {{"cnbooks", TargetPdus::kCnmarcOid, {}, serverRecord(QStringLiteral("GBK"), "|a书名"), {}}};
     u.answerWith(TargetPdus::esResponse(refused));
     u.target.expectConnection()
-        .expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-        .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse(found))
-        .expectPdu(TargetPdus::PresentRequestTag).reply(TargetPdus::presentResponse(brief));
+        .expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse())
+        .expectPdu(TargetPdus::SearchRequestTag)
+        .reply(TargetPdus::searchResponse(found))
+        .expectPdu(TargetPdus::PresentRequestTag)
+        .reply(TargetPdus::presentResponse(brief));
     bool busyInside = false;
     u.w->hooks.askDuplicate = [&](const colfield&, const QString&) {
         // Eleven minutes pass while the cataloguer looks at the dialog.
@@ -224,12 +237,16 @@ TEST(SessionFlowTest, NoticeSessionAndMenuLoginWithoutHost)
 {
     FakeTarget notices;
     SessionWorld w(QStringLiteral("[QuillcatClient\\institution]\nNotifyURL=127.0.0.1\nNotifyPort=%1\n"
-                                  "NotifyUsername=reader\n").arg(notices.port()), kBook);
+                                  "NotifyUsername=reader\n")
+                       .arg(notices.port()),
+                   kBook);
     w.window.logins = {editor::SubmitLogin{QStringLiteral("reader"), QStringLiteral("pw")}};
     w.start();
     EXPECT_TRUE(w.session->viewNotifyEnabled());
-    notices.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-        .expectPdu(TargetPdus::CloseTag).reply(TargetPdus::close(0));
+    notices.expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse())
+        .expectPdu(TargetPdus::CloseTag)
+        .reply(TargetPdus::close(0));
     w.session->viewnotify();
     EXPECT_TRUE(w.state.upload.noticesession);
     EXPECT_TRUE(w.ticks.running(submit::SubmitSession::kLocalTimer));
@@ -259,7 +276,15 @@ QString recordText(const colfield& record)
 // status, only for an update with a region code, field keys and level "X".
 TEST(SessionFlowTest, UnionCopyTakesTheEditorsSourceFields)
 {
-    struct Case { const char* name; const char* format; const char* region; bool keys; const char* status; const char* result; };
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        const char* region;
+        bool keys;
+        const char* status;
+        const char* result;
+    };
     const Case cases[] = {
         {"CNMARC update", "cnmarc", "CN", true, "u",
          "000 cam0 22;001 MRV 000000000042;099 |aMRV 000000000042|bu;200 |a题名;801 |aCN|b本馆;905 |a其他"},
@@ -276,26 +301,35 @@ TEST(SessionFlowTest, UnionCopyTakesTheEditorsSourceFields)
         const QString format = QString::fromLatin1(c.format);
         const bool cn = format == QLatin1String("cnmarc");
         const QString status = QString::fromLatin1(c.status);
-        SessionWorld w(QStringLiteral("[QuillcatClient\\institution]\nregioncode=") + QString::fromLatin1(c.region),
+        SessionWorld w(QStringLiteral("[QuillcatClient\\institution]\nregioncode=")
+                           + QString::fromLatin1(c.region),
                        {}, format);
-        w.state.editrecord = cn ? editortest::makeRecord(format, {{"000", "", "cam0 22"}, {"001", "", "MRV 000000000042"},
+        w.state.editrecord = cn ? editortest::makeRecord(format, {{"000", "", "cam0 22"},
+                                                                  {"001", "", "MRV 000000000042"},
                                                                   {"099", "  ", "|aMRV 000000000042|bu"},
-                                                                  {"200", "1 ", "|a题名"}, {"801", " 0", "|aCN|b本馆"},
+                                                                  {"200", "1 ", "|a题名"},
+                                                                  {"801", " 0", "|aCN|b本馆"},
                                                                   {"905", "  ", "|a本馆"}})
-                                : editortest::makeRecord(format, {{"000", "", "cam a  "}, {"001", "", "MRV 000000000042"},
+                                : editortest::makeRecord(format, {{"000", "", "cam a  "},
+                                                                  {"001", "", "MRV 000000000042"},
                                                                   {"040", "  ", "|aOWN"},
                                                                   {"099", "  ", "|aMRV 000000000042|bu"},
                                                                   {"245", "10", "|a题名"}});
         w.hooks.collectfieldkeys = [&] { return c.keys; };
         w.start();
         const QString number099 = QStringLiteral("|aMRV 000000000042|b") + status;
-        const ColfieldPtr copy = cn
-            ? editortest::makeRecord(format, {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000042"},
-                                              {"099", "  ", "|aMRV 000000000042|b"}, {"200", "1 ", "|a题名"},
-                                              {"801", " 0", "|aCN|b其他"}, {"802", "  ", "|ax"}, {"905", "  ", "|a其他"}})
-            : editortest::makeRecord(format, {{"000", "", "nam a  "}, {"001", "", "MRV 000000000042"},
-                                              {"040", "  ", "|aOTHER"}, {"099", "  ", "|aMRV 000000000042|b"},
-                                              {"245", "10", "|a题名"}});
+        const ColfieldPtr copy = cn ? editortest::makeRecord(format, {{"000", "", "nam0 22"},
+                                                                      {"001", "", "MRV 000000000042"},
+                                                                      {"099", "  ", "|aMRV 000000000042|b"},
+                                                                      {"200", "1 ", "|a题名"},
+                                                                      {"801", " 0", "|aCN|b其他"},
+                                                                      {"802", "  ", "|ax"},
+                                                                      {"905", "  ", "|a其他"}})
+                                    : editortest::makeRecord(format, {{"000", "", "nam a  "},
+                                                                      {"001", "", "MRV 000000000042"},
+                                                                      {"040", "  ", "|aOTHER"},
+                                                                      {"099", "  ", "|aMRV 000000000042|b"},
+                                                                      {"245", "10", "|a题名"}});
         for (const FieldPtr& f : copy->fields())
             if (f->id() == QLatin1String("099"))
                 f->setContent(number099);
@@ -319,8 +353,8 @@ TEST(SessionFlowTest, SilentLocalServerHasItsOwnWatchdog)
         hostConfig(QStringLiteral("local"), silent.port(), QStringLiteral("language=GBK\n"))
             + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
                              "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n")));
-    u.w->state.upload.uploadtargetflags
-        = targets({submit::TargetUnionServer, submit::TargetLocalServer, submit::TargetReturnToServer});
+    u.w->state.upload.uploadtargetflags = targets(
+        {submit::TargetUnionServer, submit::TargetLocalServer, submit::TargetReturnToServer});
     silent.expectPdu(TargetPdus::InitRequestTag).staySilent();
     u.answerWith(acceptedWith({}));
     ASSERT_TRUE(u.run());
@@ -351,7 +385,8 @@ TEST(SessionFlowTest, ATestLoginTheServerDropsIsOver)
     u.w->session->mnulogremote();
     ASSERT_TRUE(u.target.waitForScript(kPatience));
     // The controls went with the connection and came back with its end.
-    ASSERT_TRUE(SessionWorld::waitFor([&] { return u.w->commandChanges >= 2 && u.w->session->submitControlsEnabled(); }));
+    ASSERT_TRUE(
+        SessionWorld::waitFor([&] { return u.w->commandChanges >= 2 && u.w->session->submitControlsEnabled(); }));
     EXPECT_FALSE(u.w->state.upload.remotelogin);
     EXPECT_EQ(u.w->window.mode(), submit::texts::kIdle);
 
@@ -386,13 +421,14 @@ TEST(SessionFlowTest, AFailedLocalConnectionLeavesTheUnionUploadAsItIs)
         hostConfig(QStringLiteral("local"), refused, QStringLiteral("language=GBK\n"))
             + QStringLiteral("[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n")));
     u.w->state.upload.uploadtargetflags = targets({submit::TargetUnionServer, submit::TargetLocalServer});
-    u.target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-        .expectPdu(TargetPdus::ExtendedServicesRequestTag).staySilent();
+    u.target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse())
+        .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+        .staySilent();
     u.w->start();
     ASSERT_TRUE(u.w->session->startUpload({QStringLiteral("union"), true, QStringLiteral("local")}));
-    ASSERT_TRUE(SessionWorld::waitFor([&] {
-        return u.target.receivedPdus().size() == 2 && !u.w->state.upload.localbusy;
-    }));
+    ASSERT_TRUE(SessionWorld::waitFor(
+        [&] { return u.target.receivedPdus().size() == 2 && !u.w->state.upload.localbusy; }));
     EXPECT_EQ(u.w->messages.texts(), QStringList{submit::texts::kConnectFailed});
     EXPECT_EQ(u.w->session->tag(2), Tag::NotConnected);
     EXPECT_TRUE(u.w->state.upload.unionbusy);
@@ -409,7 +445,13 @@ namespace {
 // answer is only reported (no control number), a refusal logs no row.
 TEST(SessionFlowTest, LocalServerAloneIsOnlyReported)
 {
-    struct Case { const char* name; TargetPdus::EsResponse es; QStringList shown; int successes; };
+    struct Case
+    {
+        const char* name;
+        TargetPdus::EsResponse es;
+        QStringList shown;
+        int successes;
+    };
     TargetPdus::EsResponse done{.taskPackage = false};
     TargetPdus::EsResponse refused{.updateStatus = 3, .updateError = "exists"};
     TargetPdus::EsResponse partly{.updateStatus = 2};
@@ -428,8 +470,10 @@ TEST(SessionFlowTest, LocalServerAloneIsOnlyReported)
         w.start();
         w.prepare(QStringLiteral("GBK"));
         w.state.upload.uploadtargetflags = targets({submit::TargetLocalServer});
-        local.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(c.es));
+        local.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+            .reply(TargetPdus::esResponse(c.es));
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("local"), false, QString()})) << c.name;
         ASSERT_TRUE(local.waitForScript(kPatience)) << c.name;
         ASSERT_TRUE(w.waitFor([&] { return !w.session->busy(); })) << c.name;

@@ -31,7 +31,12 @@ QString u(const char* text)
 
 TEST(ControlNumberCutTest, NumberAndTail)
 {
-    struct Case { const char* rest; const char* number; const char* tail; };
+    struct Case
+    {
+        const char* rest;
+        const char* number;
+        const char* tail;
+    };
     const Case cases[] = {
         // The upper-case M does not count: the first 16 characters.
         {"ABCDEFGHIJKLMNOP上载成功", "ABCDEFGHIJKLMNOP", "上载成功"},
@@ -54,7 +59,11 @@ TEST(ControlNumberCutTest, NumberAndTail)
 
 TEST(ControlNumberCutTest, DuplicatePhrase)
 {
-    struct Case { const char* rest; const char* number; };
+    struct Case
+    {
+        const char* rest;
+        const char* number;
+    };
     const Case cases[] = {
         {"请下载和维护库中的相同记录［ MRV 0042 ］", "MRV 0042"},
         {"请下载和维护库中的相同记录］MRV 1［", ""},
@@ -67,11 +76,19 @@ TEST(ControlNumberCutTest, DuplicatePhrase)
 
 TEST(UploadAnswerTest, SuccessAndTheShownFailure)
 {
-    struct Case { int es; int update; const char* esError; int condition; const char* errorMsg; bool success;
-                  const char* failure; };
+    struct Case
+    {
+        int es;
+        int update;
+        const char* esError;
+        int condition;
+        const char* errorMsg;
+        bool success;
+        const char* failure;
+    };
     const Case cases[] = {
         {1, 1, "", 0, "", true, "上载失败"},
-        {1, 0, "", 0, "", true, "上载失败"},           // no task package: done
+        {1, 0, "", 0, "", true, "上载失败"}, // no task package: done
         {1, 3, "0refused", 0, "", false, "0refused"},
         {1, 2, "", 0, "", false, "上载失败"},
         {3, 0, "", 0, "", false, "上载失败"},
@@ -92,17 +109,25 @@ TEST(UploadAnswerTest, SuccessAndTheShownFailure)
         a.errorCode = c.condition;
         a.errorMsg = u(c.errorMsg);
         EXPECT_EQ(a.successful(), c.success) << c.es << '/' << c.update;
-        EXPECT_EQ(a.failureText(QStringLiteral("z")), u(c.failure)) << c.es << '/' << c.update << '/' << c.condition;
+        EXPECT_EQ(a.failureText(QStringLiteral("z")), u(c.failure))
+            << c.es << '/' << c.update << '/' << c.condition;
     }
 }
 
 // Only the texts the server sent are joined: no bare separators.
 TEST(UploadAnswerTest, JoinedTextsLeaveEmptyOnesOut)
 {
-    struct Case { const char* es; const char* update; const char* msg; const char* joined; };
+    struct Case
+    {
+        const char* es;
+        const char* update;
+        const char* msg;
+        const char* joined;
+    };
     const Case cases[] = {
-        {"拒绝", "", "", "拒绝"}, {"", "record rejected", "", "record rejected"}, {"", "", "", ""},
-        {"a", "", "c", "a|c"}, {"a", "b", "c", "a|b|c"}, {"", "b", "c", "b|c"},
+        {"拒绝", "", "", "拒绝"}, {"", "record rejected", "", "record rejected"},
+        {"", "", "", ""},         {"a", "", "c", "a|c"},
+        {"a", "b", "c", "a|b|c"}, {"", "b", "c", "b|c"},
     };
     for (const Case& c : cases) {
         UploadAnswer a;
@@ -115,14 +140,18 @@ TEST(UploadAnswerTest, JoinedTextsLeaveEmptyOnesOut)
 
 TEST(UploadHandoverTest, LibraryCodes)
 {
-    struct Case { const char* code; int doctype; int db; bool granted; const char* sent; };
+    struct Case
+    {
+        const char* code;
+        int doctype;
+        int db;
+        bool granted;
+        const char* sent;
+    };
     const Case cases[] = {
-        {"124", 0, 2, false, "03"},         // the Japanese digit is missing
-        {"1234", 1, 0, true, "11"},          // a Chinese serial
-        {"1234", 11, 3, true, "14"},
-        {"2", 0, 1, true, "02"},
-        {"", 0, 0, false, "01"},
-        {"1234", 0, 4, false, "05"},
+        {"124", 0, 2, false, "03"}, // the Japanese digit is missing
+        {"1234", 1, 0, true, "11"}, // a Chinese serial
+        {"1234", 11, 3, true, "14"}, {"2", 0, 1, true, "02"}, {"", 0, 0, false, "01"}, {"1234", 0, 4, false, "05"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grantsLangGroup(u(c.code), c.db), c.granted) << c.code << ' ' << c.db;
@@ -132,11 +161,16 @@ TEST(UploadHandoverTest, LibraryCodes)
 
 TEST(UploadHandoverTest, CharacterSetOfAnUpload)
 {
-    struct Case { const char* current; const char* language; const char* result; };
+    struct Case
+    {
+        const char* current;
+        const char* language;
+        const char* result;
+    };
     const Case cases[] = {
-        {"utf-8", "", "GBK"},                       // a host without language is GBK
+        {"utf-8", "", "GBK"}, // a host without language is GBK
         {"utf-8", "unknown", "GBK"},
-        {"GBK", "utf-8", "GBK"},                    // GBK stays whatever the host says
+        {"GBK", "utf-8", "GBK"}, // GBK stays whatever the host says
         {"utf-8", "unicode(UTF-8)", "utf-8"},
         {"ucs-2", "unicode", "ucs-2"},
         {"ucs-2", "utf-8", "utf-8"},
@@ -147,24 +181,39 @@ TEST(UploadHandoverTest, CharacterSetOfAnUpload)
 
 TEST(UploadHandoverTest, LocalHostsAndTheInitCode)
 {
-    struct Case { const char* charset; const char* language; bool takes; };
+    struct Case
+    {
+        const char* charset;
+        const char* language;
+        bool takes;
+    };
     const Case cases[] = {
-        {"GBK", "", true}, {"GBK", "GBK", true}, {"utf-8", "unicode(UTF-8)", true},
-        {"utf-8", "GBK", false}, {"ucs-2", "unicode", true}, {"default", "japanese", true},
+        {"GBK", "", true},         {"GBK", "GBK", true},       {"utf-8", "unicode(UTF-8)", true},
+        {"utf-8", "GBK", false},   {"ucs-2", "unicode", true}, {"default", "japanese", true},
         {"ucs-2", "utf-8", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(localHostTakes(u(c.charset), u(c.language)), c.takes) << c.charset << ' ' << c.language;
-    struct Code { const char* charset; const char* code; };
-    const Code codes[] = {{"unicode", "unicode"}, {"ucs-2", "ucs-2"}, {"utf-8", "utf-8"},
-                          {"GBK", ""}, {"2052", ""}, {"default", ""}};
+    struct Code
+    {
+        const char* charset;
+        const char* code;
+    };
+    const Code codes[] = {{"unicode", "unicode"}, {"ucs-2", "ucs-2"}, {"utf-8", "utf-8"}, {"GBK", ""},
+                          {"2052", ""},           {"default", ""}};
     for (const Code& c : codes)
         EXPECT_EQ(initCode(u(c.charset)), u(c.code)) << c.charset;
 }
 
 TEST(UploadHandoverTest, DatabaseSectionsAndSyntax)
 {
-    struct Case { const char* format; int db; const char* section; const char* syntax; };
+    struct Case
+    {
+        const char* format;
+        int db;
+        const char* section;
+        const char* syntax;
+    };
     const Case cases[] = {
         {"cnmarc", 0, "defaulthost1\\cndatabase", "1.2.840.10003.5.1"},
         {"cnmarc", 2, "defaulthost1\\jpdatabase", "1.2.840.10003.5.1"},

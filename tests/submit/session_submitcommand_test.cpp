@@ -17,8 +17,7 @@ using platform::Answer;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kNumber = QStringLiteral("MRV 000000000042");
 const QString kNoTargetSection = QStringLiteral("请设置上载设置");
@@ -28,7 +27,8 @@ QString definitions()
 {
     QString text;
     for (const char* tag : {"001", "099", "100", "101", "105", "200", "210", "215", "330", "606", "690"})
-        text += QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\%1]\nfield=%1\n").arg(QLatin1String(tag));
+        text += QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\%1]\nfield=%1\n")
+                    .arg(QLatin1String(tag));
     for (const char* sub : {"099\\|a", "099\\|b", "100\\|a", "101\\|a", "105\\|a", "200\\|a", "210\\|a", "210\\|c",
                             "210\\|d", "215\\|a", "215\\|d", "330\\|a", "606\\|a", "690\\|a", "690\\|v"})
         text += QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\%1]\nsubfield=%2\n")
@@ -53,9 +53,9 @@ TEST(SubmitCommand, TheActionCodeAsksItsQuestion)
     struct Case
     {
         const char* name;
-        const char* field099;       // nullptr: no 099
+        const char* field099; // nullptr: no 099
         bool replaced;
-        const char* question;       // nullptr: none is asked
+        const char* question; // nullptr: none is asked
     };
     const Case cases[] = {
         {"no 099", nullptr, false, nullptr},
@@ -92,7 +92,8 @@ TEST(SubmitCommand, TheActionCodeAsksItsQuestion)
         }
         EXPECT_EQ(w.state.upload.uploadstate, QString::fromLatin1(c.name) == QLatin1String("m")
                                                   ? editor::UploadFollowUp::MergeRequested
-                                                  : editor::UploadFollowUp::None) << c.name;
+                                                  : editor::UploadFollowUp::None)
+            << c.name;
         EXPECT_GT(w.window.focus, 0) << c.name;
     }
 }
@@ -104,24 +105,42 @@ TEST(SubmitCommand, IsbnAndIssnWalk)
         const char* name;
         std::vector<editortest::FieldSpec> fields;
         QList<Answer> answers;
-        QStringList messages;       // up to the stop (the continue question answered No)
-        const char* isbnAfter;      // the first 010 afterwards
+        QStringList messages;  // up to the stop (the continue question answered No)
+        const char* isbnAfter; // the first 010 afterwards
     };
     const QString cont = QStringLiteral("是否继续提交数据？");
     const Case cases[] = {
-        {"a valid ISBN asks nothing", {{"010", "  ", "|a9787111213826"}}, {}, {kNoTargetSection}, "|a9787111213826"},
+        {"a valid ISBN asks nothing",
+         {{"010", "  ", "|a9787111213826"}},
+         {},
+         {kNoTargetSection},
+         "|a9787111213826"},
         {"an empty $a", {{"010", "  ", "|a|b精装"}}, {Answer::No}, {QStringLiteral("ISBN为空"), cont}, "|a|b精装"},
-        {"a wrong ISBN moved to $z", {{"010", "  ", "|a9787111213820"}}, {Answer::Yes, Answer::No},
-         {QStringLiteral("是否将错误的ISBN9787111213820移至|z?"), cont}, "|z9787111213820"},
-        {"a wrong ISBN kept still asks to continue", {{"010", "  ", "|a9787111213820"}}, {Answer::No, Answer::No},
-         {QStringLiteral("是否将错误的ISBN9787111213820移至|z?"), cont}, "|a9787111213820"},
-        {"only the first $a of a field", {{"010", "  ", "|a9787111213826|a123"}}, {}, {kNoTargetSection},
+        {"a wrong ISBN moved to $z",
+         {{"010", "  ", "|a9787111213820"}},
+         {Answer::Yes, Answer::No},
+         {QStringLiteral("是否将错误的ISBN9787111213820移至|z?"), cont},
+         "|z9787111213820"},
+        {"a wrong ISBN kept still asks to continue",
+         {{"010", "  ", "|a9787111213820"}},
+         {Answer::No, Answer::No},
+         {QStringLiteral("是否将错误的ISBN9787111213820移至|z?"), cont},
+         "|a9787111213820"},
+        {"only the first $a of a field",
+         {{"010", "  ", "|a9787111213826|a123"}},
+         {},
+         {kNoTargetSection},
          "|a9787111213826|a123"},
         {"a union number without code skips the ISBN, not the ISSN",
          {{"010", "  ", "|a123"}, {"011", "  ", "|a1234"}, {"099", "  ", "|aMRV 000000000042"}},
-         {Answer::No, Answer::No}, {QStringLiteral("是否将错误的ISSN1234移至|z?"), cont}, "|a123"},
-        {"continuing after a problem", {{"010", "  ", "|a"}}, {Answer::Yes, Answer::Yes},
-         {QStringLiteral("ISBN为空"), cont, kNoTargetSection}, "|a"},
+         {Answer::No, Answer::No},
+         {QStringLiteral("是否将错误的ISSN1234移至|z?"), cont},
+         "|a123"},
+        {"continuing after a problem",
+         {{"010", "  ", "|a"}},
+         {Answer::Yes, Answer::Yes},
+         {QStringLiteral("ISBN为空"), cont, kNoTargetSection},
+         "|a"},
     };
     for (const Case& c : cases) {
         std::vector<editortest::FieldSpec> fields = {{"000", "", "nam0 22"}};
@@ -149,13 +168,15 @@ protected:
 // A union record without a code goes as holdings: no rules, action 2, GBK.
 TEST_F(SubmitCommandTarget, AUnionRecordIsSentAsAModification)
 {
-    CommandWorld w(unionConfig(target.port()),
-                   {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000042"},
-                    {"099", "  ", "|aMRV 000000000042"}, {"200", "1 ", "|a书名"}});
+    CommandWorld w(unionConfig(target.port()), {{"000", "", "nam0 22"},
+                                                {"001", "", "MRV 000000000042"},
+                                                {"099", "  ", "|aMRV 000000000042"},
+                                                {"200", "1 ", "|a书名"}});
     w.build();
     ASSERT_TRUE(w.workflow->available(QStringLiteral("mnuSubmit")));
     ASSERT_TRUE(w.workflow->available(QStringLiteral("mnulogremote")));
-    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(unionInit())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(accepted(QStringLiteral("1") + kNumber + QStringLiteral("上载成功")));
     w.workflow->mnuSubmit_Click();
@@ -174,12 +195,13 @@ TEST_F(SubmitCommandTarget, AUnionRecordIsSentAsAModification)
 // The host's language decides that upload's encoding; the setting stays.
 TEST_F(SubmitCommandTarget, TheHostLanguageSetsOnlyThisUpload)
 {
-    CommandWorld w(unionConfig(target.port()).replace(QStringLiteral("language=GBK"),
-                                                      QStringLiteral("language=unicode(UTF-8)"))
+    CommandWorld w(unionConfig(target.port())
+                       .replace(QStringLiteral("language=GBK"), QStringLiteral("language=unicode(UTF-8)"))
                        .replace(QStringLiteral("defaultlan=GBK"), QStringLiteral("defaultlan=ucs-2")),
                    {{"000", "", "nam0 22"}, {"099", "  ", "|aMRV 000000000042"}, {"200", "1 ", "|a书名"}});
     w.build();
-    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(unionInit())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(accepted(QStringLiteral("1") + kNumber + QStringLiteral("上载成功")));
     w.workflow->mnuSubmit_Click();
@@ -193,7 +215,13 @@ TEST_F(SubmitCommandTarget, TheHostLanguageSetsOnlyThisUpload)
 // A record the writer refuses is named with what stopped it, and nothing is sent.
 TEST_F(SubmitCommandTarget, ARecordThatCannotBeWrittenIsRefusedBeforeConnecting)
 {
-    struct Case { const char* name; QString note; int notes; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        QString note;
+        int notes;
+        const char* shown;
+    };
     const Case cases[] = {
         // 60,000 Chinese characters are twice that in GBK: one field over 9,999 bytes.
         {"long field", QString(60000, QChar(0x4e2d)), 1, "marc记录出错：字段330超过9999字节"},
@@ -210,8 +238,8 @@ TEST_F(SubmitCommandTarget, ARecordThatCannotBeWrittenIsRefusedBeforeConnecting)
                                        QStringLiteral("cnmarc"), QStringLiteral("nothing"));
         w.build();
         w.workflow->mnuSubmit_Click();
-        EXPECT_TRUE(w.messages.texts().contains(QString::fromUtf8(c.shown))) << c.name << ' '
-            << w.messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(w.messages.texts().contains(QString::fromUtf8(c.shown)))
+            << c.name << ' ' << w.messages.texts().join(u'|').toStdString();
         EXPECT_FALSE(w.messages.texts().contains(submit::texts::kRecordTooLong)) << c.name;
         EXPECT_FALSE(w.uploads().busy()) << c.name;
         EXPECT_TRUE(t.receivedPdus().isEmpty()) << c.name;
@@ -220,16 +248,22 @@ TEST_F(SubmitCommandTarget, ARecordThatCannotBeWrittenIsRefusedBeforeConnecting)
 
 TEST_F(SubmitCommandTarget, MarkRecordUpdatedSendsUAndPutsThe099Back)
 {
-    CommandWorld w(unionConfig(target.port()),
-                   {{"000", "", "nam0 1 "}, {"001", "", "MRV 000000000042"},
-                    {"099", "  ", "|aMRV 000000000042|bn"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
-                    {"101", "0 ", "|achi"}, {"105", "  ", "|ay   z   000yy"}, {"200", "1 ", "|a书名"},
-                    {"210", "  ", "|a北京|c出版社|d2026"}, {"215", "  ", "|a100页|d26cm"}, {"606", "0 ", "|a历史"},
-                    {"690", "  ", "|aK20|v5"}});
+    CommandWorld w(unionConfig(target.port()), {{"000", "", "nam0 1 "},
+                                                {"001", "", "MRV 000000000042"},
+                                                {"099", "  ", "|aMRV 000000000042|bn"},
+                                                {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
+                                                {"101", "0 ", "|achi"},
+                                                {"105", "  ", "|ay   z   000yy"},
+                                                {"200", "1 ", "|a书名"},
+                                                {"210", "  ", "|a北京|c出版社|d2026"},
+                                                {"215", "  ", "|a100页|d26cm"},
+                                                {"606", "0 ", "|a历史"},
+                                                {"690", "  ", "|aK20|v5"}});
     w.build();
     // The update rules: the chooser settles the document type (full level by 001).
     w.chooser.queueChoice(0, 0, 0);
-    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(unionInit())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(accepted(QStringLiteral("1") + kNumber + QStringLiteral("记录更新成功")));
     w.workflow->markrecordupdated();
@@ -287,17 +321,20 @@ TEST(SubmitCommandZebra, ANewMarc21RecordIsStoredAndFoundBy001)
         GTEST_SKIP() << "Zebra is not installed";
     ZebraServer zebra;
     ZebraServer::Options options;
-    options.records = {MarcFixture::makeRecord(' ', {{"001", "seed"}, {"245", "10\x1f" "aseed"}})};
+    options.records = {MarcFixture::makeRecord(' ', {{"001", "seed"},
+                                                     {"245", "10\x1f"
+                                                             "aseed"}})};
     ASSERT_TRUE(zebra.start(options)) << zebra.lastError().toStdString();
-    const QString config
-        = hostConfig(QStringLiteral("zebra"), zebra.port(),
-                     QStringLiteral("language=unicode(UTF-8)\nupdatepackage=1.2.840.10003.9.5.1.1\n"))
-          + QStringLiteral("[QuillcatClient\\localehost]\nhostname=zebra\n"
-                           "[QuillcatClient\\localehost\\usdatabase]\ndatabasename=Default\n"
-                           "[QuillcatClient\\defaulthost1\\usdatabase]\ndatabasename=UUSMARC\n"
-                           "[QuillcatClient\\myapp\\uploadtarget]\nlocalehost=True\ndefaultlan=utf-8\n");
+    const QString config =
+        hostConfig(QStringLiteral("zebra"), zebra.port(),
+                   QStringLiteral("language=unicode(UTF-8)\nupdatepackage=1.2.840.10003.9.5.1.1\n"))
+        + QStringLiteral("[QuillcatClient\\localehost]\nhostname=zebra\n"
+                         "[QuillcatClient\\localehost\\usdatabase]\ndatabasename=Default\n"
+                         "[QuillcatClient\\defaulthost1\\usdatabase]\ndatabasename=UUSMARC\n"
+                         "[QuillcatClient\\myapp\\uploadtarget]\nlocalehost=True\ndefaultlan=utf-8\n");
     CommandWorld w(config,
-                   {{"000", "", "nam a  "}, {"001", "", "zq-submit-1"},
+                   {{"000", "", "nam a  "},
+                    {"001", "", "zq-submit-1"},
                     {"008", "", "260309s2026    xx            000 0 eng d"},
                     {"245", "14", "|aThe history of China :|bfrom the beginning"}},
                    QStringLiteral("usmarc"));
@@ -306,8 +343,9 @@ TEST(SubmitCommandZebra, ANewMarc21RecordIsStoredAndFoundBy001)
     w.chooser.queueChoice(1, 0, 0);
     w.workflow->mnuSubmit_Click();
     ASSERT_FALSE(w.chooser.calls.isEmpty()) << w.messages.texts().join(u'|').toStdString();
-    ASSERT_TRUE(w.waitFor([&] { return !w.uploads().busy() && w.messages.texts().contains(QStringLiteral("提交完成")); }))
-        << w.messages.texts().join(u'|').toStdString();
+    ASSERT_TRUE(w.waitFor([&] {
+        return !w.uploads().busy() && w.messages.texts().contains(QStringLiteral("提交完成"));
+    })) << w.messages.texts().join(u'|').toStdString();
     EXPECT_EQ(w.state.upload.uploadaction, 1);
     EXPECT_EQ(w.statistics("up_success"), 1);
 
@@ -325,7 +363,9 @@ TEST(SubmitCommandZebra, ANewMarc21RecordIsStoredAndFoundBy001)
                                     QStringLiteral("\"zq-submit-1\"/12////100/"));
                      });
     QObject::connect(&ctl, &Tarnic::OnSearchResponse,
-                     [&](const QString&, int found, int, bool, int, const QString&, const QString&) { count = found; });
+                     [&](const QString&, int found, int, bool, int, const QString&, const QString&) {
+                         count = found;
+                     });
     ctl.setServer(QStringLiteral("127.0.0.1"));
     ctl.setPort(zebra.port());
     ctl.Connect();

@@ -15,8 +15,7 @@ using TargetPdus::ApduTag;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kNumber = QStringLiteral("MRV 000000000042");
 
@@ -29,9 +28,10 @@ QString unionConfig(quint16 port, const QString& more = QString())
 
 std::initializer_list<editortest::FieldSpec> book()
 {
-    static const std::initializer_list<editortest::FieldSpec> fields = {
-        {"000", "", "nam0 22"}, {"100", "  ", "|a20260309d2026    em y0chiy50      ea"},
-        {"200", "1 ", "|a书名|f作者"}};
+    static const std::initializer_list<editortest::FieldSpec> fields = {{"000", "", "nam0 22"},
+                                                                        {"100", "  ",
+                                                                         "|a20260309d2026    em y0chiy50      ea"},
+                                                                        {"200", "1 ", "|a书名|f作者"}};
     return fields;
 }
 
@@ -59,7 +59,8 @@ TEST_F(SessionTargetTest, ControlNumberIsWrittenAndTheUpdateCarriesTheRecord)
     w.start();
     w.prepare(QStringLiteral("GBK"));
     const QByteArray sent = w.state.upload.uploadbytes;
-    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(unionInit())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(accepted(QStringLiteral("1") + kNumber + QStringLiteral("上载成功")));
     ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
@@ -92,14 +93,16 @@ TEST_F(SessionTargetTest, ControlNumberIsWrittenAndTheUpdateCarriesTheRecord)
 
 TEST_F(SessionTargetTest, AnUpdateIsMarkedAndTheNextSubmitReusesTheSession)
 {
-    SessionWorld w(unionConfig(target.port()),
-                   {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000042"},
-                    {"099", "  ", "|aMRV 000000000042|bn"}, {"200", "1 ", "|a书名"}});
+    SessionWorld w(unionConfig(target.port()), {{"000", "", "nam0 22"},
+                                                {"001", "", "MRV 000000000042"},
+                                                {"099", "  ", "|aMRV 000000000042|bn"},
+                                                {"200", "1 ", "|a书名"}});
     QStringList stamps;
     w.hooks.stampcatalogingsource = [&](colfield&, bool, const QString& level) { stamps << level; };
     w.start();
     w.prepare(QStringLiteral("GBK"), 2);
-    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit("3"))
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(unionInit("3"))
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(accepted(QStringLiteral("1") + kNumber + QStringLiteral("记录更新成功")))
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
@@ -107,7 +110,7 @@ TEST_F(SessionTargetTest, AnUpdateIsMarkedAndTheNextSubmitReusesTheSession)
     ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
     ASSERT_TRUE(w.waitFor([&] { return target.receivedPdus().size() == 2 && !w.state.upload.unionbusy; }));
     EXPECT_EQ(w.value("099"), QStringLiteral("|a") + kNumber + QStringLiteral("|bu"));
-    EXPECT_FALSE(w.state.upload.databasegranted);    // "3" grants only the Japanese group
+    EXPECT_FALSE(w.state.upload.databasegranted); // "3" grants only the Japanese group
     // Not granted: the accepted union record is stamped at full level.
     EXPECT_EQ(stamps, QStringList{QStringLiteral("X")});
 
@@ -121,7 +124,12 @@ TEST_F(SessionTargetTest, AnUpdateIsMarkedAndTheNextSubmitReusesTheSession)
 
 TEST_F(SessionTargetTest, RefusedAnswersAndInits)
 {
-    struct Case { const char* name; TargetPdus::EsResponse es; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        TargetPdus::EsResponse es;
+        const char* shown;
+    };
     TargetPdus::EsResponse failed;
     failed.updateStatus = 3;
     failed.updateError = "record rejected";
@@ -144,8 +152,10 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
         SessionWorld w(unionConfig(t.port()), book());
         w.start();
         w.prepare(QStringLiteral("GBK"));
-        t.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
-            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(c.es));
+        t.expectPdu(TargetPdus::InitRequestTag)
+            .reply(unionInit())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+            .reply(TargetPdus::esResponse(c.es));
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
         ASSERT_TRUE(w.waitFor([&] { return t.receivedPdus().size() == 2 && !w.state.upload.unionbusy; }))
             << c.name;
@@ -157,12 +167,18 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
     }
 
     // A refused Init is a failed upload, said as a refused update is.
-    struct InitCase { const char* name; std::optional<int> condition; const char* shown; };
+    struct InitCase
+    {
+        const char* name;
+        std::optional<int> condition;
+        const char* shown;
+    };
     const InitCase inits[] = {
         {"without a diagnostic", std::nullopt,
          "上载失败\r127.0.0.1返回错误消息：\r错误代码507：未知的错误；附加信息："
          "Init failure:Invalid Anonymous User/不支持匿名用户"},
-        {"account expired", 1014, "上载失败\r127.0.0.1返回错误消息：\r错误代码1014：初始化/访问控制：认证系统出错；附加信息：account expired"},
+        {"account expired", 1014,
+         "上载失败\r127.0.0.1返回错误消息：\r错误代码1014：初始化/访问控制：认证系统出错；附加信息：account expired"},
     };
     for (const InitCase& c : inits) {
         FakeTarget t;
@@ -173,14 +189,13 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
         refused.result = false;
         if (c.condition)
             refused.otherInfo = {TargetPdus::externalItem(
-                "1.2.840.10003.4.4", {TargetPdus::constructed(1, BerContext,
-                                                              {TargetPdus::defaultDiagFormat({*c.condition, "account expired"})})})};
+                "1.2.840.10003.4.4",
+                {TargetPdus::constructed(1, BerContext,
+                                         {TargetPdus::defaultDiagFormat({*c.condition, "account expired"})})})};
         t.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(refused));
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
         ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy; })) << c.name;
-        EXPECT_EQ(w.messages.texts(),
-                  QStringList{QString::fromUtf8(c.shown)})
-            << c.name;
+        EXPECT_EQ(w.messages.texts(), QStringList{QString::fromUtf8(c.shown)}) << c.name;
         EXPECT_EQ(w.statistics("up_failed"), 1) << c.name;
         EXPECT_TRUE(w.session->submitControlsEnabled()) << c.name;
         EXPECT_FALSE(w.ticks.running(submit::SubmitSession::kUnionTimer)) << c.name;
@@ -189,7 +204,12 @@ TEST_F(SessionTargetTest, RefusedAnswersAndInits)
 
 TEST_F(SessionTargetTest, ClosesByTheTarget)
 {
-    struct Case { const char* name; bool lackOfActivity; Tag tag; };
+    struct Case
+    {
+        const char* name;
+        bool lackOfActivity;
+        Tag tag;
+    };
     const Case cases[] = {
         // Lack of activity (7): the session stays initialised for the next submit.
         {"reason 7", true, Tag::Initialised},
@@ -201,7 +221,8 @@ TEST_F(SessionTargetTest, ClosesByTheTarget)
         SessionWorld w(unionConfig(t.port()), book());
         w.start();
         w.prepare(QStringLiteral("GBK"));
-        t.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+        t.expectPdu(TargetPdus::InitRequestTag)
+            .reply(unionInit())
             .expectPdu(TargetPdus::ExtendedServicesRequestTag)
             .reply(accepted(QStringLiteral("1") + kNumber + QStringLiteral("上载成功")));
         if (c.lackOfActivity)
@@ -220,7 +241,11 @@ TEST_F(SessionTargetTest, ClosesByTheTarget)
 
 TEST_F(SessionTargetTest, ACloseBeforeTheAnswerIsAFailedUpload)
 {
-    struct Case { const char* name; int closeReason; };
+    struct Case
+    {
+        const char* name;
+        int closeReason;
+    };
     const Case cases[] = {
         {"dropped", -1},
         {"Close (shutdown)", 1},
@@ -233,14 +258,17 @@ TEST_F(SessionTargetTest, ACloseBeforeTheAnswerIsAFailedUpload)
         w.prepare(QStringLiteral("GBK"));
         const QString before001 = w.value("001");
         const int fields = w.state.editrecord->count();
-        t.expectPdu(TargetPdus::InitRequestTag).reply(unionInit()).expectPdu(TargetPdus::ExtendedServicesRequestTag);
+        t.expectPdu(TargetPdus::InitRequestTag)
+            .reply(unionInit())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag);
         if (c.closeReason < 0)
             t.closeConnection();
         else
             t.reply(TargetPdus::close(c.closeReason));
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()})) << c.name;
         ASSERT_TRUE(t.waitForScript(kPatience)) << c.name;
-        ASSERT_TRUE(w.waitFor([&] { return !w.messages.texts().isEmpty() && !w.state.upload.unionbusy; })) << c.name;
+        ASSERT_TRUE(w.waitFor([&] { return !w.messages.texts().isEmpty() && !w.state.upload.unionbusy; }))
+            << c.name;
         EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("上载失败：服务器已关闭连接")}) << c.name;
         EXPECT_EQ(w.statistics("up_failed"), 1) << c.name;
         EXPECT_EQ(w.statistics("up_success"), 0) << c.name;
@@ -256,7 +284,8 @@ TEST_F(SessionTargetTest, AHalfReadControlNumberIsReportedOnlyAsInvalid)
     SessionWorld w(unionConfig(target.port()), book());
     w.start();
     w.prepare(QStringLiteral("GBK"));
-    target.expectPdu(TargetPdus::InitRequestTag).reply(unionInit())
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(unionInit())
         .expectPdu(TargetPdus::ExtendedServicesRequestTag)
         .reply(accepted(QStringLiteral("1MRV 20|0000000123 x")));
     ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
@@ -298,9 +327,9 @@ class DuplicateTest : public SessionTargetTest
 protected:
     static QByteArray serverRecord()
     {
-        const ColfieldPtr r = editortest::makeRecord(
-            QStringLiteral("cnmarc"),
-            {{"000", "", "nam0 22"}, {"001", "", "MRV 000000000007"}, {"200", "1 ", "|a书名"}});
+        const ColfieldPtr r = editortest::makeRecord(QStringLiteral("cnmarc"), {{"000", "", "nam0 22"},
+                                                                                {"001", "", "MRV 000000000007"},
+                                                                                {"200", "1 ", "|a书名"}});
         return writeIso2709(QStringLiteral("GBK"), QStringLiteral("cnmarc"), *r);
     }
     void scriptDuplicate(bool utf8)
@@ -315,12 +344,17 @@ protected:
         found.resultCount = 1;
         TargetPdus::PresentResponse brief;
         brief.records = {{"cnbooks", TargetPdus::kCnmarcOid, {}, serverRecord(), {}}};
-        target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(refused))
+        target.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse(init))
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+            .reply(TargetPdus::esResponse(refused))
             .expectConnection()
-            .expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-            .expectPdu(TargetPdus::SearchRequestTag).reply(TargetPdus::searchResponse(found))
-            .expectPdu(TargetPdus::PresentRequestTag).reply(TargetPdus::presentResponse(brief));
+            .expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse(init))
+            .expectPdu(TargetPdus::SearchRequestTag)
+            .reply(TargetPdus::searchResponse(found))
+            .expectPdu(TargetPdus::PresentRequestTag)
+            .reply(TargetPdus::presentResponse(brief));
     }
 };
 
@@ -372,7 +406,10 @@ TEST_F(DuplicateTest, NotTheSameRecordGoesAgainWith997)
     ASSERT_TRUE(w.waitFor([&] { return !w.state.upload.unionbusy; }));
     EXPECT_EQ(w.state.upload.uploadstate, editor::UploadFollowUp::SentAgain);
     const QByteArray again = target.receivedPdus().last();
-    EXPECT_TRUE(again.contains("  \x1f" "au\x1f" "bwho@example.org\x1e")) << again.toStdString();
+    EXPECT_TRUE(again.contains("  \x1f"
+                               "au\x1f"
+                               "bwho@example.org\x1e"))
+        << again.toStdString();
     EXPECT_TRUE(again.contains("997"));
     EXPECT_EQ(w.value("001"), kNumber);
 }
@@ -386,11 +423,15 @@ TEST_F(DuplicateTest, UnicodeSessionSearchesInUtf8AndGivesUpAtTheFifthTick)
     refused.esError = gbk(QStringLiteral("0请下载和维护库中的相同记录［MRV 000000000007］"));
     TargetPdus::InitResponse init;
     init.otherInfo = {TargetPdus::charsetItem("1.0.10646.1.0.8")};
-    target.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-        .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(refused))
+    target.expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse(init))
+        .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+        .reply(TargetPdus::esResponse(refused))
         .expectConnection()
-        .expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse(init))
-        .expectPdu(TargetPdus::SearchRequestTag).staySilent();
+        .expectPdu(TargetPdus::InitRequestTag)
+        .reply(TargetPdus::initResponse(init))
+        .expectPdu(TargetPdus::SearchRequestTag)
+        .staySilent();
     ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QString()}));
     ASSERT_TRUE(w.waitFor([&] { return target.receivedPdus().size() == 4; }));
     // The Init proposed UTF-8; the term went as its UTF-8 bytes.
@@ -412,7 +453,15 @@ namespace {
 // What the Init of an upload asks for, by the host's version and language.
 TEST(SessionInitTest, ResumableSessionAndCharacterSetByHost)
 {
-    struct Case { const char* name; const char* version; const char* language; const char* charset; bool resumable; bool utf8; };
+    struct Case
+    {
+        const char* name;
+        const char* version;
+        const char* language;
+        const char* charset;
+        bool resumable;
+        bool utf8;
+    };
     const Case cases[] = {
         {"version 2", "2", "GBK", "GBK", false, false},
         {"version 3", "3", "GBK", "GBK", true, false},
@@ -422,8 +471,10 @@ TEST(SessionInitTest, ResumableSessionAndCharacterSetByHost)
     };
     for (const Case& c : cases) {
         FakeTarget t;
-        QString config = unionConfig(t.port(), QStringLiteral("language=%1\n").arg(QString::fromLatin1(c.language)));
-        config.replace(QStringLiteral("version=3\n"), QStringLiteral("version=%1\n").arg(QString::fromLatin1(c.version)));
+        QString config = unionConfig(t.port(),
+                                     QStringLiteral("language=%1\n").arg(QString::fromLatin1(c.language)));
+        config.replace(QStringLiteral("version=3\n"),
+                       QStringLiteral("version=%1\n").arg(QString::fromLatin1(c.version)));
         SessionWorld w(config, book());
         w.start();
         w.prepare(QString::fromLatin1(c.charset));

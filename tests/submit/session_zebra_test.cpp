@@ -22,14 +22,14 @@ using namespace sessiontest;
 
 namespace {
 
-const auto* const kGuiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
+const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kUpdatePackage = QStringLiteral("updatepackage=1.2.840.10003.9.5.1.1\n");
 
 QString zebraHost(const QString& name, quint16 port, const QString& language, const QString& more = QString())
 {
-    return hostConfig(name, port, QStringLiteral("language=") + language + QLatin1Char('\n') + kUpdatePackage + more);
+    return hostConfig(name, port,
+                      QStringLiteral("language=") + language + QLatin1Char('\n') + kUpdatePackage + more);
 }
 
 QString unionSections(const QString& host)
@@ -53,7 +53,8 @@ QByteArray fetchBy001(quint16 port, const QByteArray& number)
                      [&](const QString&, const QString&, const QString&, const QString&, const QString&,
                          const QString&, const QString&, bool, int, const QString&) {
                          ctl.Search(QStringLiteral("s"), QStringLiteral("s"), QStringLiteral("Default"),
-                                    QLatin1Char('"') + QString::fromLatin1(number) + QStringLiteral("\"/12////100/"));
+                                    QLatin1Char('"') + QString::fromLatin1(number)
+                                        + QStringLiteral("\"/12////100/"));
                      });
     QObject::connect(&ctl, &Tarnic::OnSearchResponse,
                      [&](const QString&, int count, int, bool, int, const QString&, const QString&) {
@@ -95,20 +96,38 @@ protected:
 
 TEST_F(SessionZebraTest, Marc21InUtf8AndCnmarcInGbkAreStoredByteForByte)
 {
-    struct Case {
-        const char* name; const char* format; const char* language; const char* charset;
-        QByteArray encoding; std::initializer_list<editortest::FieldSpec> fields; int langgroup;
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        const char* language;
+        const char* charset;
+        QByteArray encoding;
+        std::initializer_list<editortest::FieldSpec> fields;
+        int langgroup;
     };
     const Case cases[] = {
-        {"MARC 21 in UTF-8", "usmarc", "unicode(UTF-8)", "utf-8", "",
-         {{"000", "", "nam a  "}, {"001", "", "zq1"}, {"245", "10", "|a上载测试 café"}}, 1},
-        {"CNMARC in GBK", "cnmarc", "GBK", "GBK", "GBK",
-         {{"000", "", "nam0 22"}, {"001", "", "zq2"}, {"200", "1 ", "|a中文上载"}}, 0},
+        {"MARC 21 in UTF-8",
+         "usmarc",
+         "unicode(UTF-8)",
+         "utf-8",
+         "",
+         {{"000", "", "nam a  "}, {"001", "", "zq1"}, {"245", "10", "|a上载测试 café"}},
+         1},
+        {"CNMARC in GBK",
+         "cnmarc",
+         "GBK",
+         "GBK",
+         "GBK",
+         {{"000", "", "nam0 22"}, {"001", "", "zq2"}, {"200", "1 ", "|a中文上载"}},
+         0},
     };
     for (const Case& c : cases) {
         ZebraServer zebra;
         ZebraServer::Options options;
-        options.records = {MarcFixture::makeRecord(' ', {{"001", "seed"}, {"245", "10\x1f" "aseed"}})};
+        options.records = {MarcFixture::makeRecord(' ', {{"001", "seed"},
+                                                         {"245", "10\x1f"
+                                                                 "aseed"}})};
         options.encoding = c.encoding;
         options.recordEncoding = c.encoding;
         ASSERT_TRUE(zebra.start(options)) << zebra.lastError().toStdString();
@@ -166,7 +185,8 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
     ASSERT_TRUE(w.waitFor([&] { return !w.hostValue("zebra", "NewUser").isEmpty(); }));
     EXPECT_EQ(w.hostValue("zebra", "NewPasswd"), QStringLiteral("secret"));
     EXPECT_FALSE(w.state.upload.remotelogin);
-    ASSERT_TRUE(w.waitFor([&] { return w.session->tag(1) == Tag::NotConnected && w.session->submitControlsEnabled(); }));
+    ASSERT_TRUE(
+        w.waitFor([&] { return w.session->tag(1) == Tag::NotConnected && w.session->submitControlsEnabled(); }));
 
     // The upload logs in with it through the proxy, asking nothing.
     Microsocks proxy;
@@ -175,7 +195,8 @@ TEST_F(SessionZebraTest, PasswordFileTestLoginAndProxy)
         ASSERT_TRUE(editortest::importSettings(
             w.settings, w.dir.path(),
             QStringLiteral("[QuillcatClient\\proxy]\nproxy protocal=Yes\nproxy server=127.0.0.1\nport=%1\n"
-                           "user name=p\npassword=q\n").arg(proxy.port())));
+                           "user name=p\npassword=q\n")
+                .arg(proxy.port())));
     }
     w.prepare(QStringLiteral("utf-8"));
     w.window.prompts.clear();
@@ -200,32 +221,38 @@ TEST_F(SessionZebraTest, ChainedRecordCarriesTheControlNumber)
         options.encoding = "GBK";
         options.recordEncoding = "GBK";
         ASSERT_TRUE(local.start(options)) << local.lastError().toStdString();
-        const QString config = hostConfig(QStringLiteral("union"), unionServer.port(), QStringLiteral("language=GBK\n"))
-                               + zebraHost(QStringLiteral("local"), local.port(), QStringLiteral("GBK"))
-                               + unionSections(QStringLiteral("union"))
-                               + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
-                                                "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n");
+        const QString config =
+            hostConfig(QStringLiteral("union"), unionServer.port(), QStringLiteral("language=GBK\n"))
+            + zebraHost(QStringLiteral("local"), local.port(), QStringLiteral("GBK"))
+            + unionSections(QStringLiteral("union"))
+            + QStringLiteral("[QuillcatClient\\localehost]\nhostname=local\n"
+                             "[QuillcatClient\\localehost\\cndatabase]\ndatabasename=Default\n");
         SessionWorld w(config, {{"000", "", "nam0 22"}, {"200", "1 ", "|a联合上载"}});
         w.start();
         w.prepare(QStringLiteral("GBK"), action);
-        w.state.upload.uploadtargetflags
-            = targets({submit::TargetUnionServer, submit::TargetLocalServer, submit::TargetReturnToServer});
-        w.window.file.clear();    // the returned-record file is not wanted
+        w.state.upload.uploadtargetflags = targets(
+            {submit::TargetUnionServer, submit::TargetLocalServer, submit::TargetReturnToServer});
+        w.window.file.clear(); // the returned-record file is not wanted
         TargetPdus::EsResponse es;
         es.esError = gbk(QStringLiteral("1MRV 000000000099上载成功"));
-        unionServer.expectPdu(TargetPdus::InitRequestTag).reply(TargetPdus::initResponse())
-            .expectPdu(TargetPdus::ExtendedServicesRequestTag).reply(TargetPdus::esResponse(es));
+        unionServer.expectPdu(TargetPdus::InitRequestTag)
+            .reply(TargetPdus::initResponse())
+            .expectPdu(TargetPdus::ExtendedServicesRequestTag)
+            .reply(TargetPdus::esResponse(es));
         // Step 13's host is named too: the local server still gets the record only once.
         ASSERT_TRUE(w.session->startUpload({QStringLiteral("union"), true, QStringLiteral("local")})) << action;
         ASSERT_TRUE(w.waitFor([&] {
             return w.messages.texts().contains(QStringLiteral("提交完成")) && !w.session->busy();
-        })) << action << ' ' << w.messages.texts().join(u'|').toStdString();
+        })) << action
+            << ' ' << w.messages.texts().join(u'|').toStdString();
         EXPECT_FALSE(w.messages.texts().join(u'|').contains(QStringLiteral("上载失败"))) << action;
         EXPECT_EQ(w.messages.texts().count(QStringLiteral("提交完成")), 1) << action;
         EXPECT_TRUE(w.messages.texts().contains(QStringLiteral("上载本地服务器"))) << action;
         const QByteArray stored = fetchBy001(local.port(), "MRV 000000000099");
         EXPECT_FALSE(stored.isEmpty()) << action;
-        EXPECT_TRUE(stored.contains("\x1f" "aMRV 000000000099")) << action;
+        EXPECT_TRUE(stored.contains("\x1f"
+                                    "aMRV 000000000099"))
+            << action;
         EXPECT_EQ(w.statistics("up_success"), 2) << action;
     }
 }

@@ -29,17 +29,17 @@ class Rights : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.importReg(QStringLiteral(
-            "[myapp\\configuration\\usmarc\\001]\nfield=001\nRusdefine=True\n"
-            "[myapp\\configuration\\usmarc\\245]\nfield=245\nRusupdate=True\n"
-            "[myapp\\configuration\\usmarc\\245\\|a]\nsubfield=a\nRusdefine=True\n"
-            "[myapp\\configuration\\usmarc\\245\\|b]\nsubfield=b\n"
-            "[myapp\\configuration\\usmarc\\245\\|c]\nsubfield=c\nupdate=True\nRusupdate=True\n"
-            "[myapp\\configuration\\usmarc\\245\\|h]\nsubfield=h\nupdate=true\nRusupdate=True\n"
-            "[myapp\\configuration\\usmarc\\246]\nfield=246\nupdate=True\n"
-            "[myapp\\configuration\\usmarc\\250]\nfield=250\n"
-            "[myapp\\configuration\\usmarc\\250\\|a]\nsubfield=a\n"
-            "[myapp\\configuration\\usmarc\\260]\nfield=260\n")));
+        ASSERT_TRUE(world.importReg(
+            QStringLiteral("[myapp\\configuration\\usmarc\\001]\nfield=001\nRusdefine=True\n"
+                           "[myapp\\configuration\\usmarc\\245]\nfield=245\nRusupdate=True\n"
+                           "[myapp\\configuration\\usmarc\\245\\|a]\nsubfield=a\nRusdefine=True\n"
+                           "[myapp\\configuration\\usmarc\\245\\|b]\nsubfield=b\n"
+                           "[myapp\\configuration\\usmarc\\245\\|c]\nsubfield=c\nupdate=True\nRusupdate=True\n"
+                           "[myapp\\configuration\\usmarc\\245\\|h]\nsubfield=h\nupdate=true\nRusupdate=True\n"
+                           "[myapp\\configuration\\usmarc\\246]\nfield=246\nupdate=True\n"
+                           "[myapp\\configuration\\usmarc\\250]\nfield=250\n"
+                           "[myapp\\configuration\\usmarc\\250\\|a]\nsubfield=a\n"
+                           "[myapp\\configuration\\usmarc\\260]\nfield=260\n")));
     }
     QStringList filtered(const QStringList& fields, int group = 1)
     {
@@ -52,20 +52,27 @@ protected:
 
 TEST_F(Rights, ByTheFieldDefinitions)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QStringList in;
         int group;
         QStringList out;
     } cases[] = {
-        {"undefined tags, one after another", {"001 x", "500   |aA", "504   |aB", "245 10|aT"}, 1,
+        {"undefined tags, one after another",
+         {"001 x", "500   |aA", "504   |aB", "245 10|aT"},
+         1,
          {"001 x", "245 10|aT"}},
         {"redefinable field", {"246 1 |aV", "250   |aE"}, 1, {"250   |aE"}},
-        {"undefined and redefinable subfields, one after another", {"245 10|aT|bS|c/R|dX|hY"}, 1,
-         {"245 10|aT|bS|hY"}},   // "true" is not "True"
+        {"undefined and redefinable subfields, one after another",
+         {"245 10|aT|bS|c/R|dX|hY"},
+         1,
+         {"245 10|aT|bS|hY"}}, // "true" is not "True"
         {"the only subfield goes, its place stays", {"250   |bX"}, 1, {"250   "}},
         {"a field without subfield definitions", {"260   |aP|bQ"}, 1, {"260   "}},
-        {"Russian database: the field needs its own mark", {"001 x", "250   |aE", "245 10|aT|bS"}, 3,
+        {"Russian database: the field needs its own mark",
+         {"001 x", "250   |aE", "245 10|aT|bS"},
+         3,
          {"001 x", "245 10|aT"}},
         {"the leader stays without a definition", {"000 nam a", "999   |aZ"}, 1, {"000 nam a"}},
     };
@@ -75,7 +82,8 @@ TEST_F(Rights, ByTheFieldDefinitions)
 
 TEST(EmptyFields, Removed)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QStringList in;
         QStringList out;
@@ -97,7 +105,7 @@ TEST_F(Rights, PlaceholdersTheFilterLeavesAreRemovedAfter)
 {
     const auto r = makeRecord(QStringLiteral("usmarc"), {"001 x", "250   |bX", "245 10|aT|c/R"});
     applyupdaterights(*r, QStringLiteral("usmarc"), 1, world.store());
-    ASSERT_EQ(r->Item(r->count())->subfields()->count(), 1);   // 250 keeps its placeholder
+    ASSERT_EQ(r->Item(r->count())->subfields()->count(), 1); // 250 keeps its placeholder
     removeemptyfields(*r);
     EXPECT_EQ(rulestest::fieldLines(*r), (QStringList{"001 x", "245 10|aT"}));
 }
@@ -142,9 +150,10 @@ TEST(ShippedDefinitions, TheFilterRemovesWhatQuillseedLists)
     int argc = 1;
     char name[] = "submit_updaterights_rules_test";
     char* argv[] = {name};
-    QCoreApplication app(argc, argv);   // for the child process
+    QCoreApplication app(argc, argv); // for the child process
     validationtest::StoreWorld world;
-    for (const QFileInfo& reg : QDir(QStringLiteral(QUILLON_SETTINGS_SEED)).entryInfoList({QStringLiteral("*.reg")})) {
+    for (const QFileInfo& reg :
+         QDir(QStringLiteral(QUILLON_SETTINGS_SEED)).entryInfoList({QStringLiteral("*.reg")})) {
         QString error;
         ASSERT_TRUE(world.store().importRegFile(reg.filePath(), &error)) << error.toStdString();
     }

@@ -49,15 +49,15 @@ TEST_F(UploadTargetsTest, FlagsFollowTheirValues)
     const UploadTargetFlags all{true, true, true, true, true};
     const Case cases[] = {
         {"defaulthost1", "True", none, {true, false, false, false, false}},
-        {"defaulthost1", "false", none, {true, false, false, false, false}},   // only "False" is off
+        {"defaulthost1", "false", none, {true, false, false, false, false}}, // only "False" is off
         {"defaulthost1", "False", all, {false, true, true, true, true}},
         {"localehost", "", all, {true, false, true, true, true}},
         {"localedb", "yes", none, {false, false, true, false, false}},
         {"localetarget", "file", all, {true, true, true, false, true}},
         {"localetarget", "server", none, {false, false, false, true, false}},
         {"localetarget", "", all, {true, true, true, false, false}},
-        {"localetarget", "disk", all, all},                       // anything else keeps both
-        {"Defaulthost1x", "True", none, none},                    // other names are ignored
+        {"localetarget", "disk", all, all},    // anything else keeps both
+        {"Defaulthost1x", "True", none, none}, // other names are ignored
     };
     for (const Case& c : cases) {
         settings.deleteSection(platform::kInstallKey, QStringLiteral("uploadtarget"));
@@ -71,9 +71,14 @@ TEST_F(UploadTargetsTest, FlagsFollowTheirValues)
 
 TEST_F(UploadTargetsTest, TheDialogPreselectsTheEncoding)
 {
-    struct Case { int specialflag; const char* defaultlan; int language; };
-    for (const Case c : {Case{-1, "UCS-2", 1}, Case{-1, "Unicode", 1}, Case{-1, "utf-8", 2},
-                         Case{-1, "GBK", 0}, Case{-1, "", 0}, Case{2, "GBK", 2}, Case{0, "utf-8", 0}}) {
+    struct Case
+    {
+        int specialflag;
+        const char* defaultlan;
+        int language;
+    };
+    for (const Case c : {Case{-1, "UCS-2", 1}, Case{-1, "Unicode", 1}, Case{-1, "utf-8", 2}, Case{-1, "GBK", 0},
+                         Case{-1, "", 0}, Case{2, "GBK", 2}, Case{0, "utf-8", 0}}) {
         set("defaultlan", c.defaultlan);
         UploadStatus dialog;
         dialog.okflag = true;

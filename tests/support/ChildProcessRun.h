@@ -20,7 +20,7 @@ namespace benchsupport {
 
 struct ChildRun
 {
-    double seconds = -1;   // -1: the program could not be started or did not succeed
+    double seconds = -1; // -1: the program could not be started or did not succeed
     long maxRssKb = -1;
 };
 

@@ -29,13 +29,12 @@ namespace {
 bool copyExecutable(const QString& from, const QString& to)
 {
     QFile::remove(to);
-    return QFile::copy(from, to)
-           && QFile::setPermissions(to, QFile::permissions(from) | QFileDevice::ExeOwner);
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::permissions(from) | QFileDevice::ExeOwner);
 }
 
 bool waitUntil(const std::function<bool()>& done)
 {
-    QDeadlineTimer deadline(120000);   // room for a loaded machine
+    QDeadlineTimer deadline(120000); // room for a loaded machine
     while (!done()) {
         if (deadline.hasExpired())
             return false;
@@ -57,7 +56,8 @@ protected:
         QDir().mkpath(server);
         const QString bin = QStringLiteral(QUILLON_BIN_DIR);
         ASSERT_TRUE(copyExecutable(bin + QStringLiteral("/online"), program + QStringLiteral("/online")));
-        ASSERT_TRUE(copyExecutable(bin + QStringLiteral("/updater_standin_client"), program + QStringLiteral("/Quillcat")));
+        ASSERT_TRUE(copyExecutable(bin + QStringLiteral("/updater_standin_client"),
+                                   program + QStringLiteral("/Quillcat")));
         for (const QString& lib : QDir(bin).entryList({QStringLiteral("*.so*")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(bin + QLatin1Char('/') + lib, program + QLatin1Char('/') + lib));
 
@@ -66,7 +66,8 @@ protected:
         lockFolder = dir.filePath(QStringLiteral("run"));
         QDir().mkpath(lockFolder);
         // The instance folder is trusted only when nobody else may enter it.
-        QFile::setPermissions(lockFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(lockFolder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("QUILLON_INSTANCE_NAME"), instanceName);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), lockFolder);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
@@ -133,7 +134,7 @@ TEST_F(OnlineProgramTest, ReplacesTheClientAndStartsItAgain)
 {
     const QByteArray client = readFile(program + QStringLiteral("/Quillcat"));
     writeFile(server + QStringLiteral("/filenum"), "min\t1\r\nQuillcat\t\t\t2.1\r\nnotes.txt\t\t\t2.1\r\n");
-    writeFile(server + QStringLiteral("/Quillcat"), client);   // the same program, so it can start again
+    writeFile(server + QStringLiteral("/Quillcat"), client); // the same program, so it can start again
     writeFile(server + QStringLiteral("/notes.txt"), "notes");
     ASSERT_TRUE(startClientWith(QStringLiteral("close")));
 

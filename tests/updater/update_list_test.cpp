@@ -15,12 +15,24 @@ using namespace updater;
 
 TEST(UpdateVersion, ComparesPartByPartAsNumbersOfAnyLength)
 {
-    struct Case { const char* a; const char* b; int expected; };
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int expected;
+    };
     const Case cases[] = {
-        {"2.0.5", "2.1", -1},        {"2.1.015", "2.1.15", 0},  {"2.1.15", "2.1.16", -1},
-        {"3.0.0.0", "2.9.999", 1},   {"2.1000", "2.999", 1},    {"2.1", "2.1.0", 0},
-        {"", "0", 0},                {"abc", "0", 0},           {"1.x.3", "1.0.3", 0},
-        {"99999999999999999999", "99999999999999999998", 1},    {" 3 ", "3", 0},
+        {"2.0.5", "2.1", -1},
+        {"2.1.015", "2.1.15", 0},
+        {"2.1.15", "2.1.16", -1},
+        {"3.0.0.0", "2.9.999", 1},
+        {"2.1000", "2.999", 1},
+        {"2.1", "2.1.0", 0},
+        {"", "0", 0},
+        {"abc", "0", 0},
+        {"1.x.3", "1.0.3", 0},
+        {"99999999999999999999", "99999999999999999998", 1},
+        {" 3 ", "3", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected)
@@ -35,7 +47,14 @@ TEST(UpdateVersion, TheBuiltVersionHasThreeParts)
 
 TEST(UpdateFileList, SplitsLinesByTheTabRules)
 {
-    struct Case { const char* line; const char* name; const char* f2; const char* f3; const char* version; };
+    struct Case
+    {
+        const char* line;
+        const char* name;
+        const char* f2;
+        const char* f3;
+        const char* version;
+    };
     const Case cases[] = {
         {"a.dll\tx\ty\t2.1", "a.dll", "x", "y", "2.1"},
         {" sub\\b.txt \t x \t y z \t 3 ", "sub\\b.txt", "x", "y z", "3"},
@@ -72,7 +91,12 @@ TEST(UpdateFileList, KeepsTheNewerFilesAndTheLaterLineOfAName)
 TEST(UpdateFileList, VerdictsOfWholeLists)
 {
     using V = UpdateFileList::Verdict;
-    struct Case { const char* list; const char* installed; V verdict; };
+    struct Case
+    {
+        const char* list;
+        const char* installed;
+        V verdict;
+    };
     const Case cases[] = {
         {"min\t1.0\r\n", "2.0", V::UpToDate},
         {"min\t1.0\r\na.txt\t\t\t1.5\r\n", "2.0", V::UpToDate},
@@ -82,7 +106,7 @@ TEST(UpdateFileList, VerdictsOfWholeLists)
         {"min\t1\r\nC:\\x\t\t\t3\r\n", "2.0", V::UnsafeName},
         {"min\t1\r\nok.txt\t\t\t3\r\nsub\\..\\..\\x\t\t\t3\r\n", "2.0", V::UnsafeName},
         {"min\t1\r\nonly\t3\r\n", "2.0", V::UnsafeName},
-        {"min\t1\r\n..\\x\t\t\t1.5\r\n", "2.0", V::UpToDate},   // an old line is never used
+        {"min\t1\r\n..\\x\t\t\t1.5\r\n", "2.0", V::UpToDate}, // an old line is never used
         {"", "2.0", V::Unreadable},
     };
     for (const Case& c : cases) {
@@ -94,19 +118,40 @@ TEST(UpdateFileList, VerdictsOfWholeLists)
 
 TEST(UpdateFileKind, ClassifiesByNameAndFirstBytes)
 {
-    struct Case { const char* name; const char* head; UpdateFileKind kind; bool closed; };
+    struct Case
+    {
+        const char* name;
+        const char* head;
+        UpdateFileKind kind;
+        bool closed;
+    };
     const Case cases[] = {
-        {"online", "\x7F" "ELF", UpdateFileKind::Updater, false},
+        {"online",
+         "\x7F"
+         "ELF",
+         UpdateFileKind::Updater, false},
         {"run", "#!/b", UpdateFileKind::Runner, false},
-        {"Quillcat", "\x7F" "ELF", UpdateFileKind::Component, true},
-        {"libTarnic.so", "\x7F" "ELF", UpdateFileKind::Component, true},
+        {"Quillcat",
+         "\x7F"
+         "ELF",
+         UpdateFileKind::Component, true},
+        {"libTarnic.so",
+         "\x7F"
+         "ELF",
+         UpdateFileKind::Component, true},
         {"plugins/libx.so.1", "", UpdateFileKind::Component, true},
         {"settings/a.REG", "Wind", UpdateFileKind::ClosedFile, true},
         {"mervodata.mdb", "SQLi", UpdateFileKind::ClosedFile, true},
-        {"marcdump", "\x7F" "ELF", UpdateFileKind::ClosedFile, true},
+        {"marcdump",
+         "\x7F"
+         "ELF",
+         UpdateFileKind::ClosedFile, true},
         {"tools/x.sh", "#!/b", UpdateFileKind::ClosedFile, true},
         {"help/index.html", "<htm", UpdateFileKind::OpenFile, false},
-        {"sub/online", "\x7F" "ELF", UpdateFileKind::ClosedFile, true},
+        {"sub/online",
+         "\x7F"
+         "ELF",
+         UpdateFileKind::ClosedFile, true},
     };
     for (const Case& c : cases) {
         const UpdateFileKind kind = classifyUpdateFile(QString::fromLatin1(c.name), QByteArray(c.head));
@@ -127,8 +172,13 @@ TEST(UpdateServerSlots, FtpIdPicksTheSlot)
     write(QStringLiteral("ConOnline\\Init"), "Host", QStringLiteral("init.example"));
     write(QStringLiteral("ConOnline\\Server2"), "Host", QStringLiteral("two.example"));
     write(QStringLiteral("ConOnline\\Server2"), "Port", QStringLiteral("0"));
-    struct Case { const char* id; int slot; const char* host; };
-    const Case cases[] = {{"", 0, "init.example"}, {"2", 2, "two.example"}, {"7", 0, "init.example"},
+    struct Case
+    {
+        const char* id;
+        int slot;
+        const char* host;
+    };
+    const Case cases[] = {{"", 0, "init.example"},   {"2", 2, "two.example"},    {"7", 0, "init.example"},
                           {"-1", 0, "init.example"}, {"abc", 0, "init.example"}, {"4", 4, ""}};
     for (const Case& c : cases) {
         write(QStringLiteral("ConOnline"), "FtpID", QString::fromLatin1(c.id));

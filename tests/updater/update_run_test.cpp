@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 
 using testfiles::readFile;
-using testfiles::writeFile;
 using testfiles::snapshot;
+using testfiles::writeFile;
 #include <sodium.h>
 #include <unistd.h>
 
@@ -152,13 +152,15 @@ TEST_F(UpdateRunTest, AGoodListInstallsEveryKindAndRestartsTheClient)
             "data\\ref.mdb\t\t\t2.1\r\n"
             "help\\deep\\index.html\t\t\t2.2\r\n"
             "old.txt\t\t\t1.9\r\n",
-            {{QStringLiteral("Quillcat"), "\x7F" "ELF new client"},
+            {{QStringLiteral("Quillcat"), "\x7F"
+                                          "ELF new client"},
              {QStringLiteral("data/ref.mdb"), "db"},
              {QStringLiteral("help/deep/index.html"), "<html>"},
              {QStringLiteral("old.txt"), "never"}});
     ASSERT_TRUE(startServer());
     EXPECT_EQ(runUpdate(), UpdateRun::Outcome::Installed) << messages().join('|').toStdString();
-    EXPECT_EQ(readFile(program + QStringLiteral("/Quillcat")), QByteArray("\x7F" "ELF new client"));
+    EXPECT_EQ(readFile(program + QStringLiteral("/Quillcat")), QByteArray("\x7F"
+                                                                          "ELF new client"));
     EXPECT_EQ(readFile(program + QStringLiteral("/data/ref.mdb")), QByteArray("db"));
     EXPECT_EQ(readFile(program + QStringLiteral("/help/deep/index.html")), QByteArray("<html>"));
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/old.txt")));
@@ -175,11 +177,14 @@ TEST_F(UpdateRunTest, AGoodListInstallsEveryKindAndRestartsTheClient)
 TEST_F(UpdateRunTest, ANewUpdaterWaitsForTheClientsNextStart)
 {
     publish("min\t1.0\r\nonline\t\t\t2.1\r\nlibTarnic.so\t\t\t2.1\r\n",
-            {{QStringLiteral("online"), "\x7F" "ELF new updater"}, {QStringLiteral("libTarnic.so"), "lib"}});
+            {{QStringLiteral("online"), "\x7F"
+                                        "ELF new updater"},
+             {QStringLiteral("libTarnic.so"), "lib"}});
     ASSERT_TRUE(startServer());
     EXPECT_EQ(runUpdate(), UpdateRun::Outcome::Installed) << messages().join('|').toStdString();
     const QString staged = program + QStringLiteral("/ontemp/online");
-    EXPECT_EQ(readFile(staged), QByteArray("\x7F" "ELF new updater"));
+    EXPECT_EQ(readFile(staged), QByteArray("\x7F"
+                                           "ELF new updater"));
     EXPECT_TRUE(QFileInfo(staged).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/online")));
     EXPECT_EQ(readFile(program + QStringLiteral("/libTarnic.so")), QByteArray("lib"));
@@ -218,7 +223,12 @@ TEST_F(UpdateRunTest, HostileListsTouchNothing)
 
 TEST_F(UpdateRunTest, ListsThatEndTheRunEarly)
 {
-    struct Case { const char* list; UpdateRun::Outcome outcome; const char* message; };
+    struct Case
+    {
+        const char* list;
+        UpdateRun::Outcome outcome;
+        const char* message;
+    };
     const Case cases[] = {
         {"min\t1.0\r\n", UpdateRun::Outcome::UpToDate, "你已经是最新版本，不需要升级！"},
         {"min\t1.0\r\na.txt\t\t\t1.5\r\n", UpdateRun::Outcome::UpToDate, "你已经是最新版本，不需要升级！"},
@@ -329,16 +339,16 @@ TEST_F(UpdateRunTest, ASignedListRunsItsRunnerAndRefusesATamperedFile)
     const QString mark = dir.filePath(QStringLiteral("ran"));
     const QByteArray runner = "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n";
     const QByteArray notes = "notes";
-    auto sha = [](const QByteArray& b) {
-        return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
-    };
+    auto sha = [](const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); };
     auto publishSigned = [&](const QByteArray& servedNotes) {
-        const QByteArray list = "min\t1\r\nrun\t" + sha(runner) + "\t\t3\r\nnotes.txt\t" + sha(notes) + "\t\t3\r\n";
+        const QByteArray list = "min\t1\r\nrun\t" + sha(runner) + "\t\t3\r\nnotes.txt\t" + sha(notes)
+                                + "\t\t3\r\n";
         unsigned char signature[crypto_sign_BYTES];
         crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(list.constData()),
                              quint64(list.size()), secretKey);
         publish(list, {{QStringLiteral("run"), runner}, {QStringLiteral("notes.txt"), servedNotes}});
-        writeFile(server + QStringLiteral("/filenum.sig"), QByteArray(reinterpret_cast<char*>(signature), sizeof signature));
+        writeFile(server + QStringLiteral("/filenum.sig"),
+                  QByteArray(reinterpret_cast<char*>(signature), sizeof signature));
     };
     ASSERT_TRUE(startServer());
 

@@ -29,8 +29,8 @@ inline QString regText(const QString& body)
     for (const QString& raw : body.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            text += QStringLiteral("\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\")
-                + line.mid(1) + QStringLiteral("\r\n");
+            text += QStringLiteral("\r\n[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\") + line.mid(1)
+                    + QStringLiteral("\r\n");
             continue;
         }
         const int eq = raw.indexOf(QLatin1Char('='));

@@ -33,17 +33,40 @@ struct Checks : ::testing::Test
 
 TEST(Matchers, ValueLists)
 {
-    struct Case { const char* rule; const char* value; int expected; };
+    struct Case
+    {
+        const char* rule;
+        const char* value;
+        int expected;
+    };
     const Case cases[] = {
-        {"a-c,x", "b", 1}, {"a-c,x", "d", 4}, {"a-c,x", "x", 1}, {"!0-9", "a", 1}, {"!0-9", "5", 4},
-        {"a(3),b", "a", 4}, {"a(3),b", "b", 1}, {"a-z", "ab", 4}, {"a-z", "", 4}, {"z-a", "m", 4},
-        {"[", "[", 1}, {"!", "q", 1}, {"0-9,!a", "a", 4}, {"0-9,!a", "b", 1}, {"a,,b", ",", 4},
+        {"a-c,x", "b", 1},
+        {"a-c,x", "d", 4},
+        {"a-c,x", "x", 1},
+        {"!0-9", "a", 1},
+        {"!0-9", "5", 4},
+        {"a(3),b", "a", 4},
+        {"a(3),b", "b", 1},
+        {"a-z", "ab", 4},
+        {"a-z", "", 4},
+        {"z-a", "m", 4},
+        {"[", "[", 1},
+        {"!", "q", 1},
+        {"0-9,!a", "a", 4},
+        {"0-9,!a", "b", 1},
+        {"a,,b", ",", 4},
         // Ranges reaching past ASCII, and values past it.
-        {"a-\xff", "z", 1}, {"a-\xff", "\xe9", 1}, {"\xe0-\xff", "\xe9", 1}, {"!\xe0-\xff", "\xe9", 4},
-        {"!\xe0-\xff", "a", 1}, {"x", "\xe9", 4}, {"!x", "\xe9", 1},
+        {"a-\xff", "z", 1},
+        {"a-\xff", "\xe9", 1},
+        {"\xe0-\xff", "\xe9", 1},
+        {"!\xe0-\xff", "\xe9", 4},
+        {"!\xe0-\xff", "a", 1},
+        {"x", "\xe9", 4},
+        {"!x", "\xe9", 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matchValueRule(QLatin1String(c.rule), QLatin1String(c.value)), c.expected) << c.rule << " " << c.value;
+        EXPECT_EQ(matchValueRule(QLatin1String(c.rule), QLatin1String(c.value)), c.expected)
+            << c.rule << " " << c.value;
 }
 
 TEST(Matchers, IndicatorRules)
@@ -57,9 +80,14 @@ TEST(Matchers, IndicatorRules)
 
 TEST(Matchers, PositionRanges)
 {
-    struct Case { const char* text; int start; int length; };
-    const Case cases[] = {{"6", 7, 1}, {"0-3", 1, 4}, {"7-10", 8, 4}, {"5-", 0, 0}, {"-5", 0, 0},
-                          {"1-2-3", 0, 0}, {"3-1", 0, 0}, {"", 0, 0}, {"99999", 0, 0}, {"1-70000", 0, 0}};
+    struct Case
+    {
+        const char* text;
+        int start;
+        int length;
+    };
+    const Case cases[] = {{"6", 7, 1},     {"0-3", 1, 4}, {"7-10", 8, 4}, {"5-", 0, 0},    {"-5", 0, 0},
+                          {"1-2-3", 0, 0}, {"3-1", 0, 0}, {"", 0, 0},     {"99999", 0, 0}, {"1-70000", 0, 0}};
     for (const Case& c : cases) {
         const PositionRange r = parsePositionRange(QLatin1String(c.text));
         EXPECT_EQ(r.length, c.length) << c.text;
@@ -101,17 +129,23 @@ necessary=M
 TEST_F(Checks, NecessaryFieldsAndSubfields)
 {
     ASSERT_TRUE(world.importReg(QString::fromUtf8(kNecessaryRules)));
-    struct Case { QStringList record; QStringList expected; };
+    struct Case
+    {
+        QStringList record;
+        QStringList expected;
+    };
     const Case cases[] = {
         {{"001 x"}, {"必备字段 245 不存在."}},
-        {{"245 10   ", "245 10|aTitle|AUpper"}, {"必备字段 245 不存在.", "必备字段 245|a 不存在.", "必备字段 245|A 不存在."}},
+        {{"245 10   ", "245 10|aTitle|AUpper"},
+         {"必备字段 245 不存在.", "必备字段 245|a 不存在.", "必备字段 245|A 不存在."}},
         {{"245 10|a   "}, {"必备字段 245|a 不存在.", "必备字段 245|A 不存在."}},
         {{"245 10|aTitle|AUp", "245 10|bSub|AUp"}, {"必备字段 245|a 不存在."}},
         {{"245 10|a |aTitle|AUp"}, {}},
     };
     for (const Case& c : cases) {
         state.checkInit();
-        EXPECT_TRUE(checkNecessary(ctx, *makeRecord(QStringLiteral("usmarc"), c.record), QStringLiteral("usmarc")));
+        EXPECT_TRUE(
+            checkNecessary(ctx, *makeRecord(QStringLiteral("usmarc"), c.record), QStringLiteral("usmarc")));
         EXPECT_EQ(lines(), c.expected) << c.record.join(QLatin1Char('/')).toStdString();
     }
 }
@@ -169,7 +203,11 @@ subnecessary=(2)
 TEST_F(Checks, FieldRules)
 {
     ASSERT_TRUE(world.importReg(QString::fromUtf8(kFieldRules)));
-    struct Case { QStringList record; QStringList expected; };
+    struct Case
+    {
+        QStringList record;
+        QStringList expected;
+    };
     const Case cases[] = {
         {{"008 123456789012345"}, {"字段 008的长度小于规定的长度 16."}},
         {{"100 1 |ax"}, {"字段 100 在规则中不存在."}},
@@ -178,11 +216,12 @@ TEST_F(Checks, FieldRules)
         {{"245  x|aabc|bxyz"}, {"字段 245的指示符2 的取值范围是 0-9,所以 x 是错误的."}},
         {{"245  5|aabc|bxyz", "245  5|aabc"}, {"字段 245 是不可重复的."}},
         {{"245  5|aabc"}, {"字段 245的必备子字段 b 不存在."}},
-        {{"245  5|aabc|babc|bab|aabcd|aabcd"}, {"字段 245的第 1 个子字段 |a 是不可重复的.",
-                                                "字段 245的第 3 个子字段 |b的长度小于规定的长度 3."}},
-        {{"245  5|aabc|b1234|qx"}, {"字段 245的第 2 个子字段 |b的长度大于规定的长度 3.",
-                                   "字段 245的第 3 个子字段 |q 在规则中不存在."}},
-        {{"650 1 |ax"}, {"字段 650的指示符2 的取值范围是 0-9,所以   是错误的.", "字段 650的第 1 个子字段 |a 在规则中不存在."}},
+        {{"245  5|aabc|babc|bab|aabcd|aabcd"},
+         {"字段 245的第 1 个子字段 |a 是不可重复的.", "字段 245的第 3 个子字段 |b的长度小于规定的长度 3."}},
+        {{"245  5|aabc|b1234|qx"},
+         {"字段 245的第 2 个子字段 |b的长度大于规定的长度 3.", "字段 245的第 3 个子字段 |q 在规则中不存在."}},
+        {{"650 1 |ax"},
+         {"字段 650的指示符2 的取值范围是 0-9,所以   是错误的.", "字段 650的第 1 个子字段 |a 在规则中不存在."}},
     };
     for (const Case& c : cases) {
         state.checkInit();
@@ -245,21 +284,22 @@ TEST_F(Checks, ValueRanges)
     ASSERT_TRUE(world.importReg(QString::fromUtf8(kValueRules)));
     checkValue(ctx, *makeRecord(QStringLiteral("usmarc"), {"008 123456s", "008 1234565", "041 0 |aen|bx1|aE1"}),
                QStringLiteral("usmarc"));
-    EXPECT_EQ(lines(), (QStringList{
-        "字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
-        "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9.",
-        "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值应当是 a-z.",
-        "字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
-        "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9.",
-        "字段 041的第 3 个子字段 *a* 从起始位置 1 并且区间长度为 1的一段区间值应当是 a-z.",
-        "字段 041的第 3 个子字段 *a* 从起始位置 2 并且区间长度为 1的一段区间值应当是 a-z."}));
+    EXPECT_EQ(lines(),
+              (QStringList{"字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
+                           "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9.",
+                           "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值应当是 a-z.",
+                           "字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
+                           "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9.",
+                           "字段 041的第 3 个子字段 *a* 从起始位置 1 并且区间长度为 1的一段区间值应当是 a-z.",
+                           "字段 041的第 3 个子字段 *a* 从起始位置 2 并且区间长度为 1的一段区间值应当是 a-z."}));
 }
 
 TEST_F(Checks, ValueRangesIgnoreMalformedTotals)
 {
     for (const char* total : {"", "0", "2a", "99999"}) {
         ASSERT_TRUE(world.importReg(QString::fromUtf8(kValueRules)));
-        ASSERT_TRUE(world.store().writeSetting(platform::kInstallKey, QStringLiteral("configuration\\usmarc\\bitvalue"),
+        ASSERT_TRUE(world.store().writeSetting(platform::kInstallKey,
+                                               QStringLiteral("configuration\\usmarc\\bitvalue"),
                                                QStringLiteral("total"), QLatin1String(total)));
         state.checkInit();
         checkValue(ctx, *makeRecord(QStringLiteral("usmarc"), {"008 1234565"}), QStringLiteral("usmarc"));
@@ -309,11 +349,14 @@ identyvalue1=x
 TEST_F(Checks, PositionConstraints)
 {
     ASSERT_TRUE(world.importReg(QString::fromUtf8(kLimitRules)));
-    checkBitLimit(ctx, *makeRecord(QStringLiteral("usmarc"), {"008 123456s19u8", "260   |c1998", "260   |c19x9|c2001"}),
+    checkBitLimit(ctx,
+                  *makeRecord(QStringLiteral("usmarc"), {"008 123456s19u8", "260   |c1998", "260   |c19x9|c2001"}),
                   QStringLiteral("usmarc"));
-    EXPECT_EQ(lines(), (QStringList{
-        "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 s,所以 从起始位置 10 并且区间长度为 1的一段区间值应当是 0-9.",
-        "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 s,所以 字段 260的子字段 |c 从起始位置 3 并且区间长度为 1的一段区间值应当是 0-9."}));
+    EXPECT_EQ(
+        lines(),
+        (QStringList{
+            "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 s,所以 从起始位置 10 并且区间长度为 1的一段区间值应当是 0-9.",
+            "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 s,所以 字段 260的子字段 |c 从起始位置 3 并且区间长度为 1的一段区间值应当是 0-9."}));
     state.checkInit();
     checkBitLimit(ctx, *makeRecord(QStringLiteral("usmarc"), {"008 123456a19u8"}), QStringLiteral("usmarc"));
     EXPECT_TRUE(state.checkMessage.isEmpty());
@@ -416,9 +459,10 @@ TEST_F(Checks, LargeStatedCountsCostWhatTheTableHolds)
         StoreWorld fresh;
         ValidatorState s;
         s.checkInit();
-        s.checkErrorLimit = 100000;   // every finding, not the first forty
+        s.checkErrorLimit = 100000; // every finding, not the first forty
         CheckContext c{fresh.store(), fresh.messages(), s};
-        EXPECT_TRUE(fresh.importReg(QString::fromUtf8(kSparseRules).arg(QLatin1String(large), QLatin1String(last))));
+        EXPECT_TRUE(
+            fresh.importReg(QString::fromUtf8(kSparseRules).arg(QLatin1String(large), QLatin1String(last))));
         // Many subfields of many occurrences: every one was once tested with every
         // rule number up to the stated count.
         QStringList fields = record;
@@ -461,34 +505,71 @@ TEST_F(Checks, ChangedRuleCountsAtTheNextCheck)
         QStringList before, after;
     };
     const Case cases[] = {
-        {checkField, kFieldRules, {"245  5|aabc|bxyz|Aup"}, "245", "indicator2", "0-4",
-         {}, {"字段 245的指示符2 的取值范围是 0-4,所以 5 是错误的."}},
-        {checkField, kFieldRules, {"245  5|aabc|bxyz|Aup"}, "245\\|b", "length", "4",
-         {}, {"字段 245的第 2 个子字段 |b的长度小于规定的长度 4."}},
-        {checkField, kFieldRules, {"100 1 |ax"}, "100", "field", "100",
+        {checkField,
+         kFieldRules,
+         {"245  5|aabc|bxyz|Aup"},
+         "245",
+         "indicator2",
+         "0-4",
+         {},
+         {"字段 245的指示符2 的取值范围是 0-4,所以 5 是错误的."}},
+        {checkField,
+         kFieldRules,
+         {"245  5|aabc|bxyz|Aup"},
+         "245\\|b",
+         "length",
+         "4",
+         {},
+         {"字段 245的第 2 个子字段 |b的长度小于规定的长度 4."}},
+        {checkField,
+         kFieldRules,
+         {"100 1 |ax"},
+         "100",
+         "field",
+         "100",
          {"字段 100 在规则中不存在."},
          {"字段 100 无指示符1,所以 1 是错误的.", "字段 100 无指示符2,所以   是错误的.", "字段 100 应当无子字段."}},
-        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "member", "100", "100",
-         {}, {}},
-        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "100", "necessary", "M",
-         {}, {"必备字段 100 不存在."}},
-        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "245\\|a", "necessary", "O",
-         {}, {}},
-        {necessary, kNecessaryRules, {"245 10|Title|AUp"}, "245\\|a", "necessary", "O",
-         {"必备字段 245|a 不存在."}, {}},
-        {checkValue, kValueRules, {"008 123456a"}, "bitvalue\\0\\0", "value1", "0-9",
+        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "member", "100", "100", {}, {}},
+        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "100", "necessary", "M", {}, {"必备字段 100 不存在."}},
+        {necessary, kNecessaryRules, {"245 10|aTitle|AUp"}, "245\\|a", "necessary", "O", {}, {}},
+        {necessary,
+         kNecessaryRules,
+         {"245 10|Title|AUp"},
+         "245\\|a",
+         "necessary",
+         "O",
+         {"必备字段 245|a 不存在."},
+         {}},
+        {checkValue,
+         kValueRules,
+         {"008 123456a"},
+         "bitvalue\\0\\0",
+         "value1",
+         "0-9",
          {"字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
           "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9."},
          {"字段 008 从起始位置 7 并且区间长度为 1 的一段区间值应当是 0-9.",
           "字段 008 从起始位置 1 并且区间长度为 2 的一段区间值应当是 0-9.",
           "字段 008 从起始位置 3 并且区间长度为 2 的一段区间值应当是 0-9."}},
-        {checkBitLimit, kLimitRules, {"008 123456m1998"}, "bitcurvalue\\0\\0", "identyvalue1", "a-z",
-         {}, {"字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 8 并且区间长度为 1的一段区间值应当是 a-z.",
-              "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 9 并且区间长度为 1的一段区间值应当是 a-z.",
-              "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 10 并且区间长度为 1的一段区间值应当是 a-z.",
-              "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 11 并且区间长度为 1的一段区间值应当是 a-z."}},
-        {checkFieldLimit, kObligationRules, {"001 x", "200 1 |aTitle", "701 1 |aA"}, "corresp\\0", "corval1", "702",
-         {"当字段 200的子字段 |a 存在时, 字段 200的子字段 |f 应当存在.", "当字段 200的子字段 |a 存在时, 字段 200的子字段 f 应当存在."},
+        {checkBitLimit,
+         kLimitRules,
+         {"008 123456m1998"},
+         "bitcurvalue\\0\\0",
+         "identyvalue1",
+         "a-z",
+         {},
+         {"字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 8 并且区间长度为 1的一段区间值应当是 a-z.",
+          "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 9 并且区间长度为 1的一段区间值应当是 a-z.",
+          "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 10 并且区间长度为 1的一段区间值应当是 a-z.",
+          "字段 008 从起始位置 7 并且区间长度为 1 的一段区间值是 m,所以 从起始位置 11 并且区间长度为 1的一段区间值应当是 a-z."}},
+        {checkFieldLimit,
+         kObligationRules,
+         {"001 x", "200 1 |aTitle", "701 1 |aA"},
+         "corresp\\0",
+         "corval1",
+         "702",
+         {"当字段 200的子字段 |a 存在时, 字段 200的子字段 |f 应当存在.",
+          "当字段 200的子字段 |a 存在时, 字段 200的子字段 f 应当存在."},
          {"当字段 200 存在时, 702 应当存在.", "当字段 200的子字段 |a 存在时, 字段 200的子字段 |f 应当存在.",
           "当字段 200的子字段 |a 存在时, 字段 200的子字段 f 应当存在."}},
     };
@@ -496,8 +577,9 @@ TEST_F(Checks, ChangedRuleCountsAtTheNextCheck)
         StoreWorld fresh;
         ValidatorState s;
         CheckContext checks{fresh.store(), fresh.messages(), s};
-        const QString format = QString::fromUtf8(c.rules).contains(QLatin1String("cnmarc")) ? QStringLiteral("cnmarc")
-                                                                                              : QStringLiteral("usmarc");
+        const QString format = QString::fromUtf8(c.rules).contains(QLatin1String("cnmarc"))
+                                   ? QStringLiteral("cnmarc")
+                                   : QStringLiteral("usmarc");
         ASSERT_TRUE(fresh.importReg(QString::fromUtf8(c.rules)));
         const ColfieldPtr record = makeRecord(format, c.record);
         auto run = [&] {
@@ -555,7 +637,8 @@ struct Driver : Checks
 
 TEST_F(Driver, StoredSwitchesAnyLetterCase)
 {
-    ASSERT_TRUE(world.importReg(QStringLiteral("[myapp\\checkmarc]\nnecessary=true\nfield=false\nvalue=TRUE\nbogus=true\n")));
+    ASSERT_TRUE(world.importReg(
+        QStringLiteral("[myapp\\checkmarc]\nnecessary=true\nfield=false\nvalue=TRUE\nbogus=true\n")));
     EXPECT_EQ(storedSelection(world.store()), QStringLiteral("10100"));
     EXPECT_EQ(storedSelection(StoreWorld().store()), QStringLiteral("00000"));
 }
@@ -567,8 +650,7 @@ TEST_F(Driver, RunsInOrderAndStopsAtTheFirstFindings)
     auto good = makeRecord(QStringLiteral("usmarc"), {"008 123456789012345", "245  5|aabc|bxyz|Aup"});
     EXPECT_FALSE(CheckMarc(0, QStringLiteral("11111"), *good, QStringLiteral("usmarc"), world.store(),
                            world.messages(), state));
-    EXPECT_EQ(world.messages().texts(),
-              (QStringList{"字段必备性检测正确", "字段 008的长度小于规定的长度 16.\n"}));
+    EXPECT_EQ(world.messages().texts(), (QStringList{"字段必备性检测正确", "字段 008的长度小于规定的长度 16.\n"}));
 }
 
 TEST_F(Driver, SelectionsAndTheCnmarcValueCheck)

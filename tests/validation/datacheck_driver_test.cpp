@@ -24,8 +24,9 @@ const QString k008 = QStringLiteral("860101s1998    xxu           000 0 eng d");
 // A Western full-level book that passes every rule.
 QStringList westernBook()
 {
-    return {"000 nam a a", QStringLiteral("008 ") + k008, "040   |aXX", "093   |aA1", "245 10|aTitle",
-            "260   |aPlace|bPub|c1998", "300   |a12 p.|c20 cm", "650  0|aSubject", "920 1 |aLIB1|z1"};
+    return {"000 nam a a",    QStringLiteral("008 ") + k008, "040   |aXX",           "093   |aA1",
+            "245 10|aTitle",  "260   |aPlace|bPub|c1998",    "300   |a12 p.|c20 cm", "650  0|aSubject",
+            "920 1 |aLIB1|z1"};
 }
 
 struct Tables : ::testing::Test
@@ -48,7 +49,12 @@ TEST_F(Tables, WesternBookPasses)
 
 TEST_F(Tables, FieldRuleFindings)
 {
-    struct Case { QStringList add; QStringList drop; QStringList expected; };
+    struct Case
+    {
+        QStringList add;
+        QStringList drop;
+        QStringList expected;
+    };
     const Case cases[] = {
         {{"245 20|aSecond"}, {}, {"指示符1取值错误;字段不可重复;"}},
         {{"920   |bx"}, {}, {"必备子字段|a,|z不存在;"}},
@@ -64,7 +70,8 @@ TEST_F(Tables, FieldRuleFindings)
             if (!c.drop.contains(line.left(3)))
                 lines.append(line);
         lines += c.add;
-        EXPECT_EQ(run(makeRecord(QStringLiteral("usmarc"), lines)), c.expected) << c.add.join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(run(makeRecord(QStringLiteral("usmarc"), lines)), c.expected)
+            << c.add.join(QLatin1Char('/')).toStdString();
     }
 }
 
@@ -87,20 +94,27 @@ TEST_F(Tables, SilentIndicatorCorrections)
 
 TEST_F(Tables, AdaptedToDocumentType)
 {
-    EXPECT_TRUE(adaptedRuleTable(1, 1, 2, QStringLiteral("J")).contains(QStringLiteral(";245,01,0123456789,,M,N,|a,,M,N,|h,,M,;")));
+    EXPECT_TRUE(adaptedRuleTable(1, 1, 2, QStringLiteral("J"))
+                    .contains(QStringLiteral(";245,01,0123456789,,M,N,|a,,M,N,|h,,M,;")));
     EXPECT_FALSE(adaptedRuleTable(1, 1, 2, QStringLiteral("J")).contains(QStringLiteral(";300,")));
     EXPECT_TRUE(adaptedRuleTable(0, 0, 0, QStringLiteral("X")).contains(QStringLiteral(";105,U,U,,M,N,")));
     EXPECT_FALSE(adaptedRuleTable(0, 0, 0, QStringLiteral("X")).contains(QStringLiteral(";110,")));
-    EXPECT_TRUE(adaptedRuleTable(3, 1, 0, QStringLiteral("J")).contains(QStringLiteral(";260, 23,U,,,,|a,,M,,|b,,M,;")));
+    EXPECT_TRUE(
+        adaptedRuleTable(3, 1, 0, QStringLiteral("J")).contains(QStringLiteral(";260, 23,U,,,,|a,,M,,|b,,M,;")));
     EXPECT_EQ(adaptedRuleTable(0, 0, 0, QStringLiteral("J")), ruleTable(0, QStringLiteral("J")));
 }
 
 TEST_F(Tables, ChineseBookAndSerial)
 {
     input = {QStringLiteral("cnmarc"), 0, 0, -1, QStringLiteral("X"), false};
-    const QStringList lines = {"000 nam0 ", "100   |a20240101d1998    em y0chiy50      ea",
-                               "101 0 |achi", "200 1 |aTitle", "210   |aPlace|cPub|d1998", "215   |a12 p.|d20 cm",
-                               "110   |aabcdefghijk", "801  0|aCN|bLIB"};
+    const QStringList lines = {"000 nam0 ",
+                               "100   |a20240101d1998    em y0chiy50      ea",
+                               "101 0 |achi",
+                               "200 1 |aTitle",
+                               "210   |aPlace|cPub|d1998",
+                               "215   |a12 p.|d20 cm",
+                               "110   |aabcdefghijk",
+                               "801  0|aCN|bLIB"};
     EXPECT_EQ(run(makeRecord(QStringLiteral("cnmarc"), lines)), QStringList{"必备字段：105不存在;"});
     input.doctype = 1;
     EXPECT_EQ(run(makeRecord(QStringLiteral("cnmarc"), lines)), QStringList());
@@ -119,13 +133,16 @@ TEST(DocTypeRules, CnmarcRules)
 {
     const QString lang = QStringLiteral("100   |a20240101d1998    em y0chiy50      ea");
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 0, 0, {"000 nam0 ", lang, "135   |ax"}),
-              QStringLiteral("ERROR: 文献类型(图书)记录缺少105字段！文献类型(图书-纸本图书)记录不应存在135字段！\n\r"));
+              QStringLiteral(
+                  "ERROR: 文献类型(图书)记录缺少105字段！文献类型(图书-纸本图书)记录不应存在135字段！\n\r"));
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 4, 0, {"000 nam0 ", lang}),
               QStringLiteral("ERROR: 文献类型有误！\n\r"));
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 3, 0, {"000 nak0 ", lang, "120   |ax", "123   |ax"}),
               QStringLiteral("ERROR: 文献类型(地图-印刷地图集)记录头标/06位取值有误，头标/07位应为m或s！\n\r"));
-    EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 3, 0, {"000 nkm0 ", lang, "120   |ax", "230   |ax"}),
-              QStringLiteral("ERROR: 文献类型(地图-印刷地图集)记录头标/06位取值有误，同时缺少123字段，不应存在230字段！\n\r"));
+    EXPECT_EQ(
+        doctypeLines(QStringLiteral("cnmarc"), 0, 3, 0, {"000 nkm0 ", lang, "120   |ax", "230   |ax"}),
+        QStringLiteral(
+            "ERROR: 文献类型(地图-印刷地图集)记录头标/06位取值有误，同时缺少123字段，不应存在230字段！\n\r"));
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 3, 0, {"000 nem0 ", lang, "120   |ax", "230   |ax"}),
               QStringLiteral("ERROR: 文献类型(地图-印刷地图集)记录缺少123字段，同时不应存在230字段！\n\r"));
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 2, 1, 0, {"000 nas0 ", lang, "110   |ax", "135   |ax"}),
@@ -133,7 +150,8 @@ TEST(DocTypeRules, CnmarcRules)
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 0, 1, {"000 nam0 ", "105   |ay", "100   |a2024"}),
               QStringLiteral("ERROR: 100/22-24缺语种代码！\n\r"));
     EXPECT_EQ(doctypeLines(QStringLiteral("cnmarc"), 0, 0, 1, {"000 nam0 ", "105   |a  "}),
-              QStringLiteral("ERROR: 文献类型(图书)记录缺少105字段！\n\rERROR: 缺少必备字段100，因而缺语种代码！\n\r"));
+              QStringLiteral(
+                  "ERROR: 文献类型(图书)记录缺少105字段！\n\rERROR: 缺少必备字段100，因而缺语种代码！\n\r"));
 }
 
 TEST(DocTypeRules, Marc21Rules)
@@ -148,15 +166,16 @@ TEST(DocTypeRules, Marc21Rules)
               QStringLiteral("ERROR: 文献类型(音乐-印刷乐谱)记录头标/07位应为m或s！\n\r"));
     EXPECT_EQ(doctypeLines(QStringLiteral("usmarc"), 1, 11, 0, {"000 nam a a", s008}),
               QStringLiteral("ERROR: 文献类型(集成性资源)记录有误，头标/07位应为i，008/21位应为l或d或w！\n\r"));
-    EXPECT_EQ(doctypeLines(QStringLiteral("usmarc"), 1, 0, 0, {"000 nam a a", QStringLiteral("008 ") + k008.left(37)}),
+    EXPECT_EQ(doctypeLines(QStringLiteral("usmarc"), 1, 0, 0,
+                           {"000 nam a a", QStringLiteral("008 ") + k008.left(37)}),
               QStringLiteral("ERROR: 008/35-37缺语种代码！\n\r"));
     QString chinese = s008;
     chinese.replace(4 + 35, 3, QStringLiteral("chi"));
     EXPECT_EQ(doctypeLines(QStringLiteral("usmarc"), 1, 0, 0, {"000 nam a a", chinese}),
               QStringLiteral("ERROR: 008/35-37语种代码有误！\n\r"));
     QString text;
-    EXPECT_TRUE(checkdoctype(*makeRecord(QStringLiteral("usmarc"), {"000 nam a"}), QStringLiteral("usmarc"), 1, 1, 0,
-                             QStringLiteral("J"), text));
+    EXPECT_TRUE(checkdoctype(*makeRecord(QStringLiteral("usmarc"), {"000 nam a"}), QStringLiteral("usmarc"), 1, 1,
+                             0, QStringLiteral("J"), text));
     EXPECT_TRUE(text.isEmpty());
 }
 
@@ -313,16 +332,14 @@ TEST(DataCheckPlan, NewUpdatedOrNothing)
 TEST(DataCheckPlan, NewByTheUnionNumberRule)
 {
     StoreWorld world;
-    const struct {
+    const struct
+    {
         const char* field099;
         bool isNew;
-        bool run;   // new records, and updates ($b "u")
+        bool run; // new records, and updates ($b "u")
     } cases[] = {
-        {"099   |aMRV 12|bn", true, true},
-        {"099   |aMRVB12", false, false},
-        {"099   |amrv 12", true, true},
-        {"099   |aX|aMRV 1|bu", false, true},
-        {"099   |aMRV12", true, true},
+        {"099   |aMRV 12|bn", true, true},    {"099   |aMRVB12", false, false}, {"099   |amrv 12", true, true},
+        {"099   |aX|aMRV 1|bu", false, true}, {"099   |aMRV12", true, true},
     };
     for (const auto& c : cases) {
         const auto record = makeRecord(QStringLiteral("usmarc"), {"001 x", QString::fromUtf8(c.field099)});
@@ -335,8 +352,8 @@ TEST(DataCheckPlan, NewByTheUnionNumberRule)
 TEST(ResultRows, PiecesOfTwentyFiveCharacters)
 {
     const QString message = QString(60, QLatin1Char('m'));
-    const QList<CheckResultRow> rows = checkResultRows(
-        QStringLiteral("ERROR:\tshort\n\r\n\r(12)Warning:\t") + message + QStringLiteral("\n\r"));
+    const QList<CheckResultRow> rows = checkResultRows(QStringLiteral("ERROR:\tshort\n\r\n\r(12)Warning:\t")
+                                                       + message + QStringLiteral("\n\r"));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].row, QString());
     EXPECT_EQ(rows[0].kind, QStringLiteral("ERROR:"));

@@ -21,7 +21,13 @@ namespace {
 TEST(IsbnIssn, Values)
 {
     // message: the text shown on the sink, none when the test is silent.
-    struct Case { const char* value; const char* kind; bool valid; const char* message; };
+    struct Case
+    {
+        const char* value;
+        const char* kind;
+        bool valid;
+        const char* message;
+    };
     const Case cases[] = {
         {"978-0-306-40615-7", "isbn", true, ""},
         {"978-0-306-40615-7 (pbk.)", "isbn", true, ""},
@@ -81,7 +87,11 @@ TEST(SubfieldCodes, ByLanguageGroup)
     StoreWorld world;
     ASSERT_TRUE(world.importReg(QStringLiteral("[myapp\\configuration\\usmarc\\999]\nupdate=True\n")));
     const auto record = makeRecord(QStringLiteral("usmarc"), {"245 10|AUp|Cx|4rel|||0y", "999   |Qz"});
-    struct Case { int group; QString warning; };
+    struct Case
+    {
+        int group;
+        QString warning;
+    };
     const Case cases[] = {
         {1, QStringLiteral("子字段名|A不正确;子字段名|C不正确;")},
         {0, QStringLiteral("子字段名|C不正确;")},
@@ -177,7 +187,8 @@ TEST(FixedPositions, CartographicFields)
 TEST(LibraryCode, JudgedCodes)
 {
     const auto record = makeRecord(QStringLiteral("cnmarc"),
-        {"920   |a123456|z1", "920   |aSS01", "920   |a12345X", "920   |aABCDEF", "920   |a12.345"});
+                                   {"920   |a123456|z1", "920   |aSS01", "920   |a12345X", "920   |aABCDEF",
+                                    "920   |a12.345"});
     const QStringList exempt = exemptLibraryCodes(QString());
     QStringList errors(6);
     EXPECT_FALSE(checklibrarycode(*record, false, QStringLiteral("123456"), exempt, errors));
@@ -198,8 +209,7 @@ struct DateCase
 };
 
 class Dates008 : public ::testing::TestWithParam<DateCase>
-{
-};
+{};
 
 TEST_P(Dates008, AgainstThePublicationStatement)
 {
@@ -208,41 +218,45 @@ TEST_P(Dates008, AgainstThePublicationStatement)
     if (*c.c260)
         lines.append(QStringLiteral("260   |aBeijing|c") + QString::fromUtf8(c.c260));
     QStringList warnings(lines.size() + 1);
-    EXPECT_EQ(check008dates(*makeRecord(QStringLiteral("usmarc"), lines), QStringLiteral("usmarc"), warnings), c.passes);
+    EXPECT_EQ(check008dates(*makeRecord(QStringLiteral("usmarc"), lines), QStringLiteral("usmarc"), warnings),
+              c.passes);
     EXPECT_EQ(warnings[0].toStdString(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, Dates008,
-    ::testing::Values(
-        DateCase{"860101s1998    xx", "1998", "", true},
-        DateCase{"860101s1998    xx", "1998, c2001", "008/06与260不对应;", false},
-        DateCase{"860101s1998    xx", "[199?]", "008/07-10与260不对应;", false},
-        DateCase{"860101s199u    xx", "1998", "008/07-10与260不对应;", false},
-        DateCase{"860101s199u    xx", "[n.d.]", "", true},
-        DateCase{"860101s19989999xx", "1998", "008/11-14应为空位;", false},
-        DateCase{"860101m19901995xx", "1990-1995", "", true},
-        DateCase{"860101m19901995xx", "1995-1990", "", true},
-        DateCase{"860101m19901995xx", "1990-1996", "008/11-14与260不对应;", false},
-        DateCase{"860101m19901995xx", "1991-1995", "008/07-10与260不对应;", false},
-        DateCase{"860101m19909999xx", "1990-", "正在陆续出版的多卷书008/11-14用uuuu;", false},
-        DateCase{"860101m1990uuuuxx", "1990-", "", true},
-        DateCase{"860101d19901990xx", "1990", "", true},
-        DateCase{"860101t19901990xx", "1990", "008/07-10,11-14与260不对应;", false},
-        DateCase{"860101c19909999xx", "1990-", "", true},
-        DateCase{"860101c19901999xx", "1990-", "008/11-14应为9999;", false},
-        DateCase{"860101s1998    ", "", "", true},
-        DateCase{"860101s1998   ", "1998", "", true},
-        DateCase{"860101s19-8    xx", "1998", "", false},
-        // The type letter in capitals is read as the small one.
-        DateCase{"860101S19989999xx", "1998", "008/11-14应为空位;", false},
-        DateCase{"860101M19909999xx", "1990-", "正在陆续出版的多卷书008/11-14用uuuu;", false},
-        // A letter outside ASCII is no type: nothing is compared.
-        DateCase{"860101\u015F1998    xx", "1999", "", true}));
+    ::testing::Values(DateCase{"860101s1998    xx", "1998", "", true},
+                      DateCase{"860101s1998    xx", "1998, c2001", "008/06与260不对应;", false},
+                      DateCase{"860101s1998    xx", "[199?]", "008/07-10与260不对应;", false},
+                      DateCase{"860101s199u    xx", "1998", "008/07-10与260不对应;", false},
+                      DateCase{"860101s199u    xx", "[n.d.]", "", true},
+                      DateCase{"860101s19989999xx", "1998", "008/11-14应为空位;", false},
+                      DateCase{"860101m19901995xx", "1990-1995", "", true},
+                      DateCase{"860101m19901995xx", "1995-1990", "", true},
+                      DateCase{"860101m19901995xx", "1990-1996", "008/11-14与260不对应;", false},
+                      DateCase{"860101m19901995xx", "1991-1995", "008/07-10与260不对应;", false},
+                      DateCase{"860101m19909999xx", "1990-", "正在陆续出版的多卷书008/11-14用uuuu;", false},
+                      DateCase{"860101m1990uuuuxx", "1990-", "", true},
+                      DateCase{"860101d19901990xx", "1990", "", true},
+                      DateCase{"860101t19901990xx", "1990", "008/07-10,11-14与260不对应;", false},
+                      DateCase{"860101c19909999xx", "1990-", "", true},
+                      DateCase{"860101c19901999xx", "1990-", "008/11-14应为9999;", false},
+                      DateCase{"860101s1998    ", "", "", true}, DateCase{"860101s1998   ", "1998", "", true},
+                      DateCase{"860101s19-8    xx", "1998", "", false},
+                      // The type letter in capitals is read as the small one.
+                      DateCase{"860101S19989999xx", "1998", "008/11-14应为空位;", false},
+                      DateCase{"860101M19909999xx", "1990-", "正在陆续出版的多卷书008/11-14用uuuu;", false},
+                      // A letter outside ASCII is no type: nothing is compared.
+                      DateCase{"860101\u015F1998    xx", "1999", "", true}));
 
 TEST(Dates100, AgainstThePublicationStatement)
 {
-    struct Case { const char* a100; const char* d210; const char* expected; };
+    struct Case
+    {
+        const char* a100;
+        const char* d210;
+        const char* expected;
+    };
     const Case cases[] = {
         {"20240101d1998    em", "1998", ""},
         {"20240101d1998    em", "1998-2000", "100/09-12与210不对应;"},
@@ -254,8 +268,9 @@ TEST(Dates100, AgainstThePublicationStatement)
         {"20240101G19901995em", "1990", "100/09-12,13-16与210不对应;"},
     };
     for (const Case& c : cases) {
-        const auto record = makeRecord(QStringLiteral("cnmarc"), {QStringLiteral("100   |a") + QString::fromUtf8(c.a100),
-                                                                  QStringLiteral("210   |d") + QString::fromUtf8(c.d210)});
+        const auto record = makeRecord(QStringLiteral("cnmarc"),
+                                       {QStringLiteral("100   |a") + QString::fromUtf8(c.a100),
+                                        QStringLiteral("210   |d") + QString::fromUtf8(c.d210)});
         QStringList warnings(3);
         check100dates(*record, QStringLiteral("cnmarc"), warnings);
         EXPECT_EQ(warnings[0].toStdString(), c.expected) << c.a100 << " " << c.d210;
@@ -264,17 +279,20 @@ TEST(Dates100, AgainstThePublicationStatement)
 
 TEST(StatementYears, RunsOfFourDigits)
 {
-    EXPECT_EQ(statementYears(QStringLiteral("1998 and 2003")), qMakePair(QStringLiteral("1998"), QStringLiteral("2003")));
+    EXPECT_EQ(statementYears(QStringLiteral("1998 and 2003")),
+              qMakePair(QStringLiteral("1998"), QStringLiteral("2003")));
     EXPECT_EQ(statementYears(QStringLiteral("19981")), qMakePair(QStringLiteral("1998"), QString()));
-    EXPECT_EQ(statementYears(QStringLiteral("19982003")), qMakePair(QStringLiteral("1998"), QStringLiteral("2003")));
+    EXPECT_EQ(statementYears(QStringLiteral("19982003")),
+              qMakePair(QStringLiteral("1998"), QStringLiteral("2003")));
 }
 
 TEST(FieldFinder, FirstFieldWithRealContent)
 {
     const auto record = makeRecord(QStringLiteral("cnmarc"), {"001 x", "200 1 |a  ", "200 1 |aTitle|bx"});
     const RecordSubfields split(*record);
-    const std::pair<const char*, const char*> asked[] = {{"200", "|a"}, {"001", ""}, {"001", "|a"}, {"300", ""},
-                                                         {"200", "|c"}, {"200", "|b"}, {"20", ""}, {"2000", "|a"}};
+    const std::pair<const char*, const char*> asked[] = {{"200", "|a"}, {"001", ""},   {"001", "|a"},
+                                                         {"300", ""},   {"200", "|c"}, {"200", "|b"},
+                                                         {"20", ""},    {"2000", "|a"}};
     const int expected[] = {3, 1, 0, 0, 0, 3, 0, 0};
     for (size_t i = 0; i < std::size(asked); ++i) {
         const QString tag = QLatin1String(asked[i].first), code = QLatin1String(asked[i].second);
@@ -303,7 +321,8 @@ TEST(CatalogingLevel, OwnHoldingsClassificationAndSubjects)
     EXPECT_EQ(level("cnmarc", 0, 3, {"690   |aI2", "606   |aX", "920   |aLIB1|z4"}), "X");
     EXPECT_EQ(level("cnmarc", 0, 0, {"690   |aI2", "606   |aX"}), "X");
     EXPECT_EQ(level("cnmarc", 0, 0, {"690   |aI2", "607   |aX"}), "J");
-    QString s008 = QStringLiteral("008 860101s1998    xx ") + QString(15, QLatin1Char(' ')) + QStringLiteral("1 eng d");
+    QString s008 = QStringLiteral("008 860101s1998    xx ") + QString(15, QLatin1Char(' '))
+                   + QStringLiteral("1 eng d");
     s008[4 + 17] = QLatin1Char(' ');
     ASSERT_EQ(s008.mid(4 + 33, 5), QStringLiteral("1 eng"));
     EXPECT_EQ(level("usmarc", 0, 1, {s008, "093   |aA1"}), "X");
@@ -328,7 +347,7 @@ TEST(CatalogingLevel, FollowsSettingsChangedBetweenChecks)
     EXPECT_EQ(level(), "S");
     ASSERT_TRUE(store.writeSetting(platform::kClientKey, QStringLiteral("institution"), QStringLiteral("name"),
                                    QStringLiteral("LIB2")));
-    EXPECT_EQ(level(), "J");    // no longer its own holdings; 690 is no configured classification tag
+    EXPECT_EQ(level(), "J"); // no longer its own holdings; 690 is no configured classification tag
     ASSERT_TRUE(store.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\cnmarc\\690"),
                                    QStringLiteral("field"), QStringLiteral("690")));
     EXPECT_EQ(level(), "X");
@@ -339,29 +358,31 @@ TEST(CatalogingLevel, FollowsSettingsChangedBetweenChecks)
 
 TEST(UnionRecord, NewOrUpdated)
 {
-    const struct {
-        const char* field099;   // empty: no 099
+    const struct
+    {
+        const char* field099; // empty: no 099
         bool isNew;
     } cases[] = {
         {"", true},
         {"099   |aLOCAL1", true},
         {"099   |aMRV 1|bn", true},
         {"099   |aMRV 12|bn", true},
-        {"099   |aMRVB12", false},          // the second prefix, no $b
+        {"099   |aMRVB12", false}, // the second prefix, no $b
         {"099   |aMRVB12|bu", false},
-        {"099   |amrv 12", true},           // the prefix is case-sensitive
+        {"099   |amrv 12", true}, // the prefix is case-sensitive
         {"099   |amrv 1|bu", true},
-        {"099   |aMRV12", true},            // no blank after MRV: no union number
-        {"099   |aX|aMRV 1|bu", false},     // a later $a carries the number
+        {"099   |aMRV12", true},        // no blank after MRV: no union number
+        {"099   |aX|aMRV 1|bu", false}, // a later $a carries the number
         {"099   |aMRV 1|aMRVB2|bn", true},
-        {"099   |aMRV 1|bu|bn", false},     // only the first $b counts
+        {"099   |aMRV 1|bu|bn", false}, // only the first $b counts
         {"099   |bu|aMRV 1", false},
     };
     for (const auto& c : cases) {
         QStringList lines{QStringLiteral("001 x")};
         if (*c.field099)
             lines << QString::fromUtf8(c.field099);
-        EXPECT_EQ(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), lines), QStringLiteral("usmarc")), c.isNew)
+        EXPECT_EQ(isnewunionrecord(*makeRecord(QStringLiteral("usmarc"), lines), QStringLiteral("usmarc")),
+                  c.isNew)
             << c.field099;
     }
     // Only the first 099 is read.

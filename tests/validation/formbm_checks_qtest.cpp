@@ -41,7 +41,8 @@ ColfieldPtr marc21Book(const QStringList& extra)
     record->submarclen = 1;
     record->marctype = QStringLiteral("usmarc");
     auto add = [&](const char* tag, const char* ind, const QString& content) {
-        record->append(QLatin1String(tag), QLatin1String(ind), content, QStringLiteral("usmarc"), QStringLiteral("nothing"));
+        record->append(QLatin1String(tag), QLatin1String(ind), content, QStringLiteral("usmarc"),
+                       QStringLiteral("nothing"));
     };
     add("000", "", QStringLiteral("nam a a"));
     add("008", "", QStringLiteral("860101s1998    xxu           000 0 eng d"));
@@ -62,7 +63,8 @@ bool keepPicture(QWidget* widget, const QString& name)
         return false;
     const QImage image = widget->grab().toImage();
     const QString folder = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-    return !image.isNull() && (folder.isEmpty() || image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    return !image.isNull()
+           && (folder.isEmpty() || image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 // A window that can be checked and records each check it is asked for.
@@ -189,8 +191,8 @@ void FormbmChecksTest::dataCheckColoursRowsAndFillsTheList()
     m_main->resize(1000, 700);
     window->resize(900, 600);
     window->show();
-    window->context().colours.errorcolor = 0x0000FF;    // red, as the colour settings write it
-    window->context().colours.warncolor = 0x00FFFF;     // yellow
+    window->context().colours.errorcolor = 0x0000FF; // red, as the colour settings write it
+    window->context().colours.warncolor = 0x00FFFF;  // yellow
     QVERIFY(window->command(QStringLiteral("mnuCheckData"))->isEnabled());
     const QString leader = window->state().editrecord->Item(1)->content();
     const QString status245 = window->grid().text(rowOfTag(window->grid(), QStringLiteral("245")), 6);
@@ -243,13 +245,13 @@ void FormbmChecksTest::switchDialogTicksWritesAndRuns()
     QVERIFY(window);
     QVERIFY(window->runCommand(QStringLiteral("mnucheckmarc")));
     validation::frmcheck* dialog = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = window->findChild<validation::frmcheck*>()) != nullptr
-                                 || [&] {
-                                        for (QWidget* w : QApplication::topLevelWidgets())
-                                            if ((dialog = qobject_cast<validation::frmcheck*>(w)))
-                                                return true;
-                                        return false;
-                                    }(),
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = window->findChild<validation::frmcheck*>()) != nullptr ||
+                                 [&] {
+                                     for (QWidget* w : QApplication::topLevelWidgets())
+                                         if ((dialog = qobject_cast<validation::frmcheck*>(w)))
+                                             return true;
+                                     return false;
+                                 }(),
                              30000);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("约束检查"));
     QVERIFY(dialog->check(0)->isChecked());
@@ -259,7 +261,8 @@ void FormbmChecksTest::switchDialogTicksWritesAndRuns()
     m_env->messages().shown.clear();
     dialog->command(2)->click();
     QCOMPARE(m_env->messages().texts(), (QStringList{"字段必备性检测正确", "内容取值范围检测正确"}));
-    QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("value")), QString());
+    QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("value")),
+             QString());
     dialog->command(0)->click();
     QCOMPARE(settings.readSetting(platform::kInstallKey, QStringLiteral("checkmarc"), QStringLiteral("necessary")),
              QStringLiteral("true"));

@@ -32,13 +32,14 @@ std::string expectedLine(const QString& text)
 TEST(MarccheckLineWriter, WritesEveryCharacterAtEveryPlaceAsUtf8)
 {
     // The edges of each UTF-8 length, and characters at and above U+8000.
-    const char16_t characters[] = {0x7F, 0x80, 0x7FF, 0x800, 0x4E2D, 0x7FFF, 0x8000,
-                                   0x827A, 0x8457, 0xFF01, 0xFFFD, 0xFFFF};
+    const char16_t characters[] = {0x7F,   0x80,   0x7FF,  0x800,  0x4E2D, 0x7FFF,
+                                   0x8000, 0x827A, 0x8457, 0xFF01, 0xFFFD, 0xFFFF};
     for (const char16_t c : characters) {
         for (int place = 0; place < 16; ++place) {
             QString text = QStringLiteral("ABCDEFGHIJKLMNOP");
             text[place] = QChar(c);
-            EXPECT_EQ(written(text), expectedLine(text)) << "U+" << std::hex << unsigned(c) << " at " << std::dec << place;
+            EXPECT_EQ(written(text), expectedLine(text))
+                << "U+" << std::hex << unsigned(c) << " at " << std::dec << place;
         }
     }
 }
@@ -68,7 +69,7 @@ TEST(MarccheckLineWriter, FindingsOfMixedTextAndSurrogatesAsQtEncodesThem)
         QStringLiteral("200 1#|a艺术|f张三著"),
         QStringLiteral("Wang Li 著 (ed.) 著"),
         QStringLiteral("ISBN 978-7-5322-1234-5 ＡＢＣ"),
-        QStringLiteral("a😀bcdefghijklmnop"),   // a surrogate pair, left to Qt's encoder
+        QStringLiteral("a😀bcdefghijklmnop"), // a surrogate pair, left to Qt's encoder
         QStringLiteral("丁一二三四五六七八九十百千万"),
         QString(),
     };

@@ -40,9 +40,9 @@ private:
 const QString kChars = QStringLiteral("0123456789abcsmuXx |-,*?#[]!()A-Z");
 const QStringList kTags = {"000", "001", "008", "010", "020", "022", "040", "093", "100", "105", "200",
                            "210", "245", "260", "300", "606", "650", "690", "801", "920", "999"};
-const QStringList kNames = {"field", "total", "type", "identy", "value", "subfield", "position1", "unitlen1",
-                            "value1", "identy1", "identyvalue1", "corval1", "necessary", "repeat", "length",
-                            "indicator1", "indicator2", "subnecessary"};
+const QStringList kNames = {"field",     "total",    "type",   "identy",     "value",        "subfield",
+                            "position1", "unitlen1", "value1", "identy1",    "identyvalue1", "corval1",
+                            "necessary", "repeat",   "length", "indicator1", "indicator2",   "subnecessary"};
 
 ColfieldPtr randomRecord(Random& r, const QString& format)
 {
@@ -68,9 +68,20 @@ QString randomRules(Random& r, const QString& format)
 {
     QString body;
     const QString root = QStringLiteral("myapp\\configuration\\") + format;
-    const QStringList sections = {"member", "bitvalue", "bitvalue\\0", "bitvalue\\0\\0", "bitcurvalue",
-                                  "bitcurvalue\\0", "bitcurvalue\\0\\0", "corresp", "corresp\\0",
-                                  "245", "245\\member", "245\\|a", "008", "260"};
+    const QStringList sections = {"member",
+                                  "bitvalue",
+                                  "bitvalue\\0",
+                                  "bitvalue\\0\\0",
+                                  "bitcurvalue",
+                                  "bitcurvalue\\0",
+                                  "bitcurvalue\\0\\0",
+                                  "corresp",
+                                  "corresp\\0",
+                                  "245",
+                                  "245\\member",
+                                  "245\\|a",
+                                  "008",
+                                  "260"};
     for (const QString& section : sections) {
         body += QStringLiteral("[") + root + QLatin1Char('\\') + section + QStringLiteral("]\n");
         for (int i = r.below(6); i > 0; --i) {
@@ -79,7 +90,8 @@ QString randomRules(Random& r, const QString& format)
             body += r.pick(kNames) + QLatin1Char('=') + value + QLatin1Char('\n');
         }
     }
-    body += QStringLiteral("[myapp\\checkmarc]\nnecessary=true\nfield=True\nvalue=TRUE\nbitlimit=true\nfieldlimit=true\n");
+    body += QStringLiteral(
+        "[myapp\\checkmarc]\nnecessary=true\nfield=True\nvalue=TRUE\nbitlimit=true\nfieldlimit=true\n");
     body += QStringLiteral("[institution]\nname=") + r.text(7, kChars) + QLatin1Char('\n');
     return body;
 }
@@ -97,8 +109,13 @@ TEST(RandomRecords, EveryCheckCopes)
             EXPECT_NO_THROW(CheckMarc(-1, QString(), *record, format, world.store(), world.messages(), state));
             EXPECT_LE(state.checkErrorCount, state.checkErrorLimit + 1);
             HeadlessGrid grid(*record);
-            const DataCheckInput input{format, r.below(6) - 1, r.pick({"0", "1", "3", "11", "4"}).toInt(),
-                                       r.below(7) - 1, r.pick({"X", "J", "S", ""}), r.below(2) == 0, true};
+            const DataCheckInput input{format,
+                                       r.below(6) - 1,
+                                       r.pick({"0", "1", "3", "11", "4"}).toInt(),
+                                       r.below(7) - 1,
+                                       r.pick({"X", "J", "S", ""}),
+                                       r.below(2) == 0,
+                                       true};
             QString text;
             ColfieldPtr copy = checkCopy(*record, format);
             EXPECT_NO_THROW(checkdata(*copy, input, world.store(), grid, text));

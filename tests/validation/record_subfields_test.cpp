@@ -31,14 +31,15 @@ QStringList viewSplit(const RecordSubfields& split, int index)
 TEST(RecordSubfields, ViewsMatchTheRecordsSubfields)
 {
     // Contents in text form, as the reader leaves them and as other callers may.
-    const char* const contents[] = {"|aTitle|bSub", "|a", "|a|b", "||ab", "|a||b", "|ab|", "|", "", "x",
-                                    "xa|bc", "|a中文|b", "|a  |b x"};
+    const char* const contents[] = {"|aTitle|bSub", "|a",       "|a|b",    "||ab", "|a||b", "|ab|", "|", "", "x",
+                                    "xa|bc",        "|a中文|b", "|a  |b x"};
     for (const char* text : contents) {
         auto waiting = std::make_shared<colfield>();
         waiting->submarclen = 1;
         ASSERT_TRUE(waiting->appendTextForm(QStringLiteral("245"), QStringLiteral("10"), QString::fromUtf8(text),
                                             QStringLiteral("usmarc")));
-        auto split = validationtest::makeRecord(QStringLiteral("usmarc"), {QStringLiteral("245 10") + QString::fromUtf8(text)});
+        auto split = validationtest::makeRecord(QStringLiteral("usmarc"),
+                                                {QStringLiteral("245 10") + QString::fromUtf8(text)});
         for (const ColfieldPtr& record : {waiting, split}) {
             const RecordSubfields views(*record);
             const QStringList fromViews = viewSplit(views, 0);

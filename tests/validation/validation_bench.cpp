@@ -50,7 +50,7 @@ namespace {
 
 struct Run
 {
-    double wall = -1;   // -1: could not be started, or failed
+    double wall = -1; // -1: could not be started, or failed
     double cpu = 0;
     long maxRssKb = 0;
 };
@@ -94,7 +94,7 @@ Run runOnce(const QStringList& arguments, const QString& xdgConfigHome)
         return run;
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+              + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.maxRssKb = usage.ru_maxrss;
     return run;
 }
@@ -112,7 +112,7 @@ struct Command
 {
     QString name;
     QStringList arguments;
-    QString xdgConfigHome;   // empty: as inherited
+    QString xdgConfigHome; // empty: as inherited
 };
 
 // A and B in turn, after one run of each that is not counted.
@@ -174,9 +174,11 @@ void settingsReads(const QString& folder, const QStringList& shipped)
     platform::SettingsStore store(folder + QStringLiteral("/reads.db"));
     for (const QString& file : shipped)
         store.importRegFile(file);
-    const QStringList names = {QStringLiteral("field"), QStringLiteral("repeat"), QStringLiteral("indicator1"),
-                               QStringLiteral("indicator2"), QStringLiteral("length"), QStringLiteral("subnecessary")};
-    const QStringList tags = {QStringLiteral("245"), QStringLiteral("260"), QStringLiteral("650"), QStringLiteral("999")};
+    const QStringList names = {QStringLiteral("field"),      QStringLiteral("repeat"),
+                               QStringLiteral("indicator1"), QStringLiteral("indicator2"),
+                               QStringLiteral("length"),     QStringLiteral("subnecessary")};
+    const QStringList tags = {QStringLiteral("245"), QStringLiteral("260"), QStringLiteral("650"),
+                              QStringLiteral("999")};
     constexpr int kRounds = 50000;
     int found = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -184,12 +186,16 @@ void settingsReads(const QString& folder, const QStringList& shipped)
         for (const QString& tag : tags) {
             for (const QString& name : names)
                 found += store.readSetting(QStringLiteral("QuillcatClient\\myapp\\configuration"),
-                                           QStringLiteral("usmarc\\") + tag, name).isEmpty() ? 0 : 1;
+                                           QStringLiteral("usmarc\\") + tag, name)
+                                 .isEmpty()
+                             ? 0
+                             : 1;
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("settings reads: %.0f ns each (%d reads, %d found)\n",
-                seconds * 1e9 / (kRounds * tags.size() * names.size()), int(kRounds * tags.size() * names.size()), found);
+                seconds * 1e9 / (kRounds * tags.size() * names.size()), int(kRounds * tags.size() * names.size()),
+                found);
 }
 
 } // namespace
@@ -208,7 +214,8 @@ int main(int argc, char** argv)
     reg.write("Windows Registry Editor Version 5.00\r\n\r\n");
     reg.close();
     QStringList shipped, shippedArguments;
-    for (const QString& name : QDir(QStringLiteral(VALIDATION_SETTINGS_DATA)).entryList({QStringLiteral("*.reg")})) {
+    for (const QString& name :
+         QDir(QStringLiteral(VALIDATION_SETTINGS_DATA)).entryList({QStringLiteral("*.reg")})) {
         shipped << QStringLiteral(VALIDATION_SETTINGS_DATA "/") + name;
         shippedArguments << QStringLiteral("-s") << shipped.last();
     }
@@ -233,7 +240,8 @@ int main(int argc, char** argv)
         return 1;
     script.write(kLintScript);
     script.close();
-    const bool haveLint = runOnce({QStringLiteral("perl"), QStringLiteral("-MMARC::Lint"), QStringLiteral("-e1")}, {}).wall >= 0;
+    const bool haveLint =
+        runOnce({QStringLiteral("perl"), QStringLiteral("-MMARC::Lint"), QStringLiteral("-e1")}, {}).wall >= 0;
     const QString yaz = QStringLiteral("/usr/bin/yaz-marcdump");
     const bool haveYaz = QFile::exists(yaz);
     std::printf("| %-44s | %7s | %-34s | %-15s | %-15s | %-15s | %-15s |\n", "ours (A)", "records", "peer (B)",
@@ -243,7 +251,9 @@ int main(int argc, char** argv)
         const QString file = dir.filePath(QStringLiteral("records-%1.mrc").arg(n));
         if (!writeRepeated(file, samples, n))
             return 1;
-        const Command dump{QStringLiteral("marcdump -n"), {QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n"), file}, {}};
+        const Command dump{QStringLiteral("marcdump -n"),
+                           {QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n"), file},
+                           {}};
         const Command yazDump{QStringLiteral("yaz-marcdump -n"), {yaz, QStringLiteral("-n"), file}, {}};
         // Against each reader: the ratios differ, our reading costs a third of yaz's.
         const auto againstReaders = [&](const char* label, const Command& ours) {
@@ -257,17 +267,20 @@ int main(int argc, char** argv)
                                + QStringList{file},
                            {}};
         const Command stored{QStringLiteral("marccheck -c 11111, user's store"),
-                             {checker, QStringLiteral("-c"), QStringLiteral("11111"), file}, home};
+                             {checker, QStringLiteral("-c"), QStringLiteral("11111"), file},
+                             home};
         const Command data{QStringLiteral("marccheck"), {checker, QStringLiteral("-s"), empty, file}, {}};
         const Command storedAlone{QStringLiteral("marccheck -j 1 -c 11111, user's store"),
                                   {checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-c"),
                                    QStringLiteral("11111"), file},
                                   home};
         const Command dataAlone{QStringLiteral("marccheck -j 1"),
-                                {checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-s"), empty, file},
+                                {checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-s"), empty,
+                                 file},
                                 {}};
         if (haveLint) {
-            pair("marccheck -c 11111 -s shipped", n, full, lintRun, n > count / 5 ? std::max(1, pairs / 2) : pairs);
+            pair("marccheck -c 11111 -s shipped", n, full, lintRun,
+                 n > count / 5 ? std::max(1, pairs / 2) : pairs);
             pair("marccheck -c 11111, shipped in user's store", n, stored, lintRun,
                  n > count / 5 ? std::max(1, pairs / 2) : pairs);
         }
@@ -283,17 +296,19 @@ int main(int argc, char** argv)
     const QString cnmarcFile = dir.filePath(QStringLiteral("cnmarc-%1.mrc").arg(cnmarcCount));
     if (books.isEmpty() || !writeRepeated(cnmarcFile, books, cnmarcCount))
         return 1;
-    const QStringList gbk = {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-F"), QStringLiteral("cnmarc")};
+    const QStringList gbk = {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-F"),
+                             QStringLiteral("cnmarc")};
     const Command cnmarcDump{QStringLiteral("marcdump -n -f GBK -F cnmarc"),
-                             QStringList{QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n")} + gbk + QStringList{cnmarcFile},
+                             QStringList{QStringLiteral(MARCDUMP_PATH), QStringLiteral("-n")} + gbk
+                                 + QStringList{cnmarcFile},
                              {}};
-    const Command cnmarcStored{QStringLiteral("marccheck -c 11111, user's store"),
-                               QStringList{checker, QStringLiteral("-c"), QStringLiteral("11111")} + gbk
-                                   + QStringList{cnmarcFile},
-                               home};
+    const Command cnmarcStored{
+        QStringLiteral("marccheck -c 11111, user's store"),
+        QStringList{checker, QStringLiteral("-c"), QStringLiteral("11111")} + gbk + QStringList{cnmarcFile}, home};
     const Command cnmarcAlone{QStringLiteral("marccheck -j 1 -c 11111, user's store"),
                               QStringList{checker, QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-c"),
-                                          QStringLiteral("11111")} + gbk + QStringList{cnmarcFile},
+                                          QStringLiteral("11111")}
+                                  + gbk + QStringList{cnmarcFile},
                               home};
     const Command cnmarcYaz{QStringLiteral("yaz-marcdump -n"), {yaz, QStringLiteral("-n"), cnmarcFile}, {}};
     for (const Command* reader : {&cnmarcDump, &cnmarcYaz}) {

@@ -62,7 +62,7 @@ QString htmlAsShown(const QString& html)
 QString shownText(const QLabel& label)
 {
     const bool rich = label.textFormat() == Qt::RichText
-        || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+                      || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
     return rich ? htmlAsShown(label.text()) : label.text();
 }
 
@@ -115,10 +115,7 @@ struct CatalogWorld
         if (editortest::writeDefaultTemplate(env.programFolder() + QStringLiteral("module/cnbk0.cmu")))
             window = editortest::openEditorWindow(env.opener());
     }
-    ~CatalogWorld()
-    {
-        editortest::closeAllFormbmWindows();
-    }
+    ~CatalogWorld() { editortest::closeAllFormbmWindows(); }
 
     shell::testing::ShellTestEnvironment env;
     editortest::WindowServices services{env};
@@ -173,7 +170,9 @@ QString inRecordLineTip(const QString& text)
     windowtest::WindowFixture fixture;
     results::frmqueryresult& w = *fixture.window;
     const ColfieldPtr record = editortest::makeRecord(QStringLiteral("usmarc"),
-        {{"000", "", "00000nam  2200000 a 4500"}, {"001", "", "n1"}, {"245", "10", ("|a" + text).toUtf8().constData()}});
+                                                      {{"000", "", "00000nam  2200000 a 4500"},
+                                                       {"001", "", "n1"},
+                                                       {"245", "10", ("|a" + text).toUtf8().constData()}});
     results::ResultRow row;
     row.record = writeIso2709(QStringLiteral("utf-8"), QStringLiteral("usmarc"), *record);
     row.charset = QStringLiteral("utf-8");
@@ -244,7 +243,8 @@ QString inQueryWindow(const QString& text, bool limit)
     shell::testing::ShellTestEnvironment env;
     platform::SettingsStore& settings = env.settings();
     settings.writeSetting(platform::kClientKey, QStringLiteral("Query_Points"), QStringLiteral("4"), text);
-    settings.writeSetting(platform::kClientKey, QStringLiteral("searchfield"), QStringLiteral("cboCustomKey1"), text);
+    settings.writeSetting(platform::kClientKey, QStringLiteral("searchfield"), QStringLiteral("cboCustomKey1"),
+                          text);
     if (limit)
         settings.writeSetting(platform::kClientKey, QStringLiteral("limit_field_selection\\limitfield"), text,
                               QStringLiteral("eng"));
@@ -264,17 +264,22 @@ QString inPinyinChoice(const QString& text)
 const QHash<QString, Show>& places()
 {
     static const QHash<QString, Show> table = {
-        {QStringLiteral("server diagnostic, cataloguing window"), [](const QString& t) { return inCatalogPanel(2, t); }},
-        {QStringLiteral("upload status, cataloguing window"), [](const QString& t) { return inCatalogPanel(1, t); }},
+        {QStringLiteral("server diagnostic, cataloguing window"),
+         [](const QString& t) { return inCatalogPanel(2, t); }},
+        {QStringLiteral("upload status, cataloguing window"),
+         [](const QString& t) { return inCatalogPanel(1, t); }},
         {QStringLiteral("server diagnostic, authority window"), inAuthorityPanel},
         {QStringLiteral("library name from a file, grid tip"), inGridTip},
         {QStringLiteral("record title, record line tip"), inRecordLineTip},
-        {QStringLiteral("query, search window caption"), [](const QString& t) { return inSearchCaption(t, false); }},
+        {QStringLiteral("query, search window caption"),
+         [](const QString& t) { return inSearchCaption(t, false); }},
         {QStringLiteral("query, window menu"), [](const QString& t) { return inSearchCaption(t, true); }},
         {QStringLiteral("user name, main window"), inLocalUser},
         {QStringLiteral("control number, duplicate question"), inDuplicateQuestion},
-        {QStringLiteral("search point from the settings, query window row"), [](const QString& t) { return inQueryWindow(t, false); }},
-        {QStringLiteral("saved limit, query window limit button tip"), [](const QString& t) { return inQueryWindow(t, true); }},
+        {QStringLiteral("search point from the settings, query window row"),
+         [](const QString& t) { return inQueryWindow(t, false); }},
+        {QStringLiteral("saved limit, query window limit button tip"),
+         [](const QString& t) { return inQueryWindow(t, true); }},
         {QStringLiteral("word of a record, pinyin choice"), inPinyinChoice},
     };
     return table;

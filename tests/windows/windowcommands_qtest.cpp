@@ -49,7 +49,7 @@ struct WindowUnderTest
     shell::CommandRegistry* registry = nullptr;
     // The window's own enabled state for an item; true where it has none.
     std::function<bool(const QString& name)> wanted = [](const QString&) { return true; };
-    std::shared_ptr<void> owner;    // keeps the window and what it runs on
+    std::shared_ptr<void> owner; // keeps the window and what it runs on
 };
 
 // The items of a menu bar, submenus walked, without separators and the submenus themselves.
@@ -150,8 +150,10 @@ WindowUnderTest catalogWindow(ColfieldPtr handedOver)
 ColfieldPtr marc21Book()
 {
     return editortest::makeRecord(QStringLiteral("usmarc"),
-                                  {{"000", "", "nam a a"}, {"008", "", "860101s1998    xxu           000 0 eng d"},
-                                   {"245", "10", "|aTitle"}, {"650", " 0", "|aSubject"}});
+                                  {{"000", "", "nam a a"},
+                                   {"008", "", "860101s1998    xxu           000 0 eng d"},
+                                   {"245", "10", "|aTitle"},
+                                   {"650", " 0", "|aSubject"}});
 }
 
 using Opener = std::function<WindowUnderTest()>;
@@ -188,7 +190,8 @@ QStringList misfits(const WindowUnderTest& w)
     for (const Item& item : w.items) {
         const bool expected = w.registry->isAvailable(item.command) && w.wanted(item.name);
         if (enabledWhenShown(item.action) != expected)
-            wrong << item.name + (expected ? QStringLiteral(" (should be on)") : QStringLiteral(" (should be off)"));
+            wrong << item.name
+                         + (expected ? QStringLiteral(" (should be on)") : QStringLiteral(" (should be off)"));
     }
     return wrong;
 }
@@ -207,9 +210,9 @@ private slots:
 void WindowCommandsTest::itemsFollowTheRegistry_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char* row : {"search window", "local store window", "authority pick", "main window",
-                            "main window with its dialogs", "cataloguing window",
-                            "cataloguing window on a handed-over record"})
+    for (const char* row :
+         {"search window", "local store window", "authority pick", "main window", "main window with its dialogs",
+          "cataloguing window", "cataloguing window on a handed-over record"})
         QTest::newRow(row) << QString::fromUtf8(row);
 }
 
@@ -235,7 +238,8 @@ void WindowCommandsTest::itemsFollowTheRegistry()
         auto runs = std::make_shared<int>(0);
         auto available = std::make_shared<bool>(false);
         const auto add = [&] {
-            w.registry->add(item.command, [runs] { ++*runs; }, [available] { return *available; });
+            w.registry->add(
+                item.command, [runs] { ++*runs; }, [available] { return *available; });
         };
         add();
         QVERIFY2(!enabledWhenShown(item.action), qPrintable(item.name));

@@ -16,19 +16,18 @@
 class TarnicTestAccess
 {
 public:
-    static QByteArray initRequest(Tarnic& c, const QString& user, const QString& password,
-                                  const QString& code, bool reconnect, int function)
+    static QByteArray initRequest(Tarnic& c, const QString& user, const QString& password, const QString& code,
+                                  bool reconnect, int function)
     {
         return c.initRequest(user, password, code, reconnect, function);
     }
     static QByteArray searchRequest(Tarnic& c, const QString& referenceId, const QString& set,
                                     const QString& databases, const QString& query)
     {
-        return c.searchRequest(referenceId, c.resultSetName(set), databases,
-                               "1.2.840.10003.3.1", query);
+        return c.searchRequest(referenceId, c.resultSetName(set), databases, "1.2.840.10003.3.1", query);
     }
-    static QByteArray presentRequest(Tarnic& c, const QString& referenceId, const QString& set,
-                                     int start, int count, const QString& ranges)
+    static QByteArray presentRequest(Tarnic& c, const QString& referenceId, const QString& set, int start,
+                                     int count, const QString& ranges)
     {
         return c.presentRequest(referenceId, c.resultSetName(set), start, count, ranges, "B",
                                 "1.2.840.10003.5.10");
@@ -64,10 +63,10 @@ inline std::string spaced(const char* text)
 struct El
 {
     int tag = 0;
-    int cls = 2;               // context-specific unless said otherwise
+    int cls = 2; // context-specific unless said otherwise
     bool constructed = false;
-    QByteArray contents;       // primitive
-    std::vector<El> children;  // constructed
+    QByteArray contents;      // primitive
+    std::vector<El> children; // constructed
 
     QByteArray encode() const
     {
@@ -101,11 +100,26 @@ struct El
     }
 };
 
-inline El C(int tag, std::vector<El> children) { return El{tag, 2, true, {}, std::move(children)}; }
-inline El P(int tag, const QByteArray& contents) { return El{tag, 2, false, contents, {}}; }
-inline El Seq(std::vector<El> children) { return El{16, 0, true, {}, std::move(children)}; }
-inline El Ext(std::vector<El> children) { return El{8, 0, true, {}, std::move(children)}; }
-inline El Univ(int tag, const QByteArray& contents) { return El{tag, 0, false, contents, {}}; }
+inline El C(int tag, std::vector<El> children)
+{
+    return El{tag, 2, true, {}, std::move(children)};
+}
+inline El P(int tag, const QByteArray& contents)
+{
+    return El{tag, 2, false, contents, {}};
+}
+inline El Seq(std::vector<El> children)
+{
+    return El{16, 0, true, {}, std::move(children)};
+}
+inline El Ext(std::vector<El> children)
+{
+    return El{8, 0, true, {}, std::move(children)};
+}
+inline El Univ(int tag, const QByteArray& contents)
+{
+    return El{tag, 0, false, contents, {}};
+}
 
 inline QByteArray intContents(qint32 value)
 {
@@ -116,8 +130,14 @@ inline QByteArray intContents(qint32 value)
         b.remove(0, 1);
     return b;
 }
-inline El I(int tag, qint32 value) { return P(tag, intContents(value)); }
-inline El UInt(qint32 value) { return Univ(2, intContents(value)); }
+inline El I(int tag, qint32 value)
+{
+    return P(tag, intContents(value));
+}
+inline El UInt(qint32 value)
+{
+    return Univ(2, intContents(value));
+}
 
 inline QByteArray oidContents(const char* dotted)
 {
@@ -134,7 +154,10 @@ inline QByteArray oidContents(const char* dotted)
     }
     return out;
 }
-inline El Oid(const char* dotted) { return Univ(6, oidContents(dotted)); }
+inline El Oid(const char* dotted)
+{
+    return Univ(6, oidContents(dotted));
+}
 
 // A BIT STRING from y/n flags.
 inline QByteArray bits(const char* flags)
@@ -170,10 +193,7 @@ struct RecordedMessage
 class RecordingSink : public TarnicMessageSink
 {
 public:
-    void controlMessage(int stringId, const QString& text) override
-    {
-        messages.append({stringId, text});
-    }
+    void controlMessage(int stringId, const QString& text) override { messages.append({stringId, text}); }
     QList<RecordedMessage> messages;
 };
 

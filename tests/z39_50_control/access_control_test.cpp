@@ -12,7 +12,8 @@ QByteArray accessRequest(const QList<QByteArray>& children)
     return TargetPdus::constructed(TargetPdus::AccessControlRequestTag, BerContext, children);
 }
 
-class AccessControl : public ServiceSession {};
+class AccessControl : public ServiceSession
+{};
 
 TEST_F(AccessControl, SimpleChallengeIsAnsweredWithUserAndPassword)
 {
@@ -43,8 +44,8 @@ TEST_F(AccessControl, ExternallyDefinedChallengeReadsAsEmpty)
 {
     openSession();
     const QByteArray external = TargetPdus::constructed(
-        0, BerContext, {TargetPdus::constructed(BerTagExternal, BerUniversal,
-                                                {TargetPdus::oid("1.2.840.10003.8.1")})});
+        0, BerContext,
+        {TargetPdus::constructed(BerTagExternal, BerUniversal, {TargetPdus::oid("1.2.840.10003.8.1")})});
     target.send(accessRequest({external}));
     EXPECT_EQ(await({"OnAccessRequest"}).textArg(0), QString());
 }
@@ -86,7 +87,7 @@ TEST_F(AccessControl, MalformedRequestsAreReportedNotFatal)
     control.injectPdu(accessRequest({TargetPdus::constructed(kChallengeTag, BerContext, {})}));
     ASSERT_EQ(driver.events().size(), 1);
     EXPECT_EQ(driver.events().first().textArg(0), QString());
-    control.injectPdu(QByteArray::fromHex("bc 05 9f 25"));   // cut short
+    control.injectPdu(QByteArray::fromHex("bc 05 9f 25")); // cut short
     EXPECT_TRUE(control.ErrorMsg().contains(QLatin1String("Can't build BER code from response")));
 }
 

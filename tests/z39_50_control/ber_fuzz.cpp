@@ -13,7 +13,7 @@ namespace {
 int walk(const BerNode* node, int depth)
 {
     if (depth > kBerMaxDepth + 1)
-        std::abort();   // the decoder let a tree grow deeper than its limit
+        std::abort(); // the decoder let a tree grow deeper than its limit
     int nodes = 1;
     if (node->constructed) {
         int children = 0;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!berParse(bytes, available, root))
         return 0;
     if (!complete)
-        std::abort();   // decoded, yet the framing test would have waited for more
+        std::abort(); // decoded, yet the framing test would have waited for more
     const int nodes = walk(root, 0);
 
     // A decoded tree encodes (with definite lengths) into something that decodes to the

@@ -14,7 +14,8 @@ namespace {
 using tarnictest::hex;
 using tarnictest::toHex;
 
-class BerTest : public ::testing::Test {
+class BerTest : public ::testing::Test
+{
 protected:
     BerTree tree{berNewPool()};
     BerNode* root() { return tree.get(); }
@@ -34,20 +35,33 @@ protected:
 
 // ---- integers ----
 
-struct IntegerCase { qint32 value; const char* contents; };
+struct IntegerCase
+{
+    qint32 value;
+    const char* contents;
+};
 
 TEST_F(BerTest, IntegerBuilderUsesMinimalTwosComplement)
 {
     const IntegerCase cases[] = {
-        {0, "00"}, {127, "7F"}, {128, "00 80"}, {256, "01 00"}, {-1, "FF"}, {-128, "80"},
-        {-129, "FF 7F"}, {32767, "7F FF"}, {49052, "00 BF 9C"}, {-32768, "80 00"},
-        {2147483647, "7F FF FF FF"}, {-2147483647 - 1, "80 00 00 00"},
+        {0, "00"},
+        {127, "7F"},
+        {128, "00 80"},
+        {256, "01 00"},
+        {-1, "FF"},
+        {-128, "80"},
+        {-129, "FF 7F"},
+        {32767, "7F FF"},
+        {49052, "00 BF 9C"},
+        {-32768, "80 00"},
+        {2147483647, "7F FF FF FF"},
+        {-2147483647 - 1, "80 00 00 00"},
     };
     for (const auto& c : cases) {
         BerNode* n = berAddInteger(fresh(), BerTagInteger, BerUniversal, c.value);
         const QByteArray contents = hex(c.contents);
-        EXPECT_EQ(toHex(encodeChild(n)),
-                  toHex(QByteArray("\x02", 1) + char(contents.size()) + contents)) << c.value;
+        EXPECT_EQ(toHex(encodeChild(n)), toHex(QByteArray("\x02", 1) + char(contents.size()) + contents))
+            << c.value;
         EXPECT_EQ(berGetInteger(n), c.value);
     }
 }
@@ -67,8 +81,7 @@ TEST_F(BerTest, HighTagNumbersAndLengthForms)
 {
     BerNode* r = fresh();
     const QByteArray name(41, 'M');
-    EXPECT_EQ(toHex(encodeChild(berAddOctets(r, 111, BerContext, name))),
-              toHex(hex("9F 6F 29") + name));
+    EXPECT_EQ(toHex(encodeChild(berAddOctets(r, 111, BerContext, name))), toHex(hex("9F 6F 29") + name));
     EXPECT_EQ(toHex(encodeChild(berAddConstructed(r, 201, BerContext))), "BF 81 49 00");
     EXPECT_EQ(toHex(encodeChild(berAddConstructed(r, 48, BerContext))), "BF 30 00");
     EXPECT_EQ(toHex(encodeChild(berAddInteger(r, 211, BerContext, 0))), "9F 81 53 01 00");
@@ -85,9 +98,13 @@ TEST_F(BerTest, HighTagNumbersAndLengthForms)
 
 TEST_F(BerTest, LengthOctetsShortAndLongForms)
 {
-    const struct { int length; const char* octets; } cases[] = {
-        {0, "00"}, {127, "7F"}, {128, "81 80"}, {255, "81 FF"}, {256, "82 01 00"},
-        {65535, "82 FF FF"}, {65536, "83 01 00 00"}, {16777216, "84 01 00 00 00"},
+    const struct
+    {
+        int length;
+        const char* octets;
+    } cases[] = {
+        {0, "00"},         {127, "7F"},         {128, "81 80"},         {255, "81 FF"},
+        {256, "82 01 00"}, {65535, "82 FF FF"}, {65536, "83 01 00 00"}, {16777216, "84 01 00 00 00"},
     };
     for (const auto& c : cases) {
         BerNode* n = berAddOctets(fresh(), 4, BerUniversal, QByteArray(c.length, 'a'));
@@ -96,8 +113,7 @@ TEST_F(BerTest, LengthOctetsShortAndLongForms)
         ASSERT_EQ(encoded.size(), 1 + expected.size() + c.length);
         EXPECT_EQ(toHex(encoded.mid(1, expected.size())), toHex(expected)) << c.length;
         qsizetype length = 0;
-        EXPECT_EQ(berDecodeLength(encoded.constData() + 1, encoded.size() - 1, &length),
-                  expected.size());
+        EXPECT_EQ(berDecodeLength(encoded.constData() + 1, encoded.size() - 1, &length), expected.size());
         EXPECT_EQ(length, c.length);
     }
 }
@@ -108,12 +124,12 @@ TEST(BerHeader, IncompleteAndMalformedHeaders)
     qsizetype length = 0;
     EXPECT_EQ(berDecodeTag("", 0, &tag), 0);
     EXPECT_EQ(tag, -1);
-    EXPECT_EQ(berDecodeTag("\xBF\x81", 2, &tag), 0);             // group not finished
+    EXPECT_EQ(berDecodeTag("\xBF\x81", 2, &tag), 0);              // group not finished
     EXPECT_EQ(berDecodeTag("\xBF\x84\x80\x80\x01", 5, &tag), -1); // more than 16 bits
     EXPECT_EQ(berDecodeLength("\x82\x01", 2, &length), 0);
     EXPECT_EQ(berDecodeLength("\x85\x00\x00\x00\x00\x01", 6, &length), -1);
     EXPECT_EQ(berDecodeLength("\xFF", 1, &length), -1);
-    EXPECT_EQ(berDecodeLength("\x84\x80\x00\x00\x00", 5, &length), -1);  // beyond 2^31 - 1
+    EXPECT_EQ(berDecodeLength("\x84\x80\x00\x00\x00", 5, &length), -1); // beyond 2^31 - 1
     EXPECT_EQ(berDecodeLength("\x80", 1, &length), 1);
     EXPECT_EQ(length, -1);
 }
@@ -122,7 +138,12 @@ TEST(BerHeader, IncompleteAndMalformedHeaders)
 
 TEST_F(BerTest, BitStringBuilderAndReader)
 {
-    const struct { const char* flags; const char* contents; const char* readBack; } cases[] = {
+    const struct
+    {
+        const char* flags;
+        const char* contents;
+        const char* readBack;
+    } cases[] = {
         {"yyy", "05 E0", "yyy"},
         {"yynnnnnnnnnnnny", "01 C0 02", "yynnnnnnnnnnnny"},
         {"yyyynnyyynnynny", "01 F3 92", "yyyynnyyynnynny"},
@@ -151,14 +172,18 @@ TEST_F(BerTest, BitStringReaderCopesWithBadUnusedCount)
 
 TEST_F(BerTest, OidBuilderAndReader)
 {
-    const struct { const char* dotted; const char* contents; const char* readBack; } cases[] = {
+    const struct
+    {
+        const char* dotted;
+        const char* contents;
+        const char* readBack;
+    } cases[] = {
         {"1.2.840.10003.5.10", "2A 86 48 CE 13 05 0A", "1.2.840.10003.5.10"},
         {"1.2.840.10003.15.3", "2A 86 48 CE 13 0F 03", "1.2.840.10003.15.3"},
         {"1.0.10646.1.0.8", "28 D3 16 01 00 08", "1.0.10646.1.0.8"},
-        {"1.2.840.10003.10.1000.17.2", "2A 86 48 CE 13 0A 87 68 11 02",
-         "1.2.840.10003.10.1000.17.2"},
+        {"1.2.840.10003.10.1000.17.2", "2A 86 48 CE 13 0A 87 68 11 02", "1.2.840.10003.10.1000.17.2"},
         {"2.100.3", "81 34 03", "2.100.3"},
-        {"1.2.840.abc", "2A 86 48", "1.2.840"},     // reading stops at a non-digit arc
+        {"1.2.840.abc", "2A 86 48", "1.2.840"}, // reading stops at a non-digit arc
         {"0.39", "27", "0.39"},
         {"1.2.4294967295", "2A 8F FF FF FF 7F", "1.2.4294967295"},
     };
@@ -183,7 +208,7 @@ TEST_F(BerTest, OidReaderRejectsTruncatedOrHugeSubidentifiers)
     EXPECT_EQ(berGetOid(berAddOctets(fresh(), 6, BerUniversal, hex("2A 86"))), "");
     EXPECT_EQ(berGetOid(berAddOctets(fresh(), 6, BerUniversal, hex("2A 90 80 80 80 00"))), "");
     EXPECT_TRUE(berGetOid(nullptr).isNull());
-    EXPECT_TRUE(berGetOid(fresh()).isNull());   // constructed
+    EXPECT_TRUE(berGetOid(fresh()).isNull()); // constructed
 }
 
 // ---- trees, builders and the encoder ----
@@ -210,7 +235,7 @@ TEST_F(BerTest, AppendNodeMovesASubtreeAndRefusesCycles)
     EXPECT_EQ(berAppendNode(b, inner), inner);
     EXPECT_EQ(a->count, 0);
     EXPECT_EQ(b->count, 1);
-    EXPECT_EQ(berAppendNode(b, r), nullptr);   // root below its own child
+    EXPECT_EQ(berAppendNode(b, r), nullptr); // root below its own child
     EXPECT_EQ(berAppendNode(b, b), nullptr);
     EXPECT_EQ(toHex(berEncode(r)), "B4 07 A1 00 A2 03 83 01 07");
 }
@@ -283,7 +308,7 @@ TEST(BerPoolLimit, NodeLimitStopsBuildingAndDecoding)
     int added = 0;
     while (berAddInteger(tree.get(), 1, BerContext, 0))
         ++added;
-    EXPECT_EQ(added, 9);   // the root is the tenth
+    EXPECT_EQ(added, 9); // the root is the tenth
     QByteArray many = hex("30 14") + hex("02 01 00").repeated(12) + hex("05 00");
     many[1] = char(many.size() - 2);
     EXPECT_FALSE(berParse(many, tree.get()));
@@ -361,14 +386,14 @@ TEST_F(BerTest, IndefiniteLengthDecodesWithoutEndOfContentsChild)
 TEST_F(BerTest, DecodeRejectsLengthsBeyondParentOrBuffer)
 {
     const char* bad[] = {
-        "30 03 02 05 01 02 03",          // child claims more than its parent holds
-        "30 05 02 01 01 02",             // parent claims more than the buffer holds
-        "30 80 02 01 01",                // indefinite without end
-        "04 80 01 00 00",                // indefinite primitive
-        "30 02 02 84 7F FF FF FF",       // child length far beyond everything
-        "30 03 02 01",                   // header cut inside the child
-        "9F",                            // identifier only
-        "30 85 00 00 00 00 01 00",       // five long-form length octets
+        "30 03 02 05 01 02 03",    // child claims more than its parent holds
+        "30 05 02 01 01 02",       // parent claims more than the buffer holds
+        "30 80 02 01 01",          // indefinite without end
+        "04 80 01 00 00",          // indefinite primitive
+        "30 02 02 84 7F FF FF FF", // child length far beyond everything
+        "30 03 02 01",             // header cut inside the child
+        "9F",                      // identifier only
+        "30 85 00 00 00 00 01 00", // five long-form length octets
         "",
     };
     for (const char* text : bad)
@@ -383,15 +408,15 @@ TEST_F(BerTest, DecodeStopsAtTheNestingLimit)
             if (indefinite)
                 pdu = hex("30 80") + pdu + hex("00 00");
             else
-                pdu = hex("30 81") + char(pdu.size()) + pdu;   // stays below 256 for these
+                pdu = hex("30 81") + char(pdu.size()) + pdu; // stays below 256 for these
         }
         return pdu;
     };
     EXPECT_TRUE(berParse(nested(kBerMaxDepth, true), root()));
     EXPECT_FALSE(berParse(nested(kBerMaxDepth + 1, true), root()));
     qsizetype total = 0;
-    EXPECT_EQ(berCheckPdu(nested(kBerMaxDepth + 1, true).constData(),
-                          nested(kBerMaxDepth + 1, true).size(), &total),
+    EXPECT_EQ(berCheckPdu(nested(kBerMaxDepth + 1, true).constData(), nested(kBerMaxDepth + 1, true).size(),
+                          &total),
               BerFrame::Malformed);
     EXPECT_TRUE(berParse(nested(60, false), root()));
     // 1000 levels of definite lengths: refused without a deep recursion.
@@ -418,7 +443,7 @@ TEST(BerFraming, CompleteIncompleteAndMalformed)
     EXPECT_FALSE(berPduLength(pdu.constData(), 1, &total));
     EXPECT_FALSE(berPduLength(pdu.constData(), 21, &total));
     EXPECT_EQ(berCheckPdu(pdu.constData(), 21, &total), BerFrame::Incomplete);
-    EXPECT_EQ(total, 22);   // the header already announces the size
+    EXPECT_EQ(total, 22); // the header already announces the size
     EXPECT_EQ(berCheckPdu(pdu.constData(), 2, &total), BerFrame::Incomplete);
     EXPECT_EQ(total, -1);
     EXPECT_EQ(berCheckPdu("\x30\x85", 2, &total), BerFrame::Malformed);

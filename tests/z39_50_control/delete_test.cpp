@@ -13,8 +13,7 @@ TEST(DeleteRequestBytes, ListDeleteOfOneSet)
     BerTree root(berNewTree(26, BerContext));
     ASSERT_TRUE(DeleteResponse::buildRequest(root.get(), "Set3"));
     // [26] {[32] 0, SEQUENCE {[31] Set3}}
-    EXPECT_EQ(berEncode(root.get()).toHex(' ').toStdString(),
-              "ba 0d 9f 20 01 00 30 07 9f 1f 04 53 65 74 33");
+    EXPECT_EQ(berEncode(root.get()).toHex(' ').toStdString(), "ba 0d 9f 20 01 00 30 07 9f 1f 04 53 65 74 33");
 }
 
 // deleteResultSetResponse [27] {[0] operation, [1] {SEQUENCE {[31] Set, [33] list}}, [36] msg}
@@ -23,8 +22,8 @@ QByteArray deletePdu(int operation, int listStatus, const char* message)
     BerTree root(berNewTree(27, BerContext));
     berAddInteger(root.get(), 0, BerContext, operation);
     if (listStatus >= 0) {
-        BerNode* status = berAddConstructed(berAddConstructed(root.get(), 1, BerContext),
-                                            BerTagSequence, BerUniversal);
+        BerNode* status = berAddConstructed(berAddConstructed(root.get(), 1, BerContext), BerTagSequence,
+                                            BerUniversal);
         berAddOctets(status, 31, BerContext, QByteArray("Set3"));
         berAddInteger(status, 33, BerContext, listStatus);
     }
@@ -36,20 +35,21 @@ QByteArray deletePdu(int operation, int listStatus, const char* message)
 struct OutcomeCase
 {
     int operation;
-    int listStatus;       // -1: no list statuses
-    const char* message;  // nullptr: none
+    int listStatus;      // -1: no list statuses
+    const char* message; // nullptr: none
     bool deleted;
     int code;
     const char* text;
 };
 
-class DeleteOutcomes : public testing::TestWithParam<OutcomeCase> {};
+class DeleteOutcomes : public testing::TestWithParam<OutcomeCase>
+{};
 
 TEST_P(DeleteOutcomes, CodeAndText)
 {
     const OutcomeCase& c = GetParam();
     BerTree root(berNewPool());
-    const QByteArray pdu = deletePdu(c.operation, c.listStatus, c.message);   // the tree points into it
+    const QByteArray pdu = deletePdu(c.operation, c.listStatus, c.message); // the tree points into it
     ASSERT_TRUE(berParse(pdu, root.get()));
     DeleteResponseData data;
     ASSERT_TRUE(DeleteResponse::decode(root.get(), &data));
@@ -61,16 +61,13 @@ TEST_P(DeleteOutcomes, CodeAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Responses, DeleteOutcomes,
-    testing::Values(
-        OutcomeCase{0, -1, nullptr, true, 0, ""},
-        OutcomeCase{0, 0, "ignored on success", true, 0, ""},
-        OutcomeCase{1, -1, nullptr, false, 1, "Result set did not exist"},
-        OutcomeCase{9, 10, nullptr, false, 10, "Result set in use"},
-        OutcomeCase{9, 0, nullptr, false, 9, "Not all requested result sets deleted"},
-        OutcomeCase{7, -1, nullptr, false, 7, "Bulk delete not suported"},
-        OutcomeCase{3, 4, "busy here", false, 4, "busy here"},
-        OutcomeCase{11, -1, nullptr, false, 11, ""},
-        OutcomeCase{-1, -1, nullptr, false, -1, ""}));
+    testing::Values(OutcomeCase{0, -1, nullptr, true, 0, ""}, OutcomeCase{0, 0, "ignored on success", true, 0, ""},
+                    OutcomeCase{1, -1, nullptr, false, 1, "Result set did not exist"},
+                    OutcomeCase{9, 10, nullptr, false, 10, "Result set in use"},
+                    OutcomeCase{9, 0, nullptr, false, 9, "Not all requested result sets deleted"},
+                    OutcomeCase{7, -1, nullptr, false, 7, "Bulk delete not suported"},
+                    OutcomeCase{3, 4, "busy here", false, 4, "busy here"},
+                    OutcomeCase{11, -1, nullptr, false, 11, ""}, OutcomeCase{-1, -1, nullptr, false, -1, ""}));
 
 TEST(DeleteResponseDecode, OtherPduIsRefused)
 {
@@ -91,11 +88,12 @@ TEST(DeleteResponseDecode, FirstListEntryThatIsNoSequenceIsIgnored)
 
 // ---- through the control ----
 
-class DeleteService : public ServiceSession {};
+class DeleteService : public ServiceSession
+{};
 
 TEST_F(DeleteService, SendsTheNameUnchangedAndReportsTheOutcome)
 {
-    openSession("yynnnnnnnnnnnnn");   // no named result sets: the name still goes as given
+    openSession("yynnnnnnnnnnnnn"); // no named result sets: the name still goes as given
     skipReceived();
     ASSERT_TRUE(control.Delete(QStringLiteral("Set3")));
     EXPECT_EQ(hex(nextReceived()), "ba 0d 9f 20 01 00 30 07 9f 1f 04 53 65 74 33");

@@ -42,8 +42,7 @@ TEST_F(ExplainService, SearchAsksTheExplainDatabaseWithExp1)
 
     target.send(TargetPdus::searchResponse({.resultCount = 2}));
     await({"OnSearchResponse"});
-    ASSERT_TRUE(control.Search(QString(), QStringLiteral("S"), QStringLiteral("Default"),
-                               QStringLiteral("x/4")));
+    ASSERT_TRUE(control.Search(QString(), QStringLiteral("S"), QStringLiteral("Default"), QStringLiteral("x/4")));
     EXPECT_FALSE(control.IsExplain());
 }
 
@@ -51,7 +50,11 @@ TEST_F(ExplainService, UnicodeSessionGetsTheCategoryAsText)
 {
     // The host's terms come as hex in these sessions; the Explain category is the
     // control's own and goes out as its characters.
-    struct Case { int charset; int termTag; };
+    struct Case
+    {
+        int charset;
+        int termTag;
+    };
     openSession();
     skipReceived();
     for (const Case c : {Case{Tarnic::CharsetUtf8, 45}, Case{Tarnic::CharsetUcs2, 216}}) {
@@ -70,7 +73,7 @@ TEST_F(ExplainService, PresentAsksForSutrsWithTheFullElementSet)
     ASSERT_TRUE(control.ExplainPresent(QStringLiteral("E1"), 1, 2));
     BerTree root = parse(nextReceived());
     EXPECT_EQ(root->tag, 24);
-    EXPECT_EQ(berFindChild(root.get(), 2), nullptr);                       // no referenceId
+    EXPECT_EQ(berFindChild(root.get(), 2), nullptr); // no referenceId
     EXPECT_EQ(berGetString(berFindPath(root.get(), {19, 0})), "F");
     EXPECT_EQ(berGetOid(berFindChild(root.get(), 104)), "1.2.840.10003.5.101");
     EXPECT_EQ(berGetString(berFindChild(root.get(), 31)), "E1");
@@ -79,15 +82,19 @@ TEST_F(ExplainService, PresentAsksForSutrsWithTheFullElementSet)
     const QByteArray sutrs = TargetPdus::constructed(
         BerTagSequence, BerUniversal,
         {TargetPdus::contextText(0, "IR-Explain-1"),
-         TargetPdus::constructed(1, BerContext, {TargetPdus::constructed(1, BerContext, {
-             TargetPdus::constructed(BerTagExternal, BerUniversal, {
-                 TargetPdus::oid(TargetPdus::kSutrsOid),
-                 TargetPdus::constructed(0, BerContext, {
-                     TargetPdus::primitive(BerTagGeneralString, BerUniversal,
-                                           "explain:\n  databaseInfo: Default\n")})})})})});
+         TargetPdus::constructed(
+             1, BerContext,
+             {TargetPdus::constructed(
+                 1, BerContext,
+                 {TargetPdus::constructed(
+                     BerTagExternal, BerUniversal,
+                     {TargetPdus::oid(TargetPdus::kSutrsOid),
+                      TargetPdus::constructed(
+                          0, BerContext,
+                          {TargetPdus::primitive(BerTagGeneralString, BerUniversal,
+                                                 "explain:\n  databaseInfo: Default\n")})})})})});
     target.send(TargetPdus::constructed(TargetPdus::PresentResponseTag, BerContext,
-                                        {TargetPdus::contextInteger(24, 1),
-                                         TargetPdus::contextInteger(25, 2),
+                                        {TargetPdus::contextInteger(24, 1), TargetPdus::contextInteger(25, 2),
                                          TargetPdus::contextInteger(27, 0),
                                          TargetPdus::constructed(28, BerContext, {sutrs})}));
     const Event answer = await({"OnPresentResponse"});
@@ -126,7 +133,7 @@ TEST_F(ExplainService, WithoutConnectionOrSessionRecordNothingIsSent)
     control.CloseTimeOut();
     control.setIsExplain(false);
     EXPECT_FALSE(control.ExplainSearch(QStringLiteral("E1"), QStringLiteral("DatabaseInfo/1")));
-    EXPECT_TRUE(control.IsExplain());   // set before the request fails
+    EXPECT_TRUE(control.IsExplain()); // set before the request fails
     EXPECT_FALSE(control.FullPresent(QString(), QStringLiteral("Set1"), 1, 1));
     EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("connection has close")));
     EXPECT_FALSE(control.ExplainPresent(QStringLiteral("Set1"), 1, 1));

@@ -15,7 +15,8 @@ namespace {
 
 using namespace TargetPdus;
 
-class TargetPdusTest : public ::testing::Test {
+class TargetPdusTest : public ::testing::Test
+{
 protected:
     const BerNode* parse(const QByteArray& pdu)
     {
@@ -34,8 +35,7 @@ TEST_F(TargetPdusTest, InitResponseCarriesItsFieldsAndItems)
     InitResponse init;
     init.result = false;
     init.options = "yynnnnnnnnnnnny";
-    init.otherInfo = {binaryItem("LIB01"),
-                      externalItem("1.2.840.10003.100", {contextText(127, "http://notice")})};
+    init.otherInfo = {binaryItem("LIB01"), externalItem("1.2.840.10003.100", {contextText(127, "http://notice")})};
     const BerNode* pdu = parse(initResponse(init));
     EXPECT_EQ(pdu->tag, InitResponseTag);
     EXPECT_EQ(pdu->cls, BerContext);
@@ -100,17 +100,21 @@ TEST_F(TargetPdusTest, SearchResponseAndClose)
 // The update answers as the control reads them: its six event values and the returned record.
 TEST(TargetPdusEs, TheControlReadsEveryPart)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         EsResponse es;
-        int esStatus; const char* esError; int updateStatus; const char* updateError; const char* errorMsg;
+        int esStatus;
+        const char* esError;
+        int updateStatus;
+        const char* updateError;
+        const char* errorMsg;
         QByteArray record;
     };
     EsResponse accepted{.esError = "1MRV 0042 ok", .record = "00026nam"};
-    EsResponse refused{.esStatus = 3, .esError = "no such package", .esErrorCondition = 221,
-                       .taskPackage = false};
-    EsResponse failed{.updateStatus = 3, .updateError = "bad record", .recordError = "field 200",
-                      .recordErrorCondition = 224};
+    EsResponse refused{.esStatus = 3, .esError = "no such package", .esErrorCondition = 221, .taskPackage = false};
+    EsResponse failed{
+        .updateStatus = 3, .updateError = "bad record", .recordError = "field 200", .recordErrorCondition = 224};
     EsResponse done{.taskPackage = false};
     const Case cases[] = {
         {"accepted with a record", accepted, 1, "1MRV 0042 ok", 1, "", "", "00026nam"},
@@ -155,13 +159,14 @@ TEST(FakeTargetScript, EchoesReconnectsAndFallsSilent)
         .expectPdu(CloseTag)
         .reply(TargetPdus::close(2))
         .staySilent()
-        .reply(TargetPdus::close(3));   // never sent
+        .reply(TargetPdus::close(3)); // never sent
 
     const QByteArray request = constructed(SearchRequestTag, BerContext, {contextInteger(13, 1)});
     QTcpSocket first;
     first.connectToHost(QHostAddress::LocalHost, target.port());
     first.write(request);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; }, tarnictest::kEventWaitMs));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; },
+                                      tarnictest::kEventWaitMs));
     EXPECT_EQ(first.readAll(), TargetPdus::close(1, request.toHex()));
 
     QTcpSocket second;
@@ -170,7 +175,8 @@ TEST(FakeTargetScript, EchoesReconnectsAndFallsSilent)
     FakeTarget::waitUntil([] { return false; }, 20);
     second.write(TargetPdus::close(0).mid(3));
     ASSERT_TRUE(target.waitForScript(tarnictest::kEventWaitMs));
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return second.bytesAvailable() >= TargetPdus::close(2).size(); }, tarnictest::kEventWaitMs));
+    ASSERT_TRUE(FakeTarget::waitUntil([&] { return second.bytesAvailable() >= TargetPdus::close(2).size(); },
+                                      tarnictest::kEventWaitMs));
     FakeTarget::waitUntil([] { return false; }, 50);
     EXPECT_EQ(second.readAll(), TargetPdus::close(2));
     EXPECT_EQ(target.receivedPdus(), (QList<QByteArray>{request, TargetPdus::close(0)}));
@@ -203,8 +209,7 @@ QByteArray iso2709(const QList<QPair<QByteArray, QByteArray>>& fields)
     const qsizetype base = 24 + directory.size() + 1;
     const qsizetype total = base + data.size() + 1;
     return QByteArray::number(total).rightJustified(5, '0') + "nam  22"
-           + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + '\x1e'
-           + data + '\x1d';
+           + QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + '\x1e' + data + '\x1d';
 }
 
 // yaz-client as an independent peer: it must understand what the builders encode, and
@@ -216,7 +221,9 @@ TEST(FakeTargetWithYazClient, ARealOriginUnderstandsTheTarget)
         GTEST_SKIP() << "yaz-client is not installed";
     FakeTarget target;
     Record record;
-    record.data = iso2709({{"001", "fake-0001"}, {"245", "10\x1f" "aScripted title"}});
+    record.data = iso2709({{"001", "fake-0001"},
+                           {"245", "10\x1f"
+                                   "aScripted title"}});
     target.expectPdu(InitRequestTag)
         .reply(initResponse())
         .expectPdu(SearchRequestTag)
@@ -231,10 +238,12 @@ TEST(FakeTargetWithYazClient, ARealOriginUnderstandsTheTarget)
     yaz.write("find water\nshow 1\nquit\n");
     yaz.closeWriteChannel();
     QByteArray output;
-    const bool finished = FakeTarget::waitUntil([&] {
-        output += yaz.readAll();
-        return yaz.state() == QProcess::NotRunning;
-    }, tarnictest::kEventWaitMs);
+    const bool finished = FakeTarget::waitUntil(
+        [&] {
+            output += yaz.readAll();
+            return yaz.state() == QProcess::NotRunning;
+        },
+        tarnictest::kEventWaitMs);
     if (!finished) {
         yaz.kill();
         yaz.waitForFinished(1000);

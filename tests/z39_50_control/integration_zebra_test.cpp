@@ -103,7 +103,7 @@ TEST_F(ZebraSuite, InitGrantsTheServicesAndNamedResultSets)
     initOrFail();
     const QString options = m_control.Options();
     ASSERT_GE(options.size(), 15);
-    for (int option : {0, 1, 2, 7, 8, 10, 14})   // search present delSet scan sort ES named
+    for (int option : {0, 1, 2, 7, 8, 10, 14}) // search present delSet scan sort ES named
         EXPECT_EQ(options[option], u'y') << option;
     EXPECT_TRUE(m_control.NamedResultSets());
     EXPECT_EQ(m_control.UsingUnicode(), int(Tarnic::CharsetGbk));
@@ -115,7 +115,8 @@ struct SearchCase
     int hits;
 };
 
-class ZebraSearch : public ZebraSuite, public testing::WithParamInterface<SearchCase> {};
+class ZebraSearch : public ZebraSuite, public testing::WithParamInterface<SearchCase>
+{};
 
 TEST_P(ZebraSearch, FindsBySubjectOfTheQuery)
 {
@@ -125,16 +126,14 @@ TEST_P(ZebraSearch, FindsBySubjectOfTheQuery)
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, ZebraSearch,
-    testing::Values(
-        SearchCase{"computer/4", 9},                           // title word (245 $c is no title)
-        SearchCase{"collins/1003", 2},                         // author word
-        SearchCase{"0839108826/7", 1},                         // ISBN
-        SearchCase{"77000348/12", 1},                          // local number (001)
-        SearchCase{"computer/4 collins/1003 and", 2},
-        SearchCase{"computer/4 internet/4 or", 11},
-        SearchCase{"computer/4 collins/1003 not", 7},
-        SearchCase{"\"The Computer Bible /\"/4/////3", 1},     // complete field, punctuated
-        SearchCase{"nosuchword/4", 0}));
+    testing::Values(SearchCase{"computer/4", 9},   // title word (245 $c is no title)
+                    SearchCase{"collins/1003", 2}, // author word
+                    SearchCase{"0839108826/7", 1}, // ISBN
+                    SearchCase{"77000348/12", 1},  // local number (001)
+                    SearchCase{"computer/4 collins/1003 and", 2}, SearchCase{"computer/4 internet/4 or", 11},
+                    SearchCase{"computer/4 collins/1003 not", 7},
+                    SearchCase{"\"The Computer Bible /\"/4/////3", 1}, // complete field, punctuated
+                    SearchCase{"nosuchword/4", 0}));
 
 TEST_F(ZebraSuite, ResultSetReferenceNarrowsANamedSet)
 {
@@ -167,15 +166,14 @@ TEST_F(ZebraSuite, UploadedRecordIsFoundBySearch)
     QUILLON_START_PEER(server, ZebraServer, ZebraServer::Options{});
     m_control.setPort(server.port());
     initOrFail();
-    const QByteArray record =
-        MarcFixture::withControlNumber(MarcFixture::sampleRecords().at(17), "qnupload1");
+    const QByteArray record = MarcFixture::withControlNumber(MarcFixture::sampleRecords().at(17), "qnupload1");
     ASSERT_TRUE(m_control.PrepareUploadRecord(int(record.size())));
     m_control.setUploadRecordBytes(record);
     m_control.setRecordSyntax(QString::fromLatin1(kUsmarc));
     m_control.setUpdatePackageOid(QString::fromLatin1(Tarnic::kDatabaseUpdatePackage));
     ASSERT_TRUE(m_control.Upload(QStringLiteral("Default"), 1));
     const Event answer = await({"OnESResponse"});
-    EXPECT_EQ(answer.intArg(0), 1) << qPrintable(answer.textArg(1));   // done
+    EXPECT_EQ(answer.intArg(0), 1) << qPrintable(answer.textArg(1)); // done
     ASSERT_EQ(hits(QStringLiteral("qnupload1/12")), 1);
     const QList<QByteArray> found = present(QStringLiteral("Set1"), 1, 1, true);
     ASSERT_EQ(found.size(), 1);
@@ -191,7 +189,7 @@ TEST_F(ZebraSuite, ScanListsIndexTermsWithTheirCounts)
     ASSERT_EQ(event.intArg(1), 5);
     ASSERT_EQ(event.terms.size(), 5);
     EXPECT_EQ(event.terms.first(), QStringLiteral("computer 9"));
-    EXPECT_THROW(m_control.Term(0), TarnicError);   // entries belong to the handler
+    EXPECT_THROW(m_control.Term(0), TarnicError); // entries belong to the handler
 }
 
 TEST_F(ZebraSuite, ScanPastTheEndIsPartial)
@@ -208,11 +206,13 @@ TEST_F(ZebraSuite, Utf8SessionSearchesAndScansInHex)
 {
     initOrFail(QStringLiteral("utf-8"));
     EXPECT_EQ(m_control.UsingUnicode(), int(Tarnic::CharsetUtf8));
-    EXPECT_EQ(hits(QStringLiteral("636F6D7075746572/4")), 9);           // "computer"
+    EXPECT_EQ(hits(QStringLiteral("636F6D7075746572/4")), 9); // "computer"
     ASSERT_TRUE(m_control.Scan(QStringLiteral("Default"), QStringLiteral("636F6D70/4"), 0, 1, 1));
     const Event event = await({"OnScanResponse"});
     ASSERT_EQ(event.terms.size(), 1);
-    EXPECT_EQ(event.terms.first(), QStringLiteral("636F6D7075746572" "20" "39"));  // "computer 9"
+    EXPECT_EQ(event.terms.first(), QStringLiteral("636F6D7075746572"
+                                                  "20"
+                                                  "39")); // "computer 9"
 }
 
 QList<QByteArray> titles(const QList<QByteArray>& records)
@@ -227,16 +227,14 @@ TEST_F(ZebraSuite, SortWithSortRegistersOrdersTheSet)
 {
     initOrFail();
     ASSERT_EQ(hits(QStringLiteral("computer/4")), 9);
-    ASSERT_TRUE(m_control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(),
-                               QStringLiteral("4/01")));
+    ASSERT_TRUE(m_control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(), QStringLiteral("4/01")));
     Event sorted = await({"OnSortResponse"});
     EXPECT_EQ(sorted.intArg(0), 0);
     EXPECT_EQ(sorted.intArg(2), 0);
     EXPECT_EQ(sorted.textArg(3), QString());
     const QList<QByteArray> ascending = titles(present(QStringLiteral("Set1"), 1, 9, false));
 
-    ASSERT_TRUE(m_control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(),
-                               QStringLiteral("4/11")));
+    ASSERT_TRUE(m_control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(), QStringLiteral("4/11")));
     sorted = await({"OnSortResponse"});
     ASSERT_EQ(sorted.intArg(0), 0);
     QList<QByteArray> descending = titles(present(QStringLiteral("Set2"), 1, 9, false));
@@ -246,7 +244,8 @@ TEST_F(ZebraSuite, SortWithSortRegistersOrdersTheSet)
 }
 
 // In a UTF-8 session as in a plain one: the Explain category is no hex term.
-class ZebraExplain : public ZebraSuite, public testing::WithParamInterface<const char*> {};
+class ZebraExplain : public ZebraSuite, public testing::WithParamInterface<const char*>
+{};
 
 TEST_P(ZebraExplain, SearchAndSutrsPresent)
 {
@@ -255,7 +254,7 @@ TEST_P(ZebraExplain, SearchAndSutrsPresent)
     EXPECT_TRUE(m_control.IsExplain());
     const Event found = await({"OnSearchResponse"});
     ASSERT_TRUE(found.boolArg(3)) << qPrintable(found.textArg(5));
-    ASSERT_EQ(found.intArg(1), 2);   // Default and the Explain database itself
+    ASSERT_EQ(found.intArg(1), 2); // Default and the Explain database itself
     ASSERT_TRUE(m_control.ExplainPresent(QStringLiteral("E1"), 1, 2));
     const Event records = await({"OnPresentResponse"});
     ASSERT_EQ(records.records.size(), 2);
@@ -268,9 +267,7 @@ TEST_P(ZebraExplain, SearchAndSutrsPresent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ZebraExplain, testing::Values("", "utf-8"),
-                         [](const auto& info) {
-                             return std::string(*info.param ? "Utf8" : "Default");
-                         });
+                         [](const auto& info) { return std::string(*info.param ? "Utf8" : "Default"); });
 
 TEST_F(ZebraSuite, DeleteOfAResultSetAndOfOneThatIsGone)
 {
@@ -308,12 +305,11 @@ TEST(ZebraWithoutSortRegisters, SortIsRefusedWithTheTargetsText)
     ASSERT_TRUE(control.Search(QString(), QStringLiteral("Set1"), QStringLiteral("Default"),
                                QStringLiteral("computer/4")));
     ASSERT_TRUE(driver.waitFor({"OnSearchResponse"}).has_value());
-    ASSERT_TRUE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(),
-                             QStringLiteral("4/01")));
+    ASSERT_TRUE(control.Sort(QStringLiteral("Set1"), QStringLiteral("Set1"), QString(), QStringLiteral("4/01")));
     const std::optional<Event> sorted = driver.waitFor({"OnSortResponse"});
     ASSERT_TRUE(sorted.has_value());
-    EXPECT_EQ(sorted->intArg(0), 2);        // failure
-    EXPECT_NE(sorted->intArg(2), 0);        // the target's condition
+    EXPECT_EQ(sorted->intArg(0), 2); // failure
+    EXPECT_NE(sorted->intArg(2), 0); // the target's condition
     EXPECT_FALSE(sorted->textArg(3).isEmpty());
     control.CloseTimeOut();
 }
@@ -331,8 +327,8 @@ TEST(ZebraWithPasswords, WrongPasswordIsRefusedAndTheRightOneAccepted)
         control.setServer(QStringLiteral("127.0.0.1"));
         control.setPort(server.port());
         OriginDriver driver(control, kTimeoutMs);
-        const std::optional<Event> init = driver.connectAndInit(
-            QStringLiteral("cataloguer"), QString::fromLatin1(password), {});
+        const std::optional<Event> init = driver.connectAndInit(QStringLiteral("cataloguer"),
+                                                                QString::fromLatin1(password), {});
         ASSERT_TRUE(init.has_value());
         EXPECT_EQ(init->boolArg(7), accepted) << password;
         if (!accepted) {
@@ -406,10 +402,14 @@ TEST_F(ZebraSuite, ZtoolUploadsRecordsThatCanThenBeFound)
     tool.start(program, {QStringLiteral("127.0.0.1:%1").arg(s_server->port())});
     ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
     tool.write("init - - -\n"
-               "update insert Default 1.2.840.10003.5.10 " + file.toUtf8() + " 1.2.840.10003.9.5.1.1\n"
-               "update frobnicate Default 1.2.840.10003.5.10 " + file.toUtf8() + "\n"
-               "update insert Default 1.2.840.10003.5.10 /nonexistent/file.mrc\n"
-               "search Default 'qnztool1/12 qnztool2/12 or' Set1\n");
+               "update insert Default 1.2.840.10003.5.10 "
+               + file.toUtf8()
+               + " 1.2.840.10003.9.5.1.1\n"
+                 "update frobnicate Default 1.2.840.10003.5.10 "
+               + file.toUtf8()
+               + "\n"
+                 "update insert Default 1.2.840.10003.5.10 /nonexistent/file.mrc\n"
+                 "search Default 'qnztool1/12 qnztool2/12 or' Set1\n");
     tool.closeWriteChannel();
     ASSERT_TRUE(tool.waitForFinished(tarnictest::kEventWaitMs));
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');

@@ -45,12 +45,11 @@ protected:
 
 TEST_F(YazZtestSession, InitSearchPresentSortScanAndClose)
 {
-    const std::optional<Event> init = m_driver.connectAndInit(QStringLiteral("any"),
-                                                              QStringLiteral("thing"), {});
+    const std::optional<Event> init = m_driver.connectAndInit(QStringLiteral("any"), QStringLiteral("thing"), {});
     ASSERT_TRUE(init && init->boolArg(7));
 
-    ASSERT_TRUE(m_control.Search(QString(), QStringLiteral("Set1"), QStringLiteral("Default"),
-                                 QStringLiteral("42/4")));
+    ASSERT_TRUE(
+        m_control.Search(QString(), QStringLiteral("Set1"), QStringLiteral("Default"), QStringLiteral("42/4")));
     const Event found = await({"OnSearchResponse"});
     EXPECT_TRUE(found.boolArg(3));
     EXPECT_EQ(found.intArg(1), 42);
@@ -62,8 +61,8 @@ TEST_F(YazZtestSession, InitSearchPresentSortScanAndClose)
     for (const QByteArray& record : records.records)
         EXPECT_FALSE(MarcFixture::controlNumber(record).isEmpty());
 
-    ASSERT_TRUE(m_control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(),
-                               QStringLiteral("4/01 1003/10")));
+    ASSERT_TRUE(
+        m_control.Sort(QStringLiteral("Set1"), QStringLiteral("Set2"), QString(), QStringLiteral("4/01 1003/10")));
     EXPECT_EQ(await({"OnSortResponse"}).intArg(0), 0);
 
     ASSERT_TRUE(m_control.Scan(QStringLiteral("Default"), QStringLiteral("beta/4"), 0, 3, 1));
@@ -110,13 +109,13 @@ TEST_F(SocksSession, RightCredentialsReachTheTarget)
     ASSERT_TRUE(init.has_value());
     ASSERT_EQ(init->name, QStringLiteral("OnInitResponse"));
     EXPECT_TRUE(init->boolArg(7));
-    ASSERT_TRUE(m_control.Search(QString(), QStringLiteral("Set1"), QStringLiteral("Default"),
-                                 QStringLiteral("7/4")));
+    ASSERT_TRUE(
+        m_control.Search(QString(), QStringLiteral("Set1"), QStringLiteral("Default"), QStringLiteral("7/4")));
     EXPECT_EQ(await({"OnSearchResponse"}).intArg(1), 7);
     bool proxyReported = false;
     for (const Event& event : m_driver.events())
         proxyReported |= event.name == QStringLiteral("OnProxyConnected");
-    EXPECT_TRUE(proxyReported);   // the proxy's TCP connection came first
+    EXPECT_TRUE(proxyReported); // the proxy's TCP connection came first
 }
 
 TEST_F(SocksSession, WrongPasswordFailsTheConnect)
@@ -141,8 +140,8 @@ TEST_F(SocksSession, ZtoolGoesThroughTheProxyAndNeverPrintsItsPassword)
         QProcess tool;
         tool.start(program, {QStringLiteral("--socks"), QStringLiteral("127.0.0.1:%1").arg(m_proxy.port()),
                              QStringLiteral("--socks-user"), QStringLiteral("proxyuser"),
-                             QStringLiteral("--socks-pass"), QLatin1String(password),
-                             QStringLiteral("--timeout"), QString::number(tarnictest::kEventWaitMs),
+                             QStringLiteral("--socks-pass"), QLatin1String(password), QStringLiteral("--timeout"),
+                             QString::number(tarnictest::kEventWaitMs),
                              QStringLiteral("127.0.0.1:%1").arg(m_server.port())});
         ASSERT_TRUE(tool.waitForStarted(tarnictest::kEventWaitMs));
         tool.write("init - - -\nsearch Default 5/4\n");

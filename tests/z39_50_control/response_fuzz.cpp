@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (at < input.size()) {
         qsizetype total = 0;
         if (!berPduLength(input.constData() + at, input.size() - at, &total) || total <= 0) {
-            control.injectPdu(input.mid(at));   // the malformed rest, once
+            control.injectPdu(input.mid(at)); // the malformed rest, once
             break;
         }
         control.injectPdu(input.mid(at, total));

@@ -25,7 +25,8 @@ struct StartCase
     int sentStep;
 };
 
-class ScanStartTerm : public testing::TestWithParam<StartCase> {};
+class ScanStartTerm : public testing::TestWithParam<StartCase>
+{};
 
 TEST_P(ScanStartTerm, GivesTermAttributesAndStep)
 {
@@ -38,20 +39,16 @@ TEST_P(ScanStartTerm, GivesTermAttributesAndStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ScanStartTerm,
-    testing::Values(
-        StartCase{"computer/4", 0, "computer", {{1, 4}}, 0},
-        StartCase{"computer/4/1", 0, "computer", {{1, 4}, {4, 1}}, 0},
-        StartCase{"computer/4/1/9", 5, "computer", {{1, 4}, {4, 1}}, 5},
-        StartCase{"computer/4/1", 78, "computer", {{127, 4}}, 1},
-        StartCase{"computer", 0, "computer", {{3, 3}}, 0},
-        StartCase{"\"vol 2\"/21", 0, "vol 2", {{1, 21}}, 0},
-        StartCase{"\"a/b\"/4", 0, "a/b", {{1, 4}}, 0},
-        StartCase{"\"vol 2", 0, "vol 2", {{3, 3}}, 0},
-        StartCase{"\"vol 2/4", 0, "vol 2/4", {{3, 3}}, 0},
-        StartCase{"\"vol\"", 0, "vol", {{3, 3}}, 0},
-        StartCase{"x/", 0, "x", {{1, 0}}, 0},
-        StartCase{"x/abc", 0, "x", {{1, 0}}, 0},
-        StartCase{"中文/4", 0, "中文", {{1, 4}}, 0}));
+    testing::Values(StartCase{"computer/4", 0, "computer", {{1, 4}}, 0},
+                    StartCase{"computer/4/1", 0, "computer", {{1, 4}, {4, 1}}, 0},
+                    StartCase{"computer/4/1/9", 5, "computer", {{1, 4}, {4, 1}}, 5},
+                    StartCase{"computer/4/1", 78, "computer", {{127, 4}}, 1},
+                    StartCase{"computer", 0, "computer", {{3, 3}}, 0},
+                    StartCase{"\"vol 2\"/21", 0, "vol 2", {{1, 21}}, 0},
+                    StartCase{"\"a/b\"/4", 0, "a/b", {{1, 4}}, 0}, StartCase{"\"vol 2", 0, "vol 2", {{3, 3}}, 0},
+                    StartCase{"\"vol 2/4", 0, "vol 2/4", {{3, 3}}, 0}, StartCase{"\"vol\"", 0, "vol", {{3, 3}}, 0},
+                    StartCase{"x/", 0, "x", {{1, 0}}, 0}, StartCase{"x/abc", 0, "x", {{1, 0}}, 0},
+                    StartCase{"中文/4", 0, "中文", {{1, 4}}, 0}));
 
 TEST(ScanRequestBytes, UseAttributeTermAndNumbers)
 {
@@ -86,10 +83,10 @@ TEST(ScanRequestBytes, AlternativeUseStepSendsType127AndStepOne)
 
 struct Entry
 {
-    QByteArray general;          // [45] term
-    QByteArray characterString;  // [216] term (UCS-2 big-endian)
-    int count = -2;              // globalOccurrences; -2 leaves it out
-    int diagnostic = 0;          // non-zero: a surrogate diagnostic with this condition
+    QByteArray general;         // [45] term
+    QByteArray characterString; // [216] term (UCS-2 big-endian)
+    int count = -2;             // globalOccurrences; -2 leaves it out
+    int diagnostic = 0;         // non-zero: a surrogate diagnostic with this condition
 };
 
 QByteArray scanPdu(int status, int claimed, const QList<Entry>& entries,
@@ -104,8 +101,8 @@ QByteArray scanPdu(int status, int claimed, const QList<Entry>& entries,
         BerNode* node = berAddConstructed(list, 1, BerContext);
         for (const Entry& e : entries) {
             if (e.diagnostic) {
-                BerNode* d = berAddConstructed(berAddConstructed(node, 2, BerContext),
-                                               BerTagSequence, BerUniversal);
+                BerNode* d = berAddConstructed(berAddConstructed(node, 2, BerContext), BerTagSequence,
+                                               BerUniversal);
                 berAddOid(d, BerTagOid, BerUniversal, "1.2.840.10003.4.1");
                 berAddInteger(d, BerTagInteger, BerUniversal, e.diagnostic);
                 continue;
@@ -143,35 +140,39 @@ ScanResponseData decode(const QByteArray& pdu, int session)
 QByteArray firstTerm(const Entry& entry, int session)
 {
     const ScanResponseData data = decode(scanPdu(0, 1, {entry}), session);
-    return data.entries.isEmpty() ? QByteArray("<none>")
-                                  : ScanResponse::termText(data.entries.first(), session);
+    return data.entries.isEmpty() ? QByteArray("<none>") : ScanResponse::termText(data.entries.first(), session);
 }
 
 TEST(ScanTermText, GbkSessionGivesTermBlankCount)
 {
     EXPECT_EQ(firstTerm({"abc", {}, 5}, kGbk), "abc 5");
-    EXPECT_EQ(firstTerm({"\xd6\xd0", {}, 3}, kGbk), "\xd6\xd0 3");   // GBK bytes kept
-    EXPECT_EQ(firstTerm({"abc", {}, -2}, kGbk), "abc 0");             // no occurrences
+    EXPECT_EQ(firstTerm({"\xd6\xd0", {}, 3}, kGbk), "\xd6\xd0 3"); // GBK bytes kept
+    EXPECT_EQ(firstTerm({"abc", {}, -2}, kGbk), "abc 0");          // no occurrences
 }
 
 TEST(ScanTermText, Utf8SessionGivesHexOfTermAndCount)
 {
     EXPECT_EQ(firstTerm({"\xe4\xb8\xad", {}, 12}, kUtf8), "E4B8AD203132");
-    EXPECT_EQ(firstTerm({"ab", {}, 0}, kUtf8), "616220" "30");
+    EXPECT_EQ(firstTerm({"ab", {}, 0}, kUtf8), "616220"
+                                               "30");
 }
 
 TEST(ScanTermText, CharacterStringIsUcs2TurnedIntoUtf8Hex)
 {
     EXPECT_EQ(firstTerm({{}, QByteArray("\x4e\x2d", 2), 12}, kUcs2), "E4B8AD203132");
     EXPECT_EQ(firstTerm({{}, QByteArray("\x4e\x2d", 2), 7}, kGbk), "E4B8AD 7");
-    EXPECT_EQ(firstTerm({{}, QByteArray("\x00\x41\x00", 3), 1}, kUtf8), "41" "20" "31");
+    EXPECT_EQ(firstTerm({{}, QByteArray("\x00\x41\x00", 3), 1}, kUtf8), "41"
+                                                                        "20"
+                                                                        "31");
 }
 
 TEST(ScanTermText, SurrogateDiagnosticsTellTheDirection)
 {
     EXPECT_EQ(firstTerm({{}, {}, 0, 103}, kGbk), "Gave in this direction -1");
     EXPECT_EQ(firstTerm({{}, {}, 0, 100}, kGbk), "No more terms in this direction -1");
-    EXPECT_EQ(firstTerm({{}, {}, 0, 103}, kUtf8), "Gave in this direction" "20" "2D31");
+    EXPECT_EQ(firstTerm({{}, {}, 0, 103}, kUtf8), "Gave in this direction"
+                                                  "20"
+                                                  "2D31");
 }
 
 TEST(ScanEntries, AreBoundedByTheClaimAndByWhatWasSent)
@@ -187,8 +188,8 @@ TEST(ScanEntries, AreBoundedByTheClaimAndByWhatWasSent)
 
 TEST(ScanEntries, StatusAndFirstNonsurrogateDiagnostic)
 {
-    const ScanResponseData data =
-        decode(scanPdu(6, 0, {}, {{114, "Unsupported use attribute"}, {2, "later"}}), kGbk);
+    const ScanResponseData data = decode(scanPdu(6, 0, {}, {{114, "Unsupported use attribute"}, {2, "later"}}),
+                                         kGbk);
     EXPECT_EQ(data.scanStatus, 6);
     EXPECT_EQ(data.condition, 114);
     EXPECT_EQ(data.addinfo, "Unsupported use attribute");
@@ -232,23 +233,20 @@ TEST_F(ScanService, GbkSessionSendsTheTermAndReadsTermBlankCount)
 {
     openSession();
     const Event event = scanWith(kGbk, scanPdu(0, 2, {{"abc", {}, 5}, {{}, {}, 0, 103}}));
-    EXPECT_EQ(hex(m_request),
-              spaced("bf 23 30 a3 0a 9f 69 07 44 65 66 61 75 6c 74"
-                     " bf 66 18 bf 2c 0a 30 08 9f 78 01 01 9f 79 01 04"
-                     "  9f 2d 08 63 6f 6d 70 75 74 65 72"
-                     " 85 01 00 86 01 14 87 01 01"));
+    EXPECT_EQ(hex(m_request), spaced("bf 23 30 a3 0a 9f 69 07 44 65 66 61 75 6c 74"
+                                     " bf 66 18 bf 2c 0a 30 08 9f 78 01 01 9f 79 01 04"
+                                     "  9f 2d 08 63 6f 6d 70 75 74 65 72"
+                                     " 85 01 00 86 01 14 87 01 01"));
     EXPECT_EQ(event.intArg(0), 0);
     EXPECT_EQ(event.intArg(1), 2);
-    EXPECT_EQ(event.terms, (QStringList{QStringLiteral("abc 5"),
-                                        QStringLiteral("Gave in this direction -1")}));
-    EXPECT_THROW(control.Term(0), TarnicError);   // gone once the handler returned
+    EXPECT_EQ(event.terms, (QStringList{QStringLiteral("abc 5"), QStringLiteral("Gave in this direction -1")}));
+    EXPECT_THROW(control.Term(0), TarnicError); // gone once the handler returned
 }
 
 TEST_F(ScanService, Utf8SessionSendsHexTermBytesAndReadsHex)
 {
     openSession();
-    const Event event = scanWith(kUtf8, scanPdu(0, 1, {{"\xe4\xb8\xad", {}, 12}}),
-                                 QStringLiteral("E4B8AD/4"));
+    const Event event = scanWith(kUtf8, scanPdu(0, 1, {{"\xe4\xb8\xad", {}, 12}}), QStringLiteral("E4B8AD/4"));
     EXPECT_TRUE(m_request.contains(QByteArray("\x9f\x2d\x03\xe4\xb8\xad"))) << hex(m_request);
     EXPECT_EQ(event.terms, QStringList{QStringLiteral("E4B8AD203132")});
 }
@@ -259,7 +257,9 @@ TEST_F(ScanService, Ucs2SessionSendsCharacterStringAndReadsUtf8Hex)
     const Event event = scanWith(kUcs2, scanPdu(0, 1, {{{}, QByteArray("\x4e\x2d", 2), 7}}),
                                  QStringLiteral("4E2D/4"));
     EXPECT_TRUE(m_request.contains(QByteArray("\x9f\x81\x58\x02\x4e\x2d"))) << hex(m_request);
-    EXPECT_EQ(event.terms, QStringList{QStringLiteral("E4B8AD" "20" "37")});
+    EXPECT_EQ(event.terms, QStringList{QStringLiteral("E4B8AD"
+                                                      "20"
+                                                      "37")});
 }
 
 TEST_F(ScanService, TermOutsideTheEntriesRaises394)

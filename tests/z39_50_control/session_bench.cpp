@@ -28,7 +28,7 @@ struct Client
     QString program;
     QStringList arguments;
     QByteArray script;
-    QByteArray mustContain;   // proof that all records came
+    QByteArray mustContain; // proof that all records came
 };
 
 // Wall time of one run in ms, -1 when the client failed or did not fetch everything.
@@ -79,12 +79,18 @@ int main(int argc, char** argv)
     }
     const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
     const QByteArray yazScript = "open tcp:" + address.toLatin1()
-        + "\nfind @attr 1=12 @attr 5=1 qn\nelements F\nshow 1+1000\nclose\nquit\n";
+                                 + "\nfind @attr 1=12 @attr 5=1 qn\nelements F\nshow 1+1000\nclose\nquit\n";
     const std::vector<Client> clients = {
-        {"ztool", ztool, {address},
-         "init - - -\nsearch Default qn/12////1 Set1\npresent 1 1000 F\nclose\n", "records 1000"},
-        {"ztool --sessions 4", ztool, {QStringLiteral("--sessions"), QStringLiteral("4"), address},
-         "init - - -\nsearch Default qn/12////1 Set1\npresent 1 1000 F\nclose\n", "records 1000"},
+        {"ztool",
+         ztool,
+         {address},
+         "init - - -\nsearch Default qn/12////1 Set1\npresent 1 1000 F\nclose\n",
+         "records 1000"},
+        {"ztool --sessions 4",
+         ztool,
+         {QStringLiteral("--sessions"), QStringLiteral("4"), address},
+         "init - - -\nsearch Default qn/12////1 Set1\npresent 1 1000 F\nclose\n",
+         "records 1000"},
         {"yaz-client", yazClient, {}, yazScript, "Records: 1000"},
     };
     std::vector<std::vector<double>> times(clients.size());

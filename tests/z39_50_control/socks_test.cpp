@@ -28,15 +28,13 @@ TEST(SocksRequests, GreetingConnectAndAuthentication)
 {
     EXPECT_EQ(toHex(CVelmorSocket::socksGreeting(true)), "05 02 00 02");
     EXPECT_EQ(toHex(CVelmorSocket::socksGreeting(false)), "05 01 00");
-    EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest("10.1.2.3", 210)),
-              "05 01 00 01 0A 01 02 03 00 D2");
+    EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest("10.1.2.3", 210)), "05 01 00 01 0A 01 02 03 00 D2");
     const QByteArray name = "catalog.example";
     ASSERT_EQ(name.size(), 15);
     const QByteArray byName = CVelmorSocket::socksConnectRequest(QString::fromLatin1(name), 210);
     EXPECT_EQ(byName.size(), 22);
     EXPECT_EQ(toHex(byName), toHex(hex("05 01 00 03 0F") + name + hex("00 D2")));
-    EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest("127.0.0.1", 65535)),
-              "05 01 00 01 7F 00 00 01 FF FF");
+    EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest("127.0.0.1", 65535)), "05 01 00 01 7F 00 00 01 FF FF");
     EXPECT_EQ(toHex(CVelmorSocket::socksConnectRequest("::1", 210)),
               "05 01 00 04 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 D2");
     // Not a dotted address: sent as a name.
@@ -53,7 +51,11 @@ TEST(SocksRequests, GreetingConnectAndAuthentication)
 
 TEST(SocksRequests, UnusualAddressFormsKeepTheirOctets)
 {
-    const struct { const char* host; const char* address; } cases[] = {
+    const struct
+    {
+        const char* host;
+        const char* address;
+    } cases[] = {
         // A dotted part with a leading zero is octal; a dotted form that does not parse
         // still goes as an IPv4 address.
         {"010.0.0.1", "01 08 00 00 01"},
@@ -78,7 +80,8 @@ TEST(SocksRequests, UnusualAddressFormsKeepTheirOctets)
 class ScriptedProxy : public QObject
 {
 public:
-    struct Exchange {
+    struct Exchange
+    {
         int requestOctets;
         QByteArray reply;
     };
@@ -138,35 +141,36 @@ private:
     QByteArray m_trickling;
 };
 
-struct Events {
-    QList<int> order;   // proxyConnected as 1000 + code, connected as the code
+struct Events
+{
+    QList<int> order; // proxyConnected as 1000 + code, connected as the code
     QList<QByteArray> pdus;
     void attach(CVelmorSocket& socket)
     {
         QObject::connect(&socket, &CVelmorSocket::connected, [this](int e) { order.append(e); });
-        QObject::connect(&socket, &CVelmorSocket::proxyConnected,
-                         [this](int e) { order.append(1000 + e); });
-        QObject::connect(&socket, &CVelmorSocket::pduReceived,
-                         [this](const QByteArray& p) { pdus.append(p); });
+        QObject::connect(&socket, &CVelmorSocket::proxyConnected, [this](int e) { order.append(1000 + e); });
+        QObject::connect(&socket, &CVelmorSocket::pduReceived, [this](const QByteArray& p) { pdus.append(p); });
     }
 };
 
-const QByteArray kGreeting = hex("05 02 00 02");        // with credentials set
-const QByteArray kGreetingNoAuth = hex("05 01 00");     // without
+const QByteArray kGreeting = hex("05 02 00 02");    // with credentials set
+const QByteArray kGreetingNoAuth = hex("05 01 00"); // without
 const QByteArray kConnect = hex("05 01 00 01 7F 00 00 01 00 D2");
 const QByteArray kAuth = hex("01 04") + "user" + hex("04") + "pass";
 const QByteArray kReplyOk = hex("05 00 00 01 7F 00 00 01 04 00");
 
-struct ExchangeCase {
+struct ExchangeCase
+{
     const char* name;
     QList<ScriptedProxy::Exchange> script;
     bool withAuth;
-    QList<int> events;      // expected order
-    QByteArray sent;        // what the proxy must have received, in full
+    QList<int> events; // expected order
+    QByteArray sent;   // what the proxy must have received, in full
     bool trickle = false;
 };
 
-class SocksExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
+class SocksExchangeTest : public ::testing::TestWithParam<ExchangeCase>
+{};
 
 TEST_P(SocksExchangeTest, FollowsTheExchange)
 {
@@ -180,7 +184,8 @@ TEST_P(SocksExchangeTest, FollowsTheExchange)
     if (c.withAuth)
         socket.SetProxyAuth(QStringLiteral("user"), QStringLiteral("pass"));
     ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), 210, true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return events.order.size() >= c.events.size(); }, tarnictest::kEventWaitMs));
+    ASSERT_TRUE(
+        FakeTarget::waitUntil([&] { return events.order.size() >= c.events.size(); }, tarnictest::kEventWaitMs));
     FakeTarget::waitUntil([] { return false; }, 20);
     EXPECT_EQ(events.order, c.events);
     EXPECT_EQ(toHex(proxy.received()), toHex(c.sent));
@@ -189,25 +194,44 @@ TEST_P(SocksExchangeTest, FollowsTheExchange)
 INSTANTIATE_TEST_SUITE_P(
     Proxy, SocksExchangeTest,
     ::testing::Values(
-        ExchangeCase{"NoAuthentication", {{3, hex("05 00")}, {10, kReplyOk}}, false,
-                     {1000, 0}, kGreetingNoAuth + kConnect},
-        ExchangeCase{"UserPassword", {{4, hex("05 02")}, {11, hex("01 00")}, {10, kReplyOk}},
-                     true, {1000, 0}, kGreeting + kAuth + kConnect},
+        ExchangeCase{
+            "NoAuthentication", {{3, hex("05 00")}, {10, kReplyOk}}, false, {1000, 0}, kGreetingNoAuth + kConnect},
+        ExchangeCase{"UserPassword",
+                     {{4, hex("05 02")}, {11, hex("01 00")}, {10, kReplyOk}},
+                     true,
+                     {1000, 0},
+                     kGreeting + kAuth + kConnect},
         ExchangeCase{"UserPasswordNotSet", {{3, hex("05 02")}}, false, {1000, 12}, kGreetingNoAuth},
         ExchangeCase{"NoAcceptableMethod", {{4, hex("05 FF")}}, true, {1000, 11}, kGreeting},
         ExchangeCase{"MethodNotOffered", {{4, hex("05 01")}}, true, {1000, 11}, kGreeting},
-        ExchangeCase{"PasswordRefused", {{4, hex("05 02")}, {11, hex("01 01")}}, true,
-                     {1000, 12}, kGreeting + kAuth},
-        ExchangeCase{"TargetRefused", {{3, hex("05 00")}, {10, hex("05 05 00 01 00 00 00 00 00 00")}},
-                     false, {1000, 5}, kGreetingNoAuth + kConnect},
-        ExchangeCase{"BoundName", {{3, hex("05 00")}, {10, hex("05 00 00 03 09") + "localhost" + hex("00 D2")}},
-                     false, {1000, 0}, kGreetingNoAuth + kConnect},
-        ExchangeCase{"BoundIPv6", {{3, hex("05 00")}, {10, hex("05 00 00 04") + QByteArray(16, '\1') + hex("00 D2")}},
-                     false, {1000, 0}, kGreetingNoAuth + kConnect},
-        ExchangeCase{"UnknownAddressType", {{3, hex("05 00")}, {10, hex("05 00 00 07 00 00")}},
-                     false, {1000, 8}, kGreetingNoAuth + kConnect},
-        ExchangeCase{"RepliesOctetByOctet", {{4, hex("05 02")}, {11, hex("01 00")}, {10, kReplyOk}},
-                     true, {1000, 0}, kGreeting + kAuth + kConnect, true}),
+        ExchangeCase{
+            "PasswordRefused", {{4, hex("05 02")}, {11, hex("01 01")}}, true, {1000, 12}, kGreeting + kAuth},
+        ExchangeCase{"TargetRefused",
+                     {{3, hex("05 00")}, {10, hex("05 05 00 01 00 00 00 00 00 00")}},
+                     false,
+                     {1000, 5},
+                     kGreetingNoAuth + kConnect},
+        ExchangeCase{"BoundName",
+                     {{3, hex("05 00")}, {10, hex("05 00 00 03 09") + "localhost" + hex("00 D2")}},
+                     false,
+                     {1000, 0},
+                     kGreetingNoAuth + kConnect},
+        ExchangeCase{"BoundIPv6",
+                     {{3, hex("05 00")}, {10, hex("05 00 00 04") + QByteArray(16, '\1') + hex("00 D2")}},
+                     false,
+                     {1000, 0},
+                     kGreetingNoAuth + kConnect},
+        ExchangeCase{"UnknownAddressType",
+                     {{3, hex("05 00")}, {10, hex("05 00 00 07 00 00")}},
+                     false,
+                     {1000, 8},
+                     kGreetingNoAuth + kConnect},
+        ExchangeCase{"RepliesOctetByOctet",
+                     {{4, hex("05 02")}, {11, hex("01 00")}, {10, kReplyOk}},
+                     true,
+                     {1000, 0},
+                     kGreeting + kAuth + kConnect,
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SocksExchange, ProxyConnectionFailureIsReportedFirst)
@@ -239,12 +263,12 @@ TEST(SocksExchange, QueuedRequestWaitsForTheExchangeAndPdusFollowTheReply)
     events.attach(socket);
     socket.SetProxy(true, QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_EQ(socket.ConnectTo(QStringLiteral("127.0.0.1"), 210, false), 0);
-    socket.SendBuffer(request);   // a silent reconnection queues its request at once
+    socket.SendBuffer(request); // a silent reconnection queues its request at once
     ASSERT_TRUE(FakeTarget::waitUntil([&] { return proxy.afterScript() == request; }, tarnictest::kEventWaitMs));
     EXPECT_EQ(toHex(proxy.received()), toHex(kGreetingNoAuth + kConnect + request));
     ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.pdus.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.pdus, QList<QByteArray>{response});
-    EXPECT_TRUE(events.order.isEmpty());   // silent: neither connection event
+    EXPECT_TRUE(events.order.isEmpty()); // silent: neither connection event
 }
 
 TEST(SocksExchange, SilentConnectionThatTheProxyRefusesEndsAtOnce)
@@ -300,14 +324,14 @@ public:
     bool start()
     {
         return launch(findProgram(QStringLiteral("microsocks")), [](quint16 port) {
-            return QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("-p"), QString::number(port),
-                               QStringLiteral("-b"), QStringLiteral("127.0.0.1")};
+            return QStringList{QStringLiteral("-i"),  QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                               QString::number(port), QStringLiteral("-b"),        QStringLiteral("127.0.0.1")};
         });
     }
 };
 
-class MicrosocksTest : public ::testing::Test {
+class MicrosocksTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -315,8 +339,7 @@ protected:
         events.attach(socket);
     }
     // Connects through the proxy on proxyPort to the target and runs one exchange.
-    void connectThrough(quint16 proxyPort, const QString& user, const QString& password,
-                        quint16 targetPort)
+    void connectThrough(quint16 proxyPort, const QString& user, const QString& password, quint16 targetPort)
     {
         socket.SetProxy(true, QStringLiteral("127.0.0.1"), proxyPort);
         socket.SetProxyAuth(user, password);
@@ -351,8 +374,7 @@ TEST_F(MicrosocksTest, WithUserNameAndPassword)
 {
     Microsocks proxy;
     QUILLON_START_PEER(proxy, Microsocks, QStringLiteral("cataloguer"), QStringLiteral("s3cret"));
-    connectThrough(proxy.port(), QStringLiteral("cataloguer"), QStringLiteral("s3cret"),
-                   target.port());
+    connectThrough(proxy.port(), QStringLiteral("cataloguer"), QStringLiteral("s3cret"), target.port());
     EXPECT_EQ(events.order, (QList<int>{1000, 0}));
     exchangeOnePdu();
 }
@@ -365,8 +387,7 @@ TEST_F(MicrosocksTest, FailuresAreCleanAndKeepThePasswordOut)
     QObject::connect(&socket, &CVelmorSocket::transportError,
                      [&](int, const QString& text) { texts.append(text); });
 
-    connectThrough(proxy.port(), QStringLiteral("cataloguer"), QStringLiteral("wrong"),
-                   target.port());
+    connectThrough(proxy.port(), QStringLiteral("cataloguer"), QStringLiteral("wrong"), target.port());
     EXPECT_EQ(events.order, (QList<int>{1000, CVelmorSocket::SocksAuthenticationFailed}));
 
     // No credentials while the proxy demands them.
@@ -375,7 +396,8 @@ TEST_F(MicrosocksTest, FailuresAreCleanAndKeepThePasswordOut)
     anonymousEvents.attach(anonymous);
     anonymous.SetProxy(true, QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_EQ(anonymous.ConnectTo(QStringLiteral("127.0.0.1"), target.port(), true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return anonymousEvents.order.size() >= 2; }, tarnictest::kEventWaitMs));
+    ASSERT_TRUE(
+        FakeTarget::waitUntil([&] { return anonymousEvents.order.size() >= 2; }, tarnictest::kEventWaitMs));
     // Offered only "no authentication", the proxy has no method left to choose.
     EXPECT_EQ(anonymousEvents.order.value(1), CVelmorSocket::SocksNoAcceptableMethod);
 

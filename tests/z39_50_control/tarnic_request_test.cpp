@@ -17,7 +17,8 @@ QByteArray initResponse(const char* options)
     return C(21, {P(3, bits("yyy")), P(4, bits(options)), I(12, 1)}).encode();
 }
 
-class RequestTest : public ::testing::Test {
+class RequestTest : public ::testing::Test
+{
 protected:
     void grantNamedResultSets() { control.injectPdu(initResponse("yynnnnnnnnnnnny")); }
     Tarnic control;
@@ -42,17 +43,20 @@ TEST_F(RequestTest, PreferredMessageSizeIsOfferedAndBounded)
     QByteArray pdu = TarnicTestAccess::initRequest(control, "", "", "", false, 0);
     EXPECT_NE(pdu.indexOf(hex("85 03 10 00 00")), -1);
 
-    control.setPreferredMessageSize(100);   // below the default: the default stays
+    control.setPreferredMessageSize(100); // below the default: the default stays
     EXPECT_EQ(control.PreferredMessageSize(), Tarnic::kDefaultPreferredMessageSize);
-    control.setPreferredMessageSize(1 << 30);   // beyond what the transport accepts
+    control.setPreferredMessageSize(1 << 30); // beyond what the transport accepts
     EXPECT_EQ(control.PreferredMessageSize(), Tarnic::kMaxPreferredMessageSize);
 }
 
 TEST_F(RequestTest, InitOptionsFollowTheFunction)
 {
-    struct Case { int function; const char* contents; };
-    for (const Case& c : {Case{0, "01 C0 02"}, Case{1, "01 F3 92"}, Case{2, "01 00 20"},
-                          Case{3, "01 F3 B2"}}) {
+    struct Case
+    {
+        int function;
+        const char* contents;
+    };
+    for (const Case& c : {Case{0, "01 C0 02"}, Case{1, "01 F3 92"}, Case{2, "01 00 20"}, Case{3, "01 F3 B2"}}) {
         const QByteArray pdu = TarnicTestAccess::initRequest(control, "", "", "", false, c.function);
         EXPECT_EQ(toHex(pdu.mid(6, 5)), toHex(hex("84 03") + hex(c.contents))) << c.function;
     }
@@ -81,7 +85,11 @@ TEST_F(RequestTest, InitCarriesIdPassWithAnEmptyPassword)
 
 TEST_F(RequestTest, InitCharsetProposals)
 {
-    struct Case { const char* code; const char* item; };
+    struct Case
+    {
+        const char* code;
+        const char* item;
+    };
     const Case cases[] = {
         {"utf-8", "30 1E A4 1C 06 07 2A 86 48 CE 13 0F 03 A0 11 A1 0F A1 0A A2 08 82 06 28 D3 16"
                   " 01 00 08 83 01 31"},
@@ -117,7 +125,7 @@ TEST_F(RequestTest, InitAsksForSessionResumptionBeforeTheCharset)
     const QByteArray marker = pdu.mid(at + resume.size(), 13);
     for (char ch : marker)
         EXPECT_TRUE(QChar(ch).isLetterOrNumber()) << marker.toStdString();
-    EXPECT_EQ(pdu.mid(at + resume.size() + 13, 2), hex("30 1B"));   // the gbk proposal follows
+    EXPECT_EQ(pdu.mid(at + resume.size() + 13, 2), hex("30 1B")); // the gbk proposal follows
 }
 
 // ---- Close ----
@@ -127,8 +135,7 @@ TEST_F(RequestTest, CloseWithoutReferenceIdIs22Octets)
     const QByteArray pdu = TarnicTestAccess::closeRequest(control, "", 0);
     EXPECT_EQ(toHex(pdu), toHex(hex("BF 30 13 9F 81 53 01 00 83 0C") + "not avaiable"));
     const QByteArray withId = TarnicTestAccess::closeRequest(control, "r1", 7);
-    EXPECT_EQ(toHex(withId), toHex(hex("BF 30 17 82 02") + "r1" + hex("9F 81 53 01 07 83 0C")
-                                   + "not avaiable"));
+    EXPECT_EQ(toHex(withId), toHex(hex("BF 30 17 82 02") + "r1" + hex("9F 81 53 01 07 83 0C") + "not avaiable"));
 }
 
 TEST_F(RequestTest, CloseWithoutConnectionFails)
@@ -149,14 +156,12 @@ El operand(const QByteArray& term, std::vector<std::pair<int, int>> attributes, 
 El searchPdu(const QByteArray& set, std::vector<El> databases, El rpn)
 {
     return C(22, {I(13, 0), I(14, 1), I(15, 0), P(16, hex("01")), P(17, set), C(18, databases),
-                  P(104, oidContents("1.2.840.10003.5.10")),
-                  C(21, {C(1, {Oid("1.2.840.10003.3.1"), rpn})})});
+                  P(104, oidContents("1.2.840.10003.5.10")), C(21, {C(1, {Oid("1.2.840.10003.3.1"), rpn})})});
 }
 
 TEST_F(RequestTest, SearchWithTwoOperandsAndAnd)
 {
-    const QByteArray pdu = TarnicTestAccess::searchRequest(control, "", "Set1", "Default",
-                                                           "a/1 b/1 and");
+    const QByteArray pdu = TarnicTestAccess::searchRequest(control, "", "Set1", "Default", "a/1 b/1 and");
     const El rpn = C(1, {operand("a", {{1, 1}}), operand("b", {{1, 1}}), C(46, {P(0, "")})});
     // Without a named-result-sets grant the set is "default".
     EXPECT_EQ(toHex(pdu), toHex(searchPdu("default", {P(105, "Default")}, rpn).encode()));
@@ -164,8 +169,7 @@ TEST_F(RequestTest, SearchWithTwoOperandsAndAnd)
 
 TEST_F(RequestTest, SearchLinksPostfixOperatorsLeftToRight)
 {
-    const QByteArray pdu = TarnicTestAccess::searchRequest(control, "r9", "", "db1,,db2",
-                                                           "a/1 b/1 or c/1 not");
+    const QByteArray pdu = TarnicTestAccess::searchRequest(control, "r9", "", "db1,,db2", "a/1 b/1 or c/1 not");
     const El inner = C(1, {operand("a", {{1, 1}}), operand("b", {{1, 1}}), C(46, {P(1, "")})});
     const El rpn = C(1, {inner, operand("c", {{1, 1}}), C(46, {P(2, "")})});
     El expected = searchPdu("default", {P(105, "db1"), P(105, "db2")}, rpn);
@@ -175,7 +179,12 @@ TEST_F(RequestTest, SearchLinksPostfixOperatorsLeftToRight)
 
 TEST_F(RequestTest, SearchOperandAttributes)
 {
-    struct Case { const char* query; QByteArray term; std::vector<std::pair<int, int>> attributes; };
+    struct Case
+    {
+        const char* query;
+        QByteArray term;
+        std::vector<std::pair<int, int>> attributes;
+    };
     const Case cases[] = {
         {"ti/4/3/3/1/1/1", "ti", {{1, 4}, {2, 3}, {3, 3}, {4, 1}, {5, 1}, {6, 1}}},
         {"t//3", "t", {{2, 3}}},
@@ -187,8 +196,8 @@ TEST_F(RequestTest, SearchOperandAttributes)
     };
     for (const Case& c : cases) {
         const QByteArray pdu = TarnicTestAccess::searchRequest(control, "", "", "Default", c.query);
-        EXPECT_EQ(toHex(pdu), toHex(searchPdu("default", {P(105, "Default")},
-                                              operand(c.term, c.attributes)).encode()))
+        EXPECT_EQ(toHex(pdu),
+                  toHex(searchPdu("default", {P(105, "Default")}, operand(c.term, c.attributes)).encode()))
             << c.query;
     }
 }
@@ -237,14 +246,20 @@ TEST_F(RequestTest, MalformedQueriesAreRefusedWithTheirTexts)
     QString wellFormed = "a/1";
     for (int i = 0; i < 49; ++i)
         wellFormed += " a/1 and";
-    struct Case { QString query; QString texts; };
+    struct Case
+    {
+        QString query;
+        QString texts;
+    };
     const Case cases[] = {
         {"", "No query provided"},
         {"   ", "No query provided"},
         {wellFormed + " x/1", "Ill formed query"},
         {wellFormed + " x/1 y/1", "Query too big"},
-        {"and", "got an operator with fewer than 2 operands" "Ill formed query"},
-        {"a/1 and", "got an operator with fewer than 2 operands" "Ill formed query"},
+        {"and", "got an operator with fewer than 2 operands"
+                "Ill formed query"},
+        {"a/1 and", "got an operator with fewer than 2 operands"
+                    "Ill formed query"},
         {"a/1 b/1", "Ill formed query"},
         {"a/1 b/1 c/1 and", "Ill formed query"},
         {"a/1 b/1 and and", "Ill formed query"},
@@ -260,8 +275,8 @@ TEST_F(RequestTest, MalformedQueriesAreRefusedWithTheirTexts)
 TEST_F(RequestTest, OperatorsIgnoreLetterCase)
 {
     for (const char* op : {"And", "OR", "Not"}) {
-        const QByteArray pdu = TarnicTestAccess::searchRequest(
-            control, "", "", "Default", QStringLiteral("a/1 b/1 ") + op);
+        const QByteArray pdu = TarnicTestAccess::searchRequest(control, "", "", "Default",
+                                                               QStringLiteral("a/1 b/1 ") + op);
         EXPECT_TRUE(pdu.contains(hex("BF 2E 02"))) << op;
     }
     // A quoted "and" is a term.
@@ -291,12 +306,15 @@ TEST_F(RequestTest, PresentWithAdditionalRanges)
 
 TEST_F(RequestTest, MalformedAdditionalRangesFailThePresent)
 {
-    struct Case { const char* ranges; const char* text; };
-    for (const Case& c : {Case{"x5,10", "The additionalRanges value is crossed."},
-                          Case{"11,10", "The additionalRanges value is crossed."},
-                          Case{"x11", "Ill formed additionalRanges"},
-                          Case{"x,5", "Ill formed additionalRanges"},
-                          Case{"x11,0", "Ill formed additionalRanges."}}) {
+    struct Case
+    {
+        const char* ranges;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"x5,10", "The additionalRanges value is crossed."},
+          Case{"11,10", "The additionalRanges value is crossed."}, Case{"x11", "Ill formed additionalRanges"},
+          Case{"x,5", "Ill formed additionalRanges"}, Case{"x11,0", "Ill formed additionalRanges."}}) {
         Tarnic fresh;
         EXPECT_FALSE(fresh.Present("", "", 1, 10, c.ranges));
         EXPECT_EQ(fresh.ErrorMsg(), c.text) << c.ranges;
@@ -308,9 +326,8 @@ TEST_F(RequestTest, MalformedAdditionalRangesFailThePresent)
 El updatePdu(const char* package, const QByteArray& note, std::vector<El> external, const QByteArray& db = "db")
 {
     return C(46, {I(3, 1), P(4, oidContents(package)),
-                  C(10, {Oid(package),
-                         C(0, {C(1, {C(1, {Seq({I(1, 1), P(2, db)})}),
-                                     C(2, {Seq({Seq({C(3, {P(1, note)}), C(4, external)})})})})})}),
+                  C(10, {Oid(package), C(0, {C(1, {C(1, {Seq({I(1, 1), P(2, db)})}),
+                                                   C(2, {Seq({Seq({C(3, {P(1, note)}), C(4, external)})})})})})}),
                   I(11, 1)});
 }
 
@@ -330,8 +347,7 @@ TEST_F(RequestTest, UpdateRequestCarriesTheRecordAndTheLibraryCode)
     prepareAbc(control, "1.2.840.10003.5.1", "LIB01");
     EXPECT_EQ(control.ErrorMsg(), "connection has close");
     EXPECT_EQ(toHex(TarnicTestAccess::esRequest(control, 1)),
-              toHex(updatePdu("1.2.840.10003.9.5", "LIB01",
-                              {Oid("1.2.840.10003.5.1"), P(1, "ABC")}).encode()));
+              toHex(updatePdu("1.2.840.10003.9.5", "LIB01", {Oid("1.2.840.10003.5.1"), P(1, "ABC")}).encode()));
 }
 
 TEST_F(RequestTest, UpdateWithoutSyntaxOrLibraryCode)
@@ -347,8 +363,7 @@ TEST_F(RequestTest, UpdatePackageOidIsAProperty)
     control.setUpdatePackageOid(Tarnic::kDatabaseUpdatePackage);
     prepareAbc(control, "1.2.840.10003.5.10", "L");
     EXPECT_EQ(toHex(TarnicTestAccess::esRequest(control, 1)),
-              toHex(updatePdu("1.2.840.10003.9.5.1.1", "L",
-                              {Oid("1.2.840.10003.5.10"), P(1, "ABC")}).encode()));
+              toHex(updatePdu("1.2.840.10003.9.5.1.1", "L", {Oid("1.2.840.10003.5.10"), P(1, "ABC")}).encode()));
     control.setUpdatePackageOid("");
     EXPECT_EQ(control.UpdatePackageOid(), "1.2.840.10003.9.5");
 }
@@ -357,18 +372,28 @@ TEST_F(RequestTest, UpdatePackageOidIsAProperty)
 // name of odd length in plain octets is malformed UCS-2. The record stays octets.
 TEST_F(RequestTest, UpdateNamesGoInTheNegotiatedSet)
 {
-    struct Case { const char* name; int charset; QByteArray db; QByteArray note; };
+    struct Case
+    {
+        const char* name;
+        int charset;
+        QByteArray db;
+        QByteArray note;
+    };
     const Case cases[] = {
         {"GBK", Tarnic::CharsetGbk, "db", "L1"},
         {"UTF-8", Tarnic::CharsetUtf8, "db", "L1"},
-        {"UCS-2", Tarnic::CharsetUcs2, QByteArray("d\0b\0", 4), QByteArray("L\0" "1\0", 4)},
+        {"UCS-2", Tarnic::CharsetUcs2, QByteArray("d\0b\0", 4),
+         QByteArray("L\0"
+                    "1\0",
+                    4)},
     };
     for (const Case& c : cases) {
         Tarnic fresh;
         fresh.setUsingUnicode(c.charset);
         prepareAbc(fresh, "1.2.840.10003.5.10", "L1");
-        EXPECT_EQ(toHex(TarnicTestAccess::esRequest(fresh, 1)),
-                  toHex(updatePdu("1.2.840.10003.9.5", c.note, {Oid("1.2.840.10003.5.10"), P(1, "ABC")}, c.db).encode()))
+        EXPECT_EQ(
+            toHex(TarnicTestAccess::esRequest(fresh, 1)),
+            toHex(updatePdu("1.2.840.10003.9.5", c.note, {Oid("1.2.840.10003.5.10"), P(1, "ABC")}, c.db).encode()))
             << c.name;
     }
 }
@@ -393,13 +418,15 @@ namespace {
 
 TEST(PostfixQueryTest, Tokens)
 {
-    struct Case { const char* query; QStringList tokens; };
+    struct Case
+    {
+        const char* query;
+        QStringList tokens;
+    };
     const Case cases[] = {
-        {"  a/1   b/1 and ", {"a/1", "b/1", "and"}},
-        {"\"vol 2\"/4 x", {"\"vol 2\"/4", "x"}},
-        {"\"open quote", {"\"open quote"}},
-        {"a\tb c", {"a\tb", "c"}},              // only blanks separate
-        {"ab\"c d\" e", {"ab\"c", "d\"", "e"}}, // a quote inside a token is plain
+        {"  a/1   b/1 and ", {"a/1", "b/1", "and"}}, {"\"vol 2\"/4 x", {"\"vol 2\"/4", "x"}},
+        {"\"open quote", {"\"open quote"}},          {"a\tb c", {"a\tb", "c"}}, // only blanks separate
+        {"ab\"c d\" e", {"ab\"c", "d\"", "e"}},                                 // a quote inside a token is plain
     };
     for (const Case& c : cases)
         EXPECT_EQ(PostfixQuery::tokenize(c.query), c.tokens) << c.query;

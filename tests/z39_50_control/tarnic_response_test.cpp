@@ -27,21 +27,24 @@ struct PresentEvent
     QString errorMsg;
 };
 
-class ResponseTest : public ::testing::Test {
+class ResponseTest : public ::testing::Test
+{
 protected:
     ResponseTest()
     {
         control.setMessageSink(&sink);
-        QObject::connect(&control, &Tarnic::OnInitResponse, [this](
-            const QString& v, const QString& o, const QString& id, const QString& name,
-            const QString& ver, const QString& cs, const QString& url, bool r, int code,
-            const QString& msg) { init = InitEvent{v, o, id, name, ver, cs, url, r, code, msg}; });
-        QObject::connect(&control, &Tarnic::OnPresentResponse, [this](
-            const QString& ref, int n, int status, int code, const QString& msg) {
-            present = PresentEvent{ref, n, status, code, msg};
-            // Records are read inside the handler, as hosts do.
-            readAll();
-        });
+        QObject::connect(&control, &Tarnic::OnInitResponse,
+                         [this](const QString& v, const QString& o, const QString& id, const QString& name,
+                                const QString& ver, const QString& cs, const QString& url, bool r, int code,
+                                const QString& msg) {
+                             init = InitEvent{v, o, id, name, ver, cs, url, r, code, msg};
+                         });
+        QObject::connect(&control, &Tarnic::OnPresentResponse,
+                         [this](const QString& ref, int n, int status, int code, const QString& msg) {
+                             present = PresentEvent{ref, n, status, code, msg};
+                             // Records are read inside the handler, as hosts do.
+                             readAll();
+                         });
         QObject::connect(&control, &Tarnic::OnSegmentArrive, [this](int n, int code, const QString& msg) {
             present = PresentEvent{QString(), n, 0, code, msg};
             readAll();
@@ -59,11 +62,10 @@ protected:
         }
     }
 
-    static El initPdu(bool accepted, std::vector<El> extra = {},
-                      const char* options = "yynnnnnnnnnnnny")
+    static El initPdu(bool accepted, std::vector<El> extra = {}, const char* options = "yynnnnnnnnnnnny")
     {
-        El pdu = C(21, {P(3, bits("yyy")), P(4, bits(options)), I(5, 32767), I(6, 49052),
-                        I(12, accepted ? 1 : 0), P(110, "81"), P(111, "Zebra"), P(112, "2.2")});
+        El pdu = C(21, {P(3, bits("yyy")), P(4, bits(options)), I(5, 32767), I(6, 49052), I(12, accepted ? 1 : 0),
+                        P(110, "81"), P(111, "Zebra"), P(112, "2.2")});
         for (El& e : extra)
             pdu.children.push_back(std::move(e));
         return pdu;
@@ -147,14 +149,13 @@ TEST_F(ResponseTest, RefusedInitCodes)
     EXPECT_EQ(init->errorCode, 507);
     EXPECT_EQ(init->errorMsg, QString::fromUtf8("Init failure:Invalid Anonymous User/不支持匿名用户"));
 
-    TarnicTestAccess::initRequest(control, "u1", "", "", false, 0);   // a user name was sent
+    TarnicTestAccess::initRequest(control, "u1", "", "", false, 0); // a user name was sent
     control.injectPdu(initPdu(false).encode());
     EXPECT_EQ(init->errorCode, 502);
     EXPECT_EQ(init->errorMsg, QString::fromUtf8("Unmatched username and password/用户名和口令错误"));
 
-    control.injectPdu(initPdu(false, {C(201, {external("1.2.840.10003.4.4",
-                                                       {C(1, {Diag(1011, "bad password")})})})})
-                          .encode());
+    control.injectPdu(
+        initPdu(false, {C(201, {external("1.2.840.10003.4.4", {C(1, {Diag(1011, "bad password")})})})}).encode());
     EXPECT_EQ(init->errorCode, 1011);
     EXPECT_EQ(init->errorMsg, "bad password");
 }
@@ -162,11 +163,11 @@ TEST_F(ResponseTest, RefusedInitCodes)
 TEST_F(ResponseTest, PrivateInitItems)
 {
     const El other = C(201, {
-        Seq({P(3, "LIB0042")}),
-        external("1.2.840.10003.100", {P(127, "http://notices.example/list")}),
-        external("1.2.840.10003.15.3",
-                 {C(2, {C(1, {C(2, {P(2, oidContents("1.0.10646.1.0.2"))})})})}),
-    });
+                                Seq({P(3, "LIB0042")}),
+                                external("1.2.840.10003.100", {P(127, "http://notices.example/list")}),
+                                external("1.2.840.10003.15.3",
+                                         {C(2, {C(1, {C(2, {P(2, oidContents("1.0.10646.1.0.2"))})})})}),
+                            });
     control.injectPdu(initPdu(true, {other}).encode());
     ASSERT_TRUE(init);
     EXPECT_EQ(init->notifyUrl, "http://notices.example/list");
@@ -177,18 +178,22 @@ TEST_F(ResponseTest, PrivateInitItems)
 
 TEST_F(ResponseTest, CharsetResponses)
 {
-    struct Case { El choice; const char* charset; int usingUnicode; };
+    struct Case
+    {
+        El choice;
+        const char* charset;
+        int usingUnicode;
+    };
     const Case cases[] = {
         {C(2, {P(2, oidContents("1.0.10646.1.0.8"))}), "unicode(utf-8)", 8},
         {C(3, {P(2, "big5")}), "big5", 3},
         {C(3, {P(2, "GBK")}), "GBK", 0},
-        {C(3, {P(2, "koi8")}), "koi8", 2},   // unknown: left as it was
+        {C(3, {P(2, "koi8")}), "koi8", 2}, // unknown: left as it was
     };
     control.setUsingUnicode(2);
     for (const Case& c : cases) {
-        control.injectPdu(initPdu(true, {C(201, {external("1.2.840.10003.15.3",
-                                                          {C(2, {C(1, {c.choice})})})})})
-                              .encode());
+        control.injectPdu(
+            initPdu(true, {C(201, {external("1.2.840.10003.15.3", {C(2, {C(1, {c.choice})})})})}).encode());
         EXPECT_EQ(init->charset, c.charset);
         EXPECT_EQ(control.UsingUnicode(), c.usingUnicode) << c.charset;
         if (c.usingUnicode != 2)
@@ -207,9 +212,9 @@ TEST_F(ResponseTest, SessionRecordOnlyFromAnAcceptedInit)
     control.injectPdu(initPdu(true, {session}).encode());
     const QByteArray close = TarnicTestAccess::closeRequest(control, "", 0);
     // The item names the configured server, whatever host and port the target gave.
-    EXPECT_TRUE(close.endsWith(C(201, {external("1.2.840.10003.10.1000.17.2",
-                                                {P(124, "z.example"), I(125, 2100), P(126, "TOK")})})
-                                   .encode()))
+    EXPECT_TRUE(close.endsWith(
+        C(201, {external("1.2.840.10003.10.1000.17.2", {P(124, "z.example"), I(125, 2100), P(126, "TOK")})})
+            .encode()))
         << toHex(close);
 }
 
@@ -226,11 +231,18 @@ TEST_F(ResponseTest, MakerNameInImplementationNameMarksTheUnionServer)
 
 TEST_F(ResponseTest, SearchResponseReportsCountsDiagnosticsAndHitMessages)
 {
-    struct Search { QString ref; int count, setStatus; bool ok; int code; QString msg, extra; };
+    struct Search
+    {
+        QString ref;
+        int count, setStatus;
+        bool ok;
+        int code;
+        QString msg, extra;
+    };
     std::optional<Search> got;
-    QObject::connect(&control, &Tarnic::OnSearchResponse, [&](
-        const QString& ref, int count, int setStatus, bool ok, int code, const QString& msg,
-        const QString& extra) { got = Search{ref, count, setStatus, ok, code, msg, extra}; });
+    QObject::connect(&control, &Tarnic::OnSearchResponse,
+                     [&](const QString& ref, int count, int setStatus, bool ok, int code, const QString& msg,
+                         const QString& extra) { got = Search{ref, count, setStatus, ok, code, msg, extra}; });
 
     const El hits = C(201, {Seq({C(4, {Seq({P(0, "db1"), I(1, 12), I(2, 0), I(3, 5)}),
                                        Seq({P(0, "db2"), I(1, 3), I(2, 0), I(3, 0)})})})});
@@ -242,10 +254,10 @@ TEST_F(ResponseTest, SearchResponseReportsCountsDiagnosticsAndHitMessages)
     EXPECT_EQ(got->msg, "");
     EXPECT_EQ(got->extra, "db1,12,0,5;db2,3,0,0;");
 
-    control.injectPdu(C(23, {I(23, 0), I(24, 0), I(22, 0), I(26, 3),
-                             El{130, 2, true, {}, {Oid("1.2.840.10003.4.1"), UInt(114),
-                                                   Univ(26, "Unsupported use")}}})
-                          .encode());
+    control.injectPdu(
+        C(23, {I(23, 0), I(24, 0), I(22, 0), I(26, 3),
+               El{130, 2, true, {}, {Oid("1.2.840.10003.4.1"), UInt(114), Univ(26, "Unsupported use")}}})
+            .encode());
     EXPECT_FALSE(got->ok);
     EXPECT_EQ(got->code, 114);
     EXPECT_EQ(got->setStatus, 3);
@@ -254,8 +266,7 @@ TEST_F(ResponseTest, SearchResponseReportsCountsDiagnosticsAndHitMessages)
 
     // A successful search keeps its diagnostic code but no text; a failed one
     // without text says so.
-    control.injectPdu(C(23, {I(23, 1), I(22, 1), El{130, 2, true, {}, {UInt(5), Univ(26, "x")}}})
-                          .encode());
+    control.injectPdu(C(23, {I(23, 1), I(22, 1), El{130, 2, true, {}, {UInt(5), Univ(26, "x")}}}).encode());
     EXPECT_EQ(got->code, 5);
     EXPECT_EQ(got->msg, "");
     control.injectPdu(C(23, {I(23, 0), I(22, 0)}).encode());
@@ -267,16 +278,21 @@ TEST_F(ResponseTest, SearchResponseReportsCountsDiagnosticsAndHitMessages)
 TEST_F(ResponseTest, PresentStatuses)
 {
     const El three = C(28, {MarcRecord("r1"), MarcRecord("r22"), MarcRecord("r333")});
-    struct Case { int status; const char* message; int readable; };
-    for (const Case& c : {Case{0, "", 3}, Case{2, "Partial results returned", 3},
-                          Case{5, "Present failed", 0}, Case{9, "", 0}}) {
+    struct Case
+    {
+        int status;
+        const char* message;
+        int readable;
+    };
+    for (const Case& c :
+         {Case{0, "", 3}, Case{2, "Partial results returned", 3}, Case{5, "Present failed", 0}, Case{9, "", 0}}) {
         Tarnic fresh;
         fresh.setMessageSink(&sink);
         std::optional<PresentEvent> got;
-        QObject::connect(&fresh, &Tarnic::OnPresentResponse, [&](
-            const QString& ref, int n, int status, int code, const QString& msg) {
-            got = PresentEvent{ref, n, status, code, msg};
-        });
+        QObject::connect(&fresh, &Tarnic::OnPresentResponse,
+                         [&](const QString& ref, int n, int status, int code, const QString& msg) {
+                             got = PresentEvent{ref, n, status, code, msg};
+                         });
         fresh.injectPdu(C(25, {I(24, 3), I(27, c.status), three}).encode());
         ASSERT_TRUE(got) << c.status;
         EXPECT_EQ(got->errorMsg, c.message);
@@ -296,9 +312,9 @@ TEST_F(ResponseTest, PresentStatuses)
 
 TEST_F(ResponseTest, RecordPropertiesAndBytes)
 {
-    const El record = Seq({P(0, "Books"), C(1, {C(1, {Ext({Oid("1.2.840.10003.5.1"), UInt(3),
-                                                          P(1, hex("30 31 FF"))})})})});
-    Tarnic fresh;   // read outside any handler
+    const El record = Seq(
+        {P(0, "Books"), C(1, {C(1, {Ext({Oid("1.2.840.10003.5.1"), UInt(3), P(1, hex("30 31 FF"))})})})});
+    Tarnic fresh; // read outside any handler
     fresh.setMessageSink(&sink);
     fresh.injectPdu(C(25, {I(24, 1), I(27, 0), C(28, {record})}).encode());
     EXPECT_EQ(fresh.RecordLength(), 3);
@@ -319,8 +335,7 @@ TEST_F(ResponseTest, RecordPropertiesAndBytes)
 
 TEST_F(ResponseTest, SutrsTextAndSurrogateDiagnostics)
 {
-    const El sutrs = Seq({C(1, {C(1, {Ext({Oid("1.2.840.10003.5.101"),
-                                          C(0, {Univ(27, "plain text")})})})})});
+    const El sutrs = Seq({C(1, {C(1, {Ext({Oid("1.2.840.10003.5.101"), C(0, {Univ(27, "plain text")})})})})});
     const El diagnostic = Seq({P(0, "Default"), C(1, {C(2, {Diag(14, "x")})})});
     control.injectPdu(C(25, {P(2, "ref"), I(24, 2), I(27, 0), C(28, {sutrs, diagnostic})}).encode());
     ASSERT_TRUE(present);
@@ -356,7 +371,11 @@ TEST_F(ResponseTest, RecordCountsMustMatchTheRecordsSent)
 TEST_F(ResponseTest, MoreRecordsThanAnnouncedAreAMismatchToo)
 {
     const El three = C(28, {MarcRecord("a"), MarcRecord("b"), MarcRecord("c")});
-    struct Case { QByteArray pdu; const char* failure; };
+    struct Case
+    {
+        QByteArray pdu;
+        const char* failure;
+    };
     const Case cases[] = {
         {C(25, {I(24, 1), I(27, 0), three}).encode(), "present_response is NULL"},
         {C(25, {I(24, 0), I(27, 0), three}).encode(), "present_response is NULL"},
@@ -369,8 +388,8 @@ TEST_F(ResponseTest, MoreRecordsThanAnnouncedAreAMismatchToo)
         control.injectPdu(c.pdu);
         EXPECT_FALSE(present);
         EXPECT_FALSE(searched);
-        EXPECT_TRUE(control.ErrorMsg().endsWith(
-            QLatin1String("Record count does not match the records sent") + QLatin1String(c.failure)))
+        EXPECT_TRUE(control.ErrorMsg().endsWith(QLatin1String("Record count does not match the records sent")
+                                                + QLatin1String(c.failure)))
             << control.ErrorMsg().toStdString();
     }
     control.injectPdu(C(25, {I(24, 3), I(27, 0), three}).encode());
@@ -382,12 +401,17 @@ TEST_F(ResponseTest, HitCountsBeyondThirtyTwoBitsAreNeverZero)
 {
     std::optional<int> count;
     QString statusInHandler;
-    QObject::connect(&control, &Tarnic::OnSearchResponse, [&](const QString&, int n, int, bool,
-                                                              int, const QString&, const QString&) {
-        count = n;
-        statusInHandler = control.Status();
-    });
-    struct Case { QByteArray contents; int reported; const char* trueCount; };
+    QObject::connect(&control, &Tarnic::OnSearchResponse,
+                     [&](const QString&, int n, int, bool, int, const QString&, const QString&) {
+                         count = n;
+                         statusInHandler = control.Status();
+                     });
+    struct Case
+    {
+        QByteArray contents;
+        int reported;
+        const char* trueCount;
+    };
     const Case cases[] = {
         {hex("7F FF FF FF"), 2147483647, nullptr},
         {hex("00 80 00 00 00"), 2147483647, "2147483648"},
@@ -428,15 +452,16 @@ struct EsEvent
     QString errorMsg;
 };
 
-class EsResponseTest : public ResponseTest {
+class EsResponseTest : public ResponseTest
+{
 protected:
     EsResponseTest()
     {
-        QObject::connect(&control, &Tarnic::OnESResponse, [this](
-            int s, const QString& e, int us, const QString& ue, int code, const QString& msg) {
-            es = EsEvent{s, e, us, ue, code, msg};
-            readAll();
-        });
+        QObject::connect(&control, &Tarnic::OnESResponse,
+                         [this](int s, const QString& e, int us, const QString& ue, int code, const QString& msg) {
+                             es = EsEvent{s, e, us, ue, code, msg};
+                             readAll();
+                         });
     }
     static El taskPackage(std::vector<El> targetPart)
     {
@@ -493,7 +518,11 @@ TEST_F(EsResponseTest, EmptyTaskPackageFails)
 
 TEST_F(ResponseTest, DispatcherTexts)
 {
-    struct Case { QByteArray pdu; const char* text; };
+    struct Case
+    {
+        QByteArray pdu;
+        const char* text;
+    };
     const Case cases[] = {
         {QByteArray(), "Response is NULL"},
         {hex("30 05 02 01"), "Can't build BER code from response"},

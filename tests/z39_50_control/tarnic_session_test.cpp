@@ -24,7 +24,8 @@ namespace {
 constexpr int kWait = tarnictest::kEventWaitMs;
 const QByteArray kSessionOid = "1.2.840.10003.10.1000.17.2";
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test
+{
 protected:
     SessionTest()
     {
@@ -41,32 +42,35 @@ protected:
             if (e == 0 && initOnConnect)
                 control.Init(userId, password, "", false, 0);
         });
-        QObject::connect(&control, &Tarnic::OnProxyConnected, [this](int e) {
-            events << QString("OnProxyConnected(%1)").arg(e);
-        });
-        QObject::connect(&control, &Tarnic::OnInitResponse, [this](
-            const QString&, const QString&, const QString&, const QString&, const QString&,
-            const QString& charset, const QString& url, bool result, int code, const QString& msg) {
-            events << QString("OnInitResponse(%1,%2,%3,%4,%5)").arg(result).arg(code).arg(msg, charset, url);
-        });
-        QObject::connect(&control, &Tarnic::OnSearchResponse, [this](
-            const QString&, int count, int, bool ok, int code, const QString&, const QString&) {
-            events << QString("OnSearchResponse(%1,%2,%3)").arg(count).arg(ok).arg(code);
-        });
-        QObject::connect(&control, &Tarnic::OnPresentResponse, [this](
-            const QString&, int n, int status, int code, const QString& msg) {
-            events << QString("OnPresentResponse(%1,%2,%3,%4)").arg(n).arg(status).arg(code).arg(msg);
-            readRecords();
-        });
+        QObject::connect(&control, &Tarnic::OnProxyConnected,
+                         [this](int e) { events << QString("OnProxyConnected(%1)").arg(e); });
+        QObject::connect(
+            &control, &Tarnic::OnInitResponse,
+            [this](const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString& charset, const QString& url, bool result, int code, const QString& msg) {
+                events << QString("OnInitResponse(%1,%2,%3,%4,%5)").arg(result).arg(code).arg(msg, charset, url);
+            });
+        QObject::connect(&control, &Tarnic::OnSearchResponse,
+                         [this](const QString&, int count, int, bool ok, int code, const QString&,
+                                const QString&) {
+                             events << QString("OnSearchResponse(%1,%2,%3)").arg(count).arg(ok).arg(code);
+                         });
+        QObject::connect(
+            &control, &Tarnic::OnPresentResponse,
+            [this](const QString&, int n, int status, int code, const QString& msg) {
+                events << QString("OnPresentResponse(%1,%2,%3,%4)").arg(n).arg(status).arg(code).arg(msg);
+                readRecords();
+            });
         QObject::connect(&control, &Tarnic::OnSegmentArrive, [this](int n, int code, const QString&) {
             events << QString("OnSegmentArrive(%1,%2)").arg(n).arg(code);
             readRecords();
         });
-        QObject::connect(&control, &Tarnic::OnESResponse, [this](
-            int s, const QString& e, int us, const QString&, int code, const QString& msg) {
-            events << QString("OnESResponse(%1,%2,%3,%4,%5)").arg(s).arg(e).arg(us).arg(code).arg(msg);
-            readRecords();
-        });
+        QObject::connect(
+            &control, &Tarnic::OnESResponse,
+            [this](int s, const QString& e, int us, const QString&, int code, const QString& msg) {
+                events << QString("OnESResponse(%1,%2,%3,%4,%5)").arg(s).arg(e).arg(us).arg(code).arg(msg);
+                readRecords();
+            });
         QObject::connect(&control, &Tarnic::OnClosed, [this](int e, int reason) {
             events << QString("OnClosed(%1,%2)").arg(e).arg(reason);
             if (onClosed)
@@ -86,10 +90,13 @@ protected:
 
     bool waitForEvent(const QString& prefix, int count = 1)
     {
-        return FakeTarget::waitUntil([&] {
-            return std::count_if(events.begin(), events.end(),
-                                 [&](const QString& e) { return e.startsWith(prefix); }) >= count;
-        }, kWait);
+        return FakeTarget::waitUntil(
+            [&] {
+                return std::count_if(events.begin(), events.end(),
+                                     [&](const QString& e) { return e.startsWith(prefix); })
+                       >= count;
+            },
+            kWait);
     }
 
     // Connect, Init from OnConnected, and wait for the answer.
@@ -114,8 +121,7 @@ protected:
 
     static QByteArray sessionItem(const QByteArray& host, int port, const QByteArray& token)
     {
-        return tp::externalItem(kSessionOid, {tp::contextText(124, host),
-                                              tp::contextInteger(125, port),
+        return tp::externalItem(kSessionOid, {tp::contextText(124, host), tp::contextInteger(125, port),
                                               tp::contextText(126, token)});
     }
 
@@ -200,8 +206,10 @@ TEST_F(SessionTest, PropertyErrorEscapingAHandlerEndsOnlyThatNotification)
 {
     initialise();
     QObject::connect(&control, &Tarnic::OnSearchResponse, [this] { control.RecordLength(); });
-    target.expectPdu(tp::SearchRequestTag).reply(tp::searchResponse())
-        .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse());
+    target.expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse());
     ASSERT_TRUE(control.Search("", "Set1", "Default", "a/1"));
     ASSERT_TRUE(waitForEvent("OnSearchResponse"));
     ASSERT_TRUE(control.Search("", "Set1", "Default", "b/1"));
@@ -272,7 +280,12 @@ QByteArray inClass(QByteArray pdu, quint8 cls)
 
 TEST_F(SessionTest, ResponsesNobodyAskedForEndTheAssociationOnce)
 {
-    struct Case { const char* name; QByteArray unasked; QStringList events; };
+    struct Case
+    {
+        const char* name;
+        QByteArray unasked;
+        QStringList events;
+    };
     const QByteArray segment = C(45, {I(24, 1), C(0, {MarcRecord("s")})}).encode();
     const QByteArray challenge = C(28, {P(37, "who?")}).encode();
     const QStringList once{"init", "closed 0 6"};
@@ -296,20 +309,18 @@ TEST_F(SessionTest, ResponsesNobodyAskedForEndTheAssociationOnce)
         QObject::connect(&origin, &Tarnic::OnSearchResponse, [&] { seen << "search"; });
         QObject::connect(&origin, &Tarnic::OnSegmentArrive, [&] { seen << "segment"; });
         QObject::connect(&origin, &Tarnic::OnAccessRequest, [&] { seen << "access"; });
-        QObject::connect(&origin, &Tarnic::OnClosed, [&](int e, int r) {
-            seen << QString("closed %1 %2").arg(e).arg(r);
-        });
+        QObject::connect(&origin, &Tarnic::OnClosed,
+                         [&](int e, int r) { seen << QString("closed %1 %2").arg(e).arg(r); });
         // The answer to the Init, then the same kind of PDU again and again.
         flooding.expectPdu(tp::InitRequestTag)
             .replyTogether(QList<QByteArray>{tp::initResponse()} + QList<QByteArray>(50, c.unasked))
             .expectPdu(tp::CloseTag);
         ASSERT_TRUE(origin.Connect());
         ASSERT_TRUE(flooding.waitForScript(kWait)) << c.name;
-        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !flooding.hasOpenConnection(); }, kWait))
-            << c.name;
+        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !flooding.hasOpenConnection(); }, kWait)) << c.name;
         EXPECT_EQ(seen, c.events) << c.name;
         const BerTree close = parse(flooding.receivedPdus().last());
-        EXPECT_EQ(berGetInteger(berFindChild(close.get(), 211)), 6) << c.name;   // protocolError
+        EXPECT_EQ(berGetInteger(berFindChild(close.get(), 211)), 6) << c.name; // protocolError
         EXPECT_EQ(messages.messages.size(), 1) << c.name;
         EXPECT_EQ(origin.ErrorMsg().count("answers no request"), 1) << c.name;
     }
@@ -344,8 +355,10 @@ TEST_F(SessionTest, TargetCloseIsAnsweredBeforeTheSocketCloses)
         QList<int> reasons;
         QObject::connect(&c, &Tarnic::OnConnected, [&] { c.Init("", "", "", false, 0); });
         QObject::connect(&c, &Tarnic::OnClosed, [&](int e, int r) { reasons << e << r; });
-        closing.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-            .reply(tp::close(reason, "bye", "ref7")).expectPdu(tp::CloseTag);
+        closing.expectPdu(tp::InitRequestTag)
+            .reply(tp::initResponse())
+            .reply(tp::close(reason, "bye", "ref7"))
+            .expectPdu(tp::CloseTag);
         ASSERT_TRUE(c.Connect());
         ASSERT_TRUE(closing.waitForScript(kWait)) << reason;
         EXPECT_EQ(reasons, (QList<int>{0, reason}));
@@ -355,7 +368,7 @@ TEST_F(SessionTest, TargetCloseIsAnsweredBeforeTheSocketCloses)
         EXPECT_EQ(berGetString(berFindChild(answer.get(), 3)), "bye");
         EXPECT_TRUE(FakeTarget::waitUntil([&] { return !closing.hasOpenConnection(); }, kWait));
         EXPECT_FALSE(TarnicTestAccess::hasConnection(c));
-        EXPECT_EQ(reasons.size(), 2);   // no further event
+        EXPECT_EQ(reasons.size(), 2); // no further event
     }
 }
 
@@ -413,10 +426,11 @@ TEST_F(SessionTest, SessionRecordResumesOnTheConfiguredServerOnly)
     expectScriptDone();
     EXPECT_EQ(target.connectionCount(), 2);
     EXPECT_EQ(events.filter("OnConnected").size(), 1);
-    const QByteArray expected = C(201, {Seq({C(4, {Oid(kSessionOid), C(0, {
-        P(124, "127.0.0.1"), I(125, target.port()), P(126, "TOKEN42")})})})}).encode();
-    EXPECT_TRUE(target.receivedPdus().last().endsWith(expected))
-        << toHex(target.receivedPdus().last());
+    const QByteArray expected =
+        C(201,
+          {Seq({C(4, {Oid(kSessionOid), C(0, {P(124, "127.0.0.1"), I(125, target.port()), P(126, "TOKEN42")})})})})
+            .encode();
+    EXPECT_TRUE(target.receivedPdus().last().endsWith(expected)) << toHex(target.receivedPdus().last());
 }
 
 TEST_F(SessionTest, RequestAfterTheTargetDroppedTheConnectionReconnects)
@@ -436,7 +450,8 @@ TEST_F(SessionTest, PresentReconnectsToTheServerWithoutSessionRecord)
 {
     initialise();
     control.CloseTimeOut();
-    target.expectConnection().expectPdu(tp::PresentRequestTag)
+    target.expectConnection()
+        .expectPdu(tp::PresentRequestTag)
         .reply(tp::presentResponse({.records = {tp::Record{.data = "r1"}}}));
     ASSERT_TRUE(control.Present("", "Set1", 1, 1, ""));
     ASSERT_TRUE(waitForEvent("OnPresentResponse"));
@@ -445,7 +460,8 @@ TEST_F(SessionTest, PresentReconnectsToTheServerWithoutSessionRecord)
 }
 
 // microsocks demands "proxyuser" and "proxypass"; the control gives them when told to.
-class ProxySessionTest : public SessionTest {
+class ProxySessionTest : public SessionTest
+{
 protected:
     void SetUp() override
     {
@@ -482,7 +498,7 @@ TEST_F(ProxySessionTest, CredentialsNobodySetFailAtOnce)
     ASSERT_TRUE(control.Connect());
     ASSERT_TRUE(waitForEvent("OnConnected")) << events.join(' ').toStdString();
     EXPECT_EQ(events.mid(0, 2), (QStringList{"OnProxyConnected(0)", "OnConnected(11)"}));
-    waitForEvent("OnClosed");   // the proxy hangs up after its refusal
+    waitForEvent("OnClosed"); // the proxy hangs up after its refusal
     const qsizetype before = events.size();
     // A request that reconnects on its own ends at once as well, instead of waiting for
     // the host's time-out.
@@ -504,8 +520,11 @@ TEST_F(SessionTest, UploadAndTheTaskPackageRecord)
 {
     initialise();
     const El taskRecords = C(3, {Seq({C(1, {C(1, {Oid("1.2.840.10003.5.1"), P(1, "CN0001")})})})});
-    const QByteArray answer = C(47, {I(3, 1), C(5, {Oid("1.2.840.10003.9.5"), C(0, {C(2, {
-        C(1, {Seq({I(1, 1), P(2, "db")})}), C(2, {Seq({I(1, 1), taskRecords})})})})})}).encode();
+    const QByteArray answer =
+        C(47, {I(3, 1),
+               C(5, {Oid("1.2.840.10003.9.5"),
+                     C(0, {C(2, {C(1, {Seq({I(1, 1), P(2, "db")})}), C(2, {Seq({I(1, 1), taskRecords})})})})})})
+            .encode();
     target.expectPdu(tp::ExtendedServicesRequestTag).reply(answer);
     ASSERT_TRUE(control.PrepareUploadRecord(3));
     control.setUploadRecordBytes("ABC");

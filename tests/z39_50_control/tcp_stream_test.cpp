@@ -90,7 +90,8 @@ private:
 };
 
 // What the stream reported, in order.
-struct StreamEvents {
+struct StreamEvents
+{
     QStringList order;
     int failure = -1;
     qint64 written = 0;
@@ -113,7 +114,8 @@ bool waitFor(const std::function<bool()>& done)
     return FakeTarget::waitUntil(done, tarnictest::kEventWaitMs);
 }
 
-class TcpStreamTest : public ::testing::Test {
+class TcpStreamTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -215,16 +217,18 @@ TEST_F(TcpStreamTest, AConnectGivenUpGoesNoFurther)
     EXPECT_EQ(events.order, QStringList{"failed"});
     EXPECT_EQ(events.failure, int(TcpStream::Failure::ConnectionRefused));
     EXPECT_TRUE(abortedEvents.order.isEmpty());
-    EXPECT_FALSE(peer.accept());   // nothing ever reached the peer
+    EXPECT_FALSE(peer.accept()); // nothing ever reached the peer
 }
 
-struct DeleteCase {
+struct DeleteCase
+{
     const char* name;
-    const char* signal;   // the event whose handler deletes the stream
-    QStringList before;   // what was reported up to that event
+    const char* signal; // the event whose handler deletes the stream
+    QStringList before; // what was reported up to that event
 };
 
-class TcpStreamDeleteTest : public TcpStreamTest, public ::testing::WithParamInterface<DeleteCase> {};
+class TcpStreamDeleteTest : public TcpStreamTest, public ::testing::WithParamInterface<DeleteCase>
+{};
 
 TEST_P(TcpStreamDeleteTest, AHandlerMayDeleteTheStream)
 {
@@ -240,7 +244,7 @@ TEST_P(TcpStreamDeleteTest, AHandlerMayDeleteTheStream)
         QObject::connect(stream.get(), &TcpStream::failed, deleteStream);
 
     if (signal == "failed") {
-        peer.stopListening();   // nothing listens on its port any more
+        peer.stopListening(); // nothing listens on its port any more
         stream->connectToHost(QStringLiteral("127.0.0.1"), peer.port());
     } else {
         stream->connectToHost(QStringLiteral("127.0.0.1"), peer.port());

@@ -14,7 +14,8 @@
 namespace {
 
 // What the connection reported, in order.
-struct Recorder {
+struct Recorder
+{
     QList<int> connected;
     QList<int> proxyConnected;
     QList<QPair<int, int>> closed;
@@ -26,18 +27,14 @@ struct Recorder {
     void attach(CVelmorSocket* socket)
     {
         QObject::connect(socket, &CVelmorSocket::connected, [this](int e) { connected.append(e); });
-        QObject::connect(socket, &CVelmorSocket::proxyConnected,
-                         [this](int e) { proxyConnected.append(e); });
-        QObject::connect(socket, &CVelmorSocket::closed,
-                         [this](int e, int r) { closed.append({e, r}); });
-        QObject::connect(socket, &CVelmorSocket::pduReceived,
-                         [this](const QByteArray& p) { pdus.append(p); });
+        QObject::connect(socket, &CVelmorSocket::proxyConnected, [this](int e) { proxyConnected.append(e); });
+        QObject::connect(socket, &CVelmorSocket::closed, [this](int e, int r) { closed.append({e, r}); });
+        QObject::connect(socket, &CVelmorSocket::pduReceived, [this](const QByteArray& p) { pdus.append(p); });
         QObject::connect(socket, &CVelmorSocket::sent, [this] { ++sent; });
-        QObject::connect(socket, &CVelmorSocket::transportError,
-                         [this](int id, const QString& text) {
-                             errors.append(id);
-                             errorTexts.append(text);
-                         });
+        QObject::connect(socket, &CVelmorSocket::transportError, [this](int id, const QString& text) {
+            errors.append(id);
+            errorTexts.append(text);
+        });
     }
 };
 
@@ -46,7 +43,8 @@ QByteArray closePdu(int reason)
     return TargetPdus::close(reason, "bye");
 }
 
-class TransportTest : public ::testing::Test {
+class TransportTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -61,8 +59,14 @@ protected:
         ASSERT_TRUE(FakeTarget::waitUntil([&] { return !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
         ASSERT_EQ(events.connected, QList<int>{0});
     }
-    bool waitPdus(int n) { return FakeTarget::waitUntil([&] { return events.pdus.size() >= n; }, tarnictest::kEventWaitMs); }
-    bool waitClosed() { return FakeTarget::waitUntil([&] { return !events.closed.isEmpty(); }, tarnictest::kEventWaitMs); }
+    bool waitPdus(int n)
+    {
+        return FakeTarget::waitUntil([&] { return events.pdus.size() >= n; }, tarnictest::kEventWaitMs);
+    }
+    bool waitClosed()
+    {
+        return FakeTarget::waitUntil([&] { return !events.closed.isEmpty(); }, tarnictest::kEventWaitMs);
+    }
 
     std::unique_ptr<FakeTarget> target;
     std::unique_ptr<CVelmorSocket> socket;
@@ -77,11 +81,11 @@ TEST_F(TransportTest, QueuedPdusAreSentInOrderOnceConnected)
     // A silent connection, with the requests queued before it is up (a reconnection).
     ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), target->port(), false), 0);
     socket->SendBuffer(first);
-    socket->SendBuffer(QByteArray());   // ignored
+    socket->SendBuffer(QByteArray()); // ignored
     socket->SendBuffer(second);
     ASSERT_TRUE(target->waitForScript(tarnictest::kEventWaitMs));
     EXPECT_EQ(target->receivedPdus(), (QList<QByteArray>{first, second}));
-    EXPECT_TRUE(events.connected.isEmpty());   // silent: the host sees no new association
+    EXPECT_TRUE(events.connected.isEmpty()); // silent: the host sees no new association
     EXPECT_TRUE(socket->isReady());
     EXPECT_TRUE(FakeTarget::waitUntil([&] { return events.sent > 0; }, tarnictest::kEventWaitMs));
 }
@@ -97,13 +101,15 @@ TEST_F(TransportTest, LargeSendArrivesWhole)
     EXPECT_TRUE(target->receivedPdus().first() == big);
 }
 
-struct SplitCase {
+struct SplitCase
+{
     const char* name;
-    int chunk;             // 0: all in one write
-    qsizetype lastOctets;  // record size of the last PDU
+    int chunk;            // 0: all in one write
+    qsizetype lastOctets; // record size of the last PDU
 };
 
-class TransportSplitTest : public TransportTest, public ::testing::WithParamInterface<SplitCase> {};
+class TransportSplitTest : public TransportTest, public ::testing::WithParamInterface<SplitCase>
+{};
 
 TEST_P(TransportSplitTest, ResponsesAreCutIntoWholePdus)
 {
@@ -127,10 +133,8 @@ TEST_P(TransportSplitTest, ResponsesAreCutIntoWholePdus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, TransportSplitTest,
-                         ::testing::Values(SplitCase{"joined", 0, 70000},
-                                           SplitCase{"octets", 1, 300},
-                                           SplitCase{"small", 7, 3000},
-                                           SplitCase{"large", 4096, 70000}),
+                         ::testing::Values(SplitCase{"joined", 0, 70000}, SplitCase{"octets", 1, 300},
+                                           SplitCase{"small", 7, 3000}, SplitCase{"large", 4096, 70000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, AHalfPduWaitsForItsRest)
@@ -172,7 +176,7 @@ TEST_F(TransportTest, EndlessIndefinitePduHitsTheLimit)
 TEST_F(TransportTest, MalformedOctetsEndTheConnection)
 {
     connectAndWait();
-    target->reply(QByteArray::fromHex("3085000000000100"));   // five length octets
+    target->reply(QByteArray::fromHex("3085000000000100")); // five length octets
     ASSERT_TRUE(waitClosed());
     EXPECT_EQ(events.errors, QList<int>{CVelmorSocket::ReceiveErrorMessage});
     EXPECT_EQ(events.closed, (QList<QPair<int, int>>{{0, 2}}));
@@ -216,7 +220,7 @@ TEST_F(TransportTest, HandlerMayDeleteTheConnection)
     target->replyTogether({closePdu(1), closePdu(2)});
     ASSERT_TRUE(waitPdus(1));
     FakeTarget::waitUntil([] { return false; }, 50);
-    EXPECT_EQ(events.pdus.size(), 1);   // the loop stopped with the deleted connection
+    EXPECT_EQ(events.pdus.size(), 1); // the loop stopped with the deleted connection
     EXPECT_EQ(socket, nullptr);
 }
 
@@ -243,8 +247,7 @@ TEST_F(TransportTest, ConnectionFailuresAreReported)
     EXPECT_TRUE(events.closed.isEmpty());
 
     EXPECT_EQ(socket->ConnectTo(QString(), 210, true), CVelmorSocket::WsaHostNotFound);
-    EXPECT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), 0, true),
-              CVelmorSocket::WsaAddressNotAvailable);
+    EXPECT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), 0, true), CVelmorSocket::WsaAddressNotAvailable);
 }
 
 quint16 portNobodyListensOn()
@@ -253,15 +256,17 @@ quint16 portNobodyListensOn()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-struct FailureCase {
+struct FailureCase
+{
     const char* name;
     const char* host;
-    bool nobodyListens;   // a port nothing listens on, else 210
-    int returned;         // what ConnectTo returns
-    int reported;         // what connected() brings; 0: nothing is reported
+    bool nobodyListens; // a port nothing listens on, else 210
+    int returned;       // what ConnectTo returns
+    int reported;       // what connected() brings; 0: nothing is reported
 };
 
-class TransportFailureTest : public TransportTest, public ::testing::WithParamInterface<FailureCase> {};
+class TransportFailureTest : public TransportTest, public ::testing::WithParamInterface<FailureCase>
+{};
 
 TEST_P(TransportFailureTest, FailuresCarryTheirNumbers)
 {
@@ -269,7 +274,7 @@ TEST_P(TransportFailureTest, FailuresCarryTheirNumbers)
     const quint16 port = c.nobodyListens ? portNobodyListensOn() : 210;
     ASSERT_NE(port, 0);
     ASSERT_EQ(socket->ConnectTo(QString::fromLatin1(c.host), port, true), c.returned);
-    EXPECT_TRUE(events.connected.isEmpty());   // never from inside ConnectTo
+    EXPECT_TRUE(events.connected.isEmpty()); // never from inside ConnectTo
     if (c.reported == 0) {
         EXPECT_FALSE(socket->isOpen());
         return;
@@ -284,12 +289,11 @@ TEST_P(TransportFailureTest, FailuresCarryTheirNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Connecting, TransportFailureTest,
-    ::testing::Values(
-        FailureCase{"RefusedAddress", "127.0.0.1", true, 0, CVelmorSocket::WsaConnectionRefused},
-        FailureCase{"RefusedName", "localhost", true, 0, CVelmorSocket::WsaConnectionRefused},
-        FailureCase{"UnknownName", "no-such-host.invalid", false, 0, CVelmorSocket::WsaHostNotFound},
-        FailureCase{"NoHostName", "bad host", false, 0, CVelmorSocket::WsaHostNotFound},
-        FailureCase{"BlankHost", "   ", false, CVelmorSocket::WsaHostNotFound, 0}),
+    ::testing::Values(FailureCase{"RefusedAddress", "127.0.0.1", true, 0, CVelmorSocket::WsaConnectionRefused},
+                      FailureCase{"RefusedName", "localhost", true, 0, CVelmorSocket::WsaConnectionRefused},
+                      FailureCase{"UnknownName", "no-such-host.invalid", false, 0, CVelmorSocket::WsaHostNotFound},
+                      FailureCase{"NoHostName", "bad host", false, 0, CVelmorSocket::WsaHostNotFound},
+                      FailureCase{"BlankHost", "   ", false, CVelmorSocket::WsaHostNotFound, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, NamesAreLookedUpAndConnected)
@@ -324,20 +328,23 @@ TEST_F(TransportTest, AnAbandonedConnectionGoesNoFurther)
     for (const char* host : {"no-such-host.invalid", "localhost"}) {
         witnessed.connected.clear();
         ASSERT_EQ(witness.ConnectTo(QString::fromLatin1(host), nobody, true), 0);
-        ASSERT_TRUE(FakeTarget::waitUntil([&] { return !witnessed.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+        ASSERT_TRUE(
+            FakeTarget::waitUntil([&] { return !witnessed.connected.isEmpty(); }, tarnictest::kEventWaitMs));
     }
     EXPECT_EQ(events.connected, QList<int>{CVelmorSocket::WsaConnectionRefused});
     EXPECT_EQ(target->connectionCount(), 0);
 }
 
-struct DeleteCase {
+struct DeleteCase
+{
     const char* name;
-    int connected;   // what was reported before the handler deleted the connection
+    int connected; // what was reported before the handler deleted the connection
     int pdus;
     int sent;
 };
 
-class TransportDeleteTest : public TransportTest, public ::testing::WithParamInterface<DeleteCase> {};
+class TransportDeleteTest : public TransportTest, public ::testing::WithParamInterface<DeleteCase>
+{};
 
 TEST_P(TransportDeleteTest, AHandlerOfAnyEventMayDeleteTheConnection)
 {
@@ -365,16 +372,19 @@ TEST_P(TransportDeleteTest, AHandlerOfAnyEventMayDeleteTheConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, TransportDeleteTest,
-                         ::testing::Values(DeleteCase{"Connected", 1, 0, 0},
-                                           DeleteCase{"Sent", 1, 0, 1},
+                         ::testing::Values(DeleteCase{"Connected", 1, 0, 0}, DeleteCase{"Sent", 1, 0, 1},
                                            DeleteCase{"Closed", 1, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransportPort, PropertyValuesBecomeTcpPorts)
 {
-    const struct { int value; quint16 port; } cases[] = {
-        {210, 210}, {32767, 32767}, {-32768, 32768}, {-1, 65535}, {-25536, 40000},
-        {40000, 40000}, {65535, 65535}, {0, 0}, {65536, 0}, {-32769, 0},
+    const struct
+    {
+        int value;
+        quint16 port;
+    } cases[] = {
+        {210, 210},     {32767, 32767}, {-32768, 32768}, {-1, 65535}, {-25536, 40000},
+        {40000, 40000}, {65535, 65535}, {0, 0},          {65536, 0},  {-32769, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CVelmorSocket::portFromProperty(c.value), c.port) << c.value;
@@ -392,9 +402,10 @@ TEST_F(TransportTest, HighPortsWork)
         GTEST_SKIP() << "no free port above 32767";
     bool accepted = false;
     QObject::connect(&high, &QTcpServer::newConnection, [&] { accepted = true; });
-    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"),
-                                CVelmorSocket::portFromProperty(qint16(port)), true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    ASSERT_EQ(socket->ConnectTo(QStringLiteral("127.0.0.1"), CVelmorSocket::portFromProperty(qint16(port)), true),
+              0);
+    ASSERT_TRUE(
+        FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.connected, QList<int>{0});
 }
 
@@ -406,7 +417,8 @@ TEST_F(TransportTest, IPv6AddressesNeedNoLookup)
     bool accepted = false;
     QObject::connect(&server, &QTcpServer::newConnection, [&] { accepted = true; });
     ASSERT_EQ(socket->ConnectTo(QStringLiteral(" ::1 "), server.serverPort(), true), 0);
-    ASSERT_TRUE(FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
+    ASSERT_TRUE(
+        FakeTarget::waitUntil([&] { return accepted && !events.connected.isEmpty(); }, tarnictest::kEventWaitMs));
     EXPECT_EQ(events.connected, QList<int>{0});
 }
 

@@ -15,19 +15,20 @@ namespace tp = TargetPdus;
 
 constexpr char kUtf8Level[] = "1.0.10646.1.0.8";
 
-const QByteArray kTitleUtf8 = QByteArray("\xe4\xb8\xad\xe6\x96\x87\xe4\xb9\xa6");   // 中文书
-const QByteArray kTitleGbk = QByteArray("\xd6\xd0\xce\xc4\xca\xe9");                // the same in GBK
+const QByteArray kTitleUtf8 = QByteArray("\xe4\xb8\xad\xe6\x96\x87\xe4\xb9\xa6"); // 中文书
+const QByteArray kTitleGbk = QByteArray("\xd6\xd0\xce\xc4\xca\xe9");              // the same in GBK
 
 struct CharsetCase
 {
     const char* name;
-    const char* initCharset;   // what ztool proposes at Init ("-": nothing)
+    const char* initCharset; // what ztool proposes at Init ("-": nothing)
     bool targetAnswersUtf8;
     QByteArray syntaxOid;
     QByteArray record;
 };
 
-class ZtoolCharset : public testing::TestWithParam<CharsetCase> {};
+class ZtoolCharset : public testing::TestWithParam<CharsetCase>
+{};
 
 TEST_P(ZtoolCharset, RecordsAreReadAsTheProgramReadsThem)
 {
@@ -38,9 +39,12 @@ TEST_P(ZtoolCharset, RecordsAreReadAsTheProgramReadsThem)
         init.otherInfo = {tp::charsetItem(kUtf8Level)};
     tp::PresentResponse present;
     present.records = {tp::Record{.syntaxOid = c.syntaxOid, .data = c.record}};
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse(init))
-        .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse({.resultCount = 1}))
-        .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(present));
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse(init))
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse({.resultCount = 1}))
+        .expectPdu(tp::PresentRequestTag)
+        .reply(tp::presentResponse(present));
     Tarnic control;
     control.setServer(QStringLiteral("127.0.0.1"));
     control.setPort(target.port());
@@ -51,8 +55,7 @@ TEST_P(ZtoolCharset, RecordsAreReadAsTheProgramReadsThem)
     tool.execute(QStringLiteral("init - - ") + QLatin1String(c.initCharset));
     tool.execute(QStringLiteral("search Default 636F6D/4"));
     tool.execute(QStringLiteral("present 1 1"));
-    EXPECT_TRUE(output.contains(QStringLiteral("$a ") + QString::fromUtf8(kTitleUtf8)))
-        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("$a ") + QString::fromUtf8(kTitleUtf8))) << output.toStdString();
     EXPECT_FALSE(output.contains(QLatin1String("error"))) << output.toStdString();
 }
 

@@ -47,10 +47,9 @@ void printLine(const QString& line)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: aidtool isbn [--db FILE] ISBN...\n"
-                 "       aidtool pinyin [--db FILE] [--all] TEXT...\n"
-                 "       aidtool coded CODE MATERIAL [--format FORMAT] [--date YYYYMMDD] [VALUE]\n");
+    std::fprintf(stderr, "usage: aidtool isbn [--db FILE] ISBN...\n"
+                         "       aidtool pinyin [--db FILE] [--all] TEXT...\n"
+                         "       aidtool coded CODE MATERIAL [--format FORMAT] [--date YYYYMMDD] [VALUE]\n");
     return 2;
 }
 
@@ -121,10 +120,11 @@ int runCoded(QStringList args)
 {
     QString format = QStringLiteral("usmarc");
     QString date;
-    if (!takeOption(args, QStringLiteral("--format"), &format) || !takeOption(args, QStringLiteral("--date"), &date)
-        || args.size() < 2 || args.size() > 3)
+    if (!takeOption(args, QStringLiteral("--format"), &format)
+        || !takeOption(args, QStringLiteral("--date"), &date) || args.size() < 2 || args.size() > 3)
         return usage();
-    const QDate today = date.isEmpty() ? QDate::currentDate() : QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+    const QDate today = date.isEmpty() ? QDate::currentDate()
+                                       : QDate::fromString(date, QStringLiteral("yyyyMMdd"));
     if (!today.isValid())
         return usage();
     ToolSink sink;

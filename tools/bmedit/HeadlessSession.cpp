@@ -81,9 +81,12 @@ struct Session
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
             const shell::EditorColours& colours, const QDate& today, const shell::CataloguingServices& services,
             SubmitScript& script, const shell::ProgramServices& program)
-        : out(stream), settings(store), messages(sink),
+        : out(stream),
+          settings(store),
+          messages(sink),
           ctx{state, grid, tree, store, messages, colours, [today] { return today; }, services},
-          uploads(script, out, ctx, engine, views, [this] { return surface.row(); }, program)
+          uploads(
+              script, out, ctx, engine, views, [this] { return surface.row(); }, program)
     {
         RecordViews::prepareGrid(grid);
         // The grid's Ctrl+T and Ctrl+F are the workflow's, the others the engine's.
@@ -146,15 +149,24 @@ struct Session
             return false;
         }
         surface.prepareEngine();
-        if (op == QLatin1String("addField")) engine.addField();
-        else if (op == QLatin1String("addSubfield")) engine.addSubfield();
-        else if (op == QLatin1String("deleteSelection")) engine.deleteSelection();
-        else if (op == QLatin1String("copySelection")) engine.copySelection();
-        else if (op == QLatin1String("cutSelection")) engine.cutSelection();
-        else if (op == QLatin1String("paste")) paste();
-        else if (op == QLatin1String("editCoded")) engine.editCoded();
-        else if (op == QLatin1String("addholdingsfield")) engine.addholdingsfield();
-        else engine.fillfromisbn(QStringLiteral("all"));
+        if (op == QLatin1String("addField"))
+            engine.addField();
+        else if (op == QLatin1String("addSubfield"))
+            engine.addSubfield();
+        else if (op == QLatin1String("deleteSelection"))
+            engine.deleteSelection();
+        else if (op == QLatin1String("copySelection"))
+            engine.copySelection();
+        else if (op == QLatin1String("cutSelection"))
+            engine.cutSelection();
+        else if (op == QLatin1String("paste"))
+            paste();
+        else if (op == QLatin1String("editCoded"))
+            engine.editCoded();
+        else if (op == QLatin1String("addholdingsfield"))
+            engine.addholdingsfield();
+        else
+            engine.fillfromisbn(QStringLiteral("all"));
         if (state.pending.adding && state.selection.addedrow > 0) {
             surface.setCurrentCell(state.selection.addedrow, state.pending.rowdirty ? int(ColTag) : int(ColCode));
             enter();
@@ -245,7 +257,7 @@ struct Session
             if (row != surface.row() || col != surface.col() || !surface.editorOpen()) {
                 if (surface.row() != row || surface.col() != col) {
                     cycle.fg3_AfterEdit();
-                    cycle.commitgridcell();     // the grid leaves the old cell
+                    cycle.commitgridcell(); // the grid leaves the old cell
                 }
                 cycle.fg3_EnterCell();
                 openEditor();
@@ -291,7 +303,8 @@ struct Session
             if (c.unicode() >= 128)
                 stroke(KeyStroke{vk::ProcessKey, 0, QString(c)});
             else
-                stroke(KeyStroke{virtualKey(c.toUpper().unicode()), c.isUpper() ? int(shiftmask::Shift) : 0, QString(c)});
+                stroke(KeyStroke{virtualKey(c.toUpper().unicode()), c.isUpper() ? int(shiftmask::Shift) : 0,
+                                 QString(c)});
         }
     }
 
@@ -329,12 +342,16 @@ struct Session
         static const QHash<QString, QString> menuNames = {
             {QStringLiteral("addfield"), QStringLiteral("pop_addzd")},
             {QStringLiteral("addsubfield"), QStringLiteral("pop_addsubzd")},
-            {QStringLiteral("copy"), QStringLiteral("pop_copy")}, {QStringLiteral("cut"), QStringLiteral("pop_cut")},
-            {QStringLiteral("delete"), QStringLiteral("pop_delete")}, {QStringLiteral("paste"), QStringLiteral("pop_paste")},
-            {QStringLiteral("addgc"), QStringLiteral("addgc")}, {QStringLiteral("fill"), QStringLiteral("createrelative")},
+            {QStringLiteral("copy"), QStringLiteral("pop_copy")},
+            {QStringLiteral("cut"), QStringLiteral("pop_cut")},
+            {QStringLiteral("delete"), QStringLiteral("pop_delete")},
+            {QStringLiteral("paste"), QStringLiteral("pop_paste")},
+            {QStringLiteral("addgc"), QStringLiteral("addgc")},
+            {QStringLiteral("fill"), QStringLiteral("createrelative")},
         };
         if (runRulesCommand(ctx, engine, verb, rest, out)) {
-        } else if (verb == QLatin1String("grid")) grid_();
+        } else if (verb == QLatin1String("grid"))
+            grid_();
         else if (verb == QLatin1String("dump"))
             out << marcLines(writeIso2709(QStringLiteral("utf-8"), state.marcformat, *state.editrecord),
                              QStringLiteral("utf-8"), nullptr, state.marcformat);
@@ -356,10 +373,14 @@ struct Session
                 cycle.fg3_EnterCell();
                 cycle.fg3_Click();
             }
-        } else if (verb == QLatin1String("cell")) cell(first.toInt(), tail.toInt());
-        else if (verb == QLatin1String("keys")) typed(rest);
-        else if (verb == QLatin1String("ime")) stroke(KeyStroke{vk::ProcessKey, 0, rest});
-        else if (verb == QLatin1String("key")) keyNamed(rest);
+        } else if (verb == QLatin1String("cell"))
+            cell(first.toInt(), tail.toInt());
+        else if (verb == QLatin1String("keys"))
+            typed(rest);
+        else if (verb == QLatin1String("ime"))
+            stroke(KeyStroke{vk::ProcessKey, 0, rest});
+        else if (verb == QLatin1String("key"))
+            keyNamed(rest);
         else if (verb == QLatin1String("type")) {
             if (state.layout.fullscreen)
                 cell(surface.row(), first.toInt());
@@ -369,12 +390,15 @@ struct Session
             }
             typed(tail);
             keyNamed(QStringLiteral("Enter"));
-        } else if (verb == QLatin1String("rclick")) rclick();
+        } else if (verb == QLatin1String("rclick"))
+            rclick();
         else if (verb == QLatin1String("controlnumber")) {
             if (!engine.writecontrolnumber(rest))
                 out << "refused" << Qt::endl;
-        } else if (menuNames.contains(verb)) command(menuNames.value(verb));
-        else out << "not available " << verb << Qt::endl;
+        } else if (menuNames.contains(verb))
+            command(menuNames.value(verb));
+        else
+            out << "not available " << verb << Qt::endl;
     }
 };
 
@@ -385,7 +409,11 @@ class Sessions : private shell::WindowOpener
 public:
     Sessions(QTextStream& out, platform::SettingsStore& store, const shell::EditorColours& colours,
              const QDate& today)
-        : m_out(out), m_store(store), m_colours(colours), m_today(today), m_messages(out),
+        : m_out(out),
+          m_store(store),
+          m_colours(colours),
+          m_today(today),
+          m_messages(out),
           m_script(out, m_store, m_messages, nullptr)
     {
         m_program.cataloguing.clipboard = &m_clipboard;
@@ -403,10 +431,7 @@ public:
         });
     }
 
-    ~Sessions() override
-    {
-        m_windows.clear();
-    }
+    ~Sessions() override { m_windows.clear(); }
 
     void printStates() { m_script.printStates(); }
 
@@ -419,9 +444,10 @@ public:
         if (verb == QLatin1String("open") || verb == QLatin1String("handover")) {
             auto session = newSession();
             const bool read = verb == QLatin1String("open")
-                ? session->open(QFileInfo(rest).absoluteFilePath())
-                : session->handover(QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
-                                    rest.section(QLatin1Char(' '), 1));
+                                  ? session->open(QFileInfo(rest).absoluteFilePath())
+                                  : session->handover(
+                                      QFileInfo(rest.section(QLatin1Char(' '), 0, 0)).absoluteFilePath(),
+                                      rest.section(QLatin1Char(' '), 1));
             if (!read) {
                 m_out << "error cannot read " << rest << Qt::endl;
                 return;
@@ -430,8 +456,10 @@ public:
             m_current = int(m_windows.size());
         } else if (verb == QLatin1String("answer")) {
             static const QHash<QString, platform::Answer> answers = {
-                {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
-                {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+                {QStringLiteral("OK"), platform::Answer::Ok},
+                {QStringLiteral("Cancel"), platform::Answer::Cancel},
+                {QStringLiteral("Yes"), platform::Answer::Yes},
+                {QStringLiteral("No"), platform::Answer::No}};
             m_messages.answers << answers.value(rest, platform::Answer::Ok);
         } else if (verb == QLatin1String("window")) {
             const int n = rest.toInt();
@@ -457,8 +485,8 @@ private:
 
     std::unique_ptr<Session> newSession()
     {
-        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_program.cataloguing, m_script,
-                                         m_program);
+        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_program.cataloguing,
+                                         m_script, m_program);
     }
 
     // A session's server record for maintenance opens as the next window.
@@ -487,13 +515,14 @@ private:
     shell::EditorColours m_colours;
     QDate m_today;
     PrintingMessages m_messages;
-    SubmitScript m_script;         // before the windows, whose workflows it made
+    SubmitScript m_script; // before the windows, whose workflows it made
     shell::WindowFactory m_noWindows;
-    shell::ProgramServices m_program{m_store, m_messages, shell::shellState().login, shell::programLocalStore(),
-                                     shell::shellState().notices, m_noWindows};
-    submit::ProgramSubmitPieces m_pieces{m_program};   // signs in and asks on m_program
-    FieldClipboard m_clipboard;    // shared by the windows, as in the program
-    std::vector<std::unique_ptr<Session>> m_windows;   // closed ones stay as null
+    shell::ProgramServices m_program{
+        m_store,    m_messages, shell::shellState().login, shell::programLocalStore(), shell::shellState().notices,
+        m_noWindows};
+    submit::ProgramSubmitPieces m_pieces{m_program}; // signs in and asks on m_program
+    FieldClipboard m_clipboard;                      // shared by the windows, as in the program
+    std::vector<std::unique_ptr<Session>> m_windows; // closed ones stay as null
     int m_current = 0;
 };
 
@@ -501,8 +530,9 @@ private:
 
 ColfieldPtr firstRecord(const QString& path, const QString& format)
 {
-    const QString charset = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive) ? QStringLiteral("ucs-2")
-        : path.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) ? QStringLiteral("utf-8") : QStringLiteral("GBK");
+    const QString charset = path.endsWith(QLatin1Char('u'), Qt::CaseInsensitive)   ? QStringLiteral("ucs-2")
+                            : path.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) ? QStringLiteral("utf-8")
+                                                                                   : QStringLiteral("GBK");
     Iso2709FileReader reader(path, charset);
     QByteArray bytes;
     if (!reader.open() || !reader.next(&bytes))

@@ -47,9 +47,8 @@ HeadlessUploads::HeadlessUploads(SubmitScript& script, QTextStream& out, editor:
         .settings = settings,
         .messages = messages,
         .localStore = [] { return shell::shellState().localDb.get(); },
-        .makeTarnicHost = [this, &settings, &messages, &program] {
-            return new shell::TarnicHost(&m_hostParent, settings, messages, program);
-        },
+        .makeTarnicHost = [this, &settings, &messages,
+                           &program] { return new shell::TarnicHost(&m_hostParent, settings, messages, program); },
         .today = ctx.today,
         .commandsChanged = {},
         .replaceSource = {},

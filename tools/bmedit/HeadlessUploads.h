@@ -52,7 +52,7 @@ private:
     QTextStream& m_out;
     editor::EditorContext& m_ctx;
     std::function<int()> m_currentRow;
-    QObject m_hostParent;       // the window's hosts, which outlive its sessions
+    QObject m_hostParent; // the window's hosts, which outlive its sessions
     std::unique_ptr<editor::SubmitContext> m_context;
     std::unique_ptr<UploadScript> m_workflow;
 };

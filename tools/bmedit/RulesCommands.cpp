@@ -37,15 +37,18 @@ void keys(const editor::EditorState& s, QTextStream& out)
     out << "changed " << yesNo(submit::collectfieldkeys(s)) << Qt::endl;
     const int group = int(s.kind.langgroup);
     const colfield empty;
-    const struct {
+    const struct
+    {
         const char* name;
         const colfield& record;
     } records[] = {{"baseline", s.submitcopy ? *s.submitcopy : empty}, {"current", *s.editrecord}};
     for (const auto& r : records) {
         const submit::FieldKeySets sets = submit::collectkeys(r.record, s.marcformat, group);
-        const QPair<const char*, const QStringList*> named[] = {
-            {"title", &sets.title}, {"name", &sets.name}, {"subject", &sets.subject},
-            {"classification", &sets.classification}, {"standard", &sets.standard}};
+        const QPair<const char*, const QStringList*> named[] = {{"title", &sets.title},
+                                                                {"name", &sets.name},
+                                                                {"subject", &sets.subject},
+                                                                {"classification", &sets.classification},
+                                                                {"standard", &sets.standard}};
         for (const auto& [set, list] : named) {
             for (const QString& key : *list)
                 out << set << '\t' << r.name << '\t' << key << Qt::endl;
@@ -73,7 +76,8 @@ bool runRulesCommand(editor::EditorContext& context, editor::EditActions& action
     else if (verb == QLatin1String("keys") && rest.isEmpty())
         keys(context.state, out);
     else if (verb == QLatin1String("stamp"))
-        submit::CatalogingSourceStamp(context, actions).stampcatalogingsource(*context.state.editrecord, true, rest);
+        submit::CatalogingSourceStamp(context, actions)
+            .stampcatalogingsource(*context.state.editrecord, true, rest);
     else if (verb == QLatin1String("rights"))
         rights(context, out);
     else

@@ -80,13 +80,14 @@ bool ScriptedAids::withPinyin(const std::function<bool(aids::PinyinFields&)>& ru
         const QString answer = next(&cancelled);
         return cancelled ? choice.readings.value(0) : answer;
     };
-    aids::PinyinConverter converter(aids::PinyinConverter::programDatabase(shell::shellState().folders.programFolder),
-                                    m_messages, chooser);
+    aids::PinyinConverter converter(
+        aids::PinyinConverter::programDatabase(shell::shellState().folders.programFolder), m_messages, chooser);
     aids::PinyinFields fields(m_settings, m_messages, converter);
     return run(fields);
 }
 
-bool ScriptedAids::createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag)
+bool ScriptedAids::createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code,
+                                 int sourceFlag)
 {
     return withPinyin([&](aids::PinyinFields& f) { return f.createpyfield(editor, tag, code, sourceFlag != 0); });
 }

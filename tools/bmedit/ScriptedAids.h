@@ -48,7 +48,8 @@ public:
     QString editLeader(QWidget* parent, const QString& text, const QString& format) override;
     QString lookupisbnpublisher(QWidget* parent, const QString& isbn) override;
     void showIsbnTable(QWidget* parent) override;
-    bool createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code, int sourceFlag) override;
+    bool createpyfield(aids::PinyinEditor& editor, const QString& tag, const QString& code,
+                       int sourceFlag) override;
     bool fieldpinyin(aids::PinyinEditor& editor, const QString& fieldNodeKey) override;
     bool generatepinyinall(aids::PinyinEditor& editor) override;
 

@@ -14,7 +14,8 @@ SubmitDialogScript::SubmitDialogScript(platform::MessageSink& messages, QTextStr
 
 void SubmitDialogScript::install(shell::WindowFactory& windows)
 {
-    windows.setPageWindow([this](QWidget*, const QString& url, const QString& caption) { printPage(caption, url); });
+    windows.setPageWindow(
+        [this](QWidget*, const QString& url, const QString& caption) { printPage(caption, url); });
 }
 
 void SubmitDialogScript::handTo(shell::ProgramServices& services)

@@ -34,8 +34,10 @@ private:
 
 SubmitScript::SubmitScript(QTextStream& out, platform::SettingsStore& settings, platform::MessageSink& messages,
                            aids::CatalogAids* others)
-    : m_out(out), m_dialogAids(std::make_unique<ScriptedAids>(out, settings, messages, others)),
-      m_chooser(std::make_unique<PrintingChooser>(out, m_dialogAids.get())), m_dialogs(messages, out)
+    : m_out(out),
+      m_dialogAids(std::make_unique<ScriptedAids>(out, settings, messages, others)),
+      m_chooser(std::make_unique<PrintingChooser>(out, m_dialogAids.get())),
+      m_dialogs(messages, out)
 {
 }
 
@@ -50,8 +52,8 @@ std::unique_ptr<UploadScript> SubmitScript::makeWorkflow(editor::SubmitContext& 
 {
     if (!m_services)
         return nullptr;
-    return std::make_unique<UploadScript>(m_out, context, m_services(),
-                                          [this](const QString& line) { m_out << line << Qt::endl; }, m_live);
+    return std::make_unique<UploadScript>(
+        m_out, context, m_services(), [this](const QString& line) { m_out << line << Qt::endl; }, m_live);
 }
 
 bool SubmitScript::run(const QString& verb, const QString& rest, UploadScript* window)
@@ -67,7 +69,8 @@ bool SubmitScript::run(const QString& verb, const QString& rest, UploadScript* w
         waitUntilConnected(second.isEmpty() ? 60 : second.toInt());
     } else if (verb == QLatin1String("wait")) {
         wait(rest.isEmpty() ? 60 : rest.toInt());
-    } else if (verb != QLatin1String("tick") && verb != QLatin1String("bytes") && verb != QLatin1String("panels")) {
+    } else if (verb != QLatin1String("tick") && verb != QLatin1String("bytes")
+               && verb != QLatin1String("panels")) {
         return false;
     } else if (!window) {
         m_out << "not available " << verb << Qt::endl;
@@ -117,7 +120,8 @@ void SubmitScript::wait(int seconds)
 void SubmitScript::waitUntilConnected(int seconds)
 {
     const auto allConnected = [this] {
-        return std::all_of(m_live.begin(), m_live.end(), [](const UploadScript* w) { return !w->busy() || w->connected(); });
+        return std::all_of(m_live.begin(), m_live.end(),
+                           [](const UploadScript* w) { return !w->busy() || w->connected(); });
     };
     QDeadlineTimer deadline(qint64(seconds) * 1000);
     while (!allConnected() && !deadline.hasExpired()) {
@@ -136,7 +140,9 @@ void SubmitScript::printStates()
 
 void SubmitScript::printPanels(const QString& mode, const QString& connection, const QString& picture)
 {
-    m_out << "panel1 " << mode << Qt::endl << "panel2 " << connection << Qt::endl << "pic2 " << picture << Qt::endl;
+    m_out << "panel1 " << mode << Qt::endl
+          << "panel2 " << connection << Qt::endl
+          << "pic2 " << picture << Qt::endl;
 }
 
 } // namespace bmedit

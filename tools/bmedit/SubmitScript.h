@@ -74,7 +74,7 @@ private:
     void queueChooser(const QString& rest);
 
     QTextStream& m_out;
-    std::unique_ptr<ScriptedAids> m_dialogAids;     // the editing dialogs, answered by "dialog"
+    std::unique_ptr<ScriptedAids> m_dialogAids; // the editing dialogs, answered by "dialog"
     std::unique_ptr<PrintingChooser> m_chooser;
     SubmitDialogScript m_dialogs;
     std::function<submit::SubmitServices()> m_services;

@@ -30,7 +30,7 @@ public:
 
     editor::SubmitView* window() const { return m_window; }
     QString mode, connection, picture;
-    bool forwarding = false;        // the window's panel is being given the text printed
+    bool forwarding = false; // the window's panel is being given the text printed
 
     void setModeText(const QString& text) override
     {
@@ -94,9 +94,13 @@ private:
     std::function<void()> m_beforeLine;
 };
 
-UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context, const submit::SubmitServices& services,
-                           std::function<void(const QString& line)> trace, QList<UploadScript*>& live)
-    : m_out(out), m_ctx(context), m_live(live), m_view(std::make_unique<PrintingView>(out, context.view, [this] { printState(); })),
+UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context,
+                           const submit::SubmitServices& services, std::function<void(const QString& line)> trace,
+                           QList<UploadScript*>& live)
+    : m_out(out),
+      m_ctx(context),
+      m_live(live),
+      m_view(std::make_unique<PrintingView>(out, context.view, [this] { printState(); })),
       m_program(services.program)
 {
     // The sessions take the view they are made with: this one, before the workflow makes them.
@@ -138,14 +142,14 @@ void UploadScript::traceControl(int which)
         m_open[which] = error == 0;
     });
     QObject::connect(&ctl, &Tarnic::OnClosed, &m_receiver, [this, which](int, int) { m_open[which] = false; });
-    QObject::connect(&ctl, &Tarnic::OnESResponse, &m_receiver,
-                     [this, which](int esStatus, const QString& esError, int updateStatus, const QString& updateError,
-                                   int, const QString& errorMsg) {
-                         const QString text = !esError.isEmpty() ? esError
-                                              : !updateError.isEmpty() ? updateError : errorMsg;
-                         printState();
-                         m_out << "es " << which << ' ' << esStatus << ' ' << updateStatus << ' ' << text << Qt::endl;
-                     });
+    QObject::connect(
+        &ctl, &Tarnic::OnESResponse, &m_receiver,
+        [this, which](int esStatus, const QString& esError, int updateStatus, const QString& updateError, int,
+                      const QString& errorMsg) {
+            const QString text = !esError.isEmpty() ? esError : !updateError.isEmpty() ? updateError : errorMsg;
+            printState();
+            m_out << "es " << which << ' ' << esStatus << ' ' << updateStatus << ' ' << text << Qt::endl;
+        });
 }
 
 bool UploadScript::busy() const
@@ -187,23 +191,71 @@ void UploadScript::printState()
     }
 }
 
-QString UploadScript::modeText() const { return m_view->mode; }
-QString UploadScript::connectionText() const { return m_view->connection; }
-QString UploadScript::picture() const { return m_view->picture; }
-bool UploadScript::forwardingPanel() const { return m_view->forwarding; }
+QString UploadScript::modeText() const
+{
+    return m_view->mode;
+}
+QString UploadScript::connectionText() const
+{
+    return m_view->connection;
+}
+QString UploadScript::picture() const
+{
+    return m_view->picture;
+}
+bool UploadScript::forwardingPanel() const
+{
+    return m_view->forwarding;
+}
 
-bool UploadScript::available(const QString& command) const { return m_workflow->available(command); }
-void UploadScript::mnuSubmit_Click() { m_workflow->mnuSubmit_Click(); }
-void UploadScript::markrecordupdated() { m_workflow->markrecordupdated(); }
-void UploadScript::mnu_replace() { m_workflow->mnu_replace(); }
-void UploadScript::mnulogremote() { m_workflow->mnulogremote(); }
-void UploadScript::savetolocalstore() { m_workflow->savetolocalstore(); }
-QString UploadScript::getcontrolnumber() { return m_workflow->getcontrolnumber(); }
-void UploadScript::reportrecordproblem() { m_workflow->reportrecordproblem(); }
-void UploadScript::requestrecorddeletion() { m_workflow->requestrecorddeletion(); }
-void UploadScript::viewnotify() { m_workflow->viewnotify(); }
-bool UploadScript::viewNotifyAvailable() const { return m_workflow->viewNotifyAvailable(); }
-void UploadScript::dropSessions() { m_workflow->dropSessions(); }
+bool UploadScript::available(const QString& command) const
+{
+    return m_workflow->available(command);
+}
+void UploadScript::mnuSubmit_Click()
+{
+    m_workflow->mnuSubmit_Click();
+}
+void UploadScript::markrecordupdated()
+{
+    m_workflow->markrecordupdated();
+}
+void UploadScript::mnu_replace()
+{
+    m_workflow->mnu_replace();
+}
+void UploadScript::mnulogremote()
+{
+    m_workflow->mnulogremote();
+}
+void UploadScript::savetolocalstore()
+{
+    m_workflow->savetolocalstore();
+}
+QString UploadScript::getcontrolnumber()
+{
+    return m_workflow->getcontrolnumber();
+}
+void UploadScript::reportrecordproblem()
+{
+    m_workflow->reportrecordproblem();
+}
+void UploadScript::requestrecorddeletion()
+{
+    m_workflow->requestrecorddeletion();
+}
+void UploadScript::viewnotify()
+{
+    m_workflow->viewnotify();
+}
+bool UploadScript::viewNotifyAvailable() const
+{
+    return m_workflow->viewNotifyAvailable();
+}
+void UploadScript::dropSessions()
+{
+    m_workflow->dropSessions();
+}
 
 void UploadScript::pop_ReportRecord_Click(const platform::GridModel& grid, int row)
 {

@@ -86,9 +86,9 @@ private:
     std::unique_ptr<PrintingView> m_view;
     // The program's services with this window's hand-stepped timers and the trace.
     shell::ProgramServices m_program;
-    QObject m_receiver;             // the controls' trace connections end with it
+    QObject m_receiver; // the controls' trace connections end with it
     shell::ManualTickSource* m_ticks = nullptr;
-    bool m_open[3] = {false, false, false};      // by control, 1 union and 2 local
+    bool m_open[3] = {false, false, false}; // by control, 1 union and 2 local
     QString m_lastState;
     std::unique_ptr<submit::CatalogWorkflow> m_workflow;
 };

@@ -26,12 +26,12 @@ namespace bmedit {
 bool parseKey(const QString& name, int& key, Qt::KeyboardModifiers& modifiers)
 {
     static const QHash<QString, int> named = {
-        {QStringLiteral("enter"), Qt::Key_Return}, {QStringLiteral("tab"), Qt::Key_Tab},
-        {QStringLiteral("up"), Qt::Key_Up}, {QStringLiteral("down"), Qt::Key_Down},
-        {QStringLiteral("left"), Qt::Key_Left}, {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("enter"), Qt::Key_Return},  {QStringLiteral("tab"), Qt::Key_Tab},
+        {QStringLiteral("up"), Qt::Key_Up},         {QStringLiteral("down"), Qt::Key_Down},
+        {QStringLiteral("left"), Qt::Key_Left},     {QStringLiteral("right"), Qt::Key_Right},
         {QStringLiteral("delete"), Qt::Key_Delete}, {QStringLiteral("backspace"), Qt::Key_Backspace},
-        {QStringLiteral("esc"), Qt::Key_Escape}, {QStringLiteral("home"), Qt::Key_Home},
-        {QStringLiteral("end"), Qt::Key_End}, {QStringLiteral("space"), Qt::Key_Space},
+        {QStringLiteral("esc"), Qt::Key_Escape},    {QStringLiteral("home"), Qt::Key_Home},
+        {QStringLiteral("end"), Qt::Key_End},       {QStringLiteral("space"), Qt::Key_Space},
         {QStringLiteral("insert"), Qt::Key_Insert},
     };
     modifiers = Qt::NoModifier;
@@ -39,10 +39,14 @@ bool parseKey(const QString& name, int& key, Qt::KeyboardModifiers& modifiers)
     const QString last = parts.takeLast().toLower();
     for (const QString& part : parts) {
         const QString m = part.toLower();
-        if (m == QLatin1String("ctrl")) modifiers |= Qt::ControlModifier;
-        else if (m == QLatin1String("alt")) modifiers |= Qt::AltModifier;
-        else if (m == QLatin1String("shift")) modifiers |= Qt::ShiftModifier;
-        else return false;
+        if (m == QLatin1String("ctrl"))
+            modifiers |= Qt::ControlModifier;
+        else if (m == QLatin1String("alt"))
+            modifiers |= Qt::AltModifier;
+        else if (m == QLatin1String("shift"))
+            modifiers |= Qt::ShiftModifier;
+        else
+            return false;
     }
     if (named.contains(last)) {
         key = named.value(last);
@@ -116,9 +120,12 @@ void WindowDriver::ime(editor::Formbm&, const QString& text)
 void WindowDriver::focus(editor::Formbm& w, const QString& box)
 {
     static const QHash<QString, QString> names = {
-        {QStringLiteral("grid"), QStringLiteral("fg3")}, {QStringLiteral("tag"), QStringLiteral("maskedbox1")},
-        {QStringLiteral("ind"), QStringLiteral("maskedbox2")}, {QStringLiteral("code"), QStringLiteral("Combo2")},
-        {QStringLiteral("content"), QStringLiteral("rtx1")}, {QStringLiteral("tree"), QStringLiteral("tvwdb")},
+        {QStringLiteral("grid"), QStringLiteral("fg3")},
+        {QStringLiteral("tag"), QStringLiteral("maskedbox1")},
+        {QStringLiteral("ind"), QStringLiteral("maskedbox2")},
+        {QStringLiteral("code"), QStringLiteral("Combo2")},
+        {QStringLiteral("content"), QStringLiteral("rtx1")},
+        {QStringLiteral("tree"), QStringLiteral("tvwdb")},
     };
     QWidget* widget = names.contains(box) ? w.findChild<QWidget*>(names.value(box)) : nullptr;
     if (!widget) {
@@ -170,8 +177,10 @@ void WindowDriver::type(editor::Formbm& w, int col, const QString& text)
         if (!cell(w, w.gridView().row(), col))
             return;
     } else {
-        static const QHash<int, QString> boxes = {{2, QStringLiteral("tag")}, {3, QStringLiteral("ind")},
-                                                  {4, QStringLiteral("code")}, {5, QStringLiteral("content")}};
+        static const QHash<int, QString> boxes = {{2, QStringLiteral("tag")},
+                                                  {3, QStringLiteral("ind")},
+                                                  {4, QStringLiteral("code")},
+                                                  {5, QStringLiteral("content")}};
         focus(w, boxes.value(col, QStringLiteral("content")));
     }
     // The typed text replaces what the editor shows, as a user who selected it all;

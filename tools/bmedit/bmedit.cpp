@@ -99,8 +99,7 @@ class PrintingSink : public platform::MessageSink
 {
 public:
     QList<platform::Answer> answers;
-    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon,
-                          const QString&) override
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
     {
         out() << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n")) << Qt::endl;
         return answers.isEmpty() ? platform::firstButton(buttons) : answers.takeFirst();
@@ -224,15 +223,24 @@ bool runEditing(editor::Formbm* w, const QString& verb, const QString& rest, bme
 {
     const QString first = rest.section(QLatin1Char(' '), 0, 0);
     const QString tail = rest.section(QLatin1Char(' '), 1);
-    if (verb == QLatin1String("cell")) driver.cell(*w, first.toInt(), tail.toInt());
-    else if (verb == QLatin1String("select")) driver.select(*w, rest.toInt());
-    else if (verb == QLatin1String("type")) driver.type(*w, first.toInt(), tail);
-    else if (verb == QLatin1String("keys")) driver.keys(*w, rest);
-    else if (verb == QLatin1String("key")) driver.key(*w, rest);
-    else if (verb == QLatin1String("ime")) driver.ime(*w, rest);
-    else if (verb == QLatin1String("focus")) driver.focus(*w, rest);
-    else if (verb == QLatin1String("rclick")) driver.rclick(*w);
-    else if (verb == QLatin1String("pick")) driver.pick(rest.toInt());
+    if (verb == QLatin1String("cell"))
+        driver.cell(*w, first.toInt(), tail.toInt());
+    else if (verb == QLatin1String("select"))
+        driver.select(*w, rest.toInt());
+    else if (verb == QLatin1String("type"))
+        driver.type(*w, first.toInt(), tail);
+    else if (verb == QLatin1String("keys"))
+        driver.keys(*w, rest);
+    else if (verb == QLatin1String("key"))
+        driver.key(*w, rest);
+    else if (verb == QLatin1String("ime"))
+        driver.ime(*w, rest);
+    else if (verb == QLatin1String("focus"))
+        driver.focus(*w, rest);
+    else if (verb == QLatin1String("rclick"))
+        driver.rclick(*w);
+    else if (verb == QLatin1String("pick"))
+        driver.pick(rest.toInt());
     else if (verb == QLatin1String("controlnumber")) {
         if (!w->actions().available(QStringLiteral("writecontrolnumber")))
             out() << "not available writecontrolnumber" << Qt::endl;
@@ -267,8 +275,7 @@ void queueUploadStatus(const QString& rest)
     }
     bool ok[3] = {false, false, false};
     const submit::ScriptedUploadStatus::Answer answer{false, words.value(0).toInt(&ok[0]),
-                                                      words.value(1).toInt(&ok[1]),
-                                                      words.value(2).toInt(&ok[2])};
+                                                      words.value(1).toInt(&ok[1]), words.value(2).toInt(&ok[2])};
     if (words.size() != 3 || !ok[0] || !ok[1] || !ok[2])
         out() << "error uploadstatus EDIT FINISH LANGUAGE|cancel" << Qt::endl;
     else
@@ -393,9 +400,11 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     } else if (verb == QLatin1String("file")) {
         files.queue(rest == QLatin1String("cancel") ? QString() : QFileInfo(rest).absoluteFilePath());
     } else if (verb == QLatin1String("answer")) {
-        static const QHash<QString, platform::Answer> answers = {
-            {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
-            {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+        static const QHash<QString, platform::Answer> answers = {{QStringLiteral("OK"), platform::Answer::Ok},
+                                                                 {QStringLiteral("Cancel"),
+                                                                  platform::Answer::Cancel},
+                                                                 {QStringLiteral("Yes"), platform::Answer::Yes},
+                                                                 {QStringLiteral("No"), platform::Answer::No}};
         if (!answers.contains(rest))
             out() << "error unknown answer " << rest << Qt::endl;
         else

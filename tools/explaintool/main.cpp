@@ -61,8 +61,7 @@ Arguments parse(const QStringList& args)
 class CollectingSink : public platform::MessageSink
 {
 public:
-    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon,
-                          const QString&) override
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
     {
         texts.append(text);
         return platform::firstButton(buttons);
@@ -111,7 +110,8 @@ int main(int argc, char** argv)
     config::ExplainSession session(*host, store, sink);
     session.setWaitTimer(config::ExplainSession::singleShotTimer(args.timeoutMs));
     session.start(args.host);
-    waitWhile(session, [](const config::ExplainSession& s) { return s.state() == config::ExplainSession::State::Waiting; });
+    waitWhile(session,
+              [](const config::ExplainSession& s) { return s.state() == config::ExplainSession::State::Waiting; });
     if (session.state() != config::ExplainSession::State::Showing) {
         printLine(sink.texts.isEmpty() ? session.status() : sink.texts.last());
         return 1;
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         session.next();
         waitWhile(session, [](const config::ExplainSession& s) { return s.isFetching(); });
         if (session.currentIndex() == before)
-            break;   // the target had fewer records than it counted, or went away
+            break; // the target had fewer records than it counted, or went away
     }
     return 0;
 }

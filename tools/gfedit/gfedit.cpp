@@ -99,7 +99,7 @@ public:
 class ScriptedAids : public aids::CatalogAids
 {
 public:
-    QStringList answers;    // in turn; the cancel when none is left
+    QStringList answers; // in turn; the cancel when none is left
     aids::TemplateChoice chooseTemplate(QWidget*, const QString&, const aids::TemplateChoice&) override
     {
         out() << "dialog template" << Qt::endl;
@@ -203,9 +203,9 @@ void open(shell::WindowOpener& opener, const shell::AuthorityHandover& handover)
 ColfieldPtr firstRecord(const QString& path, const QString& format)
 {
     const QChar last = path.isEmpty() ? QChar() : path.back().toLower();
-    const QString charset = last == QLatin1Char('u') ? QStringLiteral("ucs-2")
-        : last == QLatin1Char('f')                   ? QStringLiteral("utf-8")
-                                                     : QStringLiteral("GBK");
+    const QString charset = last == QLatin1Char('u')   ? QStringLiteral("ucs-2")
+                            : last == QLatin1Char('f') ? QStringLiteral("utf-8")
+                                                       : QStringLiteral("GBK");
     Iso2709FileReader reader(path, charset);
     QByteArray bytes;
     if (!reader.open() || !reader.next(&bytes))
@@ -244,7 +244,8 @@ void printBoxes(Formgf& w)
     // The grid-only view's in-place editor, when one is open.
     const authority::AuthorityState& s = w.state();
     if (!w.cellPanel()->isHidden())
-        out() << "cell\t" << s.editrow << '\t' << s.editcolumn << '\t' << w.cellEditor()->toPlainText() << Qt::endl;
+        out() << "cell\t" << s.editrow << '\t' << s.editcolumn << '\t' << w.cellEditor()->toPlainText()
+              << Qt::endl;
     if (!w.cellCodeList()->isHidden()) {
         QStringList codes;
         for (int i = 0; i < w.cellCodeList()->count(); ++i)
@@ -335,19 +336,25 @@ void typeKeys(const QString& text)
 // "key Enter", "key Ctrl+S", "key Down": one named key, with Ctrl, Shift or Alt.
 void namedKey(const QString& name)
 {
-    static const QHash<QString, int> keys = {
-        {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Tab"), Qt::Key_Tab},
-        {QStringLiteral("Up"), Qt::Key_Up}, {QStringLiteral("Down"), Qt::Key_Down},
-        {QStringLiteral("Left"), Qt::Key_Left}, {QStringLiteral("Right"), Qt::Key_Right},
-        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("Escape"), Qt::Key_Escape},
-        {QStringLiteral("Delete"), Qt::Key_Delete}};
+    static const QHash<QString, int> keys = {{QStringLiteral("Enter"), Qt::Key_Return},
+                                             {QStringLiteral("Tab"), Qt::Key_Tab},
+                                             {QStringLiteral("Up"), Qt::Key_Up},
+                                             {QStringLiteral("Down"), Qt::Key_Down},
+                                             {QStringLiteral("Left"), Qt::Key_Left},
+                                             {QStringLiteral("Right"), Qt::Key_Right},
+                                             {QStringLiteral("Backspace"), Qt::Key_Backspace},
+                                             {QStringLiteral("Escape"), Qt::Key_Escape},
+                                             {QStringLiteral("Delete"), Qt::Key_Delete}};
     Qt::KeyboardModifiers modifiers;
     QStringList parts = name.split(QLatin1Char('+'));
     const QString last = parts.takeLast();
     for (const QString& part : parts) {
-        if (part == QLatin1String("Ctrl")) modifiers |= Qt::ControlModifier;
-        else if (part == QLatin1String("Shift")) modifiers |= Qt::ShiftModifier;
-        else if (part == QLatin1String("Alt")) modifiers |= Qt::AltModifier;
+        if (part == QLatin1String("Ctrl"))
+            modifiers |= Qt::ControlModifier;
+        else if (part == QLatin1String("Shift"))
+            modifiers |= Qt::ShiftModifier;
+        else if (part == QLatin1String("Alt"))
+            modifiers |= Qt::AltModifier;
     }
     int key = keys.value(last);
     if (!key && last.size() == 1)
@@ -361,10 +368,12 @@ void namedKey(const QString& name)
 
 void focusBox(Formgf& w, const QString& box)
 {
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("grid"), QStringLiteral("fg3")}, {QStringLiteral("tag"), QStringLiteral("maskedbox1")},
-        {QStringLiteral("ind"), QStringLiteral("maskedbox2")}, {QStringLiteral("code"), QStringLiteral("Combo2")},
-        {QStringLiteral("content"), QStringLiteral("rtx1")}, {QStringLiteral("tree"), QStringLiteral("tvwdb")}};
+    static const QHash<QString, QString> names = {{QStringLiteral("grid"), QStringLiteral("fg3")},
+                                                  {QStringLiteral("tag"), QStringLiteral("maskedbox1")},
+                                                  {QStringLiteral("ind"), QStringLiteral("maskedbox2")},
+                                                  {QStringLiteral("code"), QStringLiteral("Combo2")},
+                                                  {QStringLiteral("content"), QStringLiteral("rtx1")},
+                                                  {QStringLiteral("tree"), QStringLiteral("tvwdb")}};
     QWidget* widget = names.contains(box) ? w.findChild<QWidget*>(names.value(box)) : nullptr;
     if (!widget) {
         out() << "error no box " << box << Qt::endl;
@@ -451,9 +460,11 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
     } else if (verb == QLatin1String("file")) {
         files.queue(rest == QLatin1String("cancel") ? QString() : QFileInfo(rest).absoluteFilePath());
     } else if (verb == QLatin1String("answer")) {
-        static const QHash<QString, platform::Answer> answers = {
-            {QStringLiteral("OK"), platform::Answer::Ok}, {QStringLiteral("Cancel"), platform::Answer::Cancel},
-            {QStringLiteral("Yes"), platform::Answer::Yes}, {QStringLiteral("No"), platform::Answer::No}};
+        static const QHash<QString, platform::Answer> answers = {{QStringLiteral("OK"), platform::Answer::Ok},
+                                                                 {QStringLiteral("Cancel"),
+                                                                  platform::Answer::Cancel},
+                                                                 {QStringLiteral("Yes"), platform::Answer::Yes},
+                                                                 {QStringLiteral("No"), platform::Answer::No}};
         if (!answers.contains(rest))
             out() << "error unknown answer " << rest << Qt::endl;
         else
@@ -463,7 +474,7 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         uploadAnswer() = authority::UploadOptions();
         uploadAnswer().cancelled = rest == QLatin1String("cancel") || parts.size() < 3;
         uploadAnswer().editStatus = parts.value(0).toInt();
-        uploadAnswer().language = parts.value(2).toInt();   // the finish choice is the bibliographic upload's
+        uploadAnswer().language = parts.value(2).toInt(); // the finish choice is the bibliographic upload's
     } else if (verb == QLatin1String("dialog")) {
         scriptedAids().answers << rest;
     } else if (verb == QLatin1String("wait")) {
@@ -529,7 +540,8 @@ void run(const QString& line, PrintingSink& sink, editor::ScriptedFileDialogs& f
         // The screen where there is one, so an open code list (a window of its own) is in the picture.
         QScreen* screen = QGuiApplication::primaryScreen();
         const QRect frame = w->frameGeometry();
-        QPixmap picture = screen ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()) : QPixmap();
+        QPixmap picture = screen ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                 : QPixmap();
         if (picture.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen"))
             picture = w->grab();
         if (!picture.save(rest))
@@ -578,7 +590,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    (void)today;   // the window stamps no date yet; kept so scripts of both tools run alike
+    (void)today; // the window stamps no date yet; kept so scripts of both tools run alike
     PrintingSink sink;
     editor::ScriptedFileDialogs files;
     editor::FieldClipboard clipboard;
@@ -597,7 +609,8 @@ int main(int argc, char** argv)
     authority::registerWindows(windows, services);
     // The tool's windows: a watchdog ticked by "tick", the update answers printed.
     windows.setAuthorityWindow([&services](const shell::AuthorityHandover& handover) {
-        auto* w = new Formgf(services, [](QWidget*) { return uploadAnswer(); }, handover);
+        auto* w = new Formgf(
+            services, [](QWidget*) { return uploadAnswer(); }, handover);
         w->setWatchdog(std::make_unique<shell::ManualTickSource>());
         QObject::connect(w, &Formgf::statusChanged, &printStatus);
         QObject::connect(&w->tarnic1().control(), &Tarnic::OnESResponse,

@@ -153,7 +153,8 @@ private:
 bool CheckRun::checkFiles()
 {
     FileChecker checker(
-        [this](int file, const QByteArray& bytes, const Iso2709FileStatus& found, qint64 number, qint64 fileRecord) {
+        [this](int file, const QByteArray& bytes, const Iso2709FileStatus& found, qint64 number,
+               qint64 fileRecord) {
             m_number = number;
             m_clean = checkRecord(m_o.files[file], bytes, found, fileRecord) && m_clean;
         },

@@ -22,16 +22,20 @@ struct ChunkCut
     struct Piece
     {
         int file = 0;
-        bool record = false;        // else a message on the file
+        bool record = false; // else a message on the file
         QString message;
         QByteArray bytes;
         Iso2709FileStatus found;
-        qint64 fileRecord = 0;      // the record's number in its file
-        qint64 number = 0;          // over all files
+        qint64 fileRecord = 0; // the record's number in its file
+        qint64 number = 0;     // over all files
     };
     std::vector<Piece> pieces;
-    bool unreadable = false;        // a file could not be opened
-    void clear() { pieces.clear(); unreadable = false; }
+    bool unreadable = false; // a file could not be opened
+    void clear()
+    {
+        pieces.clear();
+        unreadable = false;
+    }
 };
 
 class CheckRun

@@ -99,10 +99,12 @@ bool Checker::check(colfield& record, qint64 number)
     // read, so they run before the data check normalises it; the lines are
     // printed in the window's order all the same.
     const QString level = plan.run ? plan.level
-        : hasUnionControlNumber(record, m_o.format) ? QStringLiteral("X")
-        : cataloginglevel(m_split, m_o.format, m_o.doctype, group, m_settings);
+                          : hasUnionControlNumber(record, m_o.format)
+                              ? QStringLiteral("X")
+                              : cataloginglevel(m_split, m_o.format, m_o.doctype, group, m_settings);
     QString doctypeText;
-    checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level, doctypeText);
+    checkdoctype(record, m_o.format, plan.run ? plan.langgroup : group, m_o.doctype, m_o.subtype, level,
+                 doctypeText);
     // One state for every record: it keeps the compiled rules between them.
     ValidatorState& state = m_state;
     state.checkInit();
@@ -116,10 +118,10 @@ bool Checker::check(colfield& record, qint64 number)
         // One text for every record's lines, its memory kept between them.
         QString& text = m_dataText;
         text.truncate(0);
-        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1, plan.level, plan.newRecord, true,
-                                   &sink};
+        const DataCheckInput input{m_o.format, plan.langgroup, m_o.doctype, -1,
+                                   plan.level, plan.newRecord, true,        &sink};
         if (!checkdata(record, input, m_settings, grid, text, &m_split) && text.isEmpty())
-            clean = false;      // at level "S" only a leader finding writes a line
+            clean = false; // at level "S" only a leader finding writes a line
         print(number, text, validation::kCheckResultLineEnd, &clean);
     }
     print(number, doctypeText, validation::kCheckResultLineEnd, &clean);

@@ -36,15 +36,15 @@ struct ChunkChain::Shared
 {
     struct Slot
     {
-        std::atomic<int64_t> chunk{-1};   // whose start the slot holds
-        std::atomic<int64_t> taken{-1};   // whose start was read from it
+        std::atomic<int64_t> chunk{-1}; // whose start the slot holds
+        std::atomic<int64_t> taken{-1}; // whose start was read from it
         ChunkStart start;
     };
-    std::atomic<int64_t> next{0};        // the first chunk not yet taken
-    std::atomic<int32_t> told{0};        // moves with every start or end told
-    std::atomic<int32_t> waiting{0};     // workers waiting for a start
-    std::atomic<int32_t> freed{0};       // moves with every start taken
-    std::atomic<int32_t> scoutWaits{0};  // the scout waits for a slot
+    std::atomic<int64_t> next{0};       // the first chunk not yet taken
+    std::atomic<int32_t> told{0};       // moves with every start or end told
+    std::atomic<int32_t> waiting{0};    // workers waiting for a start
+    std::atomic<int32_t> freed{0};      // moves with every start taken
+    std::atomic<int32_t> scoutWaits{0}; // the scout waits for a slot
     std::atomic<int32_t> stopped{0};
     std::atomic<int64_t> end{INT64_MAX}; // the number of chunks, once the input ended
     std::atomic<int64_t> records{0};

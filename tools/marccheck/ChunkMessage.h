@@ -23,7 +23,7 @@ constexpr int64_t chunkOf(int64_t seen)
 // chunk's first record), so that the parent sees the chunks join up.
 struct ChunkPlace
 {
-    int32_t file = 0;       // -1: the input ended within the chunk
+    int32_t file = 0; // -1: the input ended within the chunk
     int64_t position = 0;
     bool operator==(const ChunkPlace&) const = default;
 };

@@ -24,7 +24,9 @@ class LineWriter
 {
 public:
     explicit LineWriter(OutputStream& stream)
-        : m_stream(stream), m_line(std::make_unique_for_overwrite<char[]>(kFirstCapacity)), m_capacity(kFirstCapacity)
+        : m_stream(stream),
+          m_line(std::make_unique_for_overwrite<char[]>(kFirstCapacity)),
+          m_capacity(kFirstCapacity)
     {
     }
     // Starts a line with the given prefix bytes and the record's number.

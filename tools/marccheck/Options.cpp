@@ -37,7 +37,8 @@ bool parseArguments(const QStringList& args, Options* o)
 {
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
-        const bool takesValue = a.size() == 2 && a.at(0) == QLatin1Char('-') && QStringLiteral("fFgtlcsj").contains(a.at(1));
+        const bool takesValue = a.size() == 2 && a.at(0) == QLatin1Char('-')
+                                && QStringLiteral("fFgtlcsj").contains(a.at(1));
         if (takesValue && i + 1 >= args.size())
             return false;
         if (!takesValue) {
@@ -50,11 +51,20 @@ bool parseArguments(const QStringList& args, Options* o)
         switch (a.at(1).toLatin1()) {
         case 'f': o->charset = v; break;
         case 'F': o->format = v; break;
-        case 'g': if (!toNumber(v, &o->group)) return false; break;
-        case 't': if (!parseType(v, o)) return false; break;
+        case 'g':
+            if (!toNumber(v, &o->group))
+                return false;
+            break;
+        case 't':
+            if (!parseType(v, o))
+                return false;
+            break;
         case 'l': o->level = v; break;
         case 'c': o->selection = v; break;
-        case 'j': if (!parseJobs(v, o)) return false; break;
+        case 'j':
+            if (!parseJobs(v, o))
+                return false;
+            break;
         default: o->regFiles.append(v); break;
         }
     }

@@ -11,13 +11,13 @@ struct Options
 {
     QString charset = platform::charsets::kUtf8;
     QString format = QStringLiteral("usmarc");
-    int group = -1;             // -1: derived from each record
+    int group = -1; // -1: derived from each record
     int doctype = 0;
     int subtype = 0;
-    QString level;              // empty: as the menu decides
-    QString selection;          // empty: no configurable checks
-    QStringList regFiles;       // imported in order
-    int jobs = 0;               // worker processes; 0: as many as the machine allows
+    QString level;        // empty: as the menu decides
+    QString selection;    // empty: no configurable checks
+    QStringList regFiles; // imported in order
+    int jobs = 0;         // worker processes; 0: as many as the machine allows
     QStringList files;
 };
 

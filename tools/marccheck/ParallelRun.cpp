@@ -48,7 +48,7 @@ bool ParallelRun::shareable(const QStringList& files, qint64* bytes)
         if (S_ISREG(info.st_mode))
             *bytes += info.st_size;
         else if (!S_ISDIR(info.st_mode))
-            return false;       // each reader would take other records of one stream
+            return false; // each reader would take other records of one stream
     }
     return true;
 }
@@ -277,8 +277,7 @@ bool ParallelRun::waitAll()
         Worker& worker = m_started[w];
         ::close(worker.pipe);
         int status = 0;
-        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {}
         worker.pid = -1;
         if (ok && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             tell(describeExit(status) + QStringLiteral("，检查结果不完整"));
@@ -299,8 +298,7 @@ int ParallelRun::fail(const QString& why)
     if (text.isEmpty()) {
         // The pipe's end came early: the worker died or gave up; its status says how.
         int status = 0;
-        while (::waitpid(failed.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(failed.pid, &status, 0) < 0 && errno == EINTR) {}
         failed.pid = -1;
         text = describeExit(status);
     }
@@ -328,8 +326,7 @@ void ParallelRun::stop()
     for (Worker& worker : m_started) {
         ::close(worker.pipe);
         if (worker.pid > 0) {
-            while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {}
         }
     }
     m_started.clear();

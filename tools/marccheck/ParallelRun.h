@@ -59,7 +59,7 @@ private:
     {
         pid_t pid = -1;
         int pipe = -1;
-        bool pending = false;   // next holds the header read, its bytes not yet
+        bool pending = false; // next holds the header read, its bytes not yet
         ChunkHeader next;
     };
     [[noreturn]] void runChild(int pipe, pid_t parent, const WorkerBody& body);
@@ -77,13 +77,13 @@ private:
 
     int m_workers;
     ChunkChain m_chain;
-    int64_t m_firstChunk = 0;   // the first chunk the workers check
-    ChunkPlace m_joins;         // where that chunk's reading must begin
-    bool m_clean = true;        // the chunks before it had no findings
+    int64_t m_firstChunk = 0; // the first chunk the workers check
+    ChunkPlace m_joins;       // where that chunk's reading must begin
+    bool m_clean = true;      // the chunks before it had no findings
     std::thread m_scout;
     std::vector<Worker> m_started;
     std::vector<char> m_buffer;
-    int m_error = 0;            // errno of a failed read; 0: the worker ended
-    bool m_disorder = false;    // a worker's chunks came out of order
-    size_t m_failed = 0;        // the worker whose pipe failed
+    int m_error = 0;         // errno of a failed read; 0: the worker ended
+    bool m_disorder = false; // a worker's chunks came out of order
+    size_t m_failed = 0;     // the worker whose pipe failed
 };

@@ -85,12 +85,13 @@ bool copyShippedSnapshot(const Options& o, const QString& storeFile)
     if (!snapshot.isFile())
         return false;
     for (qsizetype i = 0; i < shipped.size(); ++i) {
-        if (QFileInfo(shipped[i]).lastModified() > snapshot.lastModified() || !sameBytes(o.regFiles[i], shipped[i]))
+        if (QFileInfo(shipped[i]).lastModified() > snapshot.lastModified()
+            || !sameBytes(o.regFiles[i], shipped[i]))
             return false;
     }
     const QString key = platform::SettingsStore::keyFileFor(snapshot.filePath());
     return QFile::copy(snapshot.filePath(), storeFile)
-        && (!QFile::exists(key) || QFile::copy(key, platform::SettingsStore::keyFileFor(storeFile)));
+           && (!QFile::exists(key) || QFile::copy(key, platform::SettingsStore::keyFileFor(storeFile)));
 }
 
 // The store opened, with the given .reg imported in order; a store of its own

@@ -54,8 +54,7 @@ bool parseArguments(int argc, char** argv, Options* options)
 
 void warn(const QString& file, const QString& what)
 {
-    std::fprintf(stderr, "marcdump: %s: %s\n", file.toLocal8Bit().constData(),
-                 what.toUtf8().constData());
+    std::fprintf(stderr, "marcdump: %s: %s\n", file.toLocal8Bit().constData(), what.toUtf8().constData());
 }
 
 // Tells what was found about the record and returns whether it was damaged.

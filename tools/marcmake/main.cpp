@@ -52,8 +52,7 @@ bool parseArguments(int argc, char** argv, Options* options)
                             || std::strcmp(arg, "-o") == 0;
         if (valued && i + 1 < argc) {
             const QString value = QString::fromLocal8Bit(argv[++i]);
-            (arg[1] == 'f' ? options->charset : arg[1] == 'F' ? options->format : options->output)
-                = value;
+            (arg[1] == 'f' ? options->charset : arg[1] == 'F' ? options->format : options->output) = value;
         } else if (std::strcmp(arg, "--bom") == 0) {
             options->bom = true;
         } else if (std::strcmp(arg, "--entries") == 0) {
@@ -69,8 +68,7 @@ bool parseArguments(int argc, char** argv, Options* options)
 
 void warn(const QString& file, const QString& what)
 {
-    std::fprintf(stderr, "marcmake: %s: %s\n", file.toLocal8Bit().constData(),
-                 what.toUtf8().constData());
+    std::fprintf(stderr, "marcmake: %s: %s\n", file.toLocal8Bit().constData(), what.toUtf8().constData());
 }
 
 bool readText(const QString& file, QString* text)
@@ -108,7 +106,9 @@ bool encodeRecords(const Options& options, const QList<MarcLineRecord>& records,
         }
         if (bytes.isEmpty() || errorNumber != 0) {
             warn(options.input, QStringLiteral("第 %1 行起的记录：%2（%3）")
-                                    .arg(item.firstLine).arg(recordErrorText()).arg(errorNumber));
+                                    .arg(item.firstLine)
+                                    .arg(recordErrorText())
+                                    .arg(errorNumber));
             return false;
         }
         out->append(bytes);

@@ -66,21 +66,24 @@ public:
     int rows = 0;
 };
 
-platform::Answer QsessionTool::Sink::show(const QString& text, platform::Buttons buttons,
-                                          platform::Icon, const QString&)
+platform::Answer QsessionTool::Sink::show(const QString& text, platform::Buttons buttons, platform::Icon,
+                                          const QString&)
 {
     m_out << "message " << oneLine(text) << '\n';
     return platform::firstButton(buttons);
 }
 
 QsessionTool::QsessionTool(QTextStream& out, int waitSeconds)
-    : m_out(out), m_waitSeconds(waitSeconds),
+    : m_out(out),
+      m_waitSeconds(waitSeconds),
       m_store(std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.db")))),
-      m_sink(out), m_view(std::make_unique<View>(out)), m_list(std::make_unique<List>())
+      m_sink(out),
+      m_view(std::make_unique<View>(out)),
+      m_list(std::make_unique<List>())
 {
-    m_session = std::make_unique<SearchSession>(
-        shell::ProgramServices{*m_store, m_sink, m_login, m_localStore, m_notices, m_windows}, *m_view,
-        *m_list, m_ticks, m_tree);
+    m_session = std::make_unique<SearchSession>(shell::ProgramServices{*m_store, m_sink, m_login, m_localStore,
+                                                                       m_notices, m_windows},
+                                                *m_view, *m_list, m_ticks, m_tree);
     connect(m_session.get(), &SearchSession::presentSent, this,
             [this](int i, qint64 start, qint64 count, const QString& ranges) {
                 m_out << "present " << i << ' ' << start << ' ' << count << ' '
@@ -280,8 +283,8 @@ void QsessionTool::tick(int count)
 {
     QMetaObject::Connection watch = connect(m_session.get(), &SearchSession::stateChanged, this,
                                             [this](int i, ConnectionState state) {
-                                                m_out << "state " << i << ' '
-                                                      << connectionStateText(state) << '\n';
+                                                m_out << "state " << i << ' ' << connectionStateText(state)
+                                                      << '\n';
                                             });
     for (int k = 0; k < count; ++k)
         m_ticks.tickAll();
@@ -308,7 +311,7 @@ void QsessionTool::printConnections()
     for (int i = 0; i < m_session->connCount(); ++i) {
         const SearchSession::Connection& c = m_session->connection(i);
         const QString state = c.state == ConnectionState::New ? QStringLiteral("\"\"")
-                                                               : connectionStateText(c.state);
+                                                              : connectionStateText(c.state);
         m_out << "conn " << i << ' ' << m_session->tree().getconnectionhost(i) << ' '
               << m_session->tree().getconnectiondbs(i) << ' ' << state << '\n';
     }

@@ -85,7 +85,7 @@ private:
     shell::LoginState m_login;
     shell::LocalStore m_localStore;
     shell::NoticeState m_notices;
-    shell::WindowFactory m_windows;   // none: no notice window, no login dialog
+    shell::WindowFactory m_windows; // none: no notice window, no login dialog
     std::unique_ptr<results::SearchSession> m_session;
-    QList<QStringList> m_chosen;   // the hosts "connect NAME/DB" chose
+    QList<QStringList> m_chosen; // the hosts "connect NAME/DB" chose
 };

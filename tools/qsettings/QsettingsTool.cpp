@@ -35,8 +35,7 @@ int list(platform::SettingsStore& store, const QString& keyPath, QTextStream& ou
         return fail(out, QStringLiteral("no key ") + keyPath);
     for (const auto& [name, value] : store.readSection(appKey, section)) {
         out << name << "="
-            << (platform::SettingsStore::isProtectedName(name) ? QStringLiteral("<protected>") : value)
-            << "\n";
+            << (platform::SettingsStore::isProtectedName(name) ? QStringLiteral("<protected>") : value) << "\n";
     }
     for (const QString& subkey : store.subkeys(keyPath))
         out << "[" << subkey << "]\n";
@@ -63,8 +62,7 @@ int host(platform::SettingsStore& store, const QString& name, QTextStream& out)
         << "updatepackage " << (c.updatePackage.isEmpty() ? QStringLiteral("-") : c.updatePackage) << "\n"
         << "user " << (c.userName.isEmpty() ? QStringLiteral("-") : c.userName) << "\n"
         << "password " << (c.passwordKnown && !c.password.isEmpty() ? "yes" : "no") << "\n"
-        << "proxy " << (proxy.use ? proxy.server + QLatin1Char(':') + proxy.port : QStringLiteral("none"))
-        << "\n";
+        << "proxy " << (proxy.use ? proxy.server + QLatin1Char(':') + proxy.port : QStringLiteral("none")) << "\n";
     return 0;
 }
 

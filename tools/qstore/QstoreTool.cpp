@@ -24,8 +24,7 @@ class StreamSink : public platform::MessageSink
 {
 public:
     explicit StreamSink(QTextStream& err) : m_err(err) {}
-    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon,
-                          const QString&) override
+    platform::Answer show(const QString& text, platform::Buttons buttons, platform::Icon, const QString&) override
     {
         m_err << "message " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
         return platform::firstButton(buttons);
@@ -44,8 +43,7 @@ int fail(QTextStream& out, const QString& text)
 bool openStore(shell::LocalStore& store, const QString& folder, QString& error)
 {
     const QString file = QDir(folder).filePath(shell::LocalStore::kFileName);
-    if (!shell::LocalStore::isCreated(file)
-        && !shell::LocalStore::createDatabase(file, nullptr, &error))
+    if (!shell::LocalStore::isCreated(file) && !shell::LocalStore::createDatabase(file, nullptr, &error))
         return false;
     if (!store.open(folder) || !store.users().seedAdministrator(shell::kDefaultAdminPassword)) {
         error = store.lastErrorText();
@@ -56,8 +54,7 @@ bool openStore(shell::LocalStore& store, const QString& folder, QString& error)
 
 bool logIn(shell::LocalStore& store, const QString& user, shell::LoginState& login)
 {
-    const auto found =
-        store.users().verifyLogin(user, qEnvironmentVariable("QUILLON_PASSWORD"));
+    const auto found = store.users().verifyLogin(user, qEnvironmentVariable("QUILLON_PASSWORD"));
     if (!found)
         return false;
     login.loginuser = found->username;
@@ -71,15 +68,14 @@ bool isFormat(const QString& word)
     return word == QLatin1String("usmarc") || word == QLatin1String("cnmarc");
 }
 
-int runImport(shell::LocalStore& store, const shell::LoginState& login, const QStringList& c,
-              QTextStream& out, platform::MessageSink& sink)
+int runImport(shell::LocalStore& store, const shell::LoginState& login, const QStringList& c, QTextStream& out,
+              platform::MessageSink& sink)
 {
     results::RecordFileImport importer(store, login, sink);
     const results::ImportOutcome r = importer.importrecordfile(c[1], c[2]);
     if (!r.started)
         return fail(out, QStringLiteral("import did not start"));
-    out << "imported " << r.stored << " first " << r.first << " last " << r.last << " failed "
-        << r.failed << '\n';
+    out << "imported " << r.stored << " first " << r.first << " last " << r.last << " failed " << r.failed << '\n';
     return r.complete ? 0 : 1;
 }
 
@@ -91,8 +87,8 @@ QString exportLanguage(const QString& file)
     return set == QLatin1Char('f') ? QStringLiteral("UTF-8") : QStringLiteral("GBK");
 }
 
-int runExport(shell::LocalStore& store, const shell::LoginState& login, const QStringList& c,
-              QTextStream& out, platform::MessageSink& sink)
+int runExport(shell::LocalStore& store, const shell::LoginState& login, const QStringList& c, QTextStream& out,
+              platform::MessageSink& sink)
 {
     shell::MarcSelection selection;
     selection.ownerId = login.loginuserid;
@@ -112,11 +108,12 @@ int runExport(shell::LocalStore& store, const shell::LoginState& login, const QS
 QString titleOf(const results::LocalViewRow& row)
 {
     const ColfieldPtr record = readIso2709Now(row.charset, row.marctype, false, row.record);
-    const QString tag = row.marctype == QLatin1String("usmarc") ? QStringLiteral("245")
-                                                               : QStringLiteral("200");
+    const QString tag = row.marctype == QLatin1String("usmarc") ? QStringLiteral("245") : QStringLiteral("200");
     for (int i = 1; record && i <= record->count(); ++i) {
         if (record->Item(i)->id() == tag)
-            return record->Item(i)->content().split(QLatin1Char('|'), Qt::SkipEmptyParts)
+            return record->Item(i)
+                ->content()
+                .split(QLatin1Char('|'), Qt::SkipEmptyParts)
                 .replaceInStrings(QRegularExpression(QStringLiteral("^.")), QString())
                 .join(QLatin1Char(' '))
                 .trimmed();
@@ -124,8 +121,7 @@ QString titleOf(const results::LocalViewRow& row)
     return QString();
 }
 
-int runList(shell::LocalStore& store, const shell::LoginState& login, const QStringList& c,
-            QTextStream& out)
+int runList(shell::LocalStore& store, const shell::LoginState& login, const QStringList& c, QTextStream& out)
 {
     if (c[2] != QLatin1String("edit") && c[2] != QLatin1String("check"))
         return fail(out, QStringLiteral("view must be edit or check"));
@@ -133,8 +129,9 @@ int runList(shell::LocalStore& store, const shell::LoginState& login, const QStr
     const qint64 pageNumber = c.size() > 3 ? c[3].toLongLong(&ok) : 1;
     if (!ok || pageNumber < 1)
         return fail(out, QStringLiteral("page must be a number from 1"));
-    results::LocalView view(store, c[2] == QLatin1String("edit") ? results::LocalViewKind::Edit
-                                                                 : results::LocalViewKind::Proofread,
+    results::LocalView view(store,
+                            c[2] == QLatin1String("edit") ? results::LocalViewKind::Edit
+                                                          : results::LocalViewKind::Proofread,
                             login.loginuserid);
     const qint64 total = view.total();
     if (total < 0)
@@ -152,8 +149,8 @@ int runList(shell::LocalStore& store, const shell::LoginState& login, const QStr
     out << results::localPageText(first, first + rows.size() - 1, total) << '\n';
     for (const auto& row : rows)
         out << row.recordid << ' '
-            << QStringLiteral("%1").arg(results::localStatusColour(row.status), 6, 16, QLatin1Char('0')).toUpper() << ' '
-            << titleOf(row) << '\n';
+            << QStringLiteral("%1").arg(results::localStatusColour(row.status), 6, 16, QLatin1Char('0')).toUpper()
+            << ' ' << titleOf(row) << '\n';
     return 0;
 }
 

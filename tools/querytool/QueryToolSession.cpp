@@ -13,17 +13,17 @@
 
 using namespace query;
 
-platform::Answer QueryToolSession::Sink::show(const QString& text, platform::Buttons buttons,
-                                              platform::Icon, const QString&)
+platform::Answer QueryToolSession::Sink::show(const QString& text, platform::Buttons buttons, platform::Icon,
+                                              const QString&)
 {
     m_out << "error " << text << '\n';
     return platform::firstButton(buttons);
 }
 
 QueryToolSession::QueryToolSession(QTextStream& out)
-    : m_out(out)
-    , m_sink(out)
-    , m_store(std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.db"))))
+    : m_out(out),
+      m_sink(out),
+      m_store(std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.db"))))
 {
 }
 
@@ -98,8 +98,7 @@ bool QueryToolSession::run(const QString& line)
     } else if (command == QLatin1String("rows")) {
         printRows();
     } else if (command == QLatin1String("convert") && words.size() == 2) {
-        m_out << words[1] << ' ' << convertQueryCharset(m_state.str_tmpRPNString, words[1], m_sink)
-              << '\n';
+        m_out << words[1] << ' ' << convertQueryCharset(m_state.str_tmpRPNString, words[1], m_sink) << '\n';
     } else if (command == QLatin1String("history") && words.size() == 3) {
         return history(words);
     } else {
@@ -121,11 +120,11 @@ bool QueryToolSession::add(const QStringList& words, const QString& line)
     for (auto it = attribute.globalMatch(line); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString name = m.captured(1);
-        QString& field = name == QLatin1String("relation")      ? choice.relation
-                       : name == QLatin1String("position")      ? choice.position
-                       : name == QLatin1String("structure")     ? choice.structure
-                       : name == QLatin1String("truncation")    ? choice.truncation
-                                                                 : choice.completeness;
+        QString& field = name == QLatin1String("relation")     ? choice.relation
+                         : name == QLatin1String("position")   ? choice.position
+                         : name == QLatin1String("structure")  ? choice.structure
+                         : name == QLatin1String("truncation") ? choice.truncation
+                                                               : choice.completeness;
         field = m.captured(2);
     }
     m_state.str_addition = words[1];

@@ -21,8 +21,7 @@ bool DefinitionCheck::passes(const QString& section, const QString& ownValue)
     if (known != m_passes.constEnd())
         return *known;
     const bool ok = !m_settings.readSetting(platform::kInstallKey, section, ownValue).isEmpty()
-                    && m_settings.readSetting(platform::kInstallKey, section,
-                                              QStringLiteral("update"))
+                    && m_settings.readSetting(platform::kInstallKey, section, QStringLiteral("update"))
                            != QLatin1String("True");
     m_passes.insert(section, ok);
     return ok;

@@ -39,7 +39,7 @@ private:
 
     const platform::SettingsStore& m_settings;
     QString m_format;
-    QHash<QString, bool> m_passes;   // by section path
+    QHash<QString, bool> m_passes; // by section path
     QSet<QString> m_undefined;
     int m_records = 0;
 };

@@ -35,8 +35,9 @@ QByteArray withRemoval(const QByteArray& written, const QString& keyPath)
     QString text;
     platform::multiByteToWide(platform::CP_UTF16LE, written.mid(2), &text);
     const qsizetype headerEnd = text.indexOf(QLatin1Char('\n')) + 1;
-    text.insert(headerEnd, QStringLiteral("\r\n[-HKEY_CURRENT_USER\\Software\\%1\\%2]\r\n")
-                               .arg(platform::kRegistryRoot, keyPath));
+    text.insert(
+        headerEnd,
+        QStringLiteral("\r\n[-HKEY_CURRENT_USER\\Software\\%1\\%2]\r\n").arg(platform::kRegistryRoot, keyPath));
     QByteArray bytes;
     platform::wideToMultiByte(platform::CP_UTF16LE, text, &bytes);
     return QByteArray("\xFF\xFE", 2) + bytes;
@@ -44,8 +45,7 @@ QByteArray withRemoval(const QByteArray& written, const QString& keyPath)
 
 } // namespace
 
-SeedMerge::SeedMerge(platform::SettingsStore& settings)
-    : m_settings(settings)
+SeedMerge::SeedMerge(platform::SettingsStore& settings) : m_settings(settings)
 {
 }
 
@@ -77,7 +77,7 @@ bool SeedMerge::load(const QStringList& files, QString* error)
         for (const platform::RegOperation& op : operations) {
             const bool isKey = op.kind == platform::RegOperation::Kind::CreateKey;
             if (!isKey && op.kind != platform::RegOperation::Kind::SetValue)
-                continue;   // a seed never removes what the user has
+                continue; // a seed never removes what the user has
             m_items.append({op.keyPath, op.name, op.data, isKey});
             const QString section = topSection(op.keyPath);
             if (!seen.contains(folded(section))) {
@@ -93,15 +93,13 @@ QString SeedMerge::seedSection(const QString& given) const
 {
     const QString withKey = platform::kClientKey + QLatin1Char('\\') + given;
     for (const QString& section : m_sections) {
-        if (section.compare(given, Qt::CaseInsensitive) == 0
-            || section.compare(withKey, Qt::CaseInsensitive) == 0)
+        if (section.compare(given, Qt::CaseInsensitive) == 0 || section.compare(withKey, Qt::CaseInsensitive) == 0)
             return section;
     }
     return {};
 }
 
-bool SeedMerge::wanted(const SeedValue& item, const QString& section,
-                       const QString& resetSection) const
+bool SeedMerge::wanted(const SeedValue& item, const QString& section, const QString& resetSection) const
 {
     if (!resetSection.isEmpty() && section.compare(resetSection, Qt::CaseInsensitive) == 0)
         return true;
@@ -120,7 +118,7 @@ bool SeedMerge::apply(const QString& resetSection, QList<SectionResult>* results
     }
     platform::RegFileWriter writer(true);
     QString lastKey;
-    QSet<QString> written;   // a value seeded twice is counted once
+    QSet<QString> written; // a value seeded twice is counted once
     bool anything = !resetSection.isEmpty();
     for (const SeedValue& item : m_items) {
         const QString section = topSection(item.keyPath);

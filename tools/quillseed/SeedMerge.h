@@ -25,9 +25,9 @@ class SeedMerge
 public:
     struct SectionResult
     {
-        QString section;   // the top-level key path, "QuillcatClient\Query_Points"
-        int added = 0;     // values written
-        bool changed = false;   // values or keys written
+        QString section;      // the top-level key path, "QuillcatClient\Query_Points"
+        int added = 0;        // values written
+        bool changed = false; // values or keys written
     };
 
     explicit SeedMerge(platform::SettingsStore& settings);
@@ -56,13 +56,13 @@ private:
         QString keyPath;
         QString name;
         QString data;
-        bool isKey = false;   // a key line without a value
+        bool isKey = false; // a key line without a value
     };
     bool wanted(const SeedValue& item, const QString& section, const QString& resetSection) const;
 
     platform::SettingsStore& m_settings;
     QList<SeedValue> m_items;
-    QStringList m_sections;   // in seed order
+    QStringList m_sections; // in seed order
 };
 
 } // namespace quillseed

@@ -39,9 +39,8 @@ struct Options
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: quillseed [--store FILE] [--reset SECTION] [SEEDFILE...]\n"
-                 "       quillseed [--store FILE] --check FORMAT [-f CHARSET] FILE...\n");
+    std::fprintf(stderr, "usage: quillseed [--store FILE] [--reset SECTION] [SEEDFILE...]\n"
+                         "       quillseed [--store FILE] --check FORMAT [-f CHARSET] FILE...\n");
     return 2;
 }
 
@@ -83,9 +82,8 @@ int runCheck(const platform::SettingsStore& store, const Options& options)
     quillseed::DefinitionCheck check(store, options.checkFormat);
     bool clean = true;
     for (const QString& file : options.files) {
-        const QString charset = options.charset.isEmpty()
-                                    ? quillseed::DefinitionCheck::charsetOfFile(file)
-                                    : options.charset;
+        const QString charset = options.charset.isEmpty() ? quillseed::DefinitionCheck::charsetOfFile(file)
+                                                          : options.charset;
         Iso2709FileReader reader(file, charset);
         QString error;
         if (!reader.open(&error)) {
@@ -122,8 +120,7 @@ int runMerge(platform::SettingsStore& store, const Options& options)
     if (!options.reset.isEmpty()) {
         reset = merge.seedSection(options.reset);
         if (reset.isEmpty()) {
-            std::fprintf(stderr, "quillseed: the seed has no section %s\n",
-                         options.reset.toUtf8().constData());
+            std::fprintf(stderr, "quillseed: the seed has no section %s\n", options.reset.toUtf8().constData());
             return 1;
         }
     }

@@ -40,8 +40,8 @@ long codePointOf(const unsigned char* p, std::size_t n)
         continuation &= p[k] ^ 0x40; // stays 0x80 only while every byte is 10xxxxxx
         code = (code << 6) | (p[k] & 0x3F);
     }
-    const bool ok = continuation == 0x80 && (p[0] & 0xC0) == 0xC0 && p[0] < 0xF5 && code >= kSmallest[n] &&
-                    code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    const bool ok = continuation == 0x80 && (p[0] & 0xC0) == 0xC0 && p[0] < 0xF5 && code >= kSmallest[n]
+                    && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     return ok ? static_cast<long>(code) : -1;
 }
 
@@ -79,7 +79,8 @@ void Utf8Check::step(unsigned char b)
             return;
         }
         m_code = (m_code << 6) | (b & 0x3F);
-        if (--m_pending == 0 && (m_code < m_minimum || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF))) {
+        if (--m_pending == 0
+            && (m_code < m_minimum || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF))) {
             m_bad = true;
             m_fault = m_charStart;
             return;
@@ -113,7 +114,9 @@ bool Utf8Check::finish()
 // GBK is reached from wide characters that we decode ourselves: a single
 // iconv step stops exactly at a character without a GBK form, where a chain
 // from UTF-8 would convert the rest of its buffer again after each one.
-TextCodec::TextCodec() : m_toGbk(iconv_open("GBK", "WCHAR_T")), m_toUtf8(iconv_open("UTF-8", "GBK")) {}
+TextCodec::TextCodec() : m_toGbk(iconv_open("GBK", "WCHAR_T")), m_toUtf8(iconv_open("UTF-8", "GBK"))
+{
+}
 
 TextCodec::~TextCodec()
 {
@@ -136,7 +139,8 @@ std::size_t TextCodec::decode(std::string_view utf8)
         if (i + n > utf8.size())
             break; // the character continues in the next piece
         const long code = codePointOf(reinterpret_cast<const unsigned char*>(utf8.data() + i), n);
-        *wide++ = code < 0 ? kNoCharacter : static_cast<wchar_t>(code); // no UTF-8: refused like a character GBK lacks
+        *wide++ = code < 0 ? kNoCharacter
+                           : static_cast<wchar_t>(code); // no UTF-8: refused like a character GBK lacks
         i += n;
     }
     m_wide.resize(static_cast<std::size_t>(wide - m_wide.data()));
@@ -193,7 +197,8 @@ bool TextCodec::textToGbk(std::string_view utf8, std::string& gbk)
 {
     bool ok = true;
     gbk.clear();
-    toGbk(utf8, [&](std::string_view piece) { gbk.append(piece); }, [&](std::string_view) { ok = false; });
+    toGbk(
+        utf8, [&](std::string_view piece) { gbk.append(piece); }, [&](std::string_view) { ok = false; });
     ok = ok && m_carry.empty();
     m_carry.clear();
     return ok;

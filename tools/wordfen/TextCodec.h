@@ -28,7 +28,7 @@ private:
     unsigned long long m_offset = 0;
     unsigned long long m_fault = 0;
     unsigned long long m_charStart = 0;
-    int m_pending = 0;      // continuation bytes still to come
+    int m_pending = 0; // continuation bytes still to come
     unsigned m_code = 0;
     unsigned m_minimum = 0; // smallest code point the sequence may encode
     bool m_bad = false;

@@ -104,7 +104,9 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, o))
         return usage();
     wordfen::TextCodec codec;
-    if (o.utf8 && (!codec.textToGbk(std::string(o.tagSep), o.tagSep) || !codec.textToGbk(std::string(o.wordSep), o.wordSep))) {
+    if (o.utf8
+        && (!codec.textToGbk(std::string(o.tagSep), o.tagSep)
+            || !codec.textToGbk(std::string(o.wordSep), o.wordSep))) {
         std::cerr << "error: a separator has no GBK form\n";
         return 2;
     }
@@ -144,15 +146,16 @@ int main(int argc, char** argv)
         // A character without a GBK form ends the text before it and stands
         // as a word of its own, tagged x.
         readAll(in, [&](std::string_view piece) {
-            codec.toGbk(piece, [&](std::string_view gbk) { feeder.feed(gbk); },
-                        [&](std::string_view foreign) {
-                            feeder.finish();
-                            std::fwrite(foreign.data(), 1, foreign.size(), stdout);
-                            if (o.style.withTags)
-                                write(std::string(o.tagSep) + "x");
-                            write(o.wordSep);
-                            feeder.countWord();
-                        });
+            codec.toGbk(
+                piece, [&](std::string_view gbk) { feeder.feed(gbk); },
+                [&](std::string_view foreign) {
+                    feeder.finish();
+                    std::fwrite(foreign.data(), 1, foreign.size(), stdout);
+                    if (o.style.withTags)
+                        write(std::string(o.tagSep) + "x");
+                    write(o.wordSep);
+                    feeder.countWord();
+                });
         });
     }
     feeder.finish();

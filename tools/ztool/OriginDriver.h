@@ -26,17 +26,16 @@ public:
     {
         QString name;
         QVariantList args;
-        QList<QByteArray> records;   // OnPresentResponse, OnSegmentArrive, OnESResponse
-        QStringList syntaxes;        // the record syntax OID of each record
-        QStringList terms;           // OnScanResponse: Term(0) ... Term(n - 1)
+        QList<QByteArray> records; // OnPresentResponse, OnSegmentArrive, OnESResponse
+        QStringList syntaxes;      // the record syntax OID of each record
+        QStringList terms;         // OnScanResponse: Term(0) ... Term(n - 1)
 
         int intArg(int i) const { return args.value(i).toInt(); }
         bool boolArg(int i) const { return args.value(i).toBool(); }
         QString textArg(int i) const { return args.value(i).toString(); }
     };
 
-    explicit OriginDriver(Tarnic& control, int timeoutMs = 10000)
-        : m_control(control), m_timeoutMs(timeoutMs)
+    explicit OriginDriver(Tarnic& control, int timeoutMs = 10000) : m_control(control), m_timeoutMs(timeoutMs)
     {
         connectSignals();
     }
@@ -84,8 +83,8 @@ public:
 
     // The usual opening: Connect and wait for OnConnected, then Init and wait for
     // OnInitResponse. Function 3 asks for every service the control knows.
-    std::optional<Event> connectAndInit(const QString& user, const QString& password,
-                                        const QString& charset, int function = 3)
+    std::optional<Event> connectAndInit(const QString& user, const QString& password, const QString& charset,
+                                        int function = 3)
     {
         if (!m_control.Connect())
             return std::nullopt;
@@ -145,37 +144,32 @@ private:
                          [this](int code) { record("OnProxyConnected", {code}); });
         QObject::connect(c, &Tarnic::OnInitResponse, c,
                          [this](const QString& version, const QString& options, const QString& id,
-                                const QString& name, const QString& implVersion,
-                                const QString& charset, const QString& notify, bool result,
-                                int code, const QString& text) {
-                             record("OnInitResponse", {version, options, id, name, implVersion,
-                                                       charset, notify, result, code, text});
+                                const QString& name, const QString& implVersion, const QString& charset,
+                                const QString& notify, bool result, int code, const QString& text) {
+                             record("OnInitResponse", {version, options, id, name, implVersion, charset, notify,
+                                                       result, code, text});
                          });
         QObject::connect(c, &Tarnic::OnSearchResponse, c,
                          [this](const QString& ref, int count, int setStatus, bool result, int code,
                                 const QString& text, const QString& additional) {
-                             record("OnSearchResponse",
-                                    {ref, count, setStatus, result, code, text, additional});
+                             record("OnSearchResponse", {ref, count, setStatus, result, code, text, additional});
                          });
         QObject::connect(c, &Tarnic::OnPresentResponse, c,
-                         [this](const QString& ref, int returned, int status, int code,
-                                const QString& text) {
+                         [this](const QString& ref, int returned, int status, int code, const QString& text) {
                              readRecords(record("OnPresentResponse", {ref, returned, status, code, text}));
                          });
-        QObject::connect(c, &Tarnic::OnSegmentArrive, c,
-                         [this](int returned, int code, const QString& text) {
-                             readRecords(record("OnSegmentArrive", {returned, code, text}));
-                         });
-        QObject::connect(c, &Tarnic::OnESResponse, c,
-                         [this](int esStatus, const QString& esError, int updateStatus,
-                                const QString& updateError, int code, const QString& text) {
-                             readRecords(record("OnESResponse", {esStatus, esError, updateStatus,
-                                                                 updateError, code, text}));
-                         });
-        QObject::connect(c, &Tarnic::OnDeleteResponse, c,
-                         [this](bool deleted, int code, const QString& text) {
-                             record("OnDeleteResponse", {deleted, code, text});
-                         });
+        QObject::connect(c, &Tarnic::OnSegmentArrive, c, [this](int returned, int code, const QString& text) {
+            readRecords(record("OnSegmentArrive", {returned, code, text}));
+        });
+        QObject::connect(
+            c, &Tarnic::OnESResponse, c,
+            [this](int esStatus, const QString& esError, int updateStatus, const QString& updateError, int code,
+                   const QString& text) {
+                readRecords(record("OnESResponse", {esStatus, esError, updateStatus, updateError, code, text}));
+            });
+        QObject::connect(c, &Tarnic::OnDeleteResponse, c, [this](bool deleted, int code, const QString& text) {
+            record("OnDeleteResponse", {deleted, code, text});
+        });
         QObject::connect(c, &Tarnic::OnAccessRequest, c, [this](const QString& challenge) {
             record("OnAccessRequest", {challenge});
             if (!m_accessUser.isEmpty())
@@ -212,7 +206,7 @@ private:
     QString m_accessUser;
     QString m_accessPassword;
     QList<Event> m_events;
-    QStringList m_awaited;         // the events the running wait is for
+    QStringList m_awaited; // the events the running wait is for
     bool m_keepOnlyAwaited = false;
     QEventLoop* m_wake = nullptr;
 };

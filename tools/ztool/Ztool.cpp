@@ -119,17 +119,28 @@ void Ztool::execute(const QString& line)
     const QString command = words.first();
     const QStringList args = words.mid(1);
     try {
-        if (command == QLatin1String("init")) init(args);
-        else if (command == QLatin1String("search")) search(args);
-        else if (command == QLatin1String("present")) present(args);
-        else if (command == QLatin1String("update")) update(args);
-        else if (command == QLatin1String("close")) close();
-        else if (command == QLatin1String("scan")) scan(args);
-        else if (command == QLatin1String("sort")) sort(args);
-        else if (command == QLatin1String("delete")) deleteSet(args);
-        else if (command == QLatin1String("explain")) explain();
-        else if (command == QLatin1String("resource")) resourceReport();
-        else error(QStringLiteral("unknown command ") + command);
+        if (command == QLatin1String("init"))
+            init(args);
+        else if (command == QLatin1String("search"))
+            search(args);
+        else if (command == QLatin1String("present"))
+            present(args);
+        else if (command == QLatin1String("update"))
+            update(args);
+        else if (command == QLatin1String("close"))
+            close();
+        else if (command == QLatin1String("scan"))
+            scan(args);
+        else if (command == QLatin1String("sort"))
+            sort(args);
+        else if (command == QLatin1String("delete"))
+            deleteSet(args);
+        else if (command == QLatin1String("explain"))
+            explain();
+        else if (command == QLatin1String("resource"))
+            resourceReport();
+        else
+            error(QStringLiteral("unknown command ") + command);
     } catch (const TarnicError& e) {
         error(QStringLiteral("%1 %2").arg(command, QString::fromUtf8(e.what())));
     }
@@ -188,8 +199,7 @@ void Ztool::init(const QStringList& args)
         m_initPassword = password;
         m_initCharset = charset;
         print(QStringLiteral("init ok"));
-    }
-    else
+    } else
         print(QStringLiteral("init refused %1 %2").arg(event->intArg(8)).arg(event->textArg(9)));
 }
 
@@ -260,8 +270,8 @@ void Ztool::finishHelperSearches(int hits)
             continue;
         const std::optional<OriginDriver::Event> found = helper.driver->waitFor({"OnSearchResponse"});
         // The same query must give the same set, or the helper would fetch other records.
-        helper.ready = found && found->name == QLatin1String("OnSearchResponse")
-                       && found->boolArg(3) && found->intArg(1) == hits;
+        helper.ready = found && found->name == QLatin1String("OnSearchResponse") && found->boolArg(3)
+                       && found->intArg(1) == hits;
     }
 }
 
@@ -302,8 +312,10 @@ void Ztool::fetchRanges(std::vector<RangeFetch>& fetches, bool full)
             if (event->records.isEmpty()) {
                 if (event->intArg(2) != 0)
                     fetch.failure = QStringLiteral("present %1 %2 %3")
-                                        .arg(event->intArg(2)).arg(event->intArg(3)).arg(event->textArg(4));
-                fetch.end = fetch.next;   // the target has no more to give
+                                        .arg(event->intArg(2))
+                                        .arg(event->intArg(3))
+                                        .arg(event->textArg(4));
+                fetch.end = fetch.next; // the target has no more to give
                 continue;
             }
             fetch.records += event->records;
@@ -354,7 +366,7 @@ void Ztool::present(const QStringList& args)
         if (!fetch.failure.isEmpty())
             return error(fetch.failure);
         if (fetch.next < fetch.planned)
-            break;   // the set ends here: later shares cannot follow on
+            break; // the set ends here: later shares cannot follow on
     }
     print(QStringLiteral("records %1").arg(records.size()));
     printRecords(records, syntaxes);
@@ -369,7 +381,7 @@ QString Ztool::sessionCharset() const
         default: return QString();
         }
     } catch (const TarnicError&) {
-        return QString();   // no Init answer yet: no session character set
+        return QString(); // no Init answer yet: no session character set
     }
 }
 
@@ -388,8 +400,8 @@ void Ztool::printRecords(const QList<QByteArray>& records, const QStringList& sy
         const QByteArray& record = records.at(i);
 #ifdef ZTOOL_WITH_RECORD
         const QString syntax = syntaxes.value(i);
-        const QString format = RecordCharsetChoice::isUnimarcFamily(syntax)
-                                   ? QStringLiteral("cnmarc") : QStringLiteral("usmarc");
+        const QString format = RecordCharsetChoice::isUnimarcFamily(syntax) ? QStringLiteral("cnmarc")
+                                                                            : QStringLiteral("usmarc");
         bool ok = true;
         QString lines = marcLines(record, recordCharset(record, syntax), &ok, format);
         if (lines.endsWith(u'\n'))
@@ -429,7 +441,9 @@ void Ztool::update(const QStringList& args)
         if (!event)
             return;
         print(QStringLiteral("es %1 update %2 code %3 esError '%4' updateError '%5' msg '%6'")
-                  .arg(event->intArg(0)).arg(event->intArg(2)).arg(event->intArg(4))
+                  .arg(event->intArg(0))
+                  .arg(event->intArg(2))
+                  .arg(event->intArg(4))
                   .arg(event->textArg(1), event->textArg(3), event->textArg(5)));
     }
 }
@@ -476,7 +490,9 @@ void Ztool::sort(const QStringList& args)
     if (!event)
         return;
     print(QStringLiteral("sort %1 %2 %3 %4")
-              .arg(event->intArg(0)).arg(event->intArg(1)).arg(event->intArg(2))
+              .arg(event->intArg(0))
+              .arg(event->intArg(1))
+              .arg(event->intArg(2))
               .arg(event->textArg(3)));
 }
 
@@ -524,12 +540,13 @@ void Ztool::resourceReport()
 {
     if (!m_control.ResourceReport())
         return error(QStringLiteral("resource report not sent ") + m_control.ErrorMsg());
-    const std::optional<OriginDriver::Event> event =
-        awaitAnswer("OnResourceReportResponse", "resource");
+    const std::optional<OriginDriver::Event> event = awaitAnswer("OnResourceReportResponse", "resource");
     if (!event)
         return;
     print(QStringLiteral("report %1 %2 %3 %4")
-              .arg(event->intArg(0)).arg(event->intArg(1)).arg(event->intArg(2))
+              .arg(event->intArg(0))
+              .arg(event->intArg(1))
+              .arg(event->intArg(2))
               .arg(event->textArg(4)));
 }
 

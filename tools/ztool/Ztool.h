@@ -53,19 +53,21 @@ private:
     {
         std::unique_ptr<Tarnic> control;
         std::unique_ptr<OriginDriver> driver;
-        bool ready = false;   // initialised and searched like the main association
+        bool ready = false; // initialised and searched like the main association
     };
     struct RangeFetch
     {
         RangeFetch(Tarnic* c, OriginDriver* d, int from, int to)
-            : control(c), driver(d), next(from), end(to), planned(to) {}
+            : control(c), driver(d), next(from), end(to), planned(to)
+        {
+        }
         Tarnic* control;
         OriginDriver* driver;
-        int next;          // first record not fetched yet
-        int end;           // one behind the last record to fetch
-        int planned;       // end as planned, before the target ran out of records
+        int next;    // first record not fetched yet
+        int end;     // one behind the last record to fetch
+        int planned; // end as planned, before the target ran out of records
         QList<QByteArray> records;
-        QStringList syntaxes;   // the syntax OID of each record
+        QStringList syntaxes; // the syntax OID of each record
         bool waiting = false;
         QString failure;
     };
@@ -94,7 +96,7 @@ private:
     QString m_lastSet = QStringLiteral("default");
     int m_sessions = 1;
     std::vector<Session> m_helpers;
-    QString m_initUser, m_initPassword, m_initCharset;   // to open the helpers alike
+    QString m_initUser, m_initPassword, m_initCharset; // to open the helpers alike
     bool m_hasDefaultInit = false;
     QString m_defaultUser, m_defaultPassword, m_defaultCharset;
 };

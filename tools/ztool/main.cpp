@@ -92,8 +92,7 @@ struct HostEntry
 bool readHost(HostEntry& host, Endpoint& target, Endpoint& proxy, bool& useProxy, QString& proxyUser,
               QString& proxyPassword, QTextStream& out)
 {
-    platform::SettingsStore store(host.store.isEmpty() ? platform::SettingsStore::defaultFileName()
-                                                       : host.store);
+    platform::SettingsStore store(host.store.isEmpty() ? platform::SettingsStore::defaultFileName() : host.store);
     platform::ScriptedMessageSink quiet;
     const config::HostConnection c = config::HostSettings(store, quiet).connection(host.name);
     if (!store.isOpen() || !c.listed || c.port == 0 || c.server.isEmpty()) {

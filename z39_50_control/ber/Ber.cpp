@@ -159,7 +159,7 @@ BerFrame checkElement(const char* buffer, qsizetype available, qsizetype* total,
         return *total <= available ? BerFrame::Complete : BerFrame::Incomplete;
     }
     if (!constructed)
-        return BerFrame::Malformed;   // X.690 allows the indefinite form only when constructed
+        return BerFrame::Malformed; // X.690 allows the indefinite form only when constructed
     // Indefinite: walk the contained elements up to the end-of-contents octets.
     qsizetype pos = header;
     for (;;) {
@@ -191,7 +191,7 @@ BerNode* berNewPool(int nodesPerBlock)
         pool->blocks.push_back(std::make_unique<BerNode[]>(size_t(pool->nodesPerBlock)));
         BerNode* root = rootOf(pool.get());
         root->pool = pool.get();
-        root->constructed = 1;   // ready to take children, as after a reset
+        root->constructed = 1; // ready to take children, as after a reset
         pool->nextFree = 1;
         pool->nodesInUse = 1;
         pool.release();
@@ -266,8 +266,7 @@ BerNode* berAddConstructed(BerNode* parent, quint16 tag, quint8 cls)
     return newChild(parent, tag, cls, true);
 }
 
-BerNode* berAddOctets(BerNode* parent, quint16 tag, quint8 cls, const char* contents,
-                      qsizetype length)
+BerNode* berAddOctets(BerNode* parent, quint16 tag, quint8 cls, const char* contents, qsizetype length)
 {
     if (length < 0 || length > kMaxContentLength || (length > 0 && !contents))
         return nullptr;
@@ -453,8 +452,7 @@ QByteArray berEncodeHeader(quint16 tag, quint8 cls, bool constructed, qsizetype 
 
 // ---- decoder ----
 
-int berDecodeTag(const char* buffer, qsizetype available, int* tag, quint8* cls,
-                 bool* constructed)
+int berDecodeTag(const char* buffer, qsizetype available, int* tag, quint8* cls, bool* constructed)
 {
     *tag = -1;
     if (available < 1)
@@ -498,7 +496,7 @@ int berDecodeLength(const char* buffer, qsizetype available, qsizetype* length)
         return 1;
     }
     if (first == 0x80)
-        return 1;   // indefinite
+        return 1; // indefinite
     const int n = first & 0x7F;
     if (n > 4)
         return -1;
@@ -534,8 +532,8 @@ bool berPduLength(const char* buffer, qsizetype available, qsizetype* total)
     return complete;
 }
 
-bool berDecodeNode(const char* buffer, qsizetype available, BerNode* anyNode,
-                   qsizetype* consumed, BerNode* parent, int depth)
+bool berDecodeNode(const char* buffer, qsizetype available, BerNode* anyNode, qsizetype* consumed, BerNode* parent,
+                   int depth)
 {
     *consumed = 0;
     if (!buffer || !anyNode || !anyNode->pool || depth > kBerMaxDepth)
@@ -555,11 +553,11 @@ bool berDecodeNode(const char* buffer, qsizetype available, BerNode* anyNode,
     if (length >= 0) {
         total = header + length;
         if (total > available)
-            return false;   // runs past the parent or the buffer
+            return false; // runs past the parent or the buffer
     } else {
         if (!constructed || checkElement(buffer, available, &total, depth) != BerFrame::Complete)
             return false;
-        length = total - header - 2;   // the end-of-contents octets are no child
+        length = total - header - 2; // the end-of-contents octets are no child
     }
 
     BerNode* node = anyNode;
@@ -624,8 +622,7 @@ qint64 berGetInteger64(const BerNode* node)
     while (node->count - first > 8 && p[first] == (negative ? 0xFF : 0x00))
         ++first;
     // What is left must fit 64 bits with the sign where it was.
-    const bool fits = node->count - first < 8
-                      || (node->count - first == 8 && bool(p[first] & 0x80) == negative);
+    const bool fits = node->count - first < 8 || (node->count - first == 8 && bool(p[first] & 0x80) == negative);
     if (!fits)
         return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     quint64 value = negative ? ~quint64(0) : 0u;
@@ -683,7 +680,7 @@ QByteArray berGetOid(const BerNode* node)
     for (int i = 0; i < node->count && subids < kMaxOidSubidentifiers; ++i) {
         value = (value << 7) | (p[i] & 0x7F);
         if (++groups > 5 || value > std::numeric_limits<quint32>::max())
-            return QByteArray("");   // a subidentifier beyond 32 bits
+            return QByteArray(""); // a subidentifier beyond 32 bits
         if (p[i] & 0x80)
             continue;
         if (subids == 0) {
@@ -697,6 +694,6 @@ QByteArray berGetOid(const BerNode* node)
         groups = 0;
     }
     if (groups != 0)
-        return QByteArray("");   // the last subidentifier is cut off
+        return QByteArray(""); // the last subidentifier is cut off
     return text;
 }

@@ -61,29 +61,31 @@ inline constexpr int kBerDefaultNodesPerBlock = 20;
 
 struct BerPool;
 
-struct BerNode {
+struct BerNode
+{
     BerPool* pool = nullptr;
     BerNode* parent = nullptr;
-    BerNode* previous = nullptr;   // previous sibling
-    BerNode* next = nullptr;       // next sibling
-    BerNode* child = nullptr;      // constructed: first child
-    BerNode* lastChild = nullptr;  // constructed: last child (appending is O(1))
-    const char* data = nullptr;    // primitive: the contents octets
-    qint32 length = 0;             // content length, set by berComputeLengths / the decoder
-    qint32 count = 0;              // constructed: children; primitive: contents octets
-    quint8 integer[4] = {};        // contents of an INTEGER made by berAddInteger
+    BerNode* previous = nullptr;  // previous sibling
+    BerNode* next = nullptr;      // next sibling
+    BerNode* child = nullptr;     // constructed: first child
+    BerNode* lastChild = nullptr; // constructed: last child (appending is O(1))
+    const char* data = nullptr;   // primitive: the contents octets
+    qint32 length = 0;            // content length, set by berComputeLengths / the decoder
+    qint32 count = 0;             // constructed: children; primitive: contents octets
+    quint8 integer[4] = {};       // contents of an INTEGER made by berAddInteger
     quint16 tag = 0;
-    quint8 cls = BerUniversal;     // a BerClass
-    quint8 constructed = 0;        // 1 constructed, 0 primitive
+    quint8 cls = BerUniversal; // a BerClass
+    quint8 constructed = 0;    // 1 constructed, 0 primitive
 };
 
-struct BerPool {
+struct BerPool
+{
     int nodesPerBlock = kBerDefaultNodesPerBlock;
-    int maxNodes = kBerDefaultMaxNodes;  // berGrowPool refuses beyond this many nodes
+    int maxNodes = kBerDefaultMaxNodes; // berGrowPool refuses beyond this many nodes
     int nodesInUse = 0;
-    std::vector<std::unique_ptr<BerNode[]>> blocks;  // blocks[0][0] is the root
-    int nextFree = 0;                                // index into blocks.back()
-    std::deque<QByteArray> buffers;                  // what berAlloc handed out
+    std::vector<std::unique_ptr<BerNode[]>> blocks; // blocks[0][0] is the root
+    int nextFree = 0;                               // index into blocks.back()
+    std::deque<QByteArray> buffers;                 // what berAlloc handed out
 };
 
 // ---- pool ----
@@ -91,8 +93,7 @@ struct BerPool {
 // nullptr when memory runs out.
 TARNIC_EXPORT BerNode* berNewPool(int nodesPerBlock = kBerDefaultNodesPerBlock);
 // A new pool whose root is a constructed node of that tag and class.
-TARNIC_EXPORT BerNode* berNewTree(quint16 tag, quint8 cls,
-                                  int nodesPerBlock = kBerDefaultNodesPerBlock);
+TARNIC_EXPORT BerNode* berNewTree(quint16 tag, quint8 cls, int nodesPerBlock = kBerDefaultNodesPerBlock);
 // Drops every node and buffer but the first block and makes the root a childless
 // constructed node of the given tag and class; result: the root (nullptr for no node).
 TARNIC_EXPORT BerNode* berResetNode(BerNode* anyNode, quint16 tag, quint8 cls);
@@ -104,7 +105,8 @@ TARNIC_EXPORT bool berGrowPool(BerNode* anyNode);
 TARNIC_EXPORT char* berAlloc(BerNode* anyNode, qsizetype size);
 
 // Deleter so that a pool can be held in a std::unique_ptr (BerTree).
-struct BerPoolDeleter {
+struct BerPoolDeleter
+{
     void operator()(BerNode* root) const { berFreePool(root); }
 };
 using BerTree = std::unique_ptr<BerNode, BerPoolDeleter>;
@@ -113,8 +115,8 @@ using BerTree = std::unique_ptr<BerNode, BerPoolDeleter>;
 // nullptr (nothing added) when parent is missing or primitive or memory runs out ----
 TARNIC_EXPORT BerNode* berAddConstructed(BerNode* parent, quint16 tag, quint8 cls);
 // The contents are copied into the pool.
-TARNIC_EXPORT BerNode* berAddOctets(BerNode* parent, quint16 tag, quint8 cls,
-                                    const char* contents, qsizetype length);
+TARNIC_EXPORT BerNode* berAddOctets(BerNode* parent, quint16 tag, quint8 cls, const char* contents,
+                                    qsizetype length);
 inline BerNode* berAddOctets(BerNode* parent, quint16 tag, quint8 cls, const QByteArray& bytes)
 {
     return berAddOctets(parent, tag, cls, bytes.constData(), bytes.size());
@@ -122,12 +124,10 @@ inline BerNode* berAddOctets(BerNode* parent, quint16 tag, quint8 cls, const QBy
 // INTEGER in its minimal two's-complement form (0 -> 00, 128 -> 00 80, -129 -> FF 7F).
 TARNIC_EXPORT BerNode* berAddInteger(BerNode* parent, quint16 tag, quint8 cls, qint32 value);
 // BIT STRING from flag characters: 'y', 'Y', 't', 'T' and '1' set a bit ("yyy" -> 05 E0).
-TARNIC_EXPORT BerNode* berAddBitString(BerNode* parent, quint16 tag, quint8 cls,
-                                       const QByteArray& flags);
+TARNIC_EXPORT BerNode* berAddBitString(BerNode* parent, quint16 tag, quint8 cls, const QByteArray& flags);
 // OBJECT IDENTIFIER from dotted text ("1.2.840.10003.5.10" -> 2A 86 48 CE 13 05 0A).
 // Nothing is added for a text without a second arc or with an arc beyond 32 bits.
-TARNIC_EXPORT BerNode* berAddOid(BerNode* parent, quint16 tag, quint8 cls,
-                                 const QByteArray& dotted);
+TARNIC_EXPORT BerNode* berAddOid(BerNode* parent, quint16 tag, quint8 cls, const QByteArray& dotted);
 // Appends an existing node of the same pool (and its subtree) as parent's last child.
 // nullptr when parent is missing or primitive, or node belongs to another pool.
 TARNIC_EXPORT BerNode* berAppendNode(BerNode* parent, BerNode* node);
@@ -144,8 +144,7 @@ TARNIC_EXPORT qsizetype berWriteNode(const BerNode* node, char* destination);
 
 // Identifier and length octets of an element with that content length, for callers that
 // put already encoded elements together.
-TARNIC_EXPORT QByteArray berEncodeHeader(quint16 tag, quint8 cls, bool constructed,
-                                         qsizetype contentLength);
+TARNIC_EXPORT QByteArray berEncodeHeader(quint16 tag, quint8 cls, bool constructed, qsizetype contentLength);
 
 // ---- decoder ----
 // Decodes the element at the start of the buffer into the pool of root (reset first);
@@ -160,12 +159,12 @@ inline bool berParse(const QByteArray& buffer, BerNode* root)
 // node of the pool of anyNode, linked as the last child of parent (parent nullptr: into
 // anyNode itself, which must be childless; berParse passes the freshly reset root).
 // consumed: octets of the whole element. depth: nesting level of the new node.
-TARNIC_EXPORT bool berDecodeNode(const char* buffer, qsizetype available, BerNode* anyNode,
-                                 qsizetype* consumed, BerNode* parent, int depth = 0);
+TARNIC_EXPORT bool berDecodeNode(const char* buffer, qsizetype available, BerNode* anyNode, qsizetype* consumed,
+                                 BerNode* parent, int depth = 0);
 // Identifier octets: result > 0 their number (tag, cls and constructed set), 0 when they
 // are not all there yet, -1 when malformed (a tag number beyond 16 bits).
-TARNIC_EXPORT int berDecodeTag(const char* buffer, qsizetype available, int* tag,
-                               quint8* cls = nullptr, bool* constructed = nullptr);
+TARNIC_EXPORT int berDecodeTag(const char* buffer, qsizetype available, int* tag, quint8* cls = nullptr,
+                               bool* constructed = nullptr);
 // Length octets: result > 0 their number; length -1 for the indefinite form (result 1).
 // 0 when not all there yet; -1 when malformed (more than four long-form octets, the
 // reserved octet FF, or a length beyond 2^31 - 1).
@@ -173,10 +172,10 @@ TARNIC_EXPORT int berDecodeLength(const char* buffer, qsizetype available, qsize
 
 // Framing test of the octets received so far.
 enum class BerFrame {
-    Complete,    // the buffer begins with a whole element; total is its size
-    Incomplete,  // more octets may complete it; total is its size when the header already
-                 // announces it (definite length), else -1
-    Malformed,   // it can never become a well-formed element
+    Complete,   // the buffer begins with a whole element; total is its size
+    Incomplete, // more octets may complete it; total is its size when the header already
+                // announces it (definite length), else -1
+    Malformed,  // it can never become a well-formed element
 };
 TARNIC_EXPORT BerFrame berCheckPdu(const char* buffer, qsizetype available, qsizetype* total);
 // true when the buffer begins with one complete element, whose size is then in total.
@@ -233,13 +232,19 @@ inline const BerNode* berFindPath(const BerNode* node, std::initializer_list<int
 }
 
 // Range over the children: for (const BerNode* c : berChildren(node)) ...
-class BerChildren {
+class BerChildren
+{
 public:
-    class iterator {
+    class iterator
+    {
     public:
         explicit iterator(const BerNode* n) : m_node(n) {}
         const BerNode* operator*() const { return m_node; }
-        iterator& operator++() { m_node = m_node->next; return *this; }
+        iterator& operator++()
+        {
+            m_node = m_node->next;
+            return *this;
+        }
         bool operator!=(const iterator& other) const { return m_node != other.m_node; }
     private:
         const BerNode* m_node;
@@ -250,4 +255,7 @@ public:
 private:
     const BerNode* m_first;
 };
-inline BerChildren berChildren(const BerNode* parent) { return BerChildren(parent); }
+inline BerChildren berChildren(const BerNode* parent)
+{
+    return BerChildren(parent);
+}

@@ -149,7 +149,7 @@ QByteArray CVelmorSocket::socksGreeting(bool offerUserPassword)
 QByteArray CVelmorSocket::socksConnectRequest(const QString& host, quint16 port)
 {
     QByteArray request;
-    request.append(kSocksVersion).append('\x01').append('\0');   // CONNECT, reserved
+    request.append(kSocksVersion).append('\x01').append('\0'); // CONNECT, reserved
     uchar ipv6[16];
     if (isDottedIPv4(host)) {
         request.append(char(kAddressIPv4));
@@ -459,11 +459,10 @@ void CVelmorSocket::onProxyReply()
         consumeReceived(2);
         if (method == kMethodNone) {
             sendProxyConnect();
-        } else if (method == kMethodUserPassword && m_offeredUserPassword
-                   && !m_authRequest.isEmpty()) {
+        } else if (method == kMethodUserPassword && m_offeredUserPassword && !m_authRequest.isEmpty()) {
             m_socksState = SocksAuthSent;
             writeRaw(m_authRequest);
-            wipe(m_authRequest);   // the socket holds its own copy until it is sent
+            wipe(m_authRequest); // the socket holds its own copy until it is sent
         } else if (method == kMethodUserPassword) {
             proxyFailed(SocksAuthenticationFailed,
                         QStringLiteral("the proxy demands a user name and password, and none is set"));
@@ -485,16 +484,15 @@ void CVelmorSocket::onProxyReply()
         if (status == 0)
             sendProxyConnect();
         else
-            proxyFailed(SocksAuthenticationFailed,
-                        QStringLiteral("the proxy refused the user name and password"));
+            proxyFailed(SocksAuthenticationFailed, QStringLiteral("the proxy refused the user name and password"));
         return;
     }
     case SocksConnectSent: {
         if (available < 4)
             return;
         if (reply[1] != 0) {
-            proxyFailed(reply[1], QStringLiteral("the proxy could not reach the target (reply %1)")
-                                      .arg(int(reply[1])));
+            proxyFailed(reply[1],
+                        QStringLiteral("the proxy could not reach the target (reply %1)").arg(int(reply[1])));
             return;
         }
         qsizetype size = 0;
@@ -526,8 +524,7 @@ void CVelmorSocket::onProxyReply()
         dispatchPdus();
         return;
     }
-    case SocksNone:
-        return;
+    case SocksNone: return;
     }
 }
 

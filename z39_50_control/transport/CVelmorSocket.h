@@ -147,8 +147,8 @@ private:
     static int errorNumber(TcpStream::Failure failure);
 
     TcpStream* m_socket = nullptr;
-    QList<QByteArray> m_queue;     // PDUs waiting for the link
-    QByteArray m_received;         // octets not yet handed on, from m_receivedStart
+    QList<QByteArray> m_queue; // PDUs waiting for the link
+    QByteArray m_received;     // octets not yet handed on, from m_receivedStart
     qsizetype m_receivedStart = 0;
     qsizetype m_maxPduSize = kDefaultMaxPduSize;
     QString m_targetHost;
@@ -158,13 +158,13 @@ private:
     quint16 m_proxyPort = 0;
     QByteArray m_authRequest;
     SocksState m_socksState = SocksNone;
-    bool m_offeredUserPassword = false;   // the greeting offered method 02
+    bool m_offeredUserPassword = false; // the greeting offered method 02
     bool m_reportConnect = false;
     bool m_ready = false;
     bool m_closeAfterSend = false;
-    bool m_closing = false;        // we closed it ourselves: no closed() for that
-    bool m_failed = false;         // the SOCKS exchange failed: ignore what follows
-    bool m_tcpUp = false;          // the TCP connection was established
-    int m_notificationDepth = 0;   // socket notifications running: free the socket later
+    bool m_closing = false;      // we closed it ourselves: no closed() for that
+    bool m_failed = false;       // the SOCKS exchange failed: ignore what follows
+    bool m_tcpUp = false;        // the TCP connection was established
+    int m_notificationDepth = 0; // socket notifications running: free the socket later
     friend class CVelmorNotification;
 };

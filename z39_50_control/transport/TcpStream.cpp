@@ -19,7 +19,8 @@
 // A name lookup on its worker thread. The stream clears `stream` when it gives the lookup
 // up; the worker hands its answer over only while `stream` is set and holds the mutex
 // while it does, so the stream cannot go away in the middle of it.
-struct TcpStream::Lookup {
+struct TcpStream::Lookup
+{
     std::mutex mutex;
     TcpStream* stream = nullptr;
 };
@@ -35,26 +36,20 @@ TcpStream::Failure connectFailure(int error)
     using Failure = TcpStream::Failure;
     switch (error) {
     case ECONNREFUSED:
-    case EINVAL:
-        return Failure::ConnectionRefused;
+    case EINVAL: return Failure::ConnectionRefused;
     case EACCES:
-    case EPERM:
-        return Failure::AccessDenied;
+    case EPERM: return Failure::AccessDenied;
     case ENFILE:
     case EMFILE:
     case ENOBUFS:
-    case ENOMEM:
-        return Failure::NoBuffers;
+    case ENOMEM: return Failure::NoBuffers;
     case ETIMEDOUT:
     case EHOSTUNREACH:
     case ENETUNREACH:
     case ENETDOWN:
-    case EADDRINUSE:
-        return Failure::NetworkDown;
-    case EADDRNOTAVAIL:
-        return Failure::AddressNotAvailable;
-    default:
-        return Failure::Other;
+    case EADDRINUSE: return Failure::NetworkDown;
+    case EADDRNOTAVAIL: return Failure::AddressNotAvailable;
+    default: return Failure::Other;
     }
 }
 
@@ -141,20 +136,26 @@ void TcpStream::startLookup(const QByteArray& name, quint16 port)
     } catch (const std::system_error&) {
         forgetLookup();
         const unsigned current = m_generation;
-        QMetaObject::invokeMethod(this, [this, current] {
-            if (current == m_generation)
-                connectFailed(Failure::NoBuffers);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, current] {
+                if (current == m_generation)
+                    connectFailed(Failure::NoBuffers);
+            },
+            Qt::QueuedConnection);
     }
 }
 
 void TcpStream::answerLookup(TcpStream* stream, unsigned generation, std::vector<Address> addresses)
 {
     // Queued even on the owning thread: connectToHost itself never reports.
-    QMetaObject::invokeMethod(stream, [stream, generation, addresses = std::move(addresses)]() mutable {
-        if (generation == stream->m_generation)
-            stream->lookupFinished(std::move(addresses));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        stream,
+        [stream, generation, addresses = std::move(addresses)]() mutable {
+            if (generation == stream->m_generation)
+                stream->lookupFinished(std::move(addresses));
+        },
+        Qt::QueuedConnection);
 }
 
 void TcpStream::forgetLookup()
@@ -249,7 +250,7 @@ void TcpStream::becomeConnected()
     m_state = State::Connected;
     m_addresses.clear();
     m_errorString.clear();
-    m_writeNotifier->setEnabled(false);   // until something is queued
+    m_writeNotifier->setEnabled(false); // until something is queued
     m_readNotifier = std::make_unique<QSocketNotifier>(qintptr(m_fd), QSocketNotifier::Read);
     connect(m_readNotifier.get(), &QSocketNotifier::activated, this, &TcpStream::onReadable);
     emit connected();
@@ -386,8 +387,8 @@ void TcpStream::sendQueued()
     int error = 0;
     bool peerGone = false;
     while (bytesToWrite() > 0) {
-        const ssize_t n = ::send(m_fd, m_outgoing.constData() + m_outgoingStart,
-                                 size_t(bytesToWrite()), MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, m_outgoing.constData() + m_outgoingStart, size_t(bytesToWrite()),
+                                 MSG_NOSIGNAL);
         if (n > 0) {
             m_outgoingStart += n;
             sent += n;

@@ -47,11 +47,11 @@ public:
     // Why a connection could not be made, or why an established one failed.
     enum class Failure {
         ConnectionRefused,
-        HostNotFound,       // the name did not resolve (or is empty)
+        HostNotFound, // the name did not resolve (or is empty)
         AccessDenied,
-        NoBuffers,          // out of descriptors or memory
-        TimedOut,           // no answer within connectTimeout()
-        NetworkDown,        // unreachable or down; also a failure of an established stream
+        NoBuffers,   // out of descriptors or memory
+        TimedOut,    // no answer within connectTimeout()
+        NetworkDown, // unreachable or down; also a failure of an established stream
         AddressNotAvailable,
         Other,
     };
@@ -93,7 +93,8 @@ signals:
     void failed(TcpStream::Failure failure);
 
 private:
-    struct Address {
+    struct Address
+    {
         sockaddr_storage storage;
         socklen_t length;
     };
@@ -127,12 +128,12 @@ private:
     std::unique_ptr<QSocketNotifier> m_readNotifier;
     std::unique_ptr<QSocketNotifier> m_writeNotifier;
     QTimer m_attemptTimer;
-    std::shared_ptr<Lookup> m_lookup;   // the pending name lookup, if any
-    std::vector<Address> m_addresses;   // the attempts still to make
+    std::shared_ptr<Lookup> m_lookup; // the pending name lookup, if any
+    std::vector<Address> m_addresses; // the attempts still to make
     Failure m_lastFailure = Failure::HostNotFound;
-    unsigned m_generation = 0;          // bumped by every abort: stale queued calls see it
+    unsigned m_generation = 0; // bumped by every abort: stale queued calls see it
     QByteArray m_received;
-    QByteArray m_outgoing;              // queued octets, from m_outgoingStart
+    QByteArray m_outgoing; // queued octets, from m_outgoingStart
     qsizetype m_outgoingStart = 0;
     QString m_errorString;
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;

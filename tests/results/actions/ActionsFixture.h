@@ -22,7 +22,7 @@ public:
     int loginAs = 0;
     int loginRight = 1;
     QString chosenFile;
-    int cancelAfter = -1;          // importProgress answers false from this count on
+    int cancelAfter = -1; // importProgress answers false from this count on
     const platform::ScriptedMessageSink* sink = nullptr;
     int messagesWhenFinished = -1; // messages shown when the import's progress went
 

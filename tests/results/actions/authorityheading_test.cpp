@@ -26,8 +26,7 @@ public:
     void applyPickedField() override
     {
         ++modified;
-        applied = pickedfield->Item(1)->id() + pickedfield->Item(1)->indicator()
-            + pickedfield->Item(1)->content();
+        applied = pickedfield->Item(1)->id() + pickedfield->Item(1)->indicator() + pickedfield->Item(1)->content();
     }
 };
 
@@ -65,15 +64,16 @@ protected:
     platform::ScriptedMessageSink sink;
     AuthorityHeading heading{settings, sink};
     StandInCatalogWindow window;
-    ColfieldPtr authority = record({{QStringLiteral("001"), QString(), QStringLiteral("n79021164")},
-                                    {QStringLiteral("100"), QStringLiteral("1 "), QStringLiteral("|aTolkien, J. R. R.|d1892-1973")}});
+    ColfieldPtr authority = record(
+        {{QStringLiteral("001"), QString(), QStringLiteral("n79021164")},
+         {QStringLiteral("100"), QStringLiteral("1 "), QStringLiteral("|aTolkien, J. R. R.|d1892-1973")}});
 };
 
 TEST_F(AuthorityHeadingTest, TakesTheFirstConfiguredTagTheRecordHasAndKeepsTheFieldsTagAndIndicators)
 {
     pick(QStringLiteral("100"), QStringLiteral("0 "), QStringLiteral("|aTolkin"));
-    ASSERT_TRUE(heading.sendauthorityheading(window, *authority, QStringLiteral("usmarc"),
-                                             QStringLiteral("gf_default1")));
+    ASSERT_TRUE(
+        heading.sendauthorityheading(window, *authority, QStringLiteral("usmarc"), QStringLiteral("gf_default1")));
     EXPECT_EQ(window.modified, 1);
     EXPECT_EQ(window.applied, QStringLiteral("1000 |aTolkien, J. R. R.|d1892-1973|=n79021164"));
     EXPECT_TRUE(sink.texts().isEmpty());
@@ -81,7 +81,13 @@ TEST_F(AuthorityHeadingTest, TakesTheFirstConfiguredTagTheRecordHasAndKeepsTheFi
 
 TEST_F(AuthorityHeadingTest, ConfigurationGapsLeaveThePickedFieldAsItWas)
 {
-    struct Case { const char* name; QString tag; QString kind; QString message; };
+    struct Case
+    {
+        const char* name;
+        QString tag;
+        QString kind;
+        QString message;
+    };
     const Case cases[] = {
         {"no tags configured", QStringLiteral("700"), QStringLiteral("gf_default1"),
          QStringLiteral("配置表中未配置规范字段。")},
@@ -96,7 +102,7 @@ TEST_F(AuthorityHeadingTest, ConfigurationGapsLeaveThePickedFieldAsItWas)
         EXPECT_EQ(sink.texts().last(), c.message) << c.name;
         EXPECT_EQ(window.pickedfield->Item(1)->content(), QStringLiteral("|aTitle")) << c.name;
     }
-    window.pickedfield.reset();          // nothing picked: silent
+    window.pickedfield.reset(); // nothing picked: silent
     EXPECT_FALSE(heading.sendauthorityheading(window, *authority, QStringLiteral("usmarc"), QString()));
     EXPECT_EQ(window.modified, 0);
     EXPECT_EQ(sink.texts().size(), 3);
@@ -104,7 +110,12 @@ TEST_F(AuthorityHeadingTest, ConfigurationGapsLeaveThePickedFieldAsItWas)
 
 TEST_F(AuthorityHeadingTest, CancelLeavesOneEmptyNoHeadingSubfield)
 {
-    struct Case { const char* name; QString content; QString expected; };
+    struct Case
+    {
+        const char* name;
+        QString content;
+        QString expected;
+    };
     const Case cases[] = {
         {"no link yet", QStringLiteral("|aTolkin"), QStringLiteral("|aTolkin|?")},
         {"re-linking", QStringLiteral("|aTolkien|=n1"), QStringLiteral("|aTolkien|?")},

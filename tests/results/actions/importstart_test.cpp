@@ -46,13 +46,13 @@ TEST_F(ImportStartTest, ALoginOffersTheImportAndReportsFromTheFirstStoredRecord)
     login = {};
     host.loginAs = me;
     host.chosenFile = threeRecords();
-    sink.queueAnswer(Answer::No);        // cnmarc
+    sink.queueAnswer(Answer::No); // cnmarc
     const ImportOutcome out = run();
     EXPECT_TRUE(out.complete);
     EXPECT_EQ(out.stored, 3);
     EXPECT_EQ(out.first, 1);
     EXPECT_EQ(out.last, 3);
-    EXPECT_EQ(host.progress, (QList<int>{0, 2, 3}));    // before the first batch, after each
+    EXPECT_EQ(host.progress, (QList<int>{0, 2, 3})); // before the first batch, after each
     EXPECT_EQ(sink.texts(), (QStringList{localtexts::usmarcQuestion(), localtexts::imported(3, 1, 3)}));
     // The progress went before the closing message showed.
     EXPECT_EQ(host.messagesWhenFinished, 1);
@@ -63,17 +63,19 @@ TEST_F(ImportStartTest, AFileFailingTheCheckIsImportedOnlyAfterYes)
 {
     QByteArray cut = testsupport::titleRecord(QStringLiteral("断"), "GBK");
     cut.chop(1);
-    host.chosenFile = writeFile(QStringLiteral("cut.iso"), testsupport::titleRecord(QStringLiteral("a"), "GBK").mid(1));
+    host.chosenFile = writeFile(QStringLiteral("cut.iso"),
+                                testsupport::titleRecord(QStringLiteral("a"), "GBK").mid(1));
     sink.queueAnswer(Answer::No);
     EXPECT_FALSE(run().started);
     EXPECT_EQ(sink.texts(), QStringList{localtexts::notIso2709Question()});
 
-    host.chosenFile = writeFile(QStringLiteral("cut2.iso"), testsupport::titleRecord(QStringLiteral("好"), "GBK") + cut);
-    sink.queueAnswer(Answer::Yes);       // import anyway
-    sink.queueAnswer(Answer::Yes);       // usmarc
+    host.chosenFile = writeFile(QStringLiteral("cut2.iso"),
+                                testsupport::titleRecord(QStringLiteral("好"), "GBK") + cut);
+    sink.queueAnswer(Answer::Yes); // import anyway
+    sink.queueAnswer(Answer::Yes); // usmarc
     const ImportOutcome out = run();
     EXPECT_TRUE(out.started);
-    EXPECT_EQ(out.stored, 1);            // the cut last record is no record
+    EXPECT_EQ(out.stored, 1); // the cut last record is no record
 }
 
 TEST_F(ImportStartTest, ACancelKeepsWhatWasCommitted)

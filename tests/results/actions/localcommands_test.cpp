@@ -13,8 +13,7 @@ using platform::Answer;
 namespace {
 
 class LocalCommandsTest : public testsupport::ActionsFixture
-{
-};
+{};
 
 TEST_F(LocalCommandsTest, ViewsOpenInANewWindowOnlyWithRows)
 {
@@ -45,7 +44,7 @@ TEST_F(LocalCommandsTest, ProofreadingViewAsksForTheRight)
     EXPECT_FALSE(login.localmode);
 
     host.calls.clear();
-    commands(true).opencheckview();      // a local-store window lists it itself
+    commands(true).opencheckview(); // a local-store window lists it itself
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("reload check")});
 }
 
@@ -54,22 +53,26 @@ TEST_F(LocalCommandsTest, ClearWithUnfinishedRowsNoThenYesKeepsThem)
     const qint64 editing = add(me(), 1, 0);
     const qint64 finished = add(me(), 2, 2);
     const qint64 others = add(QStringLiteral("99"), 2, 2);
-    sink.queueAnswer(Answer::Yes);       // 是否清空记录？
-    sink.queueAnswer(Answer::No);        // not all of them
-    sink.queueAnswer(Answer::Yes);       // really
+    sink.queueAnswer(Answer::Yes); // 是否清空记录？
+    sink.queueAnswer(Answer::No);  // not all of them
+    sink.queueAnswer(Answer::Yes); // really
     commands(false).clearlocalstore();
     EXPECT_EQ(sink.texts(), (QStringList{actiontexts::clearQuestion(), actiontexts::unfinishedQuestion(),
                                          actiontexts::reallyDelete()}));
     EXPECT_TRUE(store.records().find(editing));
     EXPECT_FALSE(store.records().find(finished));
     EXPECT_TRUE(store.records().find(others));
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("open edit")});   // the kept row is listed
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("open edit")}); // the kept row is listed
 }
 
 TEST_F(LocalCommandsTest, ClearEndsWithoutADeleteOnCancelOrNo)
 {
     const qint64 editing = add(me(), 1, 0);
-    struct Case { const char* name; QList<Answer> answers; };
+    struct Case
+    {
+        const char* name;
+        QList<Answer> answers;
+    };
     const Case cases[] = {
         {"cancel", {Answer::Yes, Answer::Cancel}},
         {"not really", {Answer::Yes, Answer::Yes, Answer::No}},
@@ -114,17 +117,16 @@ TEST_F(LocalCommandsTest, DeletingMarkedRowsAsksAndTakesOnlyTheUsersRows)
     EXPECT_TRUE(store.records().find(b));
     EXPECT_EQ(out.removedRows, QList<int>{1});
     EXPECT_EQ(out.pageText, actiontexts::foundRows(3));
-    EXPECT_EQ(out.currentRow, 3);        // the highlighted row moved up with the rows above it
+    EXPECT_EQ(out.currentRow, 3); // the highlighted row moved up with the rows above it
 }
 
 TEST_F(LocalCommandsTest, DeleteMovesTheHighlightAndEmptiesTheLastRow)
 {
     const qint64 a = add(me(), 1, 0);
     const qint64 b = add(me(), 1, 0);
-    DeleteOutcome marked = commands(true).deletelocalrecords(
-        {gridRow(1, me(), a), gridRow(2, me(), b, true)}, 2);
+    DeleteOutcome marked = commands(true).deletelocalrecords({gridRow(1, me(), a), gridRow(2, me(), b, true)}, 2);
     EXPECT_EQ(marked.removedRows, QList<int>{2});
-    EXPECT_EQ(marked.currentRow, 1);     // the highlighted row itself went
+    EXPECT_EQ(marked.currentRow, 1); // the highlighted row itself went
 
     const DeleteOutcome last = commands(true).deleteactionrow({gridRow(1, me(), a)}, 1);
     EXPECT_TRUE(last.removedRows.isEmpty());
@@ -146,7 +148,7 @@ TEST_F(LocalCommandsTest, CompareOnlyAFinishedProofreading)
     broken.slot.clear();
     commands(true).comparecheckedversion(broken);
     EXPECT_EQ(sink.texts().last(), actiontexts::compareNotFound());
-    commands(true, false).comparecheckedversion(gridRow(2, me(), done));   // not in the proofreading view
+    commands(true, false).comparecheckedversion(gridRow(2, me(), done)); // not in the proofreading view
     EXPECT_EQ(host.compared.size(), 1);
 }
 
@@ -163,7 +165,7 @@ TEST_F(LocalCommandsTest, StoreFileIsJudgedByItsOwnName)
     host.chosenFile = QStringLiteral("/data/copy/mervobm.mdb.bak");
     commands(false).selectdatabasefile();
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("选择的文件有误，文件名必须为mervobm.mdb")});
-    host.chosenFile.clear();              // cancelled: nothing at all
+    host.chosenFile.clear(); // cancelled: nothing at all
     commands(false).selectdatabasefile();
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(sink.texts().size(), 1);

@@ -22,11 +22,11 @@ GridRow remoteRow(int row = 3)
 {
     GridRow r;
     r.row = row;
-    r.position = QStringLiteral("12");     // position in the set
+    r.position = QStringLiteral("12"); // position in the set
     r.connection = QStringLiteral("2");
     r.format = QStringLiteral("usmarc");
     r.database = QStringLiteral("books");
-    r.slot = QStringLiteral("7");          // cache slot
+    r.slot = QStringLiteral("7"); // cache slot
     return r;
 }
 
@@ -34,10 +34,10 @@ GridRow localRow()
 {
     GridRow r;
     r.row = 2;
-    r.position = QStringLiteral("4");      // cache slot
-    r.connection = QStringLiteral("17");   // editid
+    r.position = QStringLiteral("4");    // cache slot
+    r.connection = QStringLiteral("17"); // editid
     r.format = QStringLiteral("cnmarc");
-    r.slot = QStringLiteral("905");        // recordid
+    r.slot = QStringLiteral("905"); // recordid
     return r;
 }
 
@@ -66,8 +66,7 @@ struct Opened
     QStringList messages;
 };
 
-Opened open(const GridRow& row, const OpenContext& context,
-            platform::Answer answer = platform::Answer::Yes)
+Opened open(const GridRow& row, const OpenContext& context, platform::Answer answer = platform::Answer::Yes)
 {
     platform::ScriptedMessageSink sink;
     sink.queueAnswer(answer);
@@ -89,7 +88,14 @@ TEST(RowOpening, RowsThatDoNotOpen)
     noPosition.position.clear();
     OpenContext local;
     local.isLocalView = true;
-    struct Case { const char* name; GridRow row; OpenContext context; platform::Answer answer; int asked; };
+    struct Case
+    {
+        const char* name;
+        GridRow row;
+        OpenContext context;
+        platform::Answer answer;
+        int asked;
+    };
     const Case cases[] = {
         {"heading row", heading, {}, platform::Answer::Yes, 0},
         {"no position cell", noPosition, {}, platform::Answer::Yes, 0},
@@ -110,7 +116,7 @@ TEST(RowOpening, LocalRowGoesToTheEditorWithItsOwnRecord)
         OpenContext local;
         local.isLocalView = true;
         local.isEditView = editView;
-        local.searchEnabled = false;      // a local row opens even while a request runs
+        local.searchEnabled = false; // a local row opens even while a request runs
         const Opened o = open(localRow(), local);
         ASSERT_EQ(o.step.kind, Kind::EditLocal);
         EXPECT_EQ(o.messages, QStringList{results::actiontexts::editRecordQuestion()});
@@ -145,7 +151,7 @@ TEST(RowOpening, AuthorityRowHandsItsSyntaxAndItsOwnRecord)
     EXPECT_EQ(o.step.authority.handoverFormat, QStringLiteral("usmarc"));
     EXPECT_FALSE(o.step.authority.authorityNewRecord);
     EXPECT_TRUE(o.step.authority.recordHandedOver);
-    EXPECT_EQ(o.step.recordSlot, 7);       // the row's cache slot, not its row number
+    EXPECT_EQ(o.step.recordSlot, 7); // the row's cache slot, not its row number
 }
 
 TEST(RowOpening, ScanTermIsOneQuotedOperandOnEverySet)
@@ -199,10 +205,10 @@ TEST(RowOpening, NewRecordMenusUseTheDefaultTemplate)
 
 TEST(GridRowCells, ReadFromTheHiddenColumnsAndTheMark)
 {
-    platform::GridModel grid(3, 10);    // two display columns, hidden c+1..c+6, mark 9
-    const QStringList texts = {QStringLiteral(""), QStringLiteral("title"), QStringLiteral("author"),
-                               QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("cnmarc"),
-                               QStringLiteral("db"), QStringLiteral("8"), QStringLiteral("x"),
+    platform::GridModel grid(3, 10); // two display columns, hidden c+1..c+6, mark 9
+    const QStringList texts = {QStringLiteral(""),   QStringLiteral("title"), QStringLiteral("author"),
+                               QStringLiteral("5"),  QStringLiteral("1"),     QStringLiteral("cnmarc"),
+                               QStringLiteral("db"), QStringLiteral("8"),     QStringLiteral("x"),
                                QStringLiteral("*")};
     for (int col = 0; col < texts.size(); ++col)
         grid.setText(1, col, texts[col]);
@@ -216,7 +222,7 @@ TEST(GridRowCells, ReadFromTheHiddenColumnsAndTheMark)
     EXPECT_EQ(row.extra, QStringLiteral("x"));
     EXPECT_TRUE(row.marked);
     EXPECT_FALSE(results::readGridRow(grid, 2, 2).marked);
-    EXPECT_EQ(results::readGridRow(grid, 7, 2).row, 7);    // past the end: empty cells
+    EXPECT_EQ(results::readGridRow(grid, 7, 2).row, 7); // past the end: empty cells
 }
 
 TEST(GridPointer, Presses)
@@ -233,7 +239,15 @@ TEST(GridPointer, Presses)
     localBusy.isLocalView = true;
     results::GridState empty = remote;
     empty.listSetUp = false;
-    struct Case { const char* name; results::GridState state; bool heading; int col; bool position; GridPress press; };
+    struct Case
+    {
+        const char* name;
+        results::GridState state;
+        bool heading;
+        int col;
+        bool position;
+        GridPress press;
+    };
     const Case cases[] = {
         {"heading sorts", remote, true, 2, true, GridPress::SortByColumn},
         {"hidden heading does not", remote, true, 5, true, GridPress::Nothing},
@@ -266,7 +280,7 @@ TEST(GridPointer, PopupOnlyInALocalStoreWindow)
     EXPECT_FALSE(results::showsPopup(search, true));
     const results::PopupStates proofreading = results::popupStates(local, 2, 5, false);
     EXPECT_TRUE(proofreading.deleteRow);
-    EXPECT_FALSE(proofreading.compare);     // compare belongs to the edit view
+    EXPECT_FALSE(proofreading.compare); // compare belongs to the edit view
     EXPECT_FALSE(proofreading.download);
     local.isEditView = true;
     const results::PopupStates outside = results::popupStates(local, 5, 5, true);

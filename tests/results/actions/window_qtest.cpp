@@ -57,9 +57,9 @@ QByteArray value(const QByteArray& name, const QByteArray& data)
 QByteArray fixtureSettings()
 {
     return key("lstCustomDisplay") + value("1", "题名") + "\r\n" + key("rule") + value("题名", "题名") + "\r\n"
-        + key("tree_us") + value("题名", "245 |a") + "\r\n" + key("tree_cn") + value("题名", "200 |a")
-        + "\r\n" + key("batch") + value("batch", "2") + "\r\n"
-        + key("myapp\\configuration\\usmarc\\100") + value("authority_name", "110,100") + "\r\n";
+           + key("tree_us") + value("题名", "245 |a") + "\r\n" + key("tree_cn") + value("题名", "200 |a") + "\r\n"
+           + key("batch") + value("batch", "2") + "\r\n" + key("myapp\\configuration\\usmarc\\100")
+           + value("authority_name", "110,100") + "\r\n";
 }
 
 // A cataloguing window that is no editor: the pick finds it in its slot and
@@ -96,7 +96,7 @@ struct TickWatch
 {
     int ticks = 0;
     QSet<QString> texts;
-    QSet<int> boxValues;            // while the box showed
+    QSet<int> boxValues; // while the box showed
     int boxMaximum = -1;
     QString boxTitle;
     // When to press 取消: never, once the box shows, or after the first step
@@ -191,8 +191,8 @@ std::unique_ptr<frmqueryresult> RowActionsWindowTest::openWindow(const QString& 
     shell::shellState().login.localmode = local;
     shell::shellState().login.norightcheck = local;
     shell::ShellState& state = shell::shellState();
-    shell::ProgramServices services{*m_settings, m_sink, state.login, shell::programLocalStore(), state.notices,
-                                    m_factory};
+    shell::ProgramServices services{*m_settings,   m_sink,   state.login, shell::programLocalStore(),
+                                    state.notices, m_factory};
     services.opener = &m_opener;
     auto window = std::make_unique<frmqueryresult>(services);
     window->winstate = kind;
@@ -223,7 +223,7 @@ void RowActionsWindowTest::localViewIsPagedWithItsColours()
     QCOMPARE(w->txtbatch->text(), QStringLiteral("第1到2条/3条记录"));
     platform::GridModel& g = w->grid();
     QCOMPARE(w->resultGrid().rowCount(), 2);
-    QCOMPARE(g.text(1, 1), QStringLiteral("编辑中"));     // newest first
+    QCOMPARE(g.text(1, 1), QStringLiteral("编辑中")); // newest first
     // Column 0 keeps the state's colour under the highlight of row 1.
     QCOMPARE(g.cellBackColor(1, 0), platform::colorFromWin(0xFF0000));
     QCOMPARE(g.cellBackColor(2, 1), platform::colorFromWin(0x00FF00));
@@ -253,7 +253,7 @@ void RowActionsWindowTest::aRowIsOpenedForEditingInOneCatalogWindow()
     addRow(QStringLiteral("旧书"), 1, 0);
     const qint64 newest = addRow(QStringLiteral("新书"), 1, 0);
     auto w = openWindow(QStringLiteral("select"), true);
-    w->openresultrecord(0);                               // the heading row opens nothing
+    w->openresultrecord(0); // the heading row opens nothing
     QCOMPARE(m_catalogWindows, 0);
     w->openresultrecord(1);
     QCOMPARE(m_sink.texts().last(), actiontexts::editRecordQuestion());
@@ -384,7 +384,7 @@ void RowActionsWindowTest::aClickInTheMarkColumnTogglesItsMarkOnly()
     QVERIFY(!cell.isEmpty());
     QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE_WITH_TIMEOUT(g.text(2, mark), QStringLiteral("*"), 30000);
-    QCOMPARE(w->resultGrid().currentRow(), 1);        // the highlight stays
+    QCOMPARE(w->resultGrid().currentRow(), 1); // the highlight stays
     QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY_WITH_TIMEOUT(g.text(2, mark).isEmpty(), 30000);
     // A display cell moves the highlight.
@@ -402,15 +402,16 @@ void RowActionsWindowTest::authorityPickHandsTheHeadingToTheCatalogWindow()
     catalog.pickedfield->submarclen = 1;
     catalog.pickedfield->append(QStringLiteral("100"), QStringLiteral("1 "), QStringLiteral("|aTolkin"),
                                 QStringLiteral("usmarc"), QStringLiteral("nothing"));
-    w->session().setResultFormat(QStringLiteral("usmarc"));     // what the authority query asked for
+    w->session().setResultFormat(QStringLiteral("usmarc")); // what the authority query asked for
     shell::WindowSlots<shell::ChildWindow>& catalogs = shell::shellState().windows.catalogWindows;
     catalogs.sizeTo(1);
     catalogs.windows[1] = &catalog;
     w->session().setCatalogTag(QStringLiteral("1"));
     const QChar sf(0x1F);
     ResultRow row;
-    row.record = testsupport::isoRecord({{QStringLiteral("001"), QStringLiteral("n79021164")},
-                                         {QStringLiteral("100"), QStringLiteral("1 ") + sf + QStringLiteral("aTolkien, J. R. R.")}});
+    row.record = testsupport::isoRecord(
+        {{QStringLiteral("001"), QStringLiteral("n79021164")},
+         {QStringLiteral("100"), QStringLiteral("1 ") + sf + QStringLiteral("aTolkien, J. R. R.")}});
     row.charset = QStringLiteral("utf-8");
     row.recordSyntax = QStringLiteral("1.2.840.10003.5.10");
     row.number = row.position = 1;
@@ -453,7 +454,8 @@ std::unique_ptr<frmqueryresult> RowActionsWindowTest::shownLocalWindow(const QSt
 
 void RowActionsWindowTest::runWatched(frmqueryresult& w, const QString& command, TickWatch& watch)
 {
-    runWatched(w, [&w, &command] { w.runCommand(command); }, watch);
+    runWatched(
+        w, [&w, &command] { w.runCommand(command); }, watch);
 }
 
 void RowActionsWindowTest::runWatched(frmqueryresult& w, const std::function<void()>& work, TickWatch& watch)
@@ -498,8 +500,8 @@ bool RowActionsWindowTest::importWatched(TickWatch& watch, std::unique_ptr<frmqu
 
 qint64 RowActionsWindowTest::storedRows()
 {
-    return LocalView(*shell::shellState().localDb, LocalViewKind::Edit,
-                     shell::shellState().login.loginuserid).total();
+    return LocalView(*shell::shellState().localDb, LocalViewKind::Edit, shell::shellState().login.loginuserid)
+        .total();
 }
 
 // An import of many records: the window's timer ticks all through it, the
@@ -533,8 +535,7 @@ void RowActionsWindowTest::aCancelledImportKeepsWhatWasCommittedAndSaysSo()
     QVERIFY(watch.cancelled);
     const qint64 kept = storedRows();
     QVERIFY(kept > 0 && kept < kManyRecords);
-    QCOMPARE(m_sink.texts().constLast(),
-             QStringLiteral("导入已取消，共导入%1记录,序号从1到%1").arg(kept));
+    QCOMPARE(m_sink.texts().constLast(), QStringLiteral("导入已取消，共导入%1记录,序号从1到%1").arg(kept));
     QCOMPARE(m_sink.boxOpen.constLast(), false);
 }
 
@@ -601,12 +602,15 @@ void RowActionsWindowTest::aLongExportClosesItsBoxBeforeItsMessage()
     choice.selection.everything = true;
     choice.outputlanguage = QStringLiteral("unicode(UTF-8)");
     const QString path = m_dir->filePath(QStringLiteral("export"))
-        + shell::ExportSelection::fileSuffix(choice.selection, shell::charsetCode(choice.outputlanguage));
+                         + shell::ExportSelection::fileSuffix(choice.selection,
+                                                              shell::charsetCode(choice.outputlanguage));
     TickWatch watch;
     watch.cancel = TickWatch::Cancel(cancel);
     bool done = false;
-    runWatched(*w, [&] { done = exportLocalStoreWithProgress(w.get(), *shell::shellState().localDb, m_sink, choice, path); },
-               watch);
+    runWatched(
+        *w,
+        [&] { done = exportLocalStoreWithProgress(w.get(), *shell::shellState().localDb, m_sink, choice, path); },
+        watch);
 
     QCOMPARE(done, written);
     QCOMPARE(watch.cancelled, !written);

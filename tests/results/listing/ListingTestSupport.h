@@ -29,7 +29,10 @@ inline const char* const kDisplaySettings = R"([lstCustomDisplay]
 "出版日期"="210 |d"
 )";
 
-inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // A data field's ISO 2709 data: indicators, then "$a..." with $ standing for
 // the subfield delimiter.

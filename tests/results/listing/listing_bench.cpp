@@ -73,7 +73,7 @@ void BM_ListIntoGrid(benchmark::State& state)
     ViewedGrid g;
     for (auto _ : state) {
         listAll(g.grid);
-        QCoreApplication::processEvents();   // the repaint the window would do afterwards
+        QCoreApplication::processEvents(); // the repaint the window would do afterwards
         if (g.grid.rowCount() != kRecords)
             state.SkipWithError("not every record was listed");
     }
@@ -109,7 +109,7 @@ void BM_HeadingSort(benchmark::State& state)
     g.grid.selectrow(kRecords / 2);
     int column = 1;
     for (auto _ : state) {
-        g.grid.sortByHeading(column);   // title, then author: each sort reorders the rows
+        g.grid.sortByHeading(column); // title, then author: each sort reorders the rows
         column = column == 1 ? 2 : 1;
         QCoreApplication::processEvents();
     }

@@ -28,8 +28,7 @@ using recordtest::makeRecord;
 
 namespace {
 
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new testsupport::GuiApplicationEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GuiApplicationEnvironment);
 
 // ---- display texts ----
 
@@ -50,7 +49,8 @@ ColfieldPtr recordOf(const QString& format, const std::vector<FieldSpec>& fields
     return record;
 }
 
-class HeadingTexts : public testing::TestWithParam<HeadingCase> {};
+class HeadingTexts : public testing::TestWithParam<HeadingCase>
+{};
 
 TEST_P(HeadingTexts, RuleGivesText)
 {
@@ -63,45 +63,71 @@ TEST_P(HeadingTexts, RuleGivesText)
 INSTANTIATE_TEST_SUITE_P(
     Rules, HeadingTexts,
     testing::Values(
-        HeadingCase{"AuthorRunsValuesTogether", "usmarc", "100 |a 700 |a",
-                    {{"100", "1 ", "|aSmith, John, |d1900-"}}, "Smith, John,1900-"},
-        HeadingCase{"AuthorJoinsFieldsBySemicolon", "usmarc", "100 |a 700 |a",
-                    {{"700", "1 ", "|aAlpha"}, {"700", "1 ", "|aBeta|edirector"}}, "Alpha;Beta"},
-        HeadingCase{"AuthorPrefersPersonalName", "usmarc", "100 |a 700 |a",
-                    {{"110", "2 ", "|aBody"}, {"700", "1 ", "|aPerson"}}, "Person"},
-        HeadingCase{"CnmarcOnly712", "cnmarc", "701 |a 702 |a",
-                    {{"712", "02", "|a中国图书馆学会"}}, "中国图书馆学会"},
-        HeadingCase{"CnmarcPrefers701", "cnmarc", "701 |a 702 |a",
-                    {{"701", " 0", "|a王小明|4著"}, {"712", "02", "|a学会"}}, "王小明"},
+        HeadingCase{"AuthorRunsValuesTogether",
+                    "usmarc",
+                    "100 |a 700 |a",
+                    {{"100", "1 ", "|aSmith, John, |d1900-"}},
+                    "Smith, John,1900-"},
+        HeadingCase{"AuthorJoinsFieldsBySemicolon",
+                    "usmarc",
+                    "100 |a 700 |a",
+                    {{"700", "1 ", "|aAlpha"}, {"700", "1 ", "|aBeta|edirector"}},
+                    "Alpha;Beta"},
+        HeadingCase{"AuthorPrefersPersonalName",
+                    "usmarc",
+                    "100 |a 700 |a",
+                    {{"110", "2 ", "|aBody"}, {"700", "1 ", "|aPerson"}},
+                    "Person"},
+        HeadingCase{
+            "CnmarcOnly712", "cnmarc", "701 |a 702 |a", {{"712", "02", "|a中国图书馆学会"}}, "中国图书馆学会"},
+        HeadingCase{"CnmarcPrefers701",
+                    "cnmarc",
+                    "701 |a 702 |a",
+                    {{"701", " 0", "|a王小明|4著"}, {"712", "02", "|a学会"}},
+                    "王小明"},
         // The name of primary responsibility (7X0) before an alternative or secondary one.
-        HeadingCase{"CnmarcPrimary700Before702", "cnmarc", "701 |a 702 |a",
-                    {{"700", " 0", "|a李主编"}, {"702", " 0", "|a张译者"}}, "李主编"},
-        HeadingCase{"CnmarcPrimary710Before712", "cnmarc", "701 |a 702 |a",
-                    {{"710", "02", "|a主要机构"}, {"712", "02", "|a次要机构"}}, "主要机构"},
-        HeadingCase{"CnmarcPersonalBeforeCorporate", "cnmarc", "701 |a 702 |a",
-                    {{"702", " 0", "|a张译者"}, {"710", "02", "|a主要机构"}}, "张译者"},
-        HeadingCase{"SeveralCodesJoinedByBlank", "usmarc", "245 |a|b",
-                    {{"245", "10", "|aTitle :|bsubtitle"}}, "Title : subtitle"},
-        HeadingCase{"SeveralCodesOnlyFirstPresent", "usmarc", "245 |a|b",
-                    {{"245", "10", "|aTitle"}}, "Title"},
-        HeadingCase{"OneCodeFirstOccurrence", "usmarc", "260 |c",
-                    {{"260", "  ", "|aParis|c1999|c2001"}}, "1999"},
-        HeadingCase{"TabBecomesBlank", "usmarc", "245 |a",
-                    {{"245", "10", "|aOne\tTwo"}}, "One Two"},
-        HeadingCase{"BareTagGivesNothing", "usmarc", "245",
-                    {{"245", "10", "|aTitle"}}, ""},
-        HeadingCase{"EmptyRuleGivesNothing", "usmarc", "",
-                    {{"245", "10", "|aTitle"}}, ""},
-        HeadingCase{"IndicatorPriority", "usmarc", "650 |aind",
-                    {{"650", " 1", "|aOne"}, {"650", " 0", "|aZero"}}, "Zero"}),
+        HeadingCase{"CnmarcPrimary700Before702",
+                    "cnmarc",
+                    "701 |a 702 |a",
+                    {{"700", " 0", "|a李主编"}, {"702", " 0", "|a张译者"}},
+                    "李主编"},
+        HeadingCase{"CnmarcPrimary710Before712",
+                    "cnmarc",
+                    "701 |a 702 |a",
+                    {{"710", "02", "|a主要机构"}, {"712", "02", "|a次要机构"}},
+                    "主要机构"},
+        HeadingCase{"CnmarcPersonalBeforeCorporate",
+                    "cnmarc",
+                    "701 |a 702 |a",
+                    {{"702", " 0", "|a张译者"}, {"710", "02", "|a主要机构"}},
+                    "张译者"},
+        HeadingCase{"SeveralCodesJoinedByBlank",
+                    "usmarc",
+                    "245 |a|b",
+                    {{"245", "10", "|aTitle :|bsubtitle"}},
+                    "Title : subtitle"},
+        HeadingCase{"SeveralCodesOnlyFirstPresent", "usmarc", "245 |a|b", {{"245", "10", "|aTitle"}}, "Title"},
+        HeadingCase{"OneCodeFirstOccurrence", "usmarc", "260 |c", {{"260", "  ", "|aParis|c1999|c2001"}}, "1999"},
+        HeadingCase{"TabBecomesBlank", "usmarc", "245 |a", {{"245", "10", "|aOne\tTwo"}}, "One Two"},
+        HeadingCase{"BareTagGivesNothing", "usmarc", "245", {{"245", "10", "|aTitle"}}, ""},
+        HeadingCase{"EmptyRuleGivesNothing", "usmarc", "", {{"245", "10", "|aTitle"}}, ""},
+        HeadingCase{"IndicatorPriority",
+                    "usmarc",
+                    "650 |aind",
+                    {{"650", " 1", "|aOne"}, {"650", " 0", "|aZero"}},
+                    "Zero"}),
     [](const testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
 
 TEST(HeadingRuleKinds, ByThePartsShape)
 {
     using Kind = HeadingRule::Kind;
     const std::pair<const char*, Kind> cases[] = {
-        {"", Kind::Empty},          {"245", Kind::None},        {"245 |a", Kind::One},
-        {"245 |a|b|c", Kind::Several}, {"100 |a 700 |a", Kind::Name}, {"650 |aind", Kind::Indicator},
+        {"", Kind::Empty},
+        {"245", Kind::None},
+        {"245 |a", Kind::One},
+        {"245 |a|b|c", Kind::Several},
+        {"100 |a 700 |a", Kind::Name},
+        {"650 |aind", Kind::Indicator},
         {"65 |aind", Kind::Several},
     };
     for (const auto& [text, kind] : cases)
@@ -123,8 +149,7 @@ TEST(AuthorityTexts, HeadingAndTracings)
     EXPECT_EQ(a.seeFrom, u("First,Second"));
     EXPECT_EQ(a.seeAlso, u("Related"));
 
-    const ColfieldPtr firstWithout = makeRecord(u("usmarc"), {{"400", "1 ", "|dNo a"},
-                                                              {"400", "1 ", "|aSecond"}});
+    const ColfieldPtr firstWithout = makeRecord(u("usmarc"), {{"400", "1 ", "|dNo a"}, {"400", "1 ", "|aSecond"}});
     EXPECT_EQ(collecttracings(*firstWithout, u("400"), u("usmarc")), QString());
 }
 
@@ -168,10 +193,8 @@ MarcShowContext searchContext(bool captions)
 TEST(RecordBox, LinesWithoutExplanations)
 {
     configtest::StoreWorld world;
-    const ColfieldPtr record = makeRecord(u("usmarc"), {{"001", "", "c1"},
-                                                        {"100", "1 ", "|aA"},
-                                                        {"245", "  ", "|aT"},
-                                                        {"650", "10", "|aS"}});
+    const ColfieldPtr record = makeRecord(
+        u("usmarc"), {{"001", "", "c1"}, {"100", "1 ", "|aA"}, {"245", "  ", "|aT"}, {"650", "10", "|aS"}});
     const RecordShow show = marcshow(*record, searchContext(false), world.store());
     const QList<RecordLine> expected{
         {QString(), u("主机:\t127.0.0.1\t数据库:\tbooks,maps")},
@@ -182,7 +205,7 @@ TEST(RecordBox, LinesWithoutExplanations)
         {},
     };
     EXPECT_EQ(show.lines, expected);
-    EXPECT_EQ(show.columnWidths(), u("30;") + QString::number(9 * 6));   // "      |aT"
+    EXPECT_EQ(show.columnWidths(), u("30;") + QString::number(9 * 6)); // "      |aT"
 
     MarcShowContext level = searchContext(false);
     level.database = u("books");
@@ -201,15 +224,14 @@ TEST(RecordBox, LongTextsInPiecesOf2040)
 {
     configtest::StoreWorld world;
     const std::pair<int, QStringList> cases[] = {
-        {2040 - 6, {u("245  ")}},                   // "10  |a" and the data: 2040 characters
+        {2040 - 6, {u("245  ")}}, // "10  |a" and the data: 2040 characters
         {2041 - 6, {u("245  "), u("  ")}},
         {4080 - 6, {u("245  "), u("  ")}},
         {4081 - 6, {u("245  "), u("  "), u("  ")}},
     };
     for (const auto& [data, labels] : cases) {
         auto record = makeRecord(u("usmarc"), {});
-        record->append(u("245"), u("10"), u("|a") + QString(data, QLatin1Char('x')), u("usmarc"),
-                       u("nothing"));
+        record->append(u("245"), u("10"), u("|a") + QString(data, QLatin1Char('x')), u("usmarc"), u("nothing"));
         const RecordShow show = marcshow(*record, searchContext(false), world.store());
         QStringList shown;
         qsizetype characters = 0;
@@ -226,7 +248,7 @@ TEST(RecordBox, LongTextsInPiecesOf2040)
 
 TEST(RecordBox, CaptionsPaddedByGbkBytes)
 {
-    EXPECT_EQ(captionPadding(u("题名说a")), u("\t\t"));        // 7 bytes
+    EXPECT_EQ(captionPadding(u("题名说a")), u("\t\t"));         // 7 bytes
     EXPECT_EQ(captionPadding(u("题名说明")), u("\t"));          // 8 bytes
     EXPECT_EQ(captionPadding(u("1234567890abcd")), u("\t"));    // 14
     EXPECT_EQ(captionPadding(u("1234567890abcde")), QString()); // 15
@@ -299,11 +321,10 @@ TEST_F(GridListing, Marc21AndCnmarcRows)
 
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(m.rowTexts(1).mid(0, c.count()),
-              (QStringList{u("7"), u("Ünïcode title"), u("Müller, Jörg"), u("2001"), u("1"), u("0"),
-                           u("usmarc"), u("books"), u("1"), QString(), QString()}));
-    EXPECT_EQ(m.rowTexts(2).mid(0, 10),
-              (QStringList{u("8"), u("中文信息处理"), u("王小明"), u("2024"), u("2"), u("1"), u("cnmarc"),
-                           u("cnbooks"), u("2"), u("3")}));
+              (QStringList{u("7"), u("Ünïcode title"), u("Müller, Jörg"), u("2001"), u("1"), u("0"), u("usmarc"),
+                           u("books"), u("1"), QString(), QString()}));
+    EXPECT_EQ(m.rowTexts(2).mid(0, 10), (QStringList{u("8"), u("中文信息处理"), u("王小明"), u("2024"), u("2"),
+                                                     u("1"), u("cnmarc"), u("cnbooks"), u("2"), u("3")}));
     EXPECT_EQ(m.cellFont(1, 1).family(), u("Times New Roman"));
     EXPECT_EQ(m.cellFont(2, 3).family(), u("宋体"));
     EXPECT_FALSE(m.hasCellFont(2, c.rowNumber()));
@@ -320,7 +341,7 @@ TEST_F(GridListing, Marc21AndCnmarcRows)
     const RecordShow show = grid.recordShow(2, false);
     ASSERT_GE(show.lines.size(), 4);
     EXPECT_EQ(show.lines.at(0).text, u("主机:\t127.0.0.1\t数据库:\tcnbooks\t数据级别：\t3"));
-    EXPECT_EQ(show.lines.at(3).text, u("1    |a中文信息处理|f王小明著"));   // after 000 and 001
+    EXPECT_EQ(show.lines.at(3).text, u("1    |a中文信息处理|f王小明著")); // after 000 and 001
 }
 
 TEST_F(GridListing, TheNumberColumnTakesTheWidestNumber)
@@ -383,9 +404,8 @@ TEST_F(GridListing, LocalRowsAndScanRows)
     grid.addLocalRow({u("3"), 41});
     grid.addLocalRow({u("3"), 42});
     ASSERT_EQ(grid.rowCount(), 1);
-    EXPECT_EQ(grid.grid().rowTexts(1),
-              (QStringList{u("42"), u("Stored"), u("Keeper"), u("2001"), u("1"), u("3"), u("usmarc"),
-                           QString(), u("42"), QString()}));
+    EXPECT_EQ(grid.grid().rowTexts(1), (QStringList{u("42"), u("Stored"), u("Keeper"), u("2001"), u("1"), u("3"),
+                                                    u("usmarc"), QString(), u("42"), QString()}));
     EXPECT_EQ(grid.listedRow(1)->key, (LocalKey{u("3"), 42}));
     EXPECT_EQ(grid.recordShow(1, false).lines.first().text, u("\t"));
 
@@ -426,7 +446,7 @@ TEST_F(GridListing, SelectedRowPaintAndSortKeepsIt)
     const platform::GridModel& m = grid.grid();
     const GridColumns c = grid.columns();
     const QColor selection = platform::colorFromWin(0xFFFF00);
-    grid.grid().setCellBackColor(3, 1, QColor(Qt::red));   // a row with a colour of its own
+    grid.grid().setCellBackColor(3, 1, QColor(Qt::red)); // a row with a colour of its own
 
     int shown = -1;
     QObject::connect(&grid, &ResultGrid::currentRowChanged, [&](int row) { shown = row; });
@@ -434,16 +454,16 @@ TEST_F(GridListing, SelectedRowPaintAndSortKeepsIt)
     EXPECT_EQ(shown, 1);
     grid.selectrow(3);
     EXPECT_EQ(grid.currentRow(), 3);
-    EXPECT_FALSE(m.cellBackColor(3, 0).isValid());            // column 0 never painted
+    EXPECT_FALSE(m.cellBackColor(3, 0).isValid()); // column 0 never painted
     EXPECT_EQ(m.cellBackColor(3, 1), selection);
     EXPECT_EQ(m.cellBackColor(3, c.mark()), selection);
     grid.selectrow(1);
-    EXPECT_EQ(m.cellBackColor(3, 1), QColor(Qt::red));        // its own colour back
+    EXPECT_EQ(m.cellBackColor(3, 1), QColor(Qt::red)); // its own colour back
     EXPECT_EQ(m.cellBackColor(3, c.display), QColor(Qt::red));
     EXPECT_EQ(m.cellBackColor(3, c.mark()), QColor(Qt::white));
     shown = -1;
     grid.selectrow(1);
-    EXPECT_EQ(shown, -1);                                      // the same row: nothing
+    EXPECT_EQ(shown, -1); // the same row: nothing
 
     // Row 1 holds "Delta": after sorting by title it is the last row, still highlighted.
     ASSERT_TRUE(grid.sortByHeading(1));
@@ -484,8 +504,8 @@ TEST_F(GridListing, DatesSortByYearAndASecondPressReverses)
     const std::pair<const char*, const char*> rows[] = {
         {"Bravo", "1977."}, {"Delta", "[c1974]"}, {"Alpha", "c2001, 1999"}, {"Charlie", "n.d."}};
     for (const auto& [title, date] : rows)
-        grid.addRow(remote(listingtest::utf8Record({{"001", u(title)}, {"245", u("10$a") + u(title)},
-                                                    {"260", u("  $c") + u(date)}}),
+        grid.addRow(remote(listingtest::utf8Record(
+                               {{"001", u(title)}, {"245", u("10$a") + u(title)}, {"260", u("  $c") + u(date)}}),
                            u("utf-8"), grid.rowCount() + 1));
     const platform::GridModel& m = grid.grid();
     auto column = [&](int col) {
@@ -494,7 +514,12 @@ TEST_F(GridListing, DatesSortByYearAndASecondPressReverses)
             texts << m.text(row, col);
         return texts;
     };
-    struct Press { int col; QStringList titles; bool descending; };
+    struct Press
+    {
+        int col;
+        QStringList titles;
+        bool descending;
+    };
     const Press presses[] = {
         {3, {u("Delta"), u("Bravo"), u("Alpha"), u("Charlie")}, false},
         {3, {u("Charlie"), u("Alpha"), u("Bravo"), u("Delta")}, true},
@@ -515,7 +540,7 @@ TEST_F(GridListing, SelectAllAtTenThousandRows)
 {
     ResultGrid grid(world.store(), world.messages(), GridKind::Search);
     grid.initResultGrid();
-    EXPECT_EQ(grid.toggleSelectAll(), ResultGrid::kClearAllTip);   // an empty list: nothing marked
+    EXPECT_EQ(grid.toggleSelectAll(), ResultGrid::kClearAllTip); // an empty list: nothing marked
     EXPECT_TRUE(grid.markedRows().isEmpty());
     grid.toggleSelectAll();
     const QByteArray record = titled(u("Same"), u("A"));
@@ -528,7 +553,7 @@ TEST_F(GridListing, SelectAllAtTenThousandRows)
     EXPECT_EQ(grid.toggleSelectAll(), ResultGrid::kClearAllTip);
     EXPECT_EQ(grid.markedRows().size(), kRows);
     EXPECT_EQ(grid.grid().text(kRows, grid.columns().mark()), u("*"));
-    EXPECT_EQ(grid.grid().text(0, grid.columns().mark()), kMarkHeading);   // the heading stays
+    EXPECT_EQ(grid.grid().text(0, grid.columns().mark()), kMarkHeading); // the heading stays
     EXPECT_EQ(grid.toggleSelectAll(), ResultGrid::kSelectAllTip);
     EXPECT_TRUE(grid.markedRows().isEmpty());
     grid.initResultGrid();
@@ -552,7 +577,8 @@ TEST(ListedRecords, Utf16MarkAndProbe)
     badBase.replace(12, 5, "0002x");
     for (const QByteArray& bytes : {title, noTitle, badBase, title.left(30), QByteArray("0001")}) {
         const ColfieldPtr read = readIso2709(u("utf-8"), u("usmarc"), true, bytes);
-        const bool has245 = findMarcPos(*read, TagMatch::Exact, u("245"), u("usmarc"), 1, kNothing, 1, false).found();
+        const bool has245 =
+            findMarcPos(*read, TagMatch::Exact, u("245"), u("usmarc"), 1, kNothing, 1, false).found();
         EXPECT_EQ(probeFormat(bytes, u("utf-8")), has245 ? u("usmarc") : u("cnmarc")) << bytes.toStdString();
     }
 }

@@ -65,16 +65,27 @@ void ZebraListingTest::listsBothFormatsAndRefills()
     ZebraServer unicode, chinese;
     ZebraServer::Options u;
     u.databases = {{QStringLiteral("books"),
-                    {record('a', "u1", {{"100", "1 \x1f" "aMüller, Jörg"}, {"245", "10\x1f" "aquillon Ünïcode"}}),
-                     record('a', "u2", {{"700", "1 \x1f" "aZhang"}, {"245", "10\x1f" "aquillon second"}})}}};
+                    {record('a', "u1",
+                            {{"100", "1 \x1f"
+                                     "aMüller, Jörg"},
+                             {"245", "10\x1f"
+                                     "aquillon Ünïcode"}}),
+                     record('a', "u2",
+                            {{"700", "1 \x1f"
+                                     "aZhang"},
+                             {"245", "10\x1f"
+                                     "aquillon second"}})}}};
     QVERIFY2(unicode.start(u), qPrintable(unicode.lastError()));
     ZebraServer::Options c;
     c.encoding = "GBK";
     c.recordEncoding = "GBK";
     c.indexRules = {"melm 200$a title,title:p,title:s"};
     c.databases = {{QStringLiteral("cn"),
-                    {record(' ', "c1", {{"200", "1 \x1f" "a" + gbk(QStringLiteral("quillon 中文图书"))},
-                                        {"701", " 0\x1f" "a" + gbk(QStringLiteral("王小明"))}})}}};
+                    {record(' ', "c1",
+                            {{"200", "1 \x1f"
+                                     "a" + gbk(QStringLiteral("quillon 中文图书"))},
+                             {"701", " 0\x1f"
+                                     "a" + gbk(QStringLiteral("王小明"))}})}}};
     QVERIFY2(chinese.start(c), qPrintable(chinese.lastError()));
 
     Fixture f;
@@ -104,8 +115,8 @@ void ZebraListingTest::listsBothFormatsAndRefills()
     const QStringList titles{QStringLiteral("quillon second"), QStringLiteral("quillon Ünïcode"),
                              QStringLiteral("quillon 中文图书")};
     QCOMPARE(column(m, 1), titles);
-    QCOMPARE(column(m, 2), (QStringList{QStringLiteral("Müller, Jörg"), QStringLiteral("Zhang"),
-                                        QStringLiteral("王小明")}));
+    QCOMPARE(column(m, 2),
+             (QStringList{QStringLiteral("Müller, Jörg"), QStringLiteral("Zhang"), QStringLiteral("王小明")}));
     for (int row = 1; row <= 3; ++row) {
         const ListedRow* listed = grid.listedRow(row);
         QVERIFY(listed);

@@ -19,7 +19,7 @@
 
 namespace testsupport {
 
-using Fields = QList<QPair<QString, QString>>;   // tag, data (indicators and subfields)
+using Fields = QList<QPair<QString, QString>>; // tag, data (indicators and subfields)
 
 // One record; lengths and starts count the bytes of the given encoding.
 // coding is leader/09 ("a": the record says it is Unicode).
@@ -31,7 +31,10 @@ inline QByteArray isoRecord(const Fields& fields, const char* encoding = "UTF-8"
     QByteArray data;
     for (const auto& [tag, text] : fields) {
         const QByteArray field = enc(text + QChar(0x1E));
-        directory += enc(tag + QStringLiteral("%1%2").arg(field.size(), 4, 10, QLatin1Char('0')).arg(data.size(), 5, 10, QLatin1Char('0')));
+        directory += enc(tag
+                         + QStringLiteral("%1%2")
+                               .arg(field.size(), 4, 10, QLatin1Char('0'))
+                               .arg(data.size(), 5, 10, QLatin1Char('0')));
         data += field;
     }
     directory += enc(QString(QChar(0x1E)));
@@ -40,7 +43,7 @@ inline QByteArray isoRecord(const Fields& fields, const char* encoding = "UTF-8"
     const int base = 24 * unit + directory.size();
     const int total = base + data.size() + tail.size();
     const QString leader = QStringLiteral("%1nam %3").arg(total, 5, 10, QLatin1Char('0')).arg(QLatin1Char(coding))
-        + QStringLiteral("22%1   4500").arg(base, 5, 10, QLatin1Char('0'));
+                           + QStringLiteral("22%1   4500").arg(base, 5, 10, QLatin1Char('0'));
     return enc(leader) + directory + data + tail;
 }
 
@@ -58,8 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(shell::LocalStore::createDatabase(
-            QDir(dir.path()).filePath(shell::LocalStore::kFileName)));
+        ASSERT_TRUE(shell::LocalStore::createDatabase(QDir(dir.path()).filePath(shell::LocalStore::kFileName)));
         ASSERT_TRUE(store.open(dir.path())) << store.lastErrorText().toStdString();
         const int id = store.users().add(QStringLiteral("编目员"), QStringLiteral("pw"), 1);
         ASSERT_NE(id, 0);

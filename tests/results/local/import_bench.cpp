@@ -44,11 +44,10 @@ QString recordFile()
         for (int i = 0; i < kRecords; ++i)
             f.write(testsupport::isoRecord(
                 {{QStringLiteral("001"), QString::number(i)},
-                 {QStringLiteral("200"), QStringLiteral("1 ") + sf + QStringLiteral("a题名%1").arg(i)
-                                             + sf + QStringLiteral("f责任者")},
-                 {QStringLiteral("210"), QStringLiteral("  ") + sf + QStringLiteral("a北京")
-                                             + sf + QStringLiteral("c出版社") + sf
-                                             + QStringLiteral("d2020")}}));
+                 {QStringLiteral("200"),
+                  QStringLiteral("1 ") + sf + QStringLiteral("a题名%1").arg(i) + sf + QStringLiteral("f责任者")},
+                 {QStringLiteral("210"), QStringLiteral("  ") + sf + QStringLiteral("a北京") + sf
+                                             + QStringLiteral("c出版社") + sf + QStringLiteral("d2020")}}));
         return p;
     }();
     return path;

@@ -74,7 +74,7 @@ TEST_F(LocalExportTest, WritesTheSelectionAndGrowsOnlyItsOwnSet)
     EXPECT_EQ(readBack(QStringLiteral("out.cof")).size(), 4);
     EXPECT_TRUE(readBack(QStringLiteral("out.cof")).first().contains(QStringLiteral("甲").toUtf8()));
 
-    out = run(QStringLiteral("out.coF"), QStringLiteral("UCS-2"));   // a name of another set
+    out = run(QStringLiteral("out.coF"), QStringLiteral("UCS-2")); // a name of another set
     EXPECT_FALSE(out.written);
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("导出文件的类型必须是.cou")));
 }
@@ -109,8 +109,7 @@ TEST_F(LocalExportTest, DeleteAfterRemovesExactlyTheWrittenRows)
 
 TEST_F(LocalExportTest, AFileThatCannotBeWrittenDeletesNothing)
 {
-    const ExportOutcome out =
-        run(QStringLiteral("no-such-folder/d.cof"), QStringLiteral("UTF-8"), true);
+    const ExportOutcome out = run(QStringLiteral("no-such-folder/d.cof"), QStringLiteral("UTF-8"), true);
     EXPECT_FALSE(out.written);
     EXPECT_FALSE(out.deleted);
     EXPECT_TRUE(store.records().find(mine1));
@@ -128,8 +127,8 @@ TEST_F(LocalExportTest, ProgressReportsEachRecordAndACancelLeavesTheFileAsItWas)
     EXPECT_EQ(steps, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
     const qint64 before = QFileInfo(path(QStringLiteral("p.cof"))).size();
 
-    const ExportOutcome cancelled =
-        run(QStringLiteral("p.cof"), QStringLiteral("UTF-8"), true, [](int done, int) { return done < 1; });
+    const ExportOutcome cancelled = run(QStringLiteral("p.cof"), QStringLiteral("UTF-8"), true,
+                                        [](int done, int) { return done < 1; });
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_FALSE(cancelled.written);
     EXPECT_FALSE(cancelled.deleted);

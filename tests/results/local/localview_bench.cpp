@@ -39,8 +39,8 @@ struct BigStore
         const QChar sf(0x1F);
         const QByteArray record = testsupport::isoRecord(
             {{QStringLiteral("001"), QStringLiteral("0123456789")},
-             {QStringLiteral("200"), QStringLiteral("1 ") + sf + QStringLiteral("a一个题名，长到常见的样子")
-                                         + sf + QStringLiteral("f某某责任者著")},
+             {QStringLiteral("200"), QStringLiteral("1 ") + sf + QStringLiteral("a一个题名，长到常见的样子") + sf
+                                         + QStringLiteral("f某某责任者著")},
              {QStringLiteral("210"), QStringLiteral("  ") + sf + QStringLiteral("a北京") + sf
                                          + QStringLiteral("c出版社") + sf + QStringLiteral("d2020")}});
         QSqlDatabase db = store.database();

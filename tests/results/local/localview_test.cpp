@@ -26,13 +26,10 @@ TEST(LocalViewStatus, CodesAndColoursFollowTheWorkingState)
     const auto P = LocalViewKind::Proofread;
     const std::optional<int> null;
     const QList<StatusCase> cases = {
-        {E, 0, 0, 1, 0xFFFFFF},          {E, null, 0, 1, 0xFFFFFF},
-        {E, 1, 0, 2, 0xFF0000},          {E, 2, 0, 3, 0x00FF00},
-        {E, 3, 0, 6, 0x80000010},        {E, 2, 1, 4, 0x0000FF},
-        {E, 1, 1, 4, 0x0000FF},          {E, 2, 2, 5, 0x00FFFF},
-        {E, 2, null, 5, 0x00FFFF},       {P, 2, null, 1, 0xFFFFFF},
-        {P, 2, 0, 1, 0xFFFFFF},          {P, 2, 1, 2, 0xFF0000},
-        {P, 2, 2, 3, 0x00FF00},          {P, 2, 3, 6, 0x80000010},
+        {E, 0, 0, 1, 0xFFFFFF},    {E, null, 0, 1, 0xFFFFFF}, {E, 1, 0, 2, 0xFF0000}, {E, 2, 0, 3, 0x00FF00},
+        {E, 3, 0, 6, 0x80000010},  {E, 2, 1, 4, 0x0000FF},    {E, 1, 1, 4, 0x0000FF}, {E, 2, 2, 5, 0x00FFFF},
+        {E, 2, null, 5, 0x00FFFF}, {P, 2, null, 1, 0xFFFFFF}, {P, 2, 0, 1, 0xFFFFFF}, {P, 2, 1, 2, 0xFF0000},
+        {P, 2, 2, 3, 0x00FF00},    {P, 2, 3, 6, 0x80000010},
     };
     for (const auto& c : cases) {
         const int code = localStatusCode(c.kind, c.editstatus, c.checkstatus);
@@ -59,7 +56,9 @@ TEST(LocalViewPage, TextAndSizeFromTheSetting)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
                                "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\batch]\r\n"
-                               "%1\r\n").arg(line).toUtf8());
+                               "%1\r\n")
+                    .arg(line)
+                    .toUtf8());
         f.close();
         platform::SettingsStore settings(QDir(dir.path()).filePath(QStringLiteral("st%1").arg(n++)));
         ASSERT_TRUE(settings.importRegFile(reg));
@@ -159,7 +158,7 @@ TEST_F(LocalViewTest, JumpsFindTheSameRowsFromEitherEnd)
         int rows;
         qint64 firstKey;
     } cases[] = {{2, 57, 10, 56}, {28, 57, 10, 30}, {29, 57, 10, 29}, {48, 57, 10, 10}, {51, 57, 7, 7},
-                 {57, 57, 1, 1}, {58, 57, 0, 0}, {80, 57, 0, 0}, {120, 200, 0, 0}, {48, -1, 10, 10}};
+                 {57, 57, 1, 1},  {58, 57, 0, 0},   {80, 57, 0, 0},   {120, 200, 0, 0}, {48, -1, 10, 10}};
     for (const auto& c : cases) {
         const auto rows = view.page(c.first, 10, {}, c.total);
         ASSERT_EQ(rows.size(), c.rows) << c.first << " of " << c.total;
@@ -174,9 +173,9 @@ TEST_F(LocalViewTest, TheProofreadingViewShowsFreeAndOwnFinishedRows)
 {
     const qint64 free = add(QStringLiteral("7"), QStringLiteral("usmarc"), 2);
     const qint64 mine = add(QStringLiteral("7"), QStringLiteral("usmarc"), 2, me(), 1);
-    add(QStringLiteral("7"), QStringLiteral("usmarc"), 2, QStringLiteral("8"), 1);  // taken
-    add(QStringLiteral("7"), QStringLiteral("usmarc"), 1);                          // unfinished
-    add(QStringLiteral("7"), QStringLiteral("gfusmarc"), 2);                        // authority
+    add(QStringLiteral("7"), QStringLiteral("usmarc"), 2, QStringLiteral("8"), 1); // taken
+    add(QStringLiteral("7"), QStringLiteral("usmarc"), 1);                         // unfinished
+    add(QStringLiteral("7"), QStringLiteral("gfusmarc"), 2);                       // authority
     LocalView view(store, LocalViewKind::Proofread, login.loginuserid);
     EXPECT_EQ(view.total(), 2);
     const auto rows = view.page(1, 10);

@@ -50,7 +50,7 @@ TEST_F(MaintenanceTest, AClearGoesByBatchesWithProgressAndCanBeStopped)
     const qint64 others = add(QStringLiteral("99"), 2, 0);
     LocalStoreMaintenance m(store, login.loginuserid);
     m.setClearBatch(3);
-    QList<QPair<int, int>> calls;    // deleted, total
+    QList<QPair<int, int>> calls; // deleted, total
     // Stopped after the first batch: that batch is gone, the rest is kept.
     m.setProgress([&calls](int deleted, int total) {
         calls.append({deleted, total});
@@ -88,7 +88,12 @@ TEST_F(MaintenanceTest, ARowOfAnotherUserIsNeverDeleted)
 
 TEST(DatabaseFile, TheFileItselfMustBeTheStore)
 {
-    struct Case { QString path; bool accepted; QString message; };
+    struct Case
+    {
+        QString path;
+        bool accepted;
+        QString message;
+    };
     const QString wrongName = QStringLiteral("选择的文件有误，文件名必须为mervobm.mdb");
     const QList<Case> cases = {
         {QStringLiteral("/data/store/mervobm.mdb"), true, QString()},
@@ -96,8 +101,7 @@ TEST(DatabaseFile, TheFileItselfMustBeTheStore)
         {QStringLiteral("/m/mervobm.mdb"), true, QString()},
         {QStringLiteral("/data/store/mervobm.mdb.bak"), false, wrongName},
         {QStringLiteral("/data/xmervobm.mdb"), false, wrongName},
-        {QString(), false,
-         QStringLiteral("选择的文件有误，当前没有选择文件或选择文件不是mervobm.mdb。")},
+        {QString(), false, QStringLiteral("选择的文件有误，当前没有选择文件或选择文件不是mervobm.mdb。")},
     };
     for (const auto& c : cases) {
         QString message;

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        qputenv("QUILLON_PASSWORD", "1");   // the administrator of a new store
+        qputenv("QUILLON_PASSWORD", "1"); // the administrator of a new store
     }
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
@@ -43,8 +43,7 @@ TEST_F(QstoreTest, ChecksImportsListsAndExports)
     f.close();
     EXPECT_EQ(run({"check", f.fileName()}), QStringList{"iso2709 yes"});
     EXPECT_EQ(run({"check", path("missing")}), QStringList{"iso2709 no"});
-    EXPECT_EQ(run({"import", f.fileName(), "cnmarc", "admin"}),
-              QStringList{"imported 2 first 1 last 2 failed 0"});
+    EXPECT_EQ(run({"import", f.fileName(), "cnmarc", "admin"}), QStringList{"imported 2 first 1 last 2 failed 0"});
     EXPECT_EQ(run({"list", "admin", "edit"}),
               (QStringList{"第1到2条/2条记录", "2 FFFFFF Beta", "1 FFFFFF Alpha"}));
     // A page past the last says there is no such page.

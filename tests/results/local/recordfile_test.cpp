@@ -44,7 +44,13 @@ TEST(RecordFileCheck, TestsWhereTheFirstRecordEnds)
 {
     QByteArray gbk26 = "00026" + QByteArray(20, 'x') + "\x1D";
     QByteArray ucs2Record(52, 'y');
-    ucs2Record.replace(0, 10, QByteArray("0\0" "0\0" "0\0" "5\0" "2\0", 10));
+    ucs2Record.replace(0, 10,
+                       QByteArray("0\0"
+                                  "0\0"
+                                  "0\0"
+                                  "5\0"
+                                  "2\0",
+                                  10));
     ucs2Record[50] = 0x1D;
     ucs2Record[51] = 0;
     const QList<CheckCase> cases = {
@@ -85,7 +91,7 @@ protected:
         return out;
     }
 
-    QList<shell::MarcRow> rows() { return store.records().rows(); }   // newest first
+    QList<shell::MarcRow> rows() { return store.records().rows(); } // newest first
 
     platform::ScriptedMessageSink messages;
     int batchSize = RecordFileImport::kDefaultBatchSize;
@@ -105,7 +111,9 @@ QString fieldContent(const colfield& record, const QString& tag)
 QByteArray unicodeRecord(const QString& title)
 {
     return testsupport::isoRecord({{QStringLiteral("001"), QStringLiteral("u1")},
-                                   {QStringLiteral("245"), QStringLiteral("10\x1F" "a") + title}},
+                                   {QStringLiteral("245"), QStringLiteral("10\x1F"
+                                                                          "a")
+                                                               + title}},
                                   "UTF-8", 'a');
 }
 
@@ -120,7 +128,7 @@ struct FileCase
     const char* name;
     QString fileName;
     QByteArray bytes;
-    QList<StoredForm> stored;    // in the file's order
+    QList<StoredForm> stored; // in the file's order
 };
 
 TEST_F(RecordFileImportTest, StoresEachRecordExactlyInTheSetItIsIn)
@@ -144,7 +152,9 @@ TEST_F(RecordFileImportTest, StoresEachRecordExactlyInTheSetItIsIn)
         {"lookalike type stays GBK", "export.usu", a, {{a, gbkName}}},
         {"cut last record", "cut.iso", a + b.left(b.size() - 1), {{a, gbkName}}},
         {"a record that says Unicode in a .mrc file", "records.mrc", unicode, {{unicode, utf8Name}}},
-        {"a GBK record beside one that says Unicode", "mixed.mrc", gbk + "\r\n" + unicode,
+        {"a GBK record beside one that says Unicode",
+         "mixed.mrc",
+         gbk + "\r\n" + unicode,
          {{gbk, gbkName}, {unicode, utf8Name}}},
     };
     for (const auto& c : cases) {
@@ -186,7 +196,7 @@ TEST_F(RecordFileImportTest, UnicodeRecordsOfAnMrcFileReadBackThroughTheLocalVie
     LocalView view(store, LocalViewKind::Edit, login.loginuserid);
     QList<LocalViewRow> listed = view.page(1, 30);
     ASSERT_EQ(listed.size(), 24);
-    std::reverse(listed.begin(), listed.end());     // the view lists the newest first
+    std::reverse(listed.begin(), listed.end()); // the view lists the newest first
     bool sawNonAscii = false;
     for (int i = 0; i < listed.size(); ++i) {
         const LocalViewRow& row = listed.at(i);
@@ -195,7 +205,8 @@ TEST_F(RecordFileImportTest, UnicodeRecordsOfAnMrcFileReadBackThroughTheLocalVie
         const ColfieldPtr shown = readIso2709(row.charset, row.marctype, false, row.record);
         ASSERT_TRUE(shown) << i;
         // Each subfield's text is in the file as the UTF-8 it is read as.
-        const QStringList parts = fieldContent(*shown, QStringLiteral("245")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        const QStringList parts =
+            fieldContent(*shown, QStringLiteral("245")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         ASSERT_FALSE(parts.isEmpty()) << i;
         for (const QString& part : parts) {
             const QByteArray text = part.mid(1).toUtf8();
@@ -203,7 +214,7 @@ TEST_F(RecordFileImportTest, UnicodeRecordsOfAnMrcFileReadBackThroughTheLocalVie
             sawNonAscii = sawNonAscii || text.size() != part.size() - 1;
         }
     }
-    EXPECT_TRUE(sawNonAscii);   // the samples hold "Strk̆v̜elser"
+    EXPECT_TRUE(sawNonAscii); // the samples hold "Strk̆v̜elser"
 }
 
 TEST_F(RecordFileImportTest, AnUnreadableRecordUsesUpItsNumberOnly)
@@ -214,9 +225,9 @@ TEST_F(RecordFileImportTest, AnUnreadableRecordUsesUpItsNumberOnly)
     existing.marctype = QStringLiteral("usmarc");
     ASSERT_EQ(store.records().insert(existing), 11);
     const QByteArray bad = QByteArray("00030nam  22000") + QByteArray(14, 'z') + "\x1D";
-    const ImportOutcome out = import(writeFile(QStringLiteral("three.iso"),
-                                               titleRecord(QStringLiteral("One")) + bad
-                                                   + titleRecord(QStringLiteral("Three"))));
+    const ImportOutcome out = import(
+        writeFile(QStringLiteral("three.iso"),
+                  titleRecord(QStringLiteral("One")) + bad + titleRecord(QStringLiteral("Three"))));
     EXPECT_EQ(out.read, 3);
     EXPECT_EQ(out.failed, 1);
     EXPECT_EQ(out.first, 12);
@@ -235,7 +246,7 @@ TEST_F(RecordFileImportTest, NumbersFollowRowsAddedBetweenBatches)
             shell::MarcRow other;
             other.editid = QStringLiteral("99");
             other.marctype = QStringLiteral("usmarc");
-            EXPECT_NE(store.records().insert(other), 0);   // another window saves a row
+            EXPECT_NE(store.records().insert(other), 0); // another window saves a row
         }
         return true;
     };
@@ -265,7 +276,7 @@ TEST_F(RecordFileImportTest, ProgressComesBetweenCommittedBatchesAndACancelKeeps
     shell::LocalStore other(QStringLiteral("another-connection"));
     ASSERT_TRUE(other.open(dir.path()));
     batchSize = 2;
-    QList<QList<int>> calls;     // imported, read, total, rows another connection sees
+    QList<QList<int>> calls; // imported, read, total, rows another connection sees
     progress = [&](const ImportProgress& p) {
         calls.append({p.imported, p.read, p.total, int(other.records().rows().size())});
         return p.imported < 4;
@@ -286,11 +297,11 @@ TEST_F(RecordFileImportTest, ProgressComesBetweenCommittedBatchesAndACancelKeeps
 struct FailureCase
 {
     const char* name;
-    const char* trigger;          // on the store's connection, refusing record 4
+    const char* trigger; // on the store's connection, refusing record 4
     platform::Answer goOn;
     int stored;
     QList<qint64> kept;
-    QString closing;              // the last message
+    QString closing; // the last message
 };
 
 TEST_F(RecordFileImportTest, ADatabaseFailureAsksWhetherToGoOn)
@@ -300,11 +311,18 @@ TEST_F(RecordFileImportTest, ADatabaseFailureAsksWhetherToGoOn)
     const char* undoBatch = "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.table_marc"
                             " WHEN NEW.recordid = 4 BEGIN SELECT RAISE(ROLLBACK, 'refused'); END";
     const QList<FailureCase> cases = {
-        {"a refused row, going on", refuseRow, platform::Answer::Yes, 5, {1, 2, 3, 5, 6},
+        {"a refused row, going on",
+         refuseRow,
+         platform::Answer::Yes,
+         5,
+         {1, 2, 3, 5, 6},
          QStringLiteral("共导入5记录,序号从1到6")},
-        {"a refused row, not going on", refuseRow, platform::Answer::No, 3, {1, 2, 3},
-         localtexts::goOnQuestion()},
-        {"a failure undoing its batch, going on", undoBatch, platform::Answer::Yes, 4, {1, 2, 5, 6},
+        {"a refused row, not going on", refuseRow, platform::Answer::No, 3, {1, 2, 3}, localtexts::goOnQuestion()},
+        {"a failure undoing its batch, going on",
+         undoBatch,
+         platform::Answer::Yes,
+         4,
+         {1, 2, 5, 6},
          QStringLiteral("共导入4记录,序号从1到6")},
     };
     batchSize = 2;

@@ -34,7 +34,7 @@ void BatchDialogsTest::progressBoxCancelsTheBatch()
 
     dialogs.batchProgress(1, 1, QStringLiteral("已存入1记录"));
     QCOMPARE(statuses, QStringList{QStringLiteral("已存入1记录")});
-    QVERIFY(!window.findChild<QProgressDialog*>());   // one record needs no box
+    QVERIFY(!window.findChild<QProgressDialog*>()); // one record needs no box
 
     dialogs.batchProgress(1, 3000, QStringLiteral("已导出1条记录"));
     auto* box = window.findChild<QProgressDialog*>();

@@ -21,22 +21,24 @@ namespace {
 
 QByteArray response(const QByteArray& statusLine, const QByteArray& body, const QByteArray& headers = {})
 {
-    return "HTTP/1.1 " + statusLine + "\r\nContent-Type: text/html\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\nConnection: close\r\nSet-Cookie: visit=1; Path=/\r\n"
-           + headers + "\r\n" + body;
+    return "HTTP/1.1 " + statusLine
+           + "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\nConnection: close\r\nSet-Cookie: visit=1; Path=/\r\n" + headers + "\r\n" + body;
 }
 
 QByteArray pageWithMess(const QByteArray& charset, const QString& mess)
 {
-    return "<html><head><meta charset=\"" + charset + "\"></head><body><form>"
-           "<input type=\"hidden\" id=\"Mess\" value=\"" + mess.toUtf8() + "\"></form></body></html>";
+    return "<html><head><meta charset=\"" + charset
+           + "\"></head><body><form>"
+             "<input type=\"hidden\" id=\"Mess\" value=\""
+           + mess.toUtf8() + "\"></form></body></html>";
 }
 
 // The same page in UTF-16 (little-endian, with its byte-order mark) and no charset named.
 QByteArray utf16Page(const QString& mess)
 {
-    const QString html = QStringLiteral("<html><body><input type=\"hidden\" id=\"Mess\" value=\"%1\"></body></html>")
-                             .arg(mess);
+    const QString html =
+        QStringLiteral("<html><body><input type=\"hidden\" id=\"Mess\" value=\"%1\"></body></html>").arg(mess);
     QByteArray bytes("\xff\xfe", 2);
     for (const QChar c : html) {
         bytes.append(char(c.unicode() & 0xff));
@@ -154,7 +156,7 @@ void PageWindowHttpTest::cleanup()
 
 void PageWindowHttpTest::thePageDecides_data()
 {
-    QTest::addColumn<QByteArray>("path");   // empty: a page nothing answers for
+    QTest::addColumn<QByteArray>("path"); // empty: a page nothing answers for
     QTest::addColumn<bool>("closes");
     QTest::newRow("utf-8 page") << QByteArray("/utf8") << true;
     QTest::newRow("utf-16 page, by its byte-order mark") << QByteArray("/utf16") << true;

@@ -25,10 +25,7 @@ private slots:
     void otherPagesStayAndTheWindowIsOne();
 
 private:
-    QUrl page(const char* name) const
-    {
-        return QUrl(m_server.address(QLatin1Char('/') + QLatin1String(name)));
-    }
+    QUrl page(const char* name) const { return QUrl(m_server.address(QLatin1Char('/') + QLatin1String(name))); }
     // Requests the server logged for a page so far.
     int requestsFor(const char* name) { return m_server.requestsFor(QLatin1Char('/') + QLatin1String(name)); }
 
@@ -79,13 +76,15 @@ void PageWindowTest::requestPageClosesItself()
 void PageWindowTest::otherPagesStayAndTheWindowIsOne()
 {
     // A request page without "关闭" stays open through several looks.
-    QPointer<FormNotify1> window = FormNotify1::showPage(nullptr, page("open.html"), QStringLiteral("删除记录请求"), m_options);
+    QPointer<FormNotify1> window = FormNotify1::showPage(nullptr, page("open.html"),
+                                                         QStringLiteral("删除记录请求"), m_options);
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(requestsFor("open.html") >= 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!window || window->looks() >= 3, 30000);
     QVERIFY(window);
     // Shown again, the open window keeps its page.
-    QCOMPARE(FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("合并记录请求"), m_options), window.data());
+    QCOMPARE(FormNotify1::showPage(nullptr, page("done.html"), QStringLiteral("合并记录请求"), m_options),
+             window.data());
     QCOMPARE(window->url(), page("open.html"));
     window->close();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);

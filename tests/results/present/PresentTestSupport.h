@@ -13,8 +13,7 @@
 namespace presenttest {
 
 // "[...\QuillcatClient\SECTION]" with its values, for .reg text.
-inline QByteArray regKey(const QByteArray& section,
-                         const QList<std::pair<QByteArray, QByteArray>>& values)
+inline QByteArray regKey(const QByteArray& section, const QList<std::pair<QByteArray, QByteArray>>& values)
 {
     QByteArray text = "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient";
     if (!section.isEmpty())

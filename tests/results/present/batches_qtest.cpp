@@ -97,7 +97,8 @@ QStringList dumpedIds(const QString& path, const QString& charset)
 {
     QStringList ids;
     const QString dump = runTool(QStringLiteral("yaz-marcdump"),
-                                 {QStringLiteral("-f"), charset, QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+                                 {QStringLiteral("-f"), charset, QStringLiteral("-t"), QStringLiteral("UTF-8"),
+                                  path});
     for (const QString& line : dump.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("001 ")))
             ids << line.mid(4).trimmed();
@@ -143,9 +144,10 @@ void BatchesTest::initTestCase()
     ZebraServer::Options o;
     QList<QByteArray> records;
     for (int n = 1; n <= 4; ++n)
-        records << MarcFixture::makeRecord(n == 2 ? ' ' : 'a',
-                                           {{"001", "u" + QByteArray::number(n)},
-                                            {"245", "10\x1f" "aquillon 书目 " + QByteArray::number(n)}});
+        records << MarcFixture::makeRecord(n == 2 ? ' ' : 'a', {{"001", "u" + QByteArray::number(n)},
+                                                                {"245", "10\x1f"
+                                                                        "aquillon 书目 "
+                                                                            + QByteArray::number(n)}});
     o.databases = {{QStringLiteral("books"), records}};
     QVERIFY2(m_zebra.start(o), qPrintable(m_zebra.lastError()));
     QVERIFY(m_dir.isValid());
@@ -210,7 +212,7 @@ void BatchesTest::savesExportsAndPrintsMarkedRows()
     QCOMPARE(b->batchMode(), int(PresentBatch::Show));
     QVERIFY(f.session->commandEnabled(Command::Search));
     QCOMPARE(f.sink.texts().last(), presenttexts::saved(3, 1, 3));
-    QCOMPARE(int(f.list.shown.size()), shownBefore);   // no answer became a page row
+    QCOMPARE(int(f.list.shown.size()), shownBefore); // no answer became a page row
     const QList<shell::MarcRow> stored = m_store.records().rows();
     QCOMPARE(stored.size(), 3);
     QCOMPARE(statistics, (QStringList{"down u1", "down u2", "down u4"}));
@@ -267,11 +269,21 @@ void BatchesTest::refusalsAndErrorsLeaveShowMode()
     search(f);
     auto b = batch(f);
     QSignalSpy ended(b.get(), &PresentBatch::batchEnded);
-    struct Case { const char* name; std::function<void()> start; QString message; };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        QString message;
+    };
     const Case cases[] = {
         {"nothing marked", [&] { b->downloadtolocalstore({}); }, presenttexts::noneMarked()},
         {"nothing marked (print)", [&] { b->printrecords({}); }, presenttexts::noneMarked()},
-        {"local view", [&] { f.session->setLocalView(true); b->downloadtolocalstore(marked(f, {1})); f.session->setLocalView(false); },
+        {"local view",
+         [&] {
+             f.session->setLocalView(true);
+             b->downloadtolocalstore(marked(f, {1}));
+             f.session->setLocalView(false);
+         },
          presenttexts::localNotSaved()},
     };
     for (const Case& c : cases) {
@@ -398,8 +410,10 @@ void BatchesTest::cnmarcInGbkSavedAndExported()
     c.indexRules = {"melm 200$a title,title:p,title:s"};
     QList<QByteArray> records;
     for (int n = 1; n <= 2; ++n)
-        records << MarcFixture::makeRecord(' ', {{"001", "c" + QByteArray::number(n)},
-                                                 {"200", "1 \x1f" "a" + QByteArray(toGbk(QStringLiteral("quillon 中文图书 %1").arg(n)))}});
+        records << MarcFixture::makeRecord(
+            ' ', {{"001", "c" + QByteArray::number(n)},
+                  {"200", "1 \x1f"
+                          "a" + QByteArray(toGbk(QStringLiteral("quillon 中文图书 %1").arg(n)))}});
     c.databases = {{QStringLiteral("cn"), records}};
     QVERIFY2(chinese.start(c), qPrintable(chinese.lastError()));
     Fixture f;
@@ -420,7 +434,8 @@ void BatchesTest::cnmarcInGbkSavedAndExported()
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
     QCOMPARE(dumpedIds(opl, QStringLiteral("GBK")), (QStringList{"c1", "c2"}));
     const QString dump = runTool(QStringLiteral("yaz-marcdump"),
-                                 {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), opl});
+                                 {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"),
+                                  QStringLiteral("UTF-8"), opl});
     QVERIFY2(dump.contains(QStringLiteral("中文图书 2")), qPrintable(dump));
 
     const qsizetype before = m_store.records().rows().size();
@@ -439,11 +454,26 @@ void BatchesTest::exportNameIsAskedOnceAndTakesTheFiltersExtension_data()
     QTest::addColumn<QString>("chosenFilter");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("charset");
-    QTest::newRow("GBK filter") << "plain" << "simple GBK Text (*.opl)" << "plain.opl" << "GBK";
-    QTest::newRow("UTF-8 filter") << "plain" << "unicode(UTF-8) Text (*.opf)" << "plain.opf" << "utf-8";
-    QTest::newRow("UCS-2 filter") << "plain" << "unicode(UCS-2) Text (*.opu)" << "plain.opu" << "ucs-2";
-    QTest::newRow("another ending") << "list.txt" << "simple GBK Text (*.opl)" << "list.txt.opl" << "GBK";
-    QTest::newRow("typed ending wins") << "typed.opf" << "simple GBK Text (*.opl)" << "typed.opf" << "utf-8";
+    QTest::newRow("GBK filter") << "plain"
+                                << "simple GBK Text (*.opl)"
+                                << "plain.opl"
+                                << "GBK";
+    QTest::newRow("UTF-8 filter") << "plain"
+                                  << "unicode(UTF-8) Text (*.opf)"
+                                  << "plain.opf"
+                                  << "utf-8";
+    QTest::newRow("UCS-2 filter") << "plain"
+                                  << "unicode(UCS-2) Text (*.opu)"
+                                  << "plain.opu"
+                                  << "ucs-2";
+    QTest::newRow("another ending") << "list.txt"
+                                    << "simple GBK Text (*.opl)"
+                                    << "list.txt.opl"
+                                    << "GBK";
+    QTest::newRow("typed ending wins") << "typed.opf"
+                                       << "simple GBK Text (*.opl)"
+                                       << "typed.opf"
+                                       << "utf-8";
 }
 
 void BatchesTest::exportNameIsAskedOnceAndTakesTheFiltersExtension()
@@ -462,7 +492,7 @@ void BatchesTest::exportNameIsAskedOnceAndTakesTheFiltersExtension()
     m_prompts.chosenFilters = {chosenFilter};
     b->exportselectedrecords(marked(f, {1, 3, 4}));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
-    QCOMPARE(m_prompts.filters.size(), 1);          // one question for the whole batch
+    QCOMPARE(m_prompts.filters.size(), 1); // one question for the whole batch
     const QString path = dir.filePath(written);
     QCOMPARE(f.sink.texts().last(), presenttexts::exported(3, path));
     QVERIFY(!QFile::exists(dir.filePath(typed)) || typed == written);

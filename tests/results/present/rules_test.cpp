@@ -35,14 +35,22 @@ shell::UpdateSchedule schedule(std::initializer_list<std::pair<const char*, cons
     for (const auto& [name, value] : values) {
         const QString v = QString::fromUtf8(value);
         const QByteArray n(name);
-        if (n == "TimeSel") s.TimeSel = v;
-        else if (n == "TimeSelvalue") s.TimeSelvalue = v;
-        else if (n == "TimeWeek") s.TimeWeek = v;
-        else if (n == "TimeWeekvalue") s.TimeWeekvalue = v;
-        else if (n == "TimeDate") s.TimeDate = v;
-        else if (n == "TimeTime") s.TimeTime = v;
-        else if (n == "TimeTimehour") s.TimeTimehour = v;
-        else if (n == "TimeTimeminute") s.TimeTimeminute = v;
+        if (n == "TimeSel")
+            s.TimeSel = v;
+        else if (n == "TimeSelvalue")
+            s.TimeSelvalue = v;
+        else if (n == "TimeWeek")
+            s.TimeWeek = v;
+        else if (n == "TimeWeekvalue")
+            s.TimeWeekvalue = v;
+        else if (n == "TimeDate")
+            s.TimeDate = v;
+        else if (n == "TimeTime")
+            s.TimeTime = v;
+        else if (n == "TimeTimehour")
+            s.TimeTimehour = v;
+        else if (n == "TimeTimeminute")
+            s.TimeTimeminute = v;
     }
     return s;
 }
@@ -51,7 +59,8 @@ shell::UpdateSchedule schedule(std::initializer_list<std::pair<const char*, cons
 
 TEST(UpdateDue, FirstModeSetDecidesOnTheClock)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         shell::UpdateSchedule s;
         QDateTime now;
@@ -72,8 +81,12 @@ TEST(UpdateDue, FirstModeSetDecidesOnTheClock)
         {"monthly other hour", monthly, at(11, 30, 1), false, {}, UpdateStart::None},
         {"weekly on its weekday", weekly, at(10, 30, 1), false, {}, UpdateStart::Scheduled},
         {"weekly other weekday", weekly, at(10, 30, 1, kDay.addDays(1)), false, {}, UpdateStart::None},
-        {"weekday not a name", schedule({{"TimeWeek", "True"}, {"TimeWeekvalue", "Tuesday"}}),
-         at(10, 30, 1), false, {}, UpdateStart::None},
+        {"weekday not a name",
+         schedule({{"TimeWeek", "True"}, {"TimeWeekvalue", "Tuesday"}}),
+         at(10, 30, 1),
+         false,
+         {},
+         UpdateStart::None},
         {"daily at any second of its minute", daily, at(10, 30, 47), false, {}, UpdateStart::Daily},
         {"daily ignores the run flag", daily, at(10, 30, 0), true, {}, UpdateStart::Daily},
         {"daily once a day", daily, at(10, 30, 5), false, kDay, UpdateStart::None},
@@ -82,12 +95,27 @@ TEST(UpdateDue, FirstModeSetDecidesOnTheClock)
         {"minute mode any hour", minute, at(23, 30, 1), false, {}, UpdateStart::Scheduled},
         {"monthly on another day blocks the rest",
          schedule({{"TimeSel", "True"}, {"TimeSelvalue", "16"}, {"TimeDate", "True"}, {"TimeTime", "True"}}),
-         at(10, 30, 1), false, {}, UpdateStart::None},
-        {"flag in lower case is off", schedule({{"TimeDate", "true"}}), at(10, 30, 1), false, {},
+         at(10, 30, 1),
+         false,
+         {},
          UpdateStart::None},
-        {"minute no number", schedule({{"TimeTime", "True"}, {"TimeTimeminute", "3O"}}), at(10, 30, 1),
-         false, {}, UpdateStart::None},
-        {"hour empty", schedule({{"TimeDate", "True"}, {"TimeTimehour", ""}}), at(10, 30, 1), false, {},
+        {"flag in lower case is off",
+         schedule({{"TimeDate", "true"}}),
+         at(10, 30, 1),
+         false,
+         {},
+         UpdateStart::None},
+        {"minute no number",
+         schedule({{"TimeTime", "True"}, {"TimeTimeminute", "3O"}}),
+         at(10, 30, 1),
+         false,
+         {},
+         UpdateStart::None},
+        {"hour empty",
+         schedule({{"TimeDate", "True"}, {"TimeTimehour", ""}}),
+         at(10, 30, 1),
+         false,
+         {},
          UpdateStart::None},
     };
     for (const Case& c : cases)
@@ -121,10 +149,10 @@ protected:
         using presenttest::regKey;
         ASSERT_TRUE(dir.isValid());
         body = regKey("defaulthost1", {{"hostname", "union"}})
-            + regKey("defaulthost1\\usdatabase", {{"databasename", "ucs01"}})
-            + regKey("defaulthost1\\cndatabase", {{"databasename", "ucs02"}})
-            + regKey("defaulthost1\\rudatabase", {{"databasename", ""}})
-            + regKey("hosts\\union", {{"url", "union.example.cn"}, {"username", "张三 a&b"}});
+               + regKey("defaulthost1\\usdatabase", {{"databasename", "ucs01"}})
+               + regKey("defaulthost1\\cndatabase", {{"databasename", "ucs02"}})
+               + regKey("defaulthost1\\rudatabase", {{"databasename", ""}})
+               + regKey("hosts\\union", {{"url", "union.example.cn"}, {"username", "张三 a&b"}});
     }
 
     std::unique_ptr<platform::SettingsStore> withEmail(const QByteArray& email)
@@ -135,7 +163,8 @@ protected:
     static RequestRow row(const QString& server, const QString& database, const QString& id)
     {
         const QChar sf(0x1F);
-        QList<QPair<QString, QString>> fields{{QStringLiteral("245"), QStringLiteral("10") + sf + QStringLiteral("aT")}};
+        QList<QPair<QString, QString>> fields{
+            {QStringLiteral("245"), QStringLiteral("10") + sf + QStringLiteral("aT")}};
         if (!id.isEmpty())
             fields.prepend({QStringLiteral("001"), id});
         return {server, database, testsupport::isoRecord(fields), QStringLiteral("utf-8"),
@@ -153,10 +182,8 @@ TEST_F(RequestTest, MergeAndDeleteAddressesInTheirKeyOrders)
     const auto store = withEmail("lib@example.cn");
     ASSERT_TRUE(store);
     RecordRequests requests(*store, sink, base);
-    const QList<RequestRow> marked{row("union.example.cn", "ucs01", "A1"),
-                                   row("other.example.cn", "ucs01", "X9"),
-                                   row("union.example.cn", "ucs02", "B 2"),
-                                   row("union.example.cn", "", "E0"),
+    const QList<RequestRow> marked{row("union.example.cn", "ucs01", "A1"), row("other.example.cn", "ucs01", "X9"),
+                                   row("union.example.cn", "ucs02", "B 2"), row("union.example.cn", "", "E0"),
                                    row("union.example.cn", "ucs01", "")};
     EXPECT_EQ(requests.getselectedcontrolnumbers(marked), QStringLiteral("A1,B 2,"));
     const auto merge = requests.requestmergerecords(marked);
@@ -179,7 +206,14 @@ TEST_F(RequestTest, MergeAndDeleteAddressesInTheirKeyOrders)
 
 TEST_F(RequestTest, RefusalsOpenNothing)
 {
-    struct Case { const char* name; QByteArray email; bool rowCounts; bool merge; const char* message; };
+    struct Case
+    {
+        const char* name;
+        QByteArray email;
+        bool rowCounts;
+        bool merge;
+        const char* message;
+    };
     const Case cases[] = {
         {"bad address", "lib@", true, true, "Email地址格式不正确"},
         {"address with a blank", "li b@example.cn", true, false, "Email地址格式不正确"},
@@ -188,7 +222,8 @@ TEST_F(RequestTest, RefusalsOpenNothing)
     };
     for (const Case& c : cases) {
         QTemporaryDir fresh;
-        const auto store = presenttest::regStore(fresh, body + presenttest::regKey("institution", {{"Email", c.email}}));
+        const auto store = presenttest::regStore(fresh,
+                                                 body + presenttest::regKey("institution", {{"Email", c.email}}));
         ASSERT_TRUE(store) << c.name;
         platform::ScriptedMessageSink messages;
         RecordRequests requests(*store, messages, base);
@@ -213,7 +248,12 @@ TEST_F(RequestTest, EmptyAddressStillSendsItsKey)
 TEST(RequestAddresses, TheEditorsRequestsEncodeEveryValueInFull)
 {
     const QUrl base{QStringLiteral("http://127.0.0.1:18012")};
-    struct Case { const char* name; const char* msg; const char* encoded; };
+    struct Case
+    {
+        const char* name;
+        const char* msg;
+        const char* encoded;
+    };
     const Case cases[] = {
         {"Chinese", "中", "%E4%B8%AD"},
         {"Latin-1", "é", "%C3%A9"},
@@ -228,12 +268,17 @@ TEST(RequestAddresses, TheEditorsRequestsEncodeEveryValueInFull)
                                               QStringLiteral("e@x.cn"), QString::fromUtf8(c.msg));
         EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(),
                   std::string("http://127.0.0.1:18012/human/jsp/ReportRecord.jsp?ids=MRV%201&userid=u"
-                              "&email=e%40x.cn&msg=") + c.encoded) << c.name;
+                              "&email=e%40x.cn&msg=")
+                      + c.encoded)
+            << c.name;
         EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("msg"), QUrl::FullyDecoded),
-                  QString::fromUtf8(c.msg)) << c.name;
+                  QString::fromUtf8(c.msg))
+            << c.name;
     }
-    EXPECT_EQ(recordDeletionAddress(base, QStringLiteral("MRV 1,2"), QStringLiteral("e@x.cn"), QStringLiteral("u&v"))
-                  .toString(QUrl::FullyEncoded).toStdString(),
+    EXPECT_EQ(recordDeletionAddress(base, QStringLiteral("MRV 1,2"), QStringLiteral("e@x.cn"),
+                                    QStringLiteral("u&v"))
+                  .toString(QUrl::FullyEncoded)
+                  .toStdString(),
               "http://127.0.0.1:18012/human/jsp/DelRecord.jsp?ids=MRV%201%2C2&email=e%40x.cn&userid=u%26v");
 }
 
@@ -242,7 +287,11 @@ TEST(PageRules, SizeAndTheCloseElement)
     EXPECT_EQ(pageWindowTwips(QStringLiteral("RDA Toolkit")), QSize(12500, 8800));
     EXPECT_EQ(pageWindowTwips(QStringLiteral("相关电子资源")), QSize(12500, 8800));
     EXPECT_EQ(pageWindowTwips(QStringLiteral("合并记录请求")), QSize(6000, 4000));
-    struct Case { const char* html; bool closes; };
+    struct Case
+    {
+        const char* html;
+        bool closes;
+    };
     const Case cases[] = {
         {"<input type=hidden id=\"Mess\" value=\"关闭\">", true},
         {"<input name='Mess' value='关闭'/>", true},
@@ -266,14 +315,28 @@ TEST(ExportFile, GrowsOnlyInItsOwnSet)
         f.write(bytes);
         return f.fileName();
     };
-    struct Case { const char* name; QByteArray content; const char* charset; bool fits; };
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        const char* charset;
+        bool fits;
+    };
     const Case cases[] = {
         {"a.opf", QStringLiteral("数据").toUtf8() + '\x1D', "utf-8", true},
         {"b.opl", QStringLiteral("数据").toUtf8() + '\x1D', "GBK", false},
         {"c.opl", QByteArray("\xCA\xFD\xBE\xDD\x1D"), "GBK", true},
         {"d.opf", QByteArray("\xCA\xFD\xBE\xDD\x1D"), "utf-8", false},
-        {"e.opu", QByteArray("\xFF\xFE" "1\0", 4), "ucs-2", true},
-        {"f.opl", QByteArray("\xFF\xFE" "1\0", 4), "GBK", false},
+        {"e.opu",
+         QByteArray("\xFF\xFE"
+                    "1\0",
+                    4),
+         "ucs-2", true},
+        {"f.opl",
+         QByteArray("\xFF\xFE"
+                    "1\0",
+                    4),
+         "GBK", false},
         {"g.opu", QByteArray("00024nam"), "ucs-2", false},
         {"h.opl", QByteArray("00024nam"), "GBK", true},
         {"i.opl", QByteArray(), "GBK", true},
@@ -298,7 +361,10 @@ TEST(ExportFile, MarkOnceAndTerminatorsTidied)
     ASSERT_TRUE(out.append(QByteArray("b\0\x1D\0", 4), sink));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xFF\xFE" "a\0\x1D\0" "b\0\x1D\0", 10));
+    EXPECT_EQ(f.readAll(), QByteArray("\xFF\xFE"
+                                      "a\0\x1D\0"
+                                      "b\0\x1D\0",
+                                      10));
     EXPECT_EQ(ExportFile::tidy("rec\x1D", false), QByteArray("rec\x1D"));
     EXPECT_EQ(ExportFile::tidy(QByteArray("rec\x1D\0", 5), false), QByteArray("rec\x1D"));
     EXPECT_EQ(ExportFile::charsetOfName(QStringLiteral("a.opl")), QStringLiteral("GBK"));
@@ -307,7 +373,11 @@ TEST(ExportFile, MarkOnceAndTerminatorsTidied)
 
 TEST(ExportFile, LocalStoreExportFilterByType)
 {
-    struct Case { const char* suffix; const char* filter; };
+    struct Case
+    {
+        const char* suffix;
+        const char* filter;
+    };
     const Case cases[] = {
         {".cou", "Unicode(UCS-2) CNMARC Text (*.cou)|*.cou"},
         {".uof", "Unicode(UTF-8) USMARC Text (*.uof)|*.uof"},

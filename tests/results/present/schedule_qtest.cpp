@@ -24,18 +24,19 @@ void ScheduleTest::oneStartForAllWindows()
 {
     QTemporaryDir dir;
     const auto store = presenttest::regStore(
-        dir, regKey("ConOnline\\PutTime", {{"OnTime", "True"}, {"TimeTime", "True"},
-                                            {"TimeTimehour", "3"}, {"TimeTimeminute", "30"}}));
+        dir, regKey("ConOnline\\PutTime",
+                    {{"OnTime", "True"}, {"TimeTime", "True"}, {"TimeTimehour", "3"}, {"TimeTimeminute", "30"}}));
     QVERIFY(store);
     bool started = false;
     int starts = 0;
     QDateTime now(QDate(2026, 12, 15), QTime(9, 30, 0, 200));
-    UpdateScheduler scheduler(*store, started, [&] { return ++starts > 0; }, [&] { return now; });
+    UpdateScheduler scheduler(
+        *store, started, [&] { return ++starts > 0; }, [&] { return now; });
     QObject first, second;
     scheduler.setWindowEnabled(&first, true);
     scheduler.setWindowEnabled(&second, true);
     QVERIFY(scheduler.tick());
-    now = now.addMSecs(1600);   // the next tick is still within the first two seconds
+    now = now.addMSecs(1600); // the next tick is still within the first two seconds
     QVERIFY(!scheduler.tick());
     QCOMPARE(starts, 1);
     QVERIFY(started);
@@ -50,13 +51,14 @@ void ScheduleTest::clockFollowsTheWindows()
 {
     QTemporaryDir dir;
     const auto store = presenttest::regStore(
-        dir, regKey("ConOnline\\PutTime", {{"OnTime", "True"}, {"TimeDate", "True"},
-                                            {"TimeTimehour", "9"}, {"TimeTimeminute", "30"}}));
+        dir, regKey("ConOnline\\PutTime",
+                    {{"OnTime", "True"}, {"TimeDate", "True"}, {"TimeTimehour", "9"}, {"TimeTimeminute", "30"}}));
     QVERIFY(store);
     bool started = false;
     int starts = 0;
     const QDateTime now(QDate(2026, 12, 15), QTime(9, 30, 40));
-    UpdateScheduler scheduler(*store, started, [&] { return ++starts > 0; }, [&] { return now; });
+    UpdateScheduler scheduler(
+        *store, started, [&] { return ++starts > 0; }, [&] { return now; });
     QSignalSpy spy(&scheduler, &UpdateScheduler::updaterStarted);
     QVERIFY(!scheduler.isTicking());
     {

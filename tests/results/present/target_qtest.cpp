@@ -78,9 +78,12 @@ void TargetBatchTest::partialPagesAreShown()
     tp::PresentResponse page;
     page.presentStatus = status;
     page.records = {tp::Record{.data = tp::isoRecord('a', "245", "only")}};
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
-          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(page));
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(found))
+        .expectPdu(tp::PresentRequestTag)
+        .reply(tp::presentResponse(page));
     // A page answered short is completed from the next record.
     tp::PresentResponse rest;
     rest.records = {tp::Record{.data = tp::isoRecord('a', "245", "second")}};
@@ -123,11 +126,15 @@ void TargetBatchTest::pageDuringABatchStaysThePages()
     tp::PresentResponse full;
     full.referenceId = "fa";
     full.records = {tp::Record{.data = tp::isoRecord('a', "245", "r1 in full")}};
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
-          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(first))
-          .expectPdu(tp::PresentRequestTag).expectPdu(tp::PresentRequestTag)
-          .replyTogether({tp::presentResponse(next), tp::presentResponse(full)});
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(found))
+        .expectPdu(tp::PresentRequestTag)
+        .reply(tp::presentResponse(first))
+        .expectPdu(tp::PresentRequestTag)
+        .expectPdu(tp::PresentRequestTag)
+        .replyTogether({tp::presentResponse(next), tp::presentResponse(full)});
     QVERIFY(f.import(hostText("t", localHost(), target.port(), {"Default"})));
     f.session->mnucondefault();
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
@@ -140,7 +147,7 @@ void TargetBatchTest::pageDuringABatchStaysThePages()
     const qsizetype before = m_store.records().rows().size();
     const ResultRow& row = f.session->resultRows().at(0);
     batch.downloadtolocalstore({{row.connection, row.position, QStringLiteral("1"), {}, 0}});
-    f.session->mnuNextBatch();   // the user pages while the batch waits
+    f.session->mnuNextBatch(); // the user pages while the batch waits
     QVERIFY(target.waitForScript(kPatience));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kPatience);
     QTRY_COMPARE_WITH_TIMEOUT(f.session->resultRows().size(), 2, kPatience);
@@ -167,12 +174,19 @@ void TargetBatchTest::closedConnectionIsReconnectedForTheRecord()
                     tp::Record{.data = tp::isoRecord('a', "245", "second")}};
     tp::PresentResponse full;
     full.records = {tp::Record{.data = tp::isoRecord('a', "245", "second in full")}};
-    target->expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-           .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
-           .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(page)).reply(tp::close(2));
+    target->expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(found))
+        .expectPdu(tp::PresentRequestTag)
+        .reply(tp::presentResponse(page))
+        .reply(tp::close(2));
     if (targetBack)
-        target->expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-               .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(full));
+        target->expectConnection()
+            .expectPdu(tp::InitRequestTag)
+            .reply(tp::initResponse())
+            .expectPdu(tp::PresentRequestTag)
+            .reply(tp::presentResponse(full));
     QVERIFY(f.import(hostText("t", localHost(), target->port(), {"Default"}, {{"version", "2"}})));
     f.session->mnucondefault();
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
@@ -180,7 +194,7 @@ void TargetBatchTest::closedConnectionIsReconnectedForTheRecord()
     QTRY_COMPARE_WITH_TIMEOUT(f.session->resultRows().size(), 2, kPatience);
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
     if (!targetBack)
-        target.reset();   // nobody listens on the port any more
+        target.reset(); // nobody listens on the port any more
 
     NoPrompts prompts;
     PresentBatch batch(*f.session, m_store, m_login, *f.store, f.sink, prompts);

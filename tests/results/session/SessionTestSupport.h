@@ -80,8 +80,18 @@ public:
 class RecordingList : public results::ResultList
 {
 public:
-    void initResultGrid() override { shown.clear(); scanShown.clear(); ++layouts; }
-    void initScanGrid() override { shown.clear(); scanShown.clear(); ++layouts; }
+    void initResultGrid() override
+    {
+        shown.clear();
+        scanShown.clear();
+        ++layouts;
+    }
+    void initScanGrid() override
+    {
+        shown.clear();
+        scanShown.clear();
+        ++layouts;
+    }
     void addRow(const results::ResultRow& row) override { shown.append(row); }
     void addScanRow(const results::ScanRow& row) override { scanShown.append(row); }
     void addLocalRow(const results::LocalKey& key) override { local.append(key); }
@@ -118,7 +128,7 @@ inline QByteArray hostText(const QByteArray& name, const QByteArray& url, int po
 {
     QByteArray text = key("Hosts\\HostListing") + value(name, name) + "\r\n";
     text += key("Hosts\\" + name) + value("URL", url) + value("port", QByteArray::number(port))
-        + value("database", databases.join(',')) + value("version", "3");
+            + value("database", databases.join(',')) + value("version", "3");
     bool anonymous = true;
     for (const auto& [n, v] : more) {
         text += value(n, v);
@@ -135,8 +145,7 @@ inline QByteArray hostText(const QByteArray& name, const QByteArray& url, int po
 class Fixture
 {
 public:
-    Fixture()
-        : store(std::make_unique<platform::SettingsStore>(dir.filePath("settings.db")))
+    Fixture() : store(std::make_unique<platform::SettingsStore>(dir.filePath("settings.db")))
     {
         config::HostSettings::forgetSessionLogins();
         session = std::make_unique<results::SearchSession>(services(), view, list, ticks, tree);

@@ -59,9 +59,16 @@ void arrive(ConnectionPages& p, const QList<int>& perDatabase, std::optional<qin
 TEST(Paging, OneDatabaseForwardAndBack)
 {
     ConnectionPages p = oneDatabase(25);
-    struct Step { bool next; qint64 start; qint64 count; qint64 pageStart; qint64 pageEnd; };
+    struct Step
+    {
+        bool next;
+        qint64 start;
+        qint64 count;
+        qint64 pageStart;
+        qint64 pageEnd;
+    };
     const Step steps[] = {
-        {true, 1, 10, 1, 10}, {true, 11, 10, 11, 20}, {true, 21, 5, 21, 25},
+        {true, 1, 10, 1, 10},    {true, 11, 10, 11, 20}, {true, 21, 5, 21, 25},
         {false, 11, 10, 11, 20}, {false, 1, 10, 1, 10},
     };
     for (const Step& s : steps) {
@@ -96,7 +103,7 @@ TEST(Paging, SeveralDatabasesContinueEachWithItsOffset)
     EXPECT_EQ(r->start, 6);
     EXPECT_EQ(r->count, 2);
     EXPECT_EQ(r->ranges, "(13,5)");
-    r = p.nextPage(5, {}, 2);   // the second database alone
+    r = p.nextPage(5, {}, 2); // the second database alone
     ASSERT_TRUE(r);
     EXPECT_EQ(r->start, 13);
     EXPECT_EQ(r->count, 5);
@@ -140,13 +147,18 @@ TEST(LocalPages, NextPreviousAndJump)
 {
     QList<LocalKey> keys;
     for (int n = 1; n <= 57; ++n)
-        keys.append({QStringLiteral("u1"), 100 - n});   // newest id first
+        keys.append({QStringLiteral("u1"), 100 - n}); // newest id first
     LocalPaging local(keys, 10);
     EXPECT_EQ(local.pageText(), "第1到10条/57条记录");
-    const struct { char command; int first; int last; bool moved; } steps[] = {
-        {'n', 11, 20, true}, {'p', 1, 10, true}, {'p', 1, 10, false},
-        {'n', 11, 20, true}, {'n', 21, 30, true}, {'n', 31, 40, true}, {'n', 41, 50, true},
-        {'n', 51, 57, true}, {'n', 51, 57, false},
+    const struct
+    {
+        char command;
+        int first;
+        int last;
+        bool moved;
+    } steps[] = {
+        {'n', 11, 20, true}, {'p', 1, 10, true},  {'p', 1, 10, false}, {'n', 11, 20, true},  {'n', 21, 30, true},
+        {'n', 31, 40, true}, {'n', 41, 50, true}, {'n', 51, 57, true}, {'n', 51, 57, false},
     };
     for (const auto& s : steps) {
         EXPECT_EQ(s.command == 'n' ? local.next() : local.previous(), s.moved) << s.first;
@@ -155,7 +167,7 @@ TEST(LocalPages, NextPreviousAndJump)
     }
     EXPECT_EQ(local.page().size(), 7);
     EXPECT_EQ(local.page().front().recordid, 49);
-    EXPECT_TRUE(local.jumpTo(70));   // a record id, not a position
+    EXPECT_TRUE(local.jumpTo(70)); // a record id, not a position
     EXPECT_EQ(local.first(), 30);
     EXPECT_EQ(local.last(), 39);
     EXPECT_FALSE(local.jumpTo(1000));
@@ -176,7 +188,7 @@ TEST(LocalPages, ShortViewsAndOneRecordPages)
     EXPECT_EQ(local.last(), 6);
     EXPECT_TRUE(local.refresh());
     EXPECT_TRUE(local.jumpTo(6));
-    EXPECT_FALSE(local.refresh());   // a page of a single record
+    EXPECT_FALSE(local.refresh()); // a page of a single record
     LocalPaging none({}, 10);
     EXPECT_FALSE(none.next());
     EXPECT_TRUE(none.page().isEmpty());

@@ -19,9 +19,10 @@ QList<QByteArray> records(const QByteArray& prefix, int count)
 {
     QList<QByteArray> list;
     for (int n = 1; n <= count; ++n)
-        list.append(MarcFixture::makeRecord(
-            'a', {{"001", prefix + QByteArray::number(n)},
-                  {"245", "10\x1f" "aquillon " + prefix + QByteArray::number(n)}}));
+        list.append(MarcFixture::makeRecord('a', {{"001", prefix + QByteArray::number(n)},
+                                                  {"245", "10\x1f"
+                                                          "aquillon "
+                                                              + prefix + QByteArray::number(n)}}));
     return list;
 }
 
@@ -47,20 +48,22 @@ void QsessionTest::sessionOverTwoZebras()
     QVERIFY2(second.start(b), qPrintable(second.lastError()));
     FakeTarget silent;
 
-    const QString script = QStringLiteral(
-        "host first 127.0.0.1:%1 books,maps language=unicode(UTF-8)\n"
-        "host second 127.0.0.1:%2 Default language=unicode(UTF-8)\n"
-        "host silent 127.0.0.1:%3 Default\n"
-        "connect first second\n"
-        "search quillon/1016\n"
-        "next\n"
-        "select first/maps\n"
-        "jump 0\n"
-        "scan quillon/1016/1\n"
-        "connect silent\n"
-        "tick 5\n"
-        "bogus\n"
-        "quit\n").arg(first.port()).arg(second.port()).arg(silent.port());
+    const QString script = QStringLiteral("host first 127.0.0.1:%1 books,maps language=unicode(UTF-8)\n"
+                                          "host second 127.0.0.1:%2 Default language=unicode(UTF-8)\n"
+                                          "host silent 127.0.0.1:%3 Default\n"
+                                          "connect first second\n"
+                                          "search quillon/1016\n"
+                                          "next\n"
+                                          "select first/maps\n"
+                                          "jump 0\n"
+                                          "scan quillon/1016/1\n"
+                                          "connect silent\n"
+                                          "tick 5\n"
+                                          "bogus\n"
+                                          "quit\n")
+                               .arg(first.port())
+                               .arg(second.port())
+                               .arg(silent.port());
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral(QUILLON_QSESSION), {QStringLiteral("--wait"), QStringLiteral("30")});
@@ -72,8 +75,12 @@ void QsessionTest::sessionOverTwoZebras()
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
     auto has = [&lines](const char* line) { return lines.contains(QString::fromUtf8(line)); };
     const char* expected[] = {
-        "conn 0 first books 1", "conn 1 first maps 1", "conn 2 second Default 1",
-        "hits 0 books 12", "hits 1 maps 3", "hits 2 Default 4",
+        "conn 0 first books 1",
+        "conn 1 first maps 1",
+        "conn 2 second Default 1",
+        "hits 0 books 12",
+        "hits 1 maps 3",
+        "hits 2 Default 4",
         "present 0 11 2 -",
         "page 第1到3条/3条",
         "message 输入的序号不是数字",

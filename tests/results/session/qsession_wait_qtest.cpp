@@ -18,8 +18,8 @@ private slots:
 
 void QsessionWaitTest::waitSleepsBetweenEvents_data()
 {
-    QTest::addColumn<int>("limitMs");      // the wait's deadline
-    QTest::addColumn<int>("answerMs");     // when the awaited event comes; -1: never
+    QTest::addColumn<int>("limitMs");  // the wait's deadline
+    QTest::addColumn<int>("answerMs"); // when the awaited event comes; -1: never
     QTest::addColumn<bool>("answered");
     QTest::newRow("nothing comes: the deadline ends it") << 300 << -1 << false;
     QTest::newRow("the answer ends it") << 60000 << 200 << true;
@@ -39,7 +39,12 @@ void QsessionWaitTest::waitSleepsBetweenEvents()
         answer.start(answerMs);
     int looks = 0;
     const QDeadlineTimer deadline(limitMs);
-    qsession::waitForAnswers([&] { ++looks; return waiting; }, deadline);
+    qsession::waitForAnswers(
+        [&] {
+            ++looks;
+            return waiting;
+        },
+        deadline);
     QCOMPARE(!waiting, answered);
     QVERIFY(answered || deadline.hasExpired());
     // One look before the first sleep, one after each event (the answer, the limit's

@@ -27,10 +27,13 @@ namespace {
 QByteArray numbered(int n, int filler = 0)
 {
     const QByteArray number = "r" + QByteArray::number(n);
-    QList<std::pair<QByteArray, QByteArray>> fields = {
-        {"001", number}, {"245", "10\x1f" "aquillon record " + number}};
+    QList<std::pair<QByteArray, QByteArray>> fields = {{"001", number},
+                                                       {"245", "10\x1f"
+                                                               "aquillon record "
+                                                                   + number}};
     for (int left = filler; left > 0; left -= 9000)
-        fields.append({"500", "  \x1f" "a" + QByteArray(std::min(left, 9000), 'x')});
+        fields.append({"500", "  \x1f"
+                              "a" + QByteArray(std::min(left, 9000), 'x')});
     return MarcFixture::makeRecord('a', fields);
 }
 
@@ -65,8 +68,8 @@ struct Searched
         ZebraServer::Options o;
         o.records = stored;
         if (!zebra.start(o)
-            || !f.import(hostText("z", localHost(), zebra.port(), {"Default"},
-                                  {{"language", "unicode(UTF-8)"}}) + more))
+            || !f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})
+                         + more))
             return;
         f.session->mnucondefault();
         if (!QTest::qWaitFor([&] { return f.session->sessionReady(); }, kPatience))
@@ -164,7 +167,7 @@ void RecoveryTest::refusedSearchShowsTheDiagnosticAndMarksTheSet()
     f.session->mnucondefault();
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
-    f.session->takeQuery(plainQuery(QStringLiteral("quillon/9999")));   // no such use attribute
+    f.session->takeQuery(plainQuery(QStringLiteral("quillon/9999"))); // no such use attribute
     QTRY_COMPARE_WITH_TIMEOUT(hits.size(), 1, kPatience);
     QCOMPARE(f.sink.texts().size(), 1);
     const QString shown = f.sink.texts().first();
@@ -213,7 +216,7 @@ void RecoveryTest::shortPagesAreCompletedToTheBatch()
 void RecoveryTest::commandsAfterATimeOutGoOnOverANewAssociation_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<qint64>("first");     // the number of the first row listed after it
+    QTest::addColumn<qint64>("first"); // the number of the first row listed after it
     QTest::newRow("重新查询") << "search" << qint64(1);
     QTest::newRow("建立查询") << "query" << qint64(1);
     QTest::newRow("下一页") << "next" << qint64(11);
@@ -276,7 +279,7 @@ void RecoveryTest::aPageAskedOfAServerThatWentAwayKeepsThePageShown()
 
 void RecoveryTest::aHostThatNeverAnswersIsGivenUpAtOnce_data()
 {
-    QTest::addColumn<bool>("windowCloses");   // else 关闭所有连接
+    QTest::addColumn<bool>("windowCloses"); // else 关闭所有连接
     QTest::newRow("关闭所有连接") << false;
     QTest::newRow("the window closes") << true;
 }

@@ -50,12 +50,14 @@ struct Tree
 TEST(HostTreeReaders, DatabasesAndHostOfAConnection)
 {
     Tree t;
-    const struct { int i; const char* dbs; const char* host; } cases[] = {
-        {0, "d1,d2", "a"},   // the first run only: host c's d1 is not added
-        {1, "e1", "b"},
-        {2, "e2", "b"},
-        {3, "", ""},
-        {10, "", ""},
+    const struct
+    {
+        int i;
+        const char* dbs;
+        const char* host;
+    } cases[] = {
+        {0, "d1,d2", "a"}, // the first run only: host c's d1 is not added
+        {1, "e1", "b"},    {2, "e2", "b"}, {3, "", ""}, {10, "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(t.tree.getconnectiondbs(c.i), QString::fromUtf8(c.dbs)) << c.i;
@@ -84,9 +86,14 @@ TEST(HostTreeReaders, TagThatIsNoNumberServesNoConnection)
 
 TEST(HostTreeReaders, ListItemIndex)
 {
-    const struct { const char* list; const char* name; int at; } cases[] = {
+    const struct
+    {
+        const char* list;
+        const char* name;
+        int at;
+    } cases[] = {
         {"a,b,c", "c", 3}, {"a,b,c", "a", 1}, {"a,b,c", "B", 0}, {"one", "one", 1},
-        {"", "", 1}, {"a, b", "b", 0}, {"a,,b", "", 2}, {"a,a", "a", 1},
+        {"", "", 1},       {"a, b", "b", 0},  {"a,,b", "", 2},   {"a,a", "a", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(listitemindex(c.list, c.name), c.at) << c.list << " / " << c.name;
@@ -112,16 +119,20 @@ TEST(ResultSets, ReferencesExpandForTargetsWithoutNamedSets)
 {
     platform::ScriptedMessageSink sink;
     ResultSetHistory h;
-    h.beginSearch("alpha/1016", "alpha");                 // Set1
-    h.beginSearch("beta/1016", "beta");                   // Set2
-    h.beginSearch("Set1 gamma/1016 and", "");             // Set3
-    h.beginSearch("delta/4", "");                         // Set4, the one being made
-    const struct { const char* rpn; const char* sent; } cases[] = {
-        {"Set2", "beta/1016"},                            // a single reference
+    h.beginSearch("alpha/1016", "alpha");     // Set1
+    h.beginSearch("beta/1016", "beta");       // Set2
+    h.beginSearch("Set1 gamma/1016 and", ""); // Set3
+    h.beginSearch("delta/4", "");             // Set4, the one being made
+    const struct
+    {
+        const char* rpn;
+        const char* sent;
+    } cases[] = {
+        {"Set2", "beta/1016"}, // a single reference
         {"Set2 delta/4 or", "beta/1016 delta/4 or"},
-        {"Set3 Set2 or", "alpha/1016 gamma/1016 and beta/1016 or"},   // nested
-        {"Set7 x/4 and", "Set7 x/4 and"},                 // no recorded query: kept
-        {"x/4 Set2", "x/4 Set2"},                         // the last token is not read
+        {"Set3 Set2 or", "alpha/1016 gamma/1016 and beta/1016 or"}, // nested
+        {"Set7 x/4 and", "Set7 x/4 and"},                           // no recorded query: kept
+        {"x/4 Set2", "x/4 Set2"},                                   // the last token is not read
         {"Setx x/4 and", "Setx x/4 and"},
     };
     for (const auto& c : cases)
@@ -148,8 +159,8 @@ TEST(ResultSets, ACircleOfReferencesEnds)
 {
     platform::ScriptedMessageSink sink;
     ResultSetHistory h;
-    h.beginSearch("Set2 a/4 and", "");   // Set1 refers to Set2
-    h.beginSearch("Set1 b/4 or", "");    // Set2 refers to Set1
+    h.beginSearch("Set2 a/4 and", ""); // Set1 refers to Set2
+    h.beginSearch("Set1 b/4 or", "");  // Set2 refers to Set1
     h.beginSearch("c/4", "");
     EXPECT_EQ(h.expand("Set1 c/4 and", "GBK", sink), "Set1 b/4 or a/4 and c/4 and");
 }
@@ -165,12 +176,18 @@ TEST(ResultSets, InsertedQueriesTakeTheConnectionsCharacterSet)
 
 TEST(HitMessage, CountsPerDatabase)
 {
-    const struct { const char* message; int dbs; QList<qint64> counts; bool usable; } cases[] = {
+    const struct
+    {
+        const char* message;
+        int dbs;
+        QList<qint64> counts;
+        bool usable;
+    } cases[] = {
         {"a,0,x;b,12,x;c,30,x;", 3, {0, 12, 30}, true},
-        {"db1, 5 ,x;", 2, {5, 0}, true},                 // runs out of ";": the rest stay 0
-        {"a,7;b,3,x;", 2, {0, 0}, true},                 // one "," only: the reading stops
-        {"a7;b,3,x;", 2, {0, 0}, false},                 // no ",": unusable
-        {"a,x7,x;", 1, {0}, false},                      // no number
+        {"db1, 5 ,x;", 2, {5, 0}, true}, // runs out of ";": the rest stay 0
+        {"a,7;b,3,x;", 2, {0, 0}, true}, // one "," only: the reading stops
+        {"a7;b,3,x;", 2, {0, 0}, false}, // no ",": unusable
+        {"a,x7,x;", 1, {0}, false},      // no number
         {"None provided", 2, {0, 0}, true},
     };
     for (const auto& c : cases) {
@@ -182,13 +199,15 @@ TEST(HitMessage, CountsPerDatabase)
 
 TEST(HitMessage, FirstPresentRanges)
 {
-    const struct { QList<qint64> counts; int batch; qint64 count; const char* ranges; } cases[] = {
-        {{0, 12, 30}, 10, 10, "(13,10)"},
-        {{5, 0, 8}, 10, 5, "(6,8)"},
-        {{25}, 10, 10, ""},
-        {{7}, 10, 7, ""},
-        {{3, 4, 5}, 10, 3, "(4,4);(8,5)"},
-        {{0, 0, 0}, 10, 0, ""},
+    const struct
+    {
+        QList<qint64> counts;
+        int batch;
+        qint64 count;
+        const char* ranges;
+    } cases[] = {
+        {{0, 12, 30}, 10, 10, "(13,10)"},  {{5, 0, 8}, 10, 5, "(6,8)"}, {{25}, 10, 10, ""}, {{7}, 10, 7, ""},
+        {{3, 4, 5}, 10, 3, "(4,4);(8,5)"}, {{0, 0, 0}, 10, 0, ""},
     };
     for (const auto& c : cases) {
         const PresentPlan p = firstPresent(c.counts, c.batch);
@@ -233,10 +252,14 @@ TEST_F(SortKeys, MissingLabelOrQueryPoints)
 
 TEST(ScanEntries, TermAndCountSplitFromTheRight)
 {
-    const struct { const char* entry; const char* term; const char* count; } cases[] = {
-        {"abc 12", "abc", "12"}, {"2008 12", "2008", "12"}, {"abc x", "abc x", ""},
-        {"12345", "12345", ""}, {"abc def 7", "abc def", "7"}, {"中文 3", "中文", "3"},
-        {"x12", "x", "12"}, {"", "", ""},
+    const struct
+    {
+        const char* entry;
+        const char* term;
+        const char* count;
+    } cases[] = {
+        {"abc 12", "abc", "12"},       {"2008 12", "2008", "12"}, {"abc x", "abc x", ""}, {"12345", "12345", ""},
+        {"abc def 7", "abc def", "7"}, {"中文 3", "中文", "3"},   {"x12", "x", "12"},     {"", "", ""},
     };
     for (const auto& c : cases) {
         const ScanEntry e = splitScanEntry(QString::fromUtf8(c.entry));
@@ -248,15 +271,18 @@ TEST(ScanEntries, TermAndCountSplitFromTheRight)
 TEST(ScanEntries, RequestTerms)
 {
     platform::ScriptedMessageSink sink;
-    const struct { const char* text; const char* charset; const char* term; } cases[] = {
-        {"\"ab cd\"/4/1", "GBK", "ab cd/4/1"},
-        {"ab/4/1/////", "default", "ab/4/1"},
-        {"abc", "GBK", "abc"},
-        {"\"ab/4", "GBK", "\"ab/4"},
-        {"6162/4/1", "utf-8", "6162/4/1"},
+    const struct
+    {
+        const char* text;
+        const char* charset;
+        const char* term;
+    } cases[] = {
+        {"\"ab cd\"/4/1", "GBK", "ab cd/4/1"}, {"ab/4/1/////", "default", "ab/4/1"}, {"abc", "GBK", "abc"},
+        {"\"ab/4", "GBK", "\"ab/4"},           {"6162/4/1", "utf-8", "6162/4/1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(scanRequestTerm(QString::fromUtf8(c.text), c.charset, sink), QString::fromUtf8(c.term)) << c.text;
+        EXPECT_EQ(scanRequestTerm(QString::fromUtf8(c.text), c.charset, sink), QString::fromUtf8(c.term))
+            << c.text;
 }
 
 } // namespace
@@ -267,7 +293,7 @@ TEST(SessionKinds, TheWindowsTextsNameTheKinds)
         {"select", SessionKind::Search},
         {"gf_default1", SessionKind::AuthorityNames},
         {"gf_default2", SessionKind::AuthorityTitles},
-        {"gf_default", SessionKind::Search},     // no database: no authority pick
+        {"gf_default", SessionKind::Search}, // no database: no authority pick
         {"gf_default3", SessionKind::Search},
         {"", SessionKind::Search},
     };
@@ -307,15 +333,16 @@ TEST(AuthorityPick, ReadsItsHostTheDatabaseOfItsKindAndTheHeadingTags)
     write("normhost\\cndatabase", "titledb", "cntitles");
     EXPECT_EQ(settings.database(QStringLiteral("usmarc"), SessionKind::AuthorityNames), QStringLiteral("names"));
     EXPECT_EQ(settings.database(QStringLiteral("usmarc"), SessionKind::AuthorityTitles), QStringLiteral("titles"));
-    EXPECT_EQ(settings.database(QStringLiteral("cnmarc"), SessionKind::AuthorityTitles), QStringLiteral("cntitles"));
+    EXPECT_EQ(settings.database(QStringLiteral("cnmarc"), SessionKind::AuthorityTitles),
+              QStringLiteral("cntitles"));
     EXPECT_TRUE(settings.database(QStringLiteral("cnmarc"), SessionKind::AuthorityNames).isEmpty());
     for (const char* tag : {"100", "200", "245", "400", "510"})
-        store.writeSetting(QStringLiteral("QuillcatClient\\myapp"), QStringLiteral("configuration\\gfusmarc\\member"),
-                           QString::fromLatin1(tag), QString());
+        store.writeSetting(QStringLiteral("QuillcatClient\\myapp"),
+                           QStringLiteral("configuration\\gfusmarc\\member"), QString::fromLatin1(tag), QString());
     const std::optional<AuthorityHeadingTags> tags = settings.headingTags(QStringLiteral("usmarc"));
     ASSERT_TRUE(tags);
     EXPECT_EQ(tags->tags1xx, QStringList{QStringLiteral("100")});
-    EXPECT_TRUE(tags->tags2xx.isEmpty());   // 2xx headings are CNMARC's
+    EXPECT_TRUE(tags->tags2xx.isEmpty()); // 2xx headings are CNMARC's
     EXPECT_EQ(tags->tags4xx, QStringList{QStringLiteral("400")});
     EXPECT_EQ(tags->tags5xx, QStringList{QStringLiteral("510")});
 }

@@ -28,8 +28,7 @@ QByteArray hitItem(const QList<std::pair<QByteArray, int>>& counts)
                                        {tp::contextText(0, name), tp::contextInteger(1, 0),
                                         tp::contextInteger(2, hits), tp::contextInteger(3, 0)}));
     }
-    return tp::constructed(BerTagSequence, BerUniversal,
-                           {tp::constructed(4, BerContext, entries)});
+    return tp::constructed(BerTagSequence, BerUniversal, {tp::constructed(4, BerContext, entries)});
 }
 
 } // namespace
@@ -84,12 +83,12 @@ void SessionTest::connectWalkSizesTheTable()
     Fixture f;
     QByteArray text = hostText("multi", kLocal, 1, {"a", "b"}, {{"multiDB", "True"}});
     text += hostText("single", kLocal, 1, {"x", "y", "z"}, {{"multiDB", "False"}});
-    text += hostText("asked", kLocal, 1, {"q", "r"},
-                     {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"},
-                      {"multiDB", "False"}});
+    text += hostText(
+        "asked", kLocal, 1, {"q", "r"},
+        {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"}, {"multiDB", "False"}});
     text += key("Hosts\\asked") + value("port", "abc") + "\r\n";
     QVERIFY(f.import(text));
-    f.view.logins.push_back(std::nullopt);   // the login prompt is cancelled
+    f.view.logins.push_back(std::nullopt); // the login prompt is cancelled
     f.session->mnucondefault();
     SearchSession& s = *f.session;
     QCOMPARE(s.connCount(), 6);
@@ -151,7 +150,7 @@ void SessionTest::refusedInitEndsTheConnection()
     target.expectPdu(tp::InitRequestTag).reply(tp::initResponse(refused));
     connectTo(f, target);
     QTRY_COMPARE_WITH_TIMEOUT(f.sink.texts().size(), 1, kPatience);
-    QVERIFY(f.sink.texts()[0].startsWith(QStringLiteral("Init failure")));   // the target's text
+    QVERIFY(f.sink.texts()[0].startsWith(QStringLiteral("Init failure"))); // the target's text
     QCOMPARE(f.state(0), QStringLiteral("0"));
     QVERIFY(!f.ticks.running(0));
     QVERIFY(f.view.enabled(Command::Connect));
@@ -207,7 +206,8 @@ void SessionTest::garbageFromTheTargetEndsTheConnection()
     connectTo(f, target);
     QTRY_VERIFY_WITH_TIMEOUT(closed.size() == 1 || f.state(0) == QStringLiteral("0"), kPatience);
     QTRY_VERIFY_WITH_TIMEOUT(!f.sink.texts().isEmpty(), kPatience);
-    QVERIFY2(!f.view.status().contains(QStringLiteral("成功")), qPrintable(f.view.statuses.join(QLatin1Char('\n'))));
+    QVERIFY2(!f.view.status().contains(QStringLiteral("成功")),
+             qPrintable(f.view.statuses.join(QLatin1Char('\n'))));
     QVERIFY2(f.view.status().contains(QStringLiteral("断开")) || f.view.status().contains(QStringLiteral("中断")),
              qPrintable(f.view.statuses.join(QLatin1Char('\n'))));
     QVERIFY(f.view.enabled(Command::Connect));
@@ -216,9 +216,9 @@ void SessionTest::garbageFromTheTargetEndsTheConnection()
 void SessionTest::silentTargetTimesOutAtTheFifthTick()
 {
     Fixture f;
-    FakeTarget target;   // accepts the connection and never answers
+    FakeTarget target; // accepts the connection and never answers
     connectTo(f, target);
-    QTRY_COMPARE_WITH_TIMEOUT(target.receivedPdus().size(), 1, kPatience);   // the Init
+    QTRY_COMPARE_WITH_TIMEOUT(target.receivedPdus().size(), 1, kPatience); // the Init
     for (int tick = 1; tick <= 4; ++tick) {
         f.ticks.tickAll();
         QCOMPARE(f.state(0), QStringLiteral("0"));
@@ -236,8 +236,10 @@ void SessionTest::credentialsAfterAnAcceptedInit_data()
 {
     QTest::addColumn<QString>("remember");
     QTest::addColumn<QString>("storedPassword");
-    QTest::newRow("remembered: stored") << "True" << "typed-pw";
-    QTest::newRow("not remembered: kept for the run only") << "False" << "";
+    QTest::newRow("remembered: stored") << "True"
+                                        << "typed-pw";
+    QTest::newRow("not remembered: kept for the run only") << "False"
+                                                           << "";
 }
 
 void SessionTest::credentialsAfterAnAcceptedInit()
@@ -246,12 +248,15 @@ void SessionTest::credentialsAfterAnAcceptedInit()
     QFETCH(QString, storedPassword);
     Fixture f;
     FakeTarget target;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse());
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectConnection()
+        .expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse());
     f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("typed-pw")});
-    connectTo(f, target, {"Default"},
-              {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"},
-               {"mempasswd", remember.toUtf8()}});
+    connectTo(
+        f, target, {"Default"},
+        {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"}, {"mempasswd", remember.toUtf8()}});
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QCOMPARE(f.hostValue("t", "passwd"), storedPassword);
     QCOMPARE(f.view.prompts.size(), 1);
@@ -298,9 +303,11 @@ void SessionTest::hitMessageGivesTheFirstPresentRanges()
     tp::SearchResponse found;
     found.resultCount = 42;
     found.otherInfo = {hitItem({{"a", 0}, {"b", 12}, {"c", 30}})};
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
-          .expectPdu(tp::PresentRequestTag);
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(found))
+        .expectPdu(tp::PresentRequestTag);
     connectTo(f, target, {"a", "b", "c"}, {{"multiDB", "True"}});
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
@@ -324,9 +331,12 @@ void SessionTest::answerToAnEarlierSearchIsDropped()
     FakeTarget target;
     tp::SearchResponse first;
     first.resultCount = 5;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).expectPdu(tp::SearchRequestTag)
-          .reply(tp::searchResponse(first)).reply(tp::searchResponse());
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(first))
+        .reply(tp::searchResponse());
     connectTo(f, target);
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
@@ -371,8 +381,10 @@ void SessionTest::authorityWindowSearchesWithRelation111()
     QVERIFY(target.waitForScript(kPatience));
 
     // A new query from the authority dialog: one operand, relation 111 kept.
-    target.expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag);
+    target.expectConnection()
+        .expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag);
     f.view.authority = AuthorityRequest{QStringLiteral("Smith and Jones"), QStringLiteral("usmarc"), 2};
     QVERIFY(f.import(key("normhost\\usdatabase") + value("titledb", "titles")));
     f.session->mnuQueryBuilder();
@@ -386,7 +398,9 @@ void SessionTest::handedAuthorityQueryReachesTheHostAsItsText_data()
 {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QByteArray>("termBytes");
-    QTest::newRow("utf-8") << QByteArray("unicode(UTF-8)") << QByteArray("M\xC3\xBC" "ller");
+    QTest::newRow("utf-8") << QByteArray("unicode(UTF-8)")
+                           << QByteArray("M\xC3\xBC"
+                                         "ller");
     QTest::newRow("GBK") << QByteArray("GBK") << QByteArray("\xD5\xC5\xC8\xFD");
 }
 
@@ -422,11 +436,14 @@ void SessionTest::referencesExpandWithoutNamedResultSets()
     Fixture f;
     FakeTarget target;
     tp::InitResponse init;
-    init.options = "yyyynnyyynyynnn";   // no named result sets
+    init.options = "yyyynnyyynyynnn"; // no named result sets
     tp::SearchResponse none;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse(init))
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none))
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse(init))
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(none))
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(none));
     connectTo(f, target);
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
@@ -471,7 +488,7 @@ void SessionTest::sessionCharsetWithoutNegotiation()
     QFETCH(int, usingUnicode);
     Fixture f;
     FakeTarget target;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse());   // no character set
+    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()); // no character set
     connectTo(f, target, {"Default"}, {{"language", language}});
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QCOMPARE(f.session->control(0).UsingUnicode(), usingUnicode);
@@ -483,15 +500,20 @@ void SessionTest::searchAfterTheTargetClosedReconnectsFirst()
     Fixture f;
     FakeTarget target;
     tp::SearchResponse none;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(tp::close(2))
-          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .reply(tp::close(2))
+        .expectConnection()
+        .expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(none));
     connectTo(f, target, {"Default"}, {{"version", "2"}});
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
     QSignalSpy searches(f.session.get(), &SearchSession::searchSent);
-    QVERIFY(f.session->sessionReady());   // its first Init was accepted
+    QVERIFY(f.session->sessionReady()); // its first Init was accepted
     f.session->takeQuery(plainQuery(QStringLiteral("again/1016")));
-    QCOMPARE(searches.size(), 0);   // Connect first; the search waits for the Init
+    QCOMPARE(searches.size(), 0); // Connect first; the search waits for the Init
     QTRY_COMPARE_WITH_TIMEOUT(searches.size(), 1, kPatience);
     QCOMPARE(searches[0][1].toString(), QStringLiteral("Set1"));
     QVERIFY(target.waitForScript(kPatience));
@@ -506,15 +528,20 @@ void SessionTest::fullFetchAfterTheTargetClosedReconnectsFirst()
     tp::PresentResponse one;
     one.presentStatus = 0;
     one.records = {tp::Record{.data = tp::isoRecord('a', "245", "full")}};
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).reply(tp::close(2))
-          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::PresentRequestTag).reply(tp::presentResponse(one));
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .reply(tp::close(2))
+        .expectConnection()
+        .expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::PresentRequestTag)
+        .reply(tp::presentResponse(one));
     connectTo(f, target, {"Default"}, {{"version", "2"}});
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("-1"), kPatience);
     QSignalSpy editing(f.session.get(), &SearchSession::recordForEditing);
     QVERIFY(f.session->fetchRecordForEditing(0, 7));
     QCOMPARE(f.state(0), QStringLiteral("-2"));
-    QVERIFY(!f.view.enabled(Command::Search));       // until the record arrives
+    QVERIFY(!f.view.enabled(Command::Search)); // until the record arrives
     // The Init answer asks for the record; it goes to the editor, not the list.
     QTRY_COMPARE_WITH_TIMEOUT(editing.size(), 1, kPatience);
     QVERIFY(editing[0][1].value<ResultRow>().record.contains("full"));
@@ -523,7 +550,7 @@ void SessionTest::fullFetchAfterTheTargetClosedReconnectsFirst()
     QVERIFY(!f.ticks.running(0));
     QVERIFY(f.view.enabled(Command::Search));
     QVERIFY(!f.session->editNextPending());
-    QVERIFY(!f.session->fetchRecordForEditing(3, 1));   // no such connection
+    QVERIFY(!f.session->fetchRecordForEditing(3, 1)); // no such connection
 }
 
 void SessionTest::pickedScanTermIsSearchedAsOneOperand()
@@ -531,11 +558,13 @@ void SessionTest::pickedScanTermIsSearchedAsOneOperand()
     Fixture f;
     FakeTarget target;
     tp::SearchResponse none;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(none));
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(none));
     connectTo(f, target, {"Default"}, {{"language", "GBK"}});
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
-    QueryRequest scan;   // the query dialog chose a scan
+    QueryRequest scan; // the query dialog chose a scan
     scan.scan = true;
     f.session->takeQuery(scan);
     QVERIFY(f.session->scanListMode());
@@ -547,9 +576,9 @@ void SessionTest::pickedScanTermIsSearchedAsOneOperand()
     picked.displayText = QStringLiteral("题名=war and peace");
     f.session->searchScanTerm(picked, QStringLiteral("查找窗体： 题名=war and peace"));
     QCOMPARE(searches.size(), 1);
-    QCOMPARE(searches[0][3].toString(), picked.rpn);     // a GBK target gets the quoted operand
+    QCOMPARE(searches[0][3].toString(), picked.rpn); // a GBK target gets the quoted operand
     QCOMPARE(f.view.caption, QStringLiteral("查找窗体： 题名=war and peace"));
-    QVERIFY(!f.session->scanListMode());                 // the grid lists its records now
+    QVERIFY(!f.session->scanListMode()); // the grid lists its records now
     QVERIFY(target.waitForScript(kPatience));
 }
 
@@ -557,8 +586,12 @@ void SessionTest::disconnectAndReconnect()
 {
     Fixture f;
     FakeTarget target;
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse()).expectPdu(tp::CloseTag)
-          .expectConnection().expectPdu(tp::InitRequestTag).reply(tp::initResponse());
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::CloseTag)
+        .expectConnection()
+        .expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse());
     connectTo(f, target);
     QTRY_COMPARE_WITH_TIMEOUT(f.state(0), QStringLiteral("1"), kPatience);
     f.session->mnuDisconnect();
@@ -567,7 +600,7 @@ void SessionTest::disconnectAndReconnect()
     QCOMPARE(f.view.pageBoxes.last(), QStringLiteral("已断开连接"));
     QVERIFY(f.view.enabled(Command::Connect));
     QVERIFY(!f.view.enabled(Command::Search));
-    QTRY_COMPARE_WITH_TIMEOUT(target.receivedPdus().size(), 2, kPatience);   // the Close
+    QTRY_COMPARE_WITH_TIMEOUT(target.receivedPdus().size(), 2, kPatience); // the Close
     // A second disconnect sends nothing and still switches the commands.
     f.session->mnuDisconnect();
     f.session->mnuconnect();
@@ -582,19 +615,18 @@ void SessionTest::noticeConnectionGivesUpAtTheEleventhTick()
     Fixture f;
     FakeTarget silent;
     QVERIFY(f.import(key("institution") + value("NotifyURL", kLocal)
-                     + value("NotifyPort", QByteArray::number(silent.port()))
-                     + value("NotifyUsername", "cat")));
+                     + value("NotifyPort", QByteArray::number(silent.port())) + value("NotifyUsername", "cat")));
     f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("pw")});
     f.session->requestNotices();
     QCOMPARE(f.view.prompts.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(silent.receivedPdus().size(), 1, kPatience);   // the Init
+    QTRY_COMPARE_WITH_TIMEOUT(silent.receivedPdus().size(), 1, kPatience); // the Init
     for (int tick = 0; tick < 10; ++tick)
         f.ticks.tick(shell::TickSource::kNoticeTimer);
     QVERIFY(f.sink.texts().isEmpty());
     f.ticks.tick(shell::TickSource::kNoticeTimer);
     QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("连接失败")});
     QVERIFY(!f.ticks.running(shell::TickSource::kNoticeTimer));
-    QCOMPARE(silent.receivedPdus().size(), 1);   // no Close
+    QCOMPARE(silent.receivedPdus().size(), 1); // no Close
 }
 
 void SessionTest::noticeConnectionClosesAfterItsInit()
@@ -617,9 +649,7 @@ void SessionTest::segmentsAndThePresentFillOnePage()
     FakeTarget target;
     tp::SearchResponse found;
     found.resultCount = 4;
-    auto record = [](const char* title) {
-        return tp::Record{.data = tp::isoRecord('a', "245", title)};
-    };
+    auto record = [](const char* title) { return tp::Record{.data = tp::isoRecord('a', "245", title)}; };
     const QByteArray segment = tp::constructed(
         tp::SegmentTag, BerContext,
         {tp::contextInteger(24, 2),
@@ -627,9 +657,12 @@ void SessionTest::segmentsAndThePresentFillOnePage()
     tp::PresentResponse last;
     last.presentStatus = 2;
     last.records = {record("p1"), record("p2")};
-    target.expectPdu(tp::InitRequestTag).reply(tp::initResponse())
-          .expectPdu(tp::SearchRequestTag).reply(tp::searchResponse(found))
-          .expectPdu(tp::PresentRequestTag).replyTogether({segment, tp::presentResponse(last)});
+    target.expectPdu(tp::InitRequestTag)
+        .reply(tp::initResponse())
+        .expectPdu(tp::SearchRequestTag)
+        .reply(tp::searchResponse(found))
+        .expectPdu(tp::PresentRequestTag)
+        .replyTogether({segment, tp::presentResponse(last)});
     connectTo(f, target);
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);

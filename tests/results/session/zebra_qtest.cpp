@@ -25,19 +25,19 @@ using namespace sessiontest;
 namespace {
 
 // A record whose title holds the word "quillon".
-QByteArray titled(char leader09, const QByteArray& number, const QByteArray& titleTag,
-                  const QByteArray& title)
+QByteArray titled(char leader09, const QByteArray& number, const QByteArray& titleTag, const QByteArray& title)
 {
     return MarcFixture::makeRecord(leader09, {{"001", number},
-                                              {titleTag, "10\x1f" "a" + title}});
+                                              {titleTag, "10\x1f"
+                                                         "a" + title}});
 }
 
 QList<QByteArray> utf8Records(const QByteArray& prefix, int count)
 {
     QList<QByteArray> records;
     for (int n = 1; n <= count; ++n)
-        records.append(titled('a', prefix + QByteArray::number(n), "245",
-                              "quillon 数据 " + prefix + QByteArray::number(n)));
+        records.append(
+            titled('a', prefix + QByteArray::number(n), "245", "quillon 数据 " + prefix + QByteArray::number(n)));
     return records;
 }
 
@@ -100,7 +100,10 @@ void ZebraSessionTest::oneQueryOverSeveralTargets()
     QVERIFY2(chinese.start(c), qPrintable(chinese.lastError()));
     ZebraServer::Options m;
     m.recordEncoding = "marc8";
-    m.databases = {{QStringLiteral("Default"), {titled(' ', "m1", "245", "quillon caf\xe2" "e")}}};
+    m.databases = {{QStringLiteral("Default"),
+                    {titled(' ', "m1", "245",
+                            "quillon caf\xe2"
+                            "e")}}};
     QVERIFY2(marc8.start(m), qPrintable(marc8.lastError()));
     FakeTarget silent;
 
@@ -123,20 +126,23 @@ void ZebraSessionTest::oneQueryOverSeveralTargets()
     QSignalSpy records(f.session.get(), &SearchSession::recordsArrived);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(records.size(), 5, kPatience);
-    const struct { int i; int hits; } expected[] = {{0, 5}, {1, 3}, {2, 2}, {3, 2}, {4, 1}};
+    const struct
+    {
+        int i;
+        int hits;
+    } expected[] = {{0, 5}, {1, 3}, {2, 2}, {3, 2}, {4, 1}};
     for (const auto& e : expected) {
         QCOMPARE(f.session->connection(e.i).pages.totalHits(), e.hits);
         QCOMPARE(f.state(e.i), QStringLiteral("2"));
     }
     QStringList titles;
     for (const ResultRow& row : f.session->resultRows())
-        titles.append(QString::number(row.connection) + QLatin1Char(' ') + row.database
-                      + QLatin1Char(' ') + titleOf(row).normalized(QString::NormalizationForm_C));
+        titles.append(QString::number(row.connection) + QLatin1Char(' ') + row.database + QLatin1Char(' ')
+                      + titleOf(row).normalized(QString::NormalizationForm_C));
     titles.sort();
-    for (const QString& want : {QStringLiteral("0 books |aquillon 数据 b1"),
-                                QStringLiteral("2 serials |aquillon 数据 s2"),
-                                QStringLiteral("3 cn |aquillon 中文图书"),
-                                QStringLiteral("4 Default |aquillon café")})
+    for (const QString& want :
+         {QStringLiteral("0 books |aquillon 数据 b1"), QStringLiteral("2 serials |aquillon 数据 s2"),
+          QStringLiteral("3 cn |aquillon 中文图书"), QStringLiteral("4 Default |aquillon café")})
         QVERIFY2(titles.contains(want), qPrintable(titles.join(QLatin1Char('\n'))));
 
     // The silent host still waits for its Init: it gives up at its fifth tick.
@@ -172,8 +178,8 @@ void ZebraSessionTest::sortWithAndWithoutSortRegisters()
     QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
     Fixture f;
     QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}})
-                     + key("Query_Points") + value("4", "title") + "\r\n"
-                     + key("lstCustomOrder") + value("title", "0") + "\r\n"));
+                     + key("Query_Points") + value("4", "title") + "\r\n" + key("lstCustomOrder")
+                     + value("title", "0") + "\r\n"));
     f.session->mnucondefault();
     QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
     f.session->mnusort();
@@ -224,7 +230,7 @@ void ZebraSessionTest::scanListsAndPagesTerms()
     const QString last = f.session->scanRows().last().term;
     f.session->mnuNextBatch();
     QTRY_COMPARE_WITH_TIMEOUT(scans.size(), 2, kPatience);
-    QCOMPARE(f.session->scanRows().first().term, last);   // the page starts at the last term
+    QCOMPARE(f.session->scanRows().first().term, last); // the page starts at the last term
     QCOMPARE(f.session->scanRows().first().row, 1);
 }
 
@@ -239,9 +245,9 @@ void ZebraSessionTest::passwordFileAndTheCredentialRule()
     QVERIFY2(zebra.start(o), qPrintable(zebra.lastError()));
     for (const char* remember : {"False", "True"}) {
         Fixture f;
-        QVERIFY(f.import(hostText("z", localHost(), zebra.port(), {"Default"},
-                                  {{"checkuser", "False"}, {"checkpasswd", "False"},
-                                   {"username", "cat"}, {"mempasswd", remember}})));
+        QVERIFY(f.import(hostText(
+            "z", localHost(), zebra.port(), {"Default"},
+            {{"checkuser", "False"}, {"checkpasswd", "False"}, {"username", "cat"}, {"mempasswd", remember}})));
         f.view.logins.push_back(Login{QStringLiteral("cat"), QStringLiteral("secret")});
         f.session->mnucondefault();
         QTRY_VERIFY_WITH_TIMEOUT(f.session->sessionReady(), kPatience);
@@ -280,9 +286,16 @@ void ZebraSessionTest::pagingAndTheHostTree()
     QSignalSpy presents(f.session.get(), &SearchSession::presentSent);
     f.session->takeQuery(plainQuery(QStringLiteral("quillon/1016")));
     QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, kPatience);
-    const struct { char command; qint64 start; qint64 count; qint64 first; qint64 last; } steps[] = {
-        {'n', 11, 10, 11, 20}, {'n', 21, 5, 21, 25}, {'p', 11, 10, 11, 20}, {'r', 11, 10, 11, 20},
-        {'j', 3, 10, 3, 12},
+    const struct
+    {
+        char command;
+        qint64 start;
+        qint64 count;
+        qint64 first;
+        qint64 last;
+    } steps[] = {
+        {'n', 11, 10, 11, 20}, {'n', 21, 5, 21, 25}, {'p', 11, 10, 11, 20},
+        {'r', 11, 10, 11, 20}, {'j', 3, 10, 3, 12},
     };
     for (const auto& s : steps) {
         const qsizetype before = records.size();
@@ -327,8 +340,11 @@ void ZebraSessionTest::aPageComesInOnePresent()
     for (int n = 1; n <= 60; ++n) {
         const QByteArray number = "w" + QByteArray::number(n);
         stored.append(MarcFixture::makeRecord('a', {{"001", number},
-                                                    {"245", "10\x1f" "aquillon " + number},
-                                                    {"500", "  \x1f" "a" + QByteArray(3000, 'x')}}));
+                                                    {"245", "10\x1f"
+                                                            "aquillon "
+                                                                + number},
+                                                    {"500", "  \x1f"
+                                                            "a" + QByteArray(3000, 'x')}}));
     }
     ZebraServer zebra;
     ZebraServer::Options o;
@@ -375,14 +391,13 @@ void ZebraSessionTest::resultSetReferencesAndDelete()
     auto search = [&](const char* query) -> qint64 {
         const qsizetype before = hits.size();
         f.session->takeQuery(plainQuery(QString::fromUtf8(query)));
-        if (!QTest::qWaitFor([&] { return hits.size() > before && f.view.enabled(Command::Search); },
-                             kPatience))
+        if (!QTest::qWaitFor([&] { return hits.size() > before && f.view.enabled(Command::Search); }, kPatience))
             return -1;
         return f.session->connection(0).pages.totalHits();
     };
-    QCOMPARE(search("quillon/1016"), 2);             // Set1
-    QCOMPARE(search("red/1016"), 2);                 // Set2
-    QCOMPARE(search("Set1 Set2 and"), 1);            // Set3: the target combines its sets
+    QCOMPARE(search("quillon/1016"), 2);  // Set1
+    QCOMPARE(search("red/1016"), 2);      // Set2
+    QCOMPARE(search("Set1 Set2 and"), 1); // Set3: the target combines its sets
     f.view.deleteSets = {QStringLiteral("Set1")};
     f.session->mnuhistory();
     QCOMPARE(f.view.listedSets, (QStringList{"Set1", "Set2", "Set3"}));
@@ -390,7 +405,7 @@ void ZebraSessionTest::resultSetReferencesAndDelete()
     // The target forgot Set1: a reference to it finds nothing now.
     const qsizetype messages = f.sink.texts().size();
     QCOMPARE(search("Set1 Set2 or"), 0);
-    QVERIFY(f.sink.texts().size() > messages);   // the target's refusal is shown
+    QVERIFY(f.sink.texts().size() > messages); // the target's refusal is shown
 }
 
 void ZebraSessionTest::authorityRelationIsRefusedWithAMessage()
@@ -400,17 +415,18 @@ void ZebraSessionTest::authorityRelationIsRefusedWithAMessage()
     ZebraServer zebra;
     QVERIFY2(zebra.start(), qPrintable(zebra.lastError()));
     Fixture f;
-    QVERIFY(f.import(hostText("auth", localHost(), zebra.port(), {"Default"})
-                     + key("normhost") + value("hostname", "auth") + "\r\n"
-                     + key("normhost\\usdatabase") + value("namedb", "Default") + "\r\n"
-                     + "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
-                     + value("100", "") + "\r\n"));
+    QVERIFY(f.import(
+        hostText("auth", localHost(), zebra.port(), {"Default"}) + key("normhost") + value("hostname", "auth")
+        + "\r\n" + key("normhost\\usdatabase") + value("namedb", "Default") + "\r\n"
+        + "[HKEY_CURRENT_USER\\Software\\Quillon\\QuillcatClient\\myapp\\configuration\\gfusmarc\\member]\r\n"
+        + value("100", "") + "\r\n"));
     f.session->setKind(SessionKind::AuthorityNames);
     f.session->setAuthorityQuery(QStringLiteral("\"Smith\"/1016/111"));
     f.session->default_process(QStringLiteral("usmarc"));
     // The union catalogue's relation is no Bib-1 relation for Zebra: its refusal is shown.
     QTRY_COMPARE_WITH_TIMEOUT(f.sink.texts().size(), 1, kPatience);
-    QVERIFY2(f.sink.texts()[0].startsWith(QStringLiteral("127.0.0.1返回错误消息：")), qPrintable(f.sink.texts()[0]));
+    QVERIFY2(f.sink.texts()[0].startsWith(QStringLiteral("127.0.0.1返回错误消息：")),
+             qPrintable(f.sink.texts()[0]));
     QVERIFY(f.view.enabled(Command::Search));
     QVERIFY(!f.ticks.running(0));
 }

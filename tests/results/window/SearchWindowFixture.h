@@ -22,8 +22,8 @@ inline QByteArray displaySettings()
     using sessiontest::key;
     using sessiontest::value;
     return key("lstCustomDisplay") + value("1", "题名") + "\r\n" + key("rule") + value("题名", "题名") + "\r\n"
-        + key("tree_us") + value("题名", "245 |a") + "\r\n" + key("tree_cn") + value("题名", "200 |a")
-        + "\r\n" + key("batch") + value("batch", "2") + "\r\n";
+           + key("tree_us") + value("题名", "245 |a") + "\r\n" + key("tree_cn") + value("题名", "200 |a") + "\r\n"
+           + key("batch") + value("batch", "2") + "\r\n";
 }
 
 // A settings store and a window of one kind on it, loaded as the opener does.
@@ -40,8 +40,8 @@ struct WindowFixture
         QString error;
         imported = store->importRegFile(dir.filePath("fixture.reg"), &error);
         shell::ShellState& state = shell::shellState();
-        window = std::make_unique<results::frmqueryresult>(shell::ProgramServices{
-            *store, sink, state.login, shell::programLocalStore(), state.notices, windows});
+        window = std::make_unique<results::frmqueryresult>(
+            shell::ProgramServices{*store, sink, state.login, shell::programLocalStore(), state.notices, windows});
         window->winstate = kind;
         shell::shellState().login.localmode = local;
         window->setTag(QStringLiteral("1"));

@@ -41,7 +41,9 @@ namespace {
 
 QByteArray titled(char leader09, const QByteArray& number, const QByteArray& tag, const QByteArray& title)
 {
-    return MarcFixture::makeRecord(leader09, {{"001", number}, {tag, "10\x1f" "a" + title}});
+    return MarcFixture::makeRecord(leader09, {{"001", number},
+                                              {tag, "10\x1f"
+                                                    "a" + title}});
 }
 
 QByteArray gbk(const QString& text)
@@ -62,9 +64,9 @@ bool startTitled(ZebraServer& zebra, const QList<std::pair<QByteArray, QByteArra
 // A search window on that Zebra as its default host, shown.
 std::unique_ptr<WindowFixture> shownWindowOn(const ZebraServer& zebra)
 {
-    auto f = std::make_unique<WindowFixture>(
-        QStringLiteral("select"), false,
-        hostText("u", localHost(), zebra.port(), {"Default"}, {{"language", "unicode(UTF-8)"}}));
+    auto f = std::make_unique<WindowFixture>(QStringLiteral("select"), false,
+                                             hostText("u", localHost(), zebra.port(), {"Default"},
+                                                      {{"language", "unicode(UTF-8)"}}));
     f->window->show();
     if (!QTest::qWaitForWindowExposed(f->window.get(), 30000))
         return nullptr;
@@ -407,8 +409,8 @@ bool searchFor(WindowFixture& f, const QString& term, int rows)
             return false;
     }
     w.session().takeQuery(plainQuery(term + QStringLiteral("/1016")));
-    return QTest::qWaitFor([&] { return f.dataRows() == rows && w.toolButton(QStringLiteral("search"))->isEnabled(); },
-                           kPatience);
+    return QTest::qWaitFor(
+        [&] { return f.dataRows() == rows && w.toolButton(QStringLiteral("search"))->isEnabled(); }, kPatience);
 }
 
 // The user clicks a row's title, or its number in the fixed column: the
@@ -438,7 +440,9 @@ void SearchWindowTest::aClickedRowShowsItsRecord()
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
     ZebraServer zebra;
-    QVERIFY2(startTitled(zebra, {{"u1", "quillon title1"}, {"u2", "quillon title2"}, {"u3", "quillon title3"},
+    QVERIFY2(startTitled(zebra, {{"u1", "quillon title1"},
+                                 {"u2", "quillon title2"},
+                                 {"u3", "quillon title3"},
                                  {"u9", "single lonely"}}),
              qPrintable(zebra.lastError()));
     const std::unique_ptr<WindowFixture> firstWindow = shownWindowOn(zebra);
@@ -470,7 +474,8 @@ void SearchWindowTest::aClickedRowShowsItsRecord()
     QVERIFY(singleWindow);
     WindowFixture& single = *singleWindow;
     QVERIFY(searchFor(single, QStringLiteral("lonely"), 1));
-    QVERIFY2(recordBoxText(*single.window).contains(QStringLiteral("single lonely")), qPrintable(recordBoxText(*single.window)));
+    QVERIFY2(recordBoxText(*single.window).contains(QStringLiteral("single lonely")),
+             qPrintable(recordBoxText(*single.window)));
     QVERIFY2(clickShows(single, 1), qPrintable(recordBoxText(*single.window)));
 
     const std::unique_ptr<WindowFixture> secondWindow = shownWindowOn(zebra);
@@ -489,7 +494,8 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
     if (!ZebraServer::available())
         QSKIP("Zebra is not installed");
     ZebraServer zebra;
-    QVERIFY2(startTitled(zebra, {{"p1", "quillon printed1"}, {"p2", "quillon printed2"}}), qPrintable(zebra.lastError()));
+    QVERIFY2(startTitled(zebra, {{"p1", "quillon printed1"}, {"p2", "quillon printed2"}}),
+             qPrintable(zebra.lastError()));
     const std::unique_ptr<WindowFixture> shown = shownWindowOn(zebra);
     QVERIFY(shown);
     WindowFixture& f = *shown;
@@ -522,13 +528,14 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(60000));
     const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    QVERIFY2(printed.contains(QStringLiteral("quillon printed1")) && printed.contains(QStringLiteral("quillon printed2")),
+    QVERIFY2(printed.contains(QStringLiteral("quillon printed1"))
+                 && printed.contains(QStringLiteral("quillon printed2")),
              qPrintable(printed));
 
     int asked = 0;
     w.chooseSaveFile = [&](const QString&, const QString&, const QString& filters, QString* chosen) {
         ++asked;
-        *chosen = filters.split(QStringLiteral(";;")).constFirst();   // the GBK filter
+        *chosen = filters.split(QStringLiteral(";;")).constFirst(); // the GBK filter
         return out.filePath(QStringLiteral("exported"));
     };
     w.menu(QStringLiteral("mnuexport"))->trigger();
@@ -539,7 +546,7 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
     QFile file(opl);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> records = file.readAll().split('\x1D');
-    QCOMPARE(records.size(), 3);     // two records, each ended by its terminator
+    QCOMPARE(records.size(), 3); // two records, each ended by its terminator
     for (int n = 0; n < 2; ++n) {
         const ColfieldPtr record = readIso2709(QStringLiteral("GBK"), QStringLiteral("usmarc"), false,
                                                records.at(n) + '\x1D');
@@ -557,11 +564,13 @@ void SearchWindowTest::markedRowsPrintedToPdfAndExported()
     QCOMPARE(w.toolButton(QStringLiteral("select"))->toolTip(), QStringLiteral("取消选择"));
     w.menu(QStringLiteral("mnuCopyList"))->trigger();
     const QString list = QGuiApplication::clipboard()->text();
-    QVERIFY2(list.contains(QStringLiteral("quillon printed1")) && list.contains(QStringLiteral("quillon printed2")),
+    QVERIFY2(list.contains(QStringLiteral("quillon printed1"))
+                 && list.contains(QStringLiteral("quillon printed2")),
              qPrintable(list));
     w.menu(QStringLiteral("mnuCopyFull"))->trigger();
     const QString full = QGuiApplication::clipboard()->text();
-    QVERIFY2(full.contains(QStringLiteral("001  ")) && full.contains(QStringLiteral("|aquillon printed2")), qPrintable(full));
+    QVERIFY2(full.contains(QStringLiteral("001  ")) && full.contains(QStringLiteral("|aquillon printed2")),
+             qPrintable(full));
 }
 
 QTEST_MAIN(SearchWindowTest)

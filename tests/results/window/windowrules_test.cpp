@@ -18,35 +18,54 @@ using namespace results;
 
 TEST(WindowLayout, ClampsAsATable)
 {
-    struct Case { int position, extent, split; };
+    struct Case
+    {
+        int position, extent, split;
+    };
     // Vertical and horizontal splitters keep 1500 twips from either edge.
-    const Case cases[] = {{200, 12800, 1500}, {1500, 12800, 1500}, {6000, 12800, 6000},
-                          {11300, 12800, 11300}, {12800, 12800, 11300}, {-40, 4000, 1500},
-                          {3900, 4000, 2500}, {1000, 2000, 500}};
+    const Case cases[] = {{200, 12800, 1500},    {1500, 12800, 1500}, {6000, 12800, 6000}, {11300, 12800, 11300},
+                          {12800, 12800, 11300}, {-40, 4000, 1500},   {3900, 4000, 2500},  {1000, 2000, 500}};
     for (const Case& c : cases) {
         EXPECT_EQ(layout::clampVerticalSplit(c.position, c.extent), c.split) << c.position << " in " << c.extent;
         EXPECT_EQ(layout::clampHorizontalSplit(c.position, c.extent), c.split) << c.position << " in " << c.extent;
     }
-    struct SizeCase { layout::Size in, out; };
-    const SizeCase sizes[] = {{{9200, 6500}, {12800, 6500}}, {{0, 0}, {12800, 4000}},
-                              {{15000, 3999}, {15000, 4000}}, {{20000, 9000}, {20000, 9000}}};
+    struct SizeCase
+    {
+        layout::Size in, out;
+    };
+    const SizeCase sizes[] = {{{9200, 6500}, {12800, 6500}},
+                              {{0, 0}, {12800, 4000}},
+                              {{15000, 3999}, {15000, 4000}},
+                              {{20000, 9000}, {20000, 9000}}};
     for (const SizeCase& s : sizes)
         EXPECT_EQ(layout::clampWindow(s.in), s.out) << s.in.width << "x" << s.in.height;
 }
 
 TEST(WindowLayout, PageBoxWidth)
 {
-    struct Case { int screenTwips, tpp, window, width; };
+    struct Case
+    {
+        int screenTwips, tpp, window, width;
+    };
     // 1280 pixels: 1600 twips at the minimum width, one for one beyond it.
-    const Case cases[] = {{19200, 15, 12800, 1600}, {19200, 15, 14800, 3600}, {19200, 15, 12000, 1600},
-                          {15360, 12, 12800, 1600}, {19200, 0, 12800, 0}};
+    const Case cases[] = {{19200, 15, 12800, 1600},
+                          {19200, 15, 14800, 3600},
+                          {19200, 15, 12000, 1600},
+                          {15360, 12, 12800, 1600},
+                          {19200, 0, 12800, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(layout::pageBoxWidth(c.screenTwips, c.tpp, c.window), c.width) << c.window;
 }
 
 TEST(WindowKinds, RecognisedByTheirState)
 {
-    struct Case { const char* state; bool local; WindowKind kind; bool pick; };
+    struct Case
+    {
+        const char* state;
+        bool local;
+        WindowKind kind;
+        bool pick;
+    };
     const Case cases[] = {{"select", false, WindowKind::Search, false},
                           {"select", true, WindowKind::Local, false},
                           {"gf_default1", false, WindowKind::Authority, true},
@@ -89,7 +108,13 @@ std::map<QString, Final> finalStates(const QList<MenuStep>& steps)
 
 TEST(WindowMenus, ByKind)
 {
-    struct Case { WindowKind kind; const char* item; int caption; std::optional<bool> visible; };
+    struct Case
+    {
+        WindowKind kind;
+        const char* item;
+        int caption;
+        std::optional<bool> visible;
+    };
     const Case cases[] = {
         {WindowKind::Authority, "mnuClose", 3602, true},
         {WindowKind::Authority, "mnuCloseAll", 3603, true},
@@ -166,10 +191,11 @@ TEST(WindowSettings, SwitchesAndPasswords)
         store.writeSetting(platform::kClientKey, QStringLiteral("Hosts\\") + host, "checkpasswd", "True");
     }
     forgetUnrememberedPasswords(store);
-    for (const auto& [host, remembers] : {std::pair{"a", "True"}, std::pair{"b", "False"},
-                                          std::pair{"c", "False"}, std::pair{"d", "True"}})
+    for (const auto& [host, remembers] :
+         {std::pair{"a", "True"}, std::pair{"b", "False"}, std::pair{"c", "False"}, std::pair{"d", "True"}})
         EXPECT_EQ(store.readSetting(platform::kClientKey, QStringLiteral("Hosts\\") + host, "checkpasswd"),
-                  QString::fromLatin1(remembers)) << host;
+                  QString::fromLatin1(remembers))
+            << host;
 
     EXPECT_FALSE(scheduleOn(store));
     store.writeSetting(platform::kClientKey, QStringLiteral("ConOnline\\PutTime"), "OnTime", "true");

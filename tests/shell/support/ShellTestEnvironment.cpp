@@ -25,8 +25,7 @@ ShellTestEnvironment::ShellTestEnvironment()
     setUp();
 }
 
-ShellTestEnvironment::ShellTestEnvironment(const QString& root)
-    : m_root(QDir(root).absolutePath())
+ShellTestEnvironment::ShellTestEnvironment(const QString& root) : m_root(QDir(root).absolutePath())
 {
     setUp();
 }

@@ -19,8 +19,7 @@ inline bool pyftpdlibAvailable()
 {
     QProcess probe;
     probe.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
-    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
-           && probe.exitCode() == 0;
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 inline bool portFree(quint16 port)
@@ -61,8 +60,12 @@ public:
         // The build passes the script's absolute path: __FILE__ may be relative
         // (compiler caches rewrite it), and ctest runs in the build folder.
         const QString script = QStringLiteral(QUILLON_FTP_SERVER_SCRIPT);
-        QStringList args{script, QString::number(m_port), root, QString::fromLatin1(kUser),
-                         QString::fromLatin1(kPassword), QString::number(base + 1),
+        QStringList args{script,
+                         QString::number(m_port),
+                         root,
+                         QString::fromLatin1(kUser),
+                         QString::fromLatin1(kPassword),
+                         QString::number(base + 1),
                          QString::number(base + 8)};
         if (bytesPerSecond > 0)
             args << QString::number(bytesPerSecond);

@@ -145,8 +145,8 @@ bool FakeTarget::runStep(const Step& step)
         m_lastRequest = m_received.at(m_consumed++);
         const int tag = pduTag(m_lastRequest);
         if (step.tag != kAnyPdu && tag != step.tag)
-            m_failures.append(QStringLiteral("step %1: expected a PDU [%2], got [%3]")
-                                  .arg(m_next + 1).arg(step.tag).arg(tag));
+            m_failures.append(
+                QStringLiteral("step %1: expected a PDU [%2], got [%3]").arg(m_next + 1).arg(step.tag).arg(tag));
         return true;
     }
     case Step::Reply:
@@ -181,9 +181,7 @@ bool FakeTarget::runStep(const Step& step)
             return false;
         m_claimedConnections = connectionCount();
         return true;
-    case Step::Silence:
-        m_silent = true;
-        return true;
+    case Step::Silence: m_silent = true; return true;
     }
     return true;
 }
@@ -192,8 +190,7 @@ void FakeTarget::writeChunk()
 {
     const Step& step = m_steps.at(m_next);
     if (!current()) {
-        m_failures.append(QStringLiteral("step %1: the connection ended during a chunked reply")
-                              .arg(m_next + 1));
+        m_failures.append(QStringLiteral("step %1: the connection ended during a chunked reply").arg(m_next + 1));
         stepDone();
         return;
     }

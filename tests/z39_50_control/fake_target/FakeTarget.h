@@ -102,7 +102,8 @@ signals:
     void scriptFinished();
 
 private:
-    struct Step {
+    struct Step
+    {
         enum Kind { Expect, Reply, ReplyWith, Chunks, Close, Pause, ExpectConnection, Silence };
         Step(Kind k, int t = kAnyPdu, QByteArray b = {}) : kind(k), tag(t), bytes(std::move(b)) {}
         Kind kind;
@@ -117,24 +118,24 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void advance();
-    bool runStep(const Step& step);   // false: the step must wait
+    bool runStep(const Step& step); // false: the step must wait
     void writeChunk();
     void stepDone();
     QTcpSocket* current() const;
 
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_connections;
-    QList<QByteArray> m_buffers;     // per connection: octets of an unfinished PDU
-    int m_claimedConnections = 0;    // connections that steps have used
+    QList<QByteArray> m_buffers;  // per connection: octets of an unfinished PDU
+    int m_claimedConnections = 0; // connections that steps have used
     QList<Step> m_steps;
     qsizetype m_next = 0;
-    bool m_busy = false;             // a timed step is running
+    bool m_busy = false; // a timed step is running
     bool m_silent = false;
     bool m_inAdvance = false;
     QList<QByteArray> m_received;
-    qsizetype m_consumed = 0;        // received PDUs taken by expect steps
+    qsizetype m_consumed = 0; // received PDUs taken by expect steps
     QByteArray m_lastRequest;
-    QByteArray m_chunkBytes;         // the chunked reply being written
+    QByteArray m_chunkBytes; // the chunked reply being written
     qsizetype m_chunkPos = 0;
     QStringList m_failures;
 };

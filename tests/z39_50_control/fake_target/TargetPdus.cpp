@@ -27,8 +27,8 @@ void addOtherInfo(BerNode* pdu, const QList<QByteArray>& items)
 
 // responseRecords [28] or nonSurrogateDiagnostic [130]; the encodings stay alive in
 // `keep` until the PDU is encoded.
-void addRecords(BerNode* pdu, const QList<Record>& records,
-                const std::optional<Diagnostic>& diagnostic, QList<QByteArray>& keep)
+void addRecords(BerNode* pdu, const QList<Record>& records, const std::optional<Diagnostic>& diagnostic,
+                QList<QByteArray>& keep)
 {
     if (!records.isEmpty()) {
         BerNode* list = berAddConstructed(pdu, 28, BerContext);
@@ -116,13 +116,13 @@ QByteArray namePlusRecord(const Record& record)
         diagnostic = defaultDiagFormat(*record.diagnostic);
         appendEncoded(surrogate, diagnostic);
     } else {
-        BerNode* external = berAddConstructed(berAddConstructed(choice, 1, BerContext),
-                                              BerTagExternal, BerUniversal);
+        BerNode* external = berAddConstructed(berAddConstructed(choice, 1, BerContext), BerTagExternal,
+                                              BerUniversal);
         if (!record.syntaxOid.isEmpty())
             berAddOid(external, BerTagOid, BerUniversal, record.syntaxOid);
         if (record.indirectReference)
             berAddInteger(external, BerTagInteger, BerUniversal, *record.indirectReference);
-        berAddOctets(external, 1, BerContext, record.data);   // octet-aligned
+        berAddOctets(external, 1, BerContext, record.data); // octet-aligned
     }
     return encode(entry);
 }
@@ -193,17 +193,14 @@ QByteArray esTargetPart(const EsResponse& response)
     QList<QByteArray> entries;
     if (!response.record.isEmpty()) {
         // recordOrSurDiag [1] { record [1] EXTERNAL { syntax, octet-aligned [1] } }
-        const QByteArray external = constructed(1, BerContext,
-                                                {oid(response.recordSyntaxOid),
-                                                 primitive(1, BerContext, response.record)});
-        entries.append(constructed(BerTagSequence, BerUniversal,
-                                   {constructed(1, BerContext, {external})}));
+        const QByteArray external = constructed(
+            1, BerContext, {oid(response.recordSyntaxOid), primitive(1, BerContext, response.record)});
+        entries.append(constructed(BerTagSequence, BerUniversal, {constructed(1, BerContext, {external})}));
     }
     if (!response.recordError.isEmpty()) {
         const QByteArray diagnostic = constructed(
             2, BerContext, {defaultDiagFormat({response.recordErrorCondition, response.recordError})});
-        entries.append(constructed(BerTagSequence, BerUniversal,
-                                   {constructed(1, BerContext, {diagnostic})}));
+        entries.append(constructed(BerTagSequence, BerUniversal, {constructed(1, BerContext, {diagnostic})}));
     }
     if (!entries.isEmpty())
         parts.append(constructed(3, BerContext, entries));
@@ -219,23 +216,22 @@ QByteArray esResponse(const EsResponse& response)
         parts.append(contextText(2, response.referenceId));
     parts.append(contextInteger(3, response.esStatus));
     if (!response.esError.isEmpty())
-        parts.append(constructed(4, BerContext,
-                                 {defaultDiagFormat({response.esErrorCondition, response.esError})}));
+        parts.append(
+            constructed(4, BerContext, {defaultDiagFormat({response.esErrorCondition, response.esError})}));
     if (response.taskPackage) {
         // taskPackage [5] EXTERNAL { package, single-ASN1-type [0] { taskPackage [2] {
         //   originPart [1] { action, database }, targetPart [2] } } }
         const QByteArray originPart = constructed(
             1, BerContext, {constructed(BerTagSequence, BerUniversal, {contextInteger(1, 1)})});
-        const QByteArray package = constructed(
-            2, BerContext, {originPart, constructed(2, BerContext, {esTargetPart(response)})});
-        parts.append(constructed(5, BerContext,
-                                 {oid(response.packageOid), constructed(0, BerContext, {package})}));
+        const QByteArray package = constructed(2, BerContext,
+                                               {originPart, constructed(2, BerContext, {esTargetPart(response)})});
+        parts.append(
+            constructed(5, BerContext, {oid(response.packageOid), constructed(0, BerContext, {package})}));
     }
     return constructed(ExtendedServicesResponseTag, BerContext, parts);
 }
 
-QByteArray close(int closeReason, const QByteArray& diagnosticInformation,
-                 const QByteArray& referenceId)
+QByteArray close(int closeReason, const QByteArray& diagnosticInformation, const QByteArray& referenceId)
 {
     BerTree tree(berNewTree(CloseTag, BerContext));
     BerNode* pdu = tree.get();
@@ -258,21 +254,22 @@ QByteArray largePresentResponse(qsizetype recordOctets)
 
 QByteArray isoRecord(char leader09, const QByteArray& tag, const QByteArray& text)
 {
-    const QByteArray field = QByteArray("10\x1f" "a") + text + '\x1e';
+    const QByteArray field = QByteArray("10\x1f"
+                                        "a")
+                             + text + '\x1e';
     const int base = 24 + 12 + 1;
     const int length = base + int(field.size()) + 1;
     QByteArray record = QByteArray::number(length).rightJustified(5, '0') + "nam ";
-    record += QByteArray(1, leader09) + "22" + QByteArray::number(base).rightJustified(5, '0')
-              + "   4500";
-    record += tag.left(3) + QByteArray::number(field.size()).rightJustified(4, '0') + "00000"
-              + '\x1e' + field + '\x1d';
+    record += QByteArray(1, leader09) + "22" + QByteArray::number(base).rightJustified(5, '0') + "   4500";
+    record += tag.left(3) + QByteArray::number(field.size()).rightJustified(4, '0') + "00000" + '\x1e' + field
+              + '\x1d';
     return record;
 }
 
 QByteArray charsetItem(const QByteArray& encodingLevelOid)
 {
     QByteArray level = oid(encodingLevelOid);
-    level[0] = char(0x82);   // [2] IMPLICIT OBJECT IDENTIFIER
+    level[0] = char(0x82); // [2] IMPLICIT OBJECT IDENTIFIER
     // originProposal/targetResponse [2] { selectedCharSets [1] { iso10646 [2] { level } } }
     return externalItem("1.2.840.10003.15.3",
                         {constructed(2, BerContext,

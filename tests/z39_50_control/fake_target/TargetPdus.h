@@ -24,17 +24,32 @@ inline constexpr const char* kBib1DiagnosticsOid = "1.2.840.10003.4.1";
 
 // APDU tags (context class).
 enum ApduTag {
-    InitRequestTag = 20, InitResponseTag = 21, SearchRequestTag = 22, SearchResponseTag = 23,
-    PresentRequestTag = 24, PresentResponseTag = 25, DeleteRequestTag = 26,
-    DeleteResponseTag = 27, AccessControlRequestTag = 28, AccessControlResponseTag = 29,
-    ResourceControlRequestTag = 30, ResourceReportRequestTag = 33,
-    ResourceReportResponseTag = 34, ScanRequestTag = 35, ScanResponseTag = 36,
-    SortRequestTag = 43, SortResponseTag = 44, SegmentTag = 45,
-    ExtendedServicesRequestTag = 46, ExtendedServicesResponseTag = 47, CloseTag = 48,
+    InitRequestTag = 20,
+    InitResponseTag = 21,
+    SearchRequestTag = 22,
+    SearchResponseTag = 23,
+    PresentRequestTag = 24,
+    PresentResponseTag = 25,
+    DeleteRequestTag = 26,
+    DeleteResponseTag = 27,
+    AccessControlRequestTag = 28,
+    AccessControlResponseTag = 29,
+    ResourceControlRequestTag = 30,
+    ResourceReportRequestTag = 33,
+    ResourceReportResponseTag = 34,
+    ScanRequestTag = 35,
+    ScanResponseTag = 36,
+    SortRequestTag = 43,
+    SortResponseTag = 44,
+    SegmentTag = 45,
+    ExtendedServicesRequestTag = 46,
+    ExtendedServicesResponseTag = 47,
+    CloseTag = 48,
 };
 
 // A DefaultDiagFormat: diagnostic set, condition and addinfo (VisibleString).
-struct Diagnostic {
+struct Diagnostic
+{
     int condition = 0;
     QByteArray addinfo{};
     QByteArray diagnosticSetOid = kBib1DiagnosticsOid;
@@ -42,7 +57,8 @@ struct Diagnostic {
 
 // One NamePlusRecord: a database record in an octet-aligned EXTERNAL, or a surrogate
 // diagnostic when `diagnostic` is set.
-struct Record {
+struct Record
+{
     QByteArray database = "Default";   // empty: no name element
     QByteArray syntaxOid = kUsmarcOid; // empty: no direct-reference
     std::optional<int> indirectReference{};
@@ -50,9 +66,10 @@ struct Record {
     std::optional<Diagnostic> diagnostic{};
 };
 
-struct InitResponse {
+struct InitResponse
+{
     bool result = true;
-    QByteArray referenceId{};                   // empty: not sent
+    QByteArray referenceId{}; // empty: not sent
     QByteArray protocolVersion = "yyy";
     QByteArray options = "yyyynnyyynyynny";
     qint32 preferredMessageSize = 32767;
@@ -60,26 +77,28 @@ struct InitResponse {
     QByteArray implementationId = "81";
     QByteArray implementationName = "Scripted test target";
     QByteArray implementationVersion = "1.0";
-    QList<QByteArray> otherInfo{};              // encoded items, each normally a SEQUENCE
+    QList<QByteArray> otherInfo{}; // encoded items, each normally a SEQUENCE
 };
 
-struct SearchResponse {
+struct SearchResponse
+{
     QByteArray referenceId{};
     qint32 resultCount = 0;
     qint32 numberOfRecordsReturned = 0;
     qint32 nextResultSetPosition = 1;
     bool searchStatus = true;
-    std::optional<int> resultSetStatus{};       // [26]
-    std::optional<int> presentStatus{};         // [27]
-    QList<Record> records{};                    // [28] when not empty
-    std::optional<Diagnostic> diagnostic{};     // nonSurrogateDiagnostic [130]
-    QList<QByteArray> otherInfo{};              // items of [201]
+    std::optional<int> resultSetStatus{};   // [26]
+    std::optional<int> presentStatus{};     // [27]
+    QList<Record> records{};                // [28] when not empty
+    std::optional<Diagnostic> diagnostic{}; // nonSurrogateDiagnostic [130]
+    QList<QByteArray> otherInfo{};          // items of [201]
 };
 
-struct PresentResponse {
+struct PresentResponse
+{
     QByteArray referenceId{};
-    std::optional<qint32> numberOfRecordsReturned{};  // default: the number of records
-    qint32 nextResultSetPosition = 0;               // 0: one behind the records
+    std::optional<qint32> numberOfRecordsReturned{}; // default: the number of records
+    qint32 nextResultSetPosition = 0;                // 0: one behind the records
     int presentStatus = 0;
     QList<Record> records{};
     std::optional<Diagnostic> diagnostic{};
@@ -91,18 +110,19 @@ struct PresentResponse {
 // (the target part's status and global diagnostic) and one entry per returned record or
 // record diagnostic (ErrorMsg). Texts go as the target sends them (the control reads
 // them in the ANSI code page, GBK). No task package is what Zebra answers ("done").
-struct EsResponse {
+struct EsResponse
+{
     QByteArray referenceId{};
-    int esStatus = 1;                           // operationStatus: 1 done, 2 accepted, 3 failure
-    QByteArray esError{};                       // diagnostics [4]; empty: none
+    int esStatus = 1;     // operationStatus: 1 done, 2 accepted, 3 failure
+    QByteArray esError{}; // diagnostics [4]; empty: none
     int esErrorCondition = 0;
     bool taskPackage = true;
     QByteArray packageOid = "1.2.840.10003.9.5";
-    int updateStatus = 1;                       // 1 success, 2 partial, 3 failure
-    QByteArray updateError{};                   // globalDiagnostics [2]; empty: none
-    QByteArray recordError{};                   // a surrogate diagnostic entry; empty: none
+    int updateStatus = 1;     // 1 success, 2 partial, 3 failure
+    QByteArray updateError{}; // globalDiagnostics [2]; empty: none
+    QByteArray recordError{}; // a surrogate diagnostic entry; empty: none
     int recordErrorCondition = 0;
-    QByteArray record{};                        // a returned record's bytes; empty: none
+    QByteArray record{}; // a returned record's bytes; empty: none
     QByteArray recordSyntaxOid = kCnmarcOid;
 };
 
@@ -135,12 +155,12 @@ QByteArray binaryItem(const QByteArray& bytes);
 QByteArray characterItem(const QByteArray& text);
 
 // ---- pieces ----
-QByteArray encode(BerNode* root);   // berEncode; a test failure when nothing comes out
+QByteArray encode(BerNode* root); // berEncode; a test failure when nothing comes out
 QByteArray primitive(quint16 tag, quint8 cls, const QByteArray& contents);
 QByteArray constructed(quint16 tag, quint8 cls, const QList<QByteArray>& encodedChildren);
 QByteArray contextInteger(quint16 tag, qint32 value);
 QByteArray contextText(quint16 tag, const QByteArray& text);
-QByteArray oid(const QByteArray& dotted);   // universal OBJECT IDENTIFIER
+QByteArray oid(const QByteArray& dotted); // universal OBJECT IDENTIFIER
 QByteArray namePlusRecord(const Record& record);
 QByteArray defaultDiagFormat(const Diagnostic& diagnostic, quint16 tag = BerTagSequence,
                              quint8 cls = BerUniversal);

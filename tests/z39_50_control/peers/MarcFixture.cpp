@@ -12,7 +12,7 @@ constexpr int kEntryLength = 12;
 struct Field
 {
     QByteArray tag;
-    QByteArray data;   // with its field terminator
+    QByteArray data; // with its field terminator
 };
 
 bool readFields(const QByteArray& record, QList<Field>* fields)
@@ -39,7 +39,7 @@ QByteArray digits(int value, int width)
     return QByteArray::number(value).rightJustified(width, '0');
 }
 
-}  // namespace
+} // namespace
 
 QString MarcFixture::zebraFolder()
 {
@@ -136,13 +136,13 @@ QByteArray MarcFixture::makeRecord(char leader09, const QList<std::pair<QByteArr
     for (const auto& [tag, content] : fields) {
         const QByteArray field = content + '\x1e';
         directory += tag.left(3) + QByteArray::number(field.size()).rightJustified(4, '0')
-            + QByteArray::number(data.size()).rightJustified(5, '0');
+                     + QByteArray::number(data.size()).rightJustified(5, '0');
         data += field;
     }
     directory += '\x1e';
     const int base = 24 + int(directory.size());
     const int length = base + int(data.size()) + 1;
     QByteArray leader = QByteArray::number(length).rightJustified(5, '0') + "nam " + leader09 + "22"
-        + QByteArray::number(base).rightJustified(5, '0') + "   4500";
+                        + QByteArray::number(base).rightJustified(5, '0') + "   4500";
     return leader + directory + data + '\x1d';
 }

@@ -11,6 +11,7 @@ bool Microsocks::start(const QString& userName, const QString& password)
         return QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                            QStringLiteral("-p"), QString::number(port),
                            QStringLiteral("-b"), QStringLiteral("127.0.0.1"),
-                           QStringLiteral("-u"), userName, QStringLiteral("-P"), password};
+                           QStringLiteral("-u"), userName,
+                           QStringLiteral("-P"), password};
     });
 }

@@ -30,7 +30,7 @@ bool acceptsConnections(quint16 port)
     return connected;
 }
 
-}  // namespace
+} // namespace
 
 PeerProcess::PeerProcess() = default;
 
@@ -68,8 +68,7 @@ bool PeerProcess::fail(const QString& text)
     return false;
 }
 
-bool PeerProcess::launch(const QString& program,
-                         const std::function<QStringList(quint16)>& arguments)
+bool PeerProcess::launch(const QString& program, const std::function<QStringList(quint16)>& arguments)
 {
     // Another process may take the probed port before the server binds it: try again.
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#define QUILLON_START_PEER(server, type, ...)                                             \
-    do {                                                                                  \
-        if (!type::available())                                                           \
-            GTEST_SKIP() << #type " is not installed";                                    \
-        ASSERT_TRUE((server).start(__VA_ARGS__)) << qPrintable((server).lastError());     \
+#define QUILLON_START_PEER(server, type, ...)                                                                     \
+    do {                                                                                                          \
+        if (!type::available())                                                                                   \
+            GTEST_SKIP() << #type " is not installed";                                                            \
+        ASSERT_TRUE((server).start(__VA_ARGS__)) << qPrintable((server).lastError());                             \
     } while (false)

@@ -15,8 +15,8 @@ bool YazZtest::start()
     words.write("alpha:3\nbeta:5\ncomputer:12\ndelta:1\nepsilon:7\n");
     words.close();
     return launch(findProgram(QStringLiteral("yaz-ztest")), [](quint16 port) {
-        return QStringList{QStringLiteral("-T"), QStringLiteral("-l"), QStringLiteral("ztest.log"),
-                           QStringLiteral("-p"), QStringLiteral("ztest.pid"),
-                           QStringLiteral("tcp:127.0.0.1:%1").arg(port)};
+        return QStringList{QStringLiteral("-T"),        QStringLiteral("-l"),
+                           QStringLiteral("ztest.log"), QStringLiteral("-p"),
+                           QStringLiteral("ztest.pid"), QStringLiteral("tcp:127.0.0.1:%1").arg(port)};
     });
 }

@@ -16,16 +16,15 @@ bool copyFile(const QString& from, const QString& to)
 bool writeFile(const QString& path, const QByteArray& contents)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(contents) == contents.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
 }
 
-}  // namespace
+} // namespace
 
 bool ZebraServer::available()
 {
     return !findProgram(QStringLiteral("zebrasrv")).isEmpty()
-        && !findProgram(QStringLiteral("zebraidx")).isEmpty();
+           && !findProgram(QStringLiteral("zebraidx")).isEmpty();
 }
 
 bool ZebraServer::start(const Options& options)
@@ -46,10 +45,10 @@ bool ZebraServer::start(const Options& options)
         }
     }
     return launch(findProgram(QStringLiteral("zebrasrv")), [](quint16 port) {
-        return QStringList{QStringLiteral("-T"), QStringLiteral("-c"), QStringLiteral("zebra.cfg"),
-                           QStringLiteral("-l"), QStringLiteral("zebrasrv.log"),
-                           QStringLiteral("-p"), QStringLiteral("zebrasrv.pid"),
-                           QStringLiteral("tcp:127.0.0.1:%1").arg(port)};
+        return QStringList{QStringLiteral("-T"),           QStringLiteral("-c"),
+                           QStringLiteral("zebra.cfg"),    QStringLiteral("-l"),
+                           QStringLiteral("zebrasrv.log"), QStringLiteral("-p"),
+                           QStringLiteral("zebrasrv.pid"), QStringLiteral("tcp:127.0.0.1:%1").arg(port)};
     });
 }
 
@@ -112,8 +111,8 @@ bool ZebraServer::loadRecords(const QList<QByteArray>& records)
     if (!writeFile(m_dir.filePath(QStringLiteral("records/load.mrc")), records.join()))
         return fail(QStringLiteral("cannot write the records to load"));
     return runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("init")})
-        && runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("-d"),
-                       QStringLiteral("Default"), QStringLiteral("update"), QStringLiteral("records")});
+           && runIndexer({QStringLiteral("-c"), QStringLiteral("zebra.cfg"), QStringLiteral("-d"),
+                          QStringLiteral("Default"), QStringLiteral("update"), QStringLiteral("records")});
 }
 
 bool ZebraServer::loadDatabase(const QString& name, const QList<QByteArray>& records, int index)
@@ -132,8 +131,7 @@ bool ZebraServer::runIndexer(const QStringList& arguments)
     indexer.setWorkingDirectory(m_dir.path());
     indexer.setProcessChannelMode(QProcess::MergedChannels);
     indexer.start(findProgram(QStringLiteral("zebraidx")), arguments);
-    if (!indexer.waitForFinished(60000) || indexer.exitStatus() != QProcess::NormalExit
-        || indexer.exitCode() != 0)
+    if (!indexer.waitForFinished(60000) || indexer.exitStatus() != QProcess::NormalExit || indexer.exitCode() != 0)
         return fail(QStringLiteral("zebraidx %1 failed: %2")
                         .arg(arguments.join(u' '), QString::fromLocal8Bit(indexer.readAll())));
     return true;

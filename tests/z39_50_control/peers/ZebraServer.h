@@ -15,11 +15,11 @@ class ZebraServer : public PeerProcess
 public:
     struct Options
     {
-        bool sortRegisters = true;       // false: every Sort is refused
-        QList<QByteArray> records;       // empty: the sample records
-        QString userName;                // with a password: Init needs these credentials
+        bool sortRegisters = true; // false: every Sort is refused
+        QList<QByteArray> records; // empty: the sample records
+        QString userName;          // with a password: Init needs these credentials
         QString password;
-        QByteArray encoding;             // the terms' encoding without negotiation; empty: UTF-8
+        QByteArray encoding; // the terms' encoding without negotiation; empty: UTF-8
         // Databases of their own; empty: "Default" with `records` (or the samples).
         struct Database
         {
@@ -27,9 +27,9 @@ public:
             QList<QByteArray> records;
         };
         QList<Database> databases;
-        QByteArray recordEncoding;       // how the records are stored; empty: utf-8
-        QList<QByteArray> indexRules;    // further indexing lines ("melm 200$a title")
-        QList<QByteArray> configLines;   // further zebra.cfg lines ("truncmax: 30000")
+        QByteArray recordEncoding;     // how the records are stored; empty: utf-8
+        QList<QByteArray> indexRules;  // further indexing lines ("melm 200$a title")
+        QList<QByteArray> configLines; // further zebra.cfg lines ("truncmax: 30000")
     };
 
     static bool available();

@@ -14,8 +14,8 @@ class TARNIC_EXPORT PostfixQuery
 {
 public:
     static constexpr int kMaxTokens = 100;
-    static constexpr int kAttributeTypes = 6;   // use, relation, position, structure,
-                                                // truncation, completeness
+    static constexpr int kAttributeTypes = 6; // use, relation, position, structure,
+                                              // truncation, completeness
 
     enum Kind { And = 0, Or = 1, Not = 2, Operand = 3 };
 
@@ -23,8 +23,8 @@ public:
     {
         Kind kind = Operand;
         QString text;
-        int left = -1;    // operators: index of the left operand's subtree root
-        int right = -1;   // operators: index of the right operand's subtree root
+        int left = -1;  // operators: index of the left operand's subtree root
+        int right = -1; // operators: index of the right operand's subtree root
     };
 
     struct Attribute
@@ -36,8 +36,8 @@ public:
 
     struct OperandParts
     {
-        bool hasAttributes = false;   // false: the token names a result set
-        QString term;                 // without its quotes
+        bool hasAttributes = false; // false: the token names a result set
+        QString term;               // without its quotes
         QList<Attribute> attributes;
     };
 

@@ -74,7 +74,7 @@ public:
 
     // ---- properties; reads may throw TarnicError 394, writes TarnicError 383 ----
     int Port() const { return m_port; }
-    void setPort(int port);                       // 1..65535 (a negative 16-bit value too)
+    void setPort(int port); // 1..65535 (a negative 16-bit value too)
     QString TmpDbName() const { return m_tmpDbName; }
     void setTmpDbName(const QString& name);
     bool UseProxy() const { return m_useProxy; }
@@ -94,10 +94,10 @@ public:
     int RecordLength() const;
     [[noreturn]] void setRecordLength(int);
     QString RecordSyntax() const;
-    void setRecordSyntax(const QString& oid);     // only while an upload record exists
+    void setRecordSyntax(const QString& oid); // only while an upload record exists
     QString RecordDatabaseName() const;
     [[noreturn]] void setRecordDatabaseName(const QString&);
-    int RecrodClass() const;                      // spelled as the interface has it
+    int RecrodClass() const; // spelled as the interface has it
     [[noreturn]] void setRecrodClass(int);
     QString UserName() const { return m_userName; }
     void setUserName(const QString& name) { m_userName = name; }
@@ -108,7 +108,7 @@ public:
     bool IsExplain() const;
     void setIsExplain(bool explain) { m_isExplain = explain; }
     QString LibraryCode() const;
-    void setLibraryCode(const QString& code);     // only while an upload record exists
+    void setLibraryCode(const QString& code); // only while an upload record exists
     QString ProxyServer() const { return m_proxyServer; }
     void setProxyServer(const QString& host);
     QString ProxyUserName() const { return m_proxyUserName; }
@@ -134,21 +134,20 @@ public:
 
     // ---- methods: true when the request was built and queued ----
     Q_INVOKABLE bool Connect();
-    Q_INVOKABLE bool Init(const QString& UserId, const QString& Password, const QString& Code,
-                          bool reconnect, int Function);
-    Q_INVOKABLE bool Search(const QString& ReferenceId, const QString& ResultSetName,
-                            const QString& DatabaseName, const QString& Query);
-    Q_INVOKABLE bool Present(const QString& ReferenceId, const QString& ResultSetName,
-                             int ResultSetStartPoint, int NumberOfRecordsRequested,
-                             const QString& additionalRanges);
+    Q_INVOKABLE bool Init(const QString& UserId, const QString& Password, const QString& Code, bool reconnect,
+                          int Function);
+    Q_INVOKABLE bool Search(const QString& ReferenceId, const QString& ResultSetName, const QString& DatabaseName,
+                            const QString& Query);
+    Q_INVOKABLE bool Present(const QString& ReferenceId, const QString& ResultSetName, int ResultSetStartPoint,
+                             int NumberOfRecordsRequested, const QString& additionalRanges);
     Q_INVOKABLE bool PrepareNextRecord();
     Q_INVOKABLE bool Delete(const QString& ResultSet);
     Q_INVOKABLE bool Access(const QString& UserName, const QString& Password);
     Q_INVOKABLE bool Upload(const QString& Database, int Function);
     Q_INVOKABLE bool PrepareUploadRecord(int Length);
     Q_INVOKABLE bool ExplainSearch(const QString& ResultSetName, const QString& Query);
-    Q_INVOKABLE bool FullPresent(const QString& ReferenceId, const QString& ResultSetName,
-                                 int ResultSetStartPoint, int NumberOfRecordsRequested);
+    Q_INVOKABLE bool FullPresent(const QString& ReferenceId, const QString& ResultSetName, int ResultSetStartPoint,
+                                 int NumberOfRecordsRequested);
     Q_INVOKABLE bool ExplainPresent(const QString& ResultSetName, int ResultSetStartPoint,
                                     int NumberOfRecordsRequested);
     Q_INVOKABLE bool Sort(const QString& InputResultSetName, const QString& SortedResultSetName,
@@ -178,29 +177,24 @@ public:
 
 signals:
     void OnConnected(int ErrorCode);
-    void OnSearchResponse(const QString& ReferenceId, int ResultCount, int ResultSetStatus,
-                          bool SearchResult, int ErrorCode, const QString& ErrorMsg,
-                          const QString& additionalmsg);
-    void OnPresentResponse(const QString& ReferenceId, int NumberOfRecordsReturned,
-                           int PresentStatus, int ErrorCode, const QString& ErrorMsg);
+    void OnSearchResponse(const QString& ReferenceId, int ResultCount, int ResultSetStatus, bool SearchResult,
+                          int ErrorCode, const QString& ErrorMsg, const QString& additionalmsg);
+    void OnPresentResponse(const QString& ReferenceId, int NumberOfRecordsReturned, int PresentStatus,
+                           int ErrorCode, const QString& ErrorMsg);
     void OnSegmentArrive(int NumberOfRecordsReturned, int ErrorCode, const QString& ErrorMsg);
     void OnDeleteResponse(bool DeleteResult, int ErrorCode, const QString& ErrorMsg);
     void OnAccessRequest(const QString& Challenge);
-    void OnSortResponse(int SortStatus, int ResultSetStatus, int ErrorCode,
-                        const QString& ErrorMsg);
-    void OnResourceReportResponse(int ResourceReportStatus, int CurrentSessionCost,
-                                  int TotalCost, int ErrorCode, const QString& ErrorMsg);
-    void OnScanResponse(int ScanStatus, int NumberOfEntriesReturned, int ErrorCode,
-                        const QString& ErrorMsg);
-    void OnESResponse(int ESStatus, const QString& ESError, int UpdateStatus,
-                      const QString& UpdateError, int ErrorCode, const QString& ErrorMsg);
+    void OnSortResponse(int SortStatus, int ResultSetStatus, int ErrorCode, const QString& ErrorMsg);
+    void OnResourceReportResponse(int ResourceReportStatus, int CurrentSessionCost, int TotalCost, int ErrorCode,
+                                  const QString& ErrorMsg);
+    void OnScanResponse(int ScanStatus, int NumberOfEntriesReturned, int ErrorCode, const QString& ErrorMsg);
+    void OnESResponse(int ESStatus, const QString& ESError, int UpdateStatus, const QString& UpdateError,
+                      int ErrorCode, const QString& ErrorMsg);
     void OnProxyConnected(int ErrorCode);
     void OnClosed(int nErrorCode, int closeReason);
-    void OnInitResponse(const QString& Version, const QString& Options,
-                        const QString& ImplementID, const QString& ImplementName,
-                        const QString& ImplementVersion, const QString& CharSet,
-                        const QString& NotifyURL, bool InitResult, int ErrorCode,
-                        const QString& ErrorMsg);
+    void OnInitResponse(const QString& Version, const QString& Options, const QString& ImplementID,
+                        const QString& ImplementName, const QString& ImplementVersion, const QString& CharSet,
+                        const QString& NotifyURL, bool InitResult, int ErrorCode, const QString& ErrorMsg);
 
 private:
     friend class TarnicTestAccess;
@@ -214,9 +208,9 @@ private:
     void setStatusText(const QString& text);
     void appendError(const QString& text);
     void showMessage(int stringId, const QString& text) const;
-    void requireInit(const char* property) const;            // throws 394
+    void requireInit(const char* property) const; // throws 394
     const RecordSlot* currentRecord() const;
-    const RecordSlot& requireRecord(const char* property) const;   // throws 394
+    const RecordSlot& requireRecord(const char* property) const; // throws 394
     void setCurrentRecords(QList<RecordSlot> records);
     void clearCurrentRecords();
 
@@ -228,8 +222,8 @@ private:
     // tag, appends children, and encodes; an empty result means the build failed.
     BerNode* newRequest(int tag);
     QByteArray encodeRequest(BerNode* root);
-    BerNode* addText(BerNode* parent, int tag, const QString& text);   // context class
-    BerNode* addInt(BerNode* parent, int tag, int value);              // context class
+    BerNode* addText(BerNode* parent, int tag, const QString& text); // context class
+    BerNode* addInt(BerNode* parent, int tag, int value);            // context class
     void addSessionItem(BerNode* pdu);
     // Whose terms a query holds: the host writes its terms as hex text of the bytes in
     // a Unicode session; the control's own fixed terms are plain text.
@@ -238,8 +232,7 @@ private:
     // UTF-8, [216] for UCS-2/BIG5): the host's hex text turned into bytes, or the
     // control's own text in UTF-8, as the host encodes its terms for these sessions.
     // trace appends the bytes to ErrorMsg.
-    BerNode* addTermBytes(BerNode* parent, const QString& term, bool trace,
-                          TermSource source = TermSource::Host);
+    BerNode* addTermBytes(BerNode* parent, const QString& term, bool trace, TermSource source = TermSource::Host);
     QString resultSetName(const QString& requested) const;
     bool sendRequest(const QByteArray& pdu, ReconnectTarget target);
     // Queues a PDU on the open connection and notes the answer it is owed.
@@ -249,21 +242,20 @@ private:
     // otherInformation item SEQUENCE { [4] { OID, [0] } }; result: the [0] to fill.
     static BerNode* addExternalItem(BerNode* otherInformation, const char* oid);
 
-    QByteArray initRequest(const QString& userId, const QString& password, const QString& code,
-                           bool reconnect, int function);
-    QByteArray buildCloseApdu(const QByteArray& referenceId, int closeReason,
-                              const QByteArray& diagnostic);
+    QByteArray initRequest(const QString& userId, const QString& password, const QString& code, bool reconnect,
+                           int function);
+    QByteArray buildCloseApdu(const QByteArray& referenceId, int closeReason, const QByteArray& diagnostic);
     QByteArray searchRequest(const QString& referenceId, const QString& resultSetName,
-                             const QString& databaseNames, const char* attributeSetOid,
-                             const QString& query, TermSource terms = TermSource::Host);
-    QByteArray presentRequest(const QString& referenceId, const QString& resultSetName,
-                              int start, int count, const QString& additionalRanges,
-                              const char* elementSetName, const char* recordSyntaxOid);
+                             const QString& databaseNames, const char* attributeSetOid, const QString& query,
+                             TermSource terms = TermSource::Host);
+    QByteArray presentRequest(const QString& referenceId, const QString& resultSetName, int start, int count,
+                              const QString& additionalRanges, const char* elementSetName,
+                              const char* recordSyntaxOid);
     QByteArray esRequest(int action);
     QByteArray deleteRequest(const QString& resultSetName);
     QByteArray accessControlResponse(const QString& userName, const QString& password);
-    QByteArray sortRequest(const QString& inputName, const QString& sortedName,
-                           const QString& databaseName, const QString& sortText);
+    QByteArray sortRequest(const QString& inputName, const QString& sortedName, const QString& databaseName,
+                           const QString& sortText);
     QByteArray resourceReportRequest();
     QByteArray scanRequest(const QString& databaseNames, const QString& term, int stepSize,
                            int numberOfTermsRequested, int preferredPosition);
@@ -282,27 +274,24 @@ private:
     bool readSegmentRequest(const BerNode* pdu);
     bool readESResponse(const BerNode* pdu);
     bool readCloseApdu(const BerNode* pdu);
-    void answerTargetClose(const QByteArray& referenceId, int closeReason,
-                           const QByteArray& diagnostic);
+    void answerTargetClose(const QByteArray& referenceId, int closeReason, const QByteArray& diagnostic);
     // Hands the connection over with its last PDU: it closes once that has gone out,
     // and the control hears nothing more from it.
     void sendAndClose(const QByteArray& pdu);
-    bool readDeleteResponse(const BerNode* pdu);          // delete, access control
+    bool readDeleteResponse(const BerNode* pdu); // delete, access control
     bool readAccessControlRequest(const BerNode* pdu);
-    bool readSortResponse(const BerNode* pdu);            // sort, resource report
+    bool readSortResponse(const BerNode* pdu); // sort, resource report
     bool readResourceReportResponse(const BerNode* pdu);
-    bool readScanResponse(const BerNode* pdu);            // scan
+    bool readScanResponse(const BerNode* pdu); // scan
     // One NamePlusRecord into a slot; diagnostics go to condition/addinfo.
-    bool getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition,
-                   QByteArray* addinfo);
+    bool getRecord(const BerNode* namePlusRecord, RecordSlot* slot, int* condition, QByteArray* addinfo);
     // The first `count` NamePlusRecords of a records element.
-    QList<RecordSlot> readRecords(const BerNode* records, int count, int* condition,
-                                  QByteArray* addinfo);
+    QList<RecordSlot> readRecords(const BerNode* records, int count, int* condition, QByteArray* addinfo);
 
     // ---- the connection ----
     CVelmorSocket* newConnection();
     bool connectionOpen() const;
-    void dropConnection();                 // closes it at once; no event follows
+    void dropConnection(); // closes it at once; no event follows
 
     // ---- state ----
     // properties
@@ -333,14 +322,14 @@ private:
     bool m_closeRequest = false;
     bool m_closeAnswer = false;
     std::optional<SessionRecord> m_sessionRecord;
-    CVelmorSocket* m_link = nullptr;       // the current connection, or none
-    OwedResponses m_owed;                  // answers the target owes on m_link
-    BerNode* m_pool = nullptr;             // root of the control's node pool
+    CVelmorSocket* m_link = nullptr; // the current connection, or none
+    OwedResponses m_owed;            // answers the target owes on m_link
+    BerNode* m_pool = nullptr;       // root of the control's node pool
 
     // records
-    QList<RecordSlot> m_records;           // the current-record list
-    qsizetype m_current = 0;               // index of the current record in m_records
-    std::optional<RecordSlot> m_upload;    // the record prepared for Upload
+    QList<RecordSlot> m_records;        // the current-record list
+    qsizetype m_current = 0;            // index of the current record in m_records
+    std::optional<RecordSlot> m_upload; // the record prepared for Upload
 
     // scan entries, present only while OnScanResponse is handled
     QList<ScanEntryData> m_scanEntries;

@@ -10,8 +10,8 @@ class TARNIC_EXPORT TarnicError : public std::exception
 {
 public:
     enum Number {
-        SetNotSupported = 383,   // write of a read-only property
-        GetNotSupported = 394,   // read before Init, or without a current record
+        SetNotSupported = 383, // write of a read-only property
+        GetNotSupported = 394, // read before Init, or without a current record
     };
 
     TarnicError(Number number, const char* propertyName);

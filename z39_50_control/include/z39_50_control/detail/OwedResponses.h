@@ -35,6 +35,6 @@ public:
 private:
     static bool isResponse(int pduTag);
 
-    QHash<int, int> m_owed;     // response tag -> requests waiting for it
-    bool m_challenged = false;  // an access challenge waits for the origin's answer
+    QHash<int, int> m_owed;    // response tag -> requests waiting for it
+    bool m_challenged = false; // an access challenge waits for the origin's answer
 };

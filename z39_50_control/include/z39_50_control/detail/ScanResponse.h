@@ -10,18 +10,18 @@ struct BerNode;
 
 struct ScanEntryData
 {
-    QByteArray term;       // GBK bytes, or hex text in a Unicode session; see decode
+    QByteArray term; // GBK bytes, or hex text in a Unicode session; see decode
     bool hasTerm = false;
-    int count = 0;         // occurrences; -1 for a diagnostic entry
+    int count = 0; // occurrences; -1 for a diagnostic entry
 };
 
 struct ScanResponseData
 {
-    int scanStatus = 0;            // 0 success, 1..5 partial, 6 failure
-    int claimedEntries = 0;        // numberOfEntriesReturned as the target wrote it
-    QList<ScanEntryData> entries;  // never more than claimed, never more than sent
-    int condition = 0;             // first nonsurrogate diagnostic, 0 when none
-    QByteArray addinfo;            // its text, null when none
+    int scanStatus = 0;           // 0 success, 1..5 partial, 6 failure
+    int claimedEntries = 0;       // numberOfEntriesReturned as the target wrote it
+    QList<ScanEntryData> entries; // never more than claimed, never more than sent
+    int condition = 0;            // first nonsurrogate diagnostic, 0 when none
+    QByteArray addinfo;           // its text, null when none
 };
 
 namespace ScanResponse {
