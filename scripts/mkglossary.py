@@ -251,13 +251,25 @@ def buddy_label(sources, member):
     return ""
 
 
+def logical_lines(text):
+    """The source's lines, a call broken after its opening bracket joined to the line
+    that goes on with it, so that a text given on the next line is found as well."""
+    lines = []
+    for line in text.splitlines():
+        if lines and lines[-1].rstrip().endswith("("):
+            lines[-1] = lines[-1].rstrip() + line.strip()
+        else:
+            lines.append(line)
+    return lines
+
+
 def source_facts(sources, member, with_fills=True):
     """The object name and what the sources show in one member: its first text, then
     its items, columns or pages, and the label beside it."""
     name = shown = ""
     pat = re.compile(r"\b" + re.escape(member) + r"\b")
     for text in sources:
-        for line in text.splitlines():
+        for line in logical_lines(text):
             if not pat.search(line):
                 continue
             if not name:
