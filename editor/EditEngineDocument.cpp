@@ -242,6 +242,38 @@ void EditEngine::showField(ItemId fieldId)
     }
 }
 
+bool EditEngine::showRowFromDocument(int row)
+{
+    platform::GridModel& grid = m_ctx.grid;
+    if (row < 2 || row >= grid.rows())
+        return false;
+    TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
+    if (!node)
+        return false;
+    const RowKind kind = TreeNavigator::nodeKind(node);
+    if (kind != RowKind::Field && kind != RowKind::Subfield)
+        return false;
+    const ItemId fieldId = fieldIdAt(kind == RowKind::Field ? node : node->parent());
+    if (!fieldId)
+        return false;
+    // The node never shows typed text: the row's tag or code is put back from it
+    // first, since the field's row is found by its tag. A subfield row has no tag or
+    // indicators, a field row no code.
+    const bool fieldRow = kind == RowKind::Field;
+    grid.setText(row, ColTag, fieldRow ? node->text() : QString());
+    grid.setText(row, ColCode, fieldRow ? QString() : node->text());
+    if (!fieldRow)
+        grid.setText(row, ColIndicators, QString());
+    showField(fieldId);
+    return true;
+}
+
+QString EditEngine::storedIndicators(const TreeNode* fieldNode)
+{
+    const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
+    return at.field ? at.field->indicator().leftJustified(2, QLatin1Char(' ')) : QString();
+}
+
 int EditEngine::firstDiffering(const TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const
 {
     // The first place (0-based) where the nodes and rows shown differ from the
