@@ -303,6 +303,9 @@ private:
     // The row (field or subfield) shown again from the item it stands for; false when
     // the record has no item for it (a waiting new row).
     bool showRowFromDocument(int row);
+    // The content cell of a row as the record gives it; none for a row without an item.
+    std::optional<QString> storedContent(int row);
+    QString shownFieldText(const field& f);
     // The indicators the record holds for a field node, blanks as blanks.
     QString storedIndicators(const platform::TreeNode* fieldNode);
     int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;

@@ -242,7 +242,8 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     if (editmark(row, ColContent).isEmpty())
         return false; // only a marked content cell is committed
     QString content = cleanedittext(ColContent, fromcell);
-    if (content == s.pending.cellentrytext) {
+    // Unchanged is what the record shows: a refused text entered again is its entry text.
+    if (content == storedContent(row).value_or(s.pending.cellentrytext)) {
         setEditmark(row, ColContent, 0);
         s.pending.celldirty = 0;
     }
