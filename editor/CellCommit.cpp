@@ -44,8 +44,11 @@ void GridCellCycle::commitgridcell()
         }
         return;
     }
-    if (s.pending.celldirty != 0 || mark(r, ColIndicators) == 1)
-        m_actions.commitgridrow(true, second);
+    // Refused, the text would stay in a closed cell the record does not hold: no
+    // editor is open to correct it in, so the row shows the record again.
+    if ((s.pending.celldirty != 0 || mark(r, ColIndicators) == 1) && !m_actions.commitgridrow(true, second)
+        && !m_surface.editorOpen())
+        m_actions.giveupcelledit();
     const int current = r;
     if (s.selection.cursorcol == ColCode
         && (grid.text(current, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {

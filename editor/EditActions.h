@@ -56,6 +56,9 @@ public:
     virtual bool commitgridrow(bool fromCells, bool& second) = 0;
     // Completes a pending in-place grid edit; every command that reads the record runs it first.
     virtual void finishgridedit() = 0;
+    // The cursor cell's commit was refused and no editor keeps its text: the row shows
+    // what the record holds and the edit is given up.
+    virtual void giveupcelledit() {}
     // Before a command reads the record (save, check, export, submit): a data field that
     // holds no subfield goes, record first, as a commit that empties a field takes it.
     virtual void dropfieldswithoutsubfields() {}

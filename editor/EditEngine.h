@@ -86,6 +86,7 @@ public:
     // interactive: refusals are explained in a message box (passed on unchanged).
     bool commitgridrow(bool fromcell, bool& interactive) override;
     void finishgridedit() override;
+    void giveupcelledit() override;
     // A typed tag: a new field (add command pending) or a retagged one; false when
     // refused (the tag keeps its edit mark).
     bool committag(bool fromcell, bool& interactive);
@@ -140,8 +141,11 @@ private:
     bool commitCell(bool fromcell, bool& interactive);
     bool applyTagCommit(bool fromcell, bool& interactive);
     bool commitSubfieldCode(bool fromcell, bool& interactive);
-    // An edit that commits nothing: the cell shows its text from before the edit.
+    // An edit that commits nothing: the row shows what the record holds.
     void restoreCell(int row, int col);
+    // A cell's edit refused or given up, its editor closing: the row shows the record's
+    // item, the cell's mark and the pending edit are cleared.
+    void giveUpCell(int row, int col, bool fromcell);
     bool commitTagCell(bool fromcell, bool& interactive);
     bool commitIndicatorCell(bool fromcell, bool interactive);
     bool commitCodeCell(bool fromcell, bool& interactive);
@@ -296,6 +300,14 @@ private:
     // The field row and its subfield rows and nodes as the document holds the field.
     void showField(editing::ItemId field);
     int fieldRowOf(editing::ItemId field) const;
+    // The row (field or subfield) shown again from the item it stands for; false when
+    // the record has no item for it (a waiting new row).
+    bool showRowFromDocument(int row);
+    // The content cell of a row as the record gives it; none for a row without an item.
+    std::optional<QString> storedContent(int row);
+    QString shownFieldText(const field& f);
+    // The indicators the record holds for a field node, blanks as blanks.
+    QString storedIndicators(const platform::TreeNode* fieldNode);
     int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
     // The item a field or subfield node stands for; 0 when the record has none.
     editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);

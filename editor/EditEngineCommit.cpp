@@ -116,7 +116,17 @@ void EditEngine::restoreCell(int row, int col)
 {
     if (editmark(row, col) != QLatin1String("1"))
         return;
-    m_ctx.grid.setText(row, col, m_ctx.state.pending.cellentrytext);
+    giveUpCell(row, col, true);
+}
+
+void EditEngine::giveUpCell(int row, int col, bool fromcell)
+{
+    // The entry text is no witness of the record: a refused text entered again became
+    // it. The row shows the document's item; only a row the record has no item for
+    // yet (a waiting new row) gets its entry text back.
+    if (!showRowFromDocument(row))
+        m_ctx.grid.setText(row, col, m_ctx.state.pending.cellentrytext);
+    putInEditor(fromcell, cell(row, col));
     setEditmark(row, col, 0);
     m_ctx.state.pending.celldirty = 0;
 }
@@ -147,7 +157,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
         // A refused retag leaves the field as it was: the cell shows the record's tag.
         if (s.layout.fullscreen && !s.pending.adding && marked) {
             restoreCell(s.selection.cursorrow, ColTag);
-            putInEditor(fromcell, s.pending.cellentrytext);
+            putInEditor(fromcell, cell(s.selection.cursorrow, ColTag));
         }
         return false;
     }
@@ -170,13 +180,11 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     // (a data field without its two indicators is no field a file can hold).
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
-    const bool same = editing::blanksFromMarks(typed) == editing::blanksFromMarks(s.pending.cellentrytext);
+    const bool same = editing::blanksFromMarks(typed) == storedIndicators(s.selection.currentnode);
     const bool none = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
-        m_ctx.grid.setText(row, ColIndicators, s.pending.cellentrytext);
-        setEditmark(row, ColIndicators, 0);
-        s.pending.celldirty = 0;
+        giveUpCell(row, ColIndicators, true);
         return true;
     }
     if (!changeIndicators(s.selection.currentnode, typed, interactive))
@@ -212,9 +220,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
             s.pending.celldirty = 0;
             m_nav.removewaitingrow();
         } else {
-            m_ctx.grid.setText(row, ColCode, s.pending.cellentrytext); // an existing code stays
-            setEditmark(row, ColCode, 0);
-            s.pending.celldirty = 0;
+            giveUpCell(row, ColCode, true); // an existing code stays
         }
         return commonend(fromcell);
     }
@@ -236,7 +242,8 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     if (editmark(row, ColContent).isEmpty())
         return false; // only a marked content cell is committed
     QString content = cleanedittext(ColContent, fromcell);
-    if (content == s.pending.cellentrytext) {
+    // Unchanged is what the record shows: a refused text entered again is its entry text.
+    if (content == storedContent(row).value_or(s.pending.cellentrytext)) {
         setEditmark(row, ColContent, 0);
         s.pending.celldirty = 0;
     }
@@ -255,10 +262,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             // A leader no file can hold is refused; the cell keeps its text.
             if (interactive)
                 refuse(leaderrefusal());
-            m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
-            putInEditor(fromcell, s.pending.cellentrytext);
-            setEditmark(row, ColContent, 0);
-            s.pending.celldirty = 0;
+            giveUpCell(row, ColContent, fromcell);
             return false;
         }
         if (!raw) {
@@ -266,10 +270,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
             const std::optional<QString> split = splitfieldtext(content, tag);
             if (!split) {
                 // The cell keeps its text from before the edit.
-                m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
-                putInEditor(fromcell, s.pending.cellentrytext);
-                setEditmark(row, ColContent, 0);
-                s.pending.celldirty = 0;
+                giveUpCell(row, ColContent, fromcell);
                 return false;
             }
             content = *split;
@@ -289,10 +290,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         content = *dated;
     } else {
         // Declined: the cell keeps its text from before the edit.
-        m_ctx.grid.setText(row, ColContent, s.pending.cellentrytext);
-        putInEditor(fromcell, s.pending.cellentrytext);
-        setEditmark(row, ColContent, 0);
-        s.pending.celldirty = 0;
+        giveUpCell(row, ColContent, fromcell);
         return false;
     }
     if (s.selection.rowkind == RowKind::Subfield)
@@ -369,10 +367,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         // a code is refused, and the cell gets its text from before the edit.
         const std::optional<QString> split = splitsubfieldtext(code, content, tag);
         if (!split) {
-            m_ctx.grid.setText(s.selection.cursorrow, ColContent, s.pending.cellentrytext);
-            putInEditor(fromcell, s.pending.cellentrytext);
-            setEditmark(s.selection.cursorrow, ColContent, 0);
-            s.pending.celldirty = 0;
+            giveUpCell(s.selection.cursorrow, ColContent, fromcell);
             return false;
         }
         content = *split;
@@ -383,7 +378,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     s.pending.celldirty = 0;
     if (!changeSubfieldData(s.selection.currentnode, content, resplit)) {
         // The subfield is not in the record: nothing changes and the caller is told.
-        m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
+        giveUpCell(s.selection.currentrow, ColContent, fromcell);
         return false;
     }
     if (resplit)
@@ -426,7 +421,7 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         setEditmark(row, ColContent, 0);
         s.pending.celldirty = 0;
         if (!changeFieldText(s.selection.currentnode, shown, true)) {
-            m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
+            giveUpCell(s.selection.currentrow, ColContent, fromcell);
             return false;
         }
         setrowstatus(s.selection.currentrow, RowKind::Field, RowStatus::Updated);
@@ -570,14 +565,22 @@ void EditEngine::finishgridedit()
     }
     // An edit the commit refused (or never saw) is discarded: the record never lags.
     if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") && s.pending.celldirty == 1) {
-        m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, old);
         s.pending.cellentrytext = old;
-        setEditmark(s.selection.cursorrow, s.selection.cursorcol, 0);
-        s.pending.celldirty = 0;
+        giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
+        s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
         s.pending.incell = active;
     }
     showCodeWithDelimiter(s.selection.cursorrow);
     dropUntouchedAddedRow();
+}
+
+void EditEngine::giveupcelledit()
+{
+    const EditorState& s = m_ctx.state;
+    if (s.pending.adding)
+        return; // a waiting new row is settled by its own rules
+    if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") || s.pending.celldirty != 0)
+        giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
 }
 
 void EditEngine::showCodeWithDelimiter(int row)

@@ -164,14 +164,9 @@ void EditEngine::showField(ItemId fieldId)
     const QString tag = f.id();
     const ColsubfieldPtr subs = f.subfields();
     const bool authority = subs && !config(tag, QStringLiteral("guifan_attr")).isEmpty();
-    QString content = f.content();
-    if (subs) {
-        const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
-        content = displayContent(f.content(), format, tag, authority && subs->count() > 0, lastIsLink);
-    }
     platform::GridModel& grid = m_ctx.grid;
     grid.setText(row, ColIndicators, indicatorcell(f.indicator()));
-    grid.setText(row, ColContent, content);
+    grid.setText(row, ColContent, shownFieldText(f));
     TreeNode* fieldNode = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
     if (!fieldNode)
         return;
@@ -240,6 +235,66 @@ void EditEngine::showField(ItemId fieldId)
                                         editing::statusword(RowStatus::Updated));
         m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
     }
+}
+
+QString EditEngine::shownFieldText(const field& f)
+{
+    const ColsubfieldPtr subs = f.subfields();
+    if (!subs)
+        return f.content();
+    const bool authority = !config(f.id(), QStringLiteral("guifan_attr")).isEmpty();
+    const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
+    return displayContent(f.content(), m_ctx.state.marcformat, f.id(), authority && subs->count() > 0, lastIsLink);
+}
+
+std::optional<QString> EditEngine::storedContent(int row)
+{
+    if (row < 2 || row >= m_ctx.grid.rows())
+        return std::nullopt;
+    const TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    const RowKind kind = TreeNavigator::nodeKind(node);
+    if (!node || (kind != RowKind::Field && kind != RowKind::Subfield))
+        return std::nullopt;
+    const ItemId id = kind == RowKind::Field ? fieldIdAt(node) : subfieldIdAt(node);
+    const editing::ItemPlace at = document().find(id);
+    if (!at.field)
+        return std::nullopt;
+    if (kind == RowKind::Field)
+        return shownFieldText(*at.field);
+    return displaySubfieldText(at.field->subfields()->Item(at.subfield)->subcontent, m_ctx.state.marcformat,
+                               at.field->id());
+}
+
+bool EditEngine::showRowFromDocument(int row)
+{
+    platform::GridModel& grid = m_ctx.grid;
+    if (row < 2 || row >= grid.rows())
+        return false;
+    TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
+    if (!node)
+        return false;
+    const RowKind kind = TreeNavigator::nodeKind(node);
+    if (kind != RowKind::Field && kind != RowKind::Subfield)
+        return false;
+    const ItemId fieldId = fieldIdAt(kind == RowKind::Field ? node : node->parent());
+    if (!fieldId)
+        return false;
+    // The node never shows typed text: the row's tag or code is put back from it
+    // first, since the field's row is found by its tag. A subfield row has no tag or
+    // indicators, a field row no code.
+    const bool fieldRow = kind == RowKind::Field;
+    grid.setText(row, ColTag, fieldRow ? node->text() : QString());
+    grid.setText(row, ColCode, fieldRow ? QString() : node->text());
+    if (!fieldRow)
+        grid.setText(row, ColIndicators, QString());
+    showField(fieldId);
+    return true;
+}
+
+QString EditEngine::storedIndicators(const TreeNode* fieldNode)
+{
+    const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
+    return at.field ? at.field->indicator().leftJustified(2, QLatin1Char(' ')) : QString();
 }
 
 int EditEngine::firstDiffering(const TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const

@@ -128,8 +128,11 @@ bool FormbmGrid::beginEdit()
     // A command that removed rows under the cursor (a delete, a cut) leaves it on a cell
     // it never entered: an edit there would go untracked and reach the cell, not the
     // record, when it is left. An added row is entered by its own commit rules.
+    // A write-back that rebuilt rows above shifts the grid's cursor without the engine's:
+    // the cell edited is the one the grid shows, entered anew when nothing waits to commit.
     const EditorState& s = m_window.state();
-    if (s.layout.fullscreen && !s.pending.incell && !s.pending.adding)
+    const bool elsewhere = s.selection.cursorrow != r || s.selection.cursorcol != c;
+    if (s.layout.fullscreen && !s.pending.adding && (!s.pending.incell || (elsewhere && s.pending.celldirty == 0)))
         m_cycle->fg3_EnterCell();
     // A click whose press removed an untouched added row lands on the shifted rows without
     // a click of its own: the row edited must be the engine's current row, or the commit

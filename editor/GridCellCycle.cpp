@@ -229,7 +229,12 @@ bool GridCellCycle::beforeEditContent(int col)
     m_surface.setCurrentCell(m_surface.row(), col);
     m_surface.setEditMask(QString());
     const int row = m_surface.row();
-    if (qint64(m_surface.selectionColour()) != s.selection.rowcolour) {
+    // An editor that did not close normally leaves no change behind, but a change of
+    // this cell still waiting for its commit is kept: the cell shows its text, which
+    // leaving the cell commits or gives up.
+    const bool waiting = s.pending.celldirty == 1 && mark(row, col) == 1 && s.selection.cursorrow == row
+                         && s.selection.cursorcol == col;
+    if (qint64(m_surface.selectionColour()) != s.selection.rowcolour && !waiting) {
         setMark(row, col, 0);
         s.pending.celldirty = 0;
     }

@@ -688,3 +688,39 @@ TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
 }
 
 } // namespace
+
+namespace {
+
+// A refused text entered again becomes the cell's entry text: neither giving the edit up
+// nor typing the same text once more may show it as if the record held it.
+TEST(FinishGridEdit, ARefusedTextEnteredAgainGivesWayToTheRecord)
+{
+    struct Case
+    {
+        const char* what;
+        int col;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"a field's text without a delimiter", ColContent, "无符号"},
+        {"indicators the field does not take", ColIndicators, "5_"},
+        {"a retag the settings do not define", ColTag, "123"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select("200");
+        const int row = w.state.selection.currentrow;
+        const QString typed = QString::fromUtf8(c.typed);
+        w.type(c.col, typed);
+        EXPECT_FALSE(w.commit(false)) << c.what;
+        // The cell, still showing the refused text, is entered and typed into again.
+        w.typeCell(row, c.col, typed);
+        w.commit(false);
+        w.engine.finishgridedit();
+        EXPECT_EQ(recordText(w), QString::fromUtf8(kBase)) << c.what;
+        EXPECT_EQ(w.state.pending.celldirty, 0) << c.what;
+        EXPECT_EQ(w.invariant(), QString()) << c.what;
+    }
+}
+
+} // namespace

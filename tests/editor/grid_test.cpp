@@ -399,3 +399,50 @@ TEST(LibraryTip, NamesTheLibraryOfA920Code)
 }
 
 } // namespace
+
+namespace {
+
+// Leaving a cell whose commit is refused: with no editor left open to correct it in,
+// the row shows the record again; a change still waiting keeps its mark when its
+// cell opens again, so that it is never shown without being committed or given up.
+TEST(CommitGridCell, ARefusedCellShowsTheRecordOnceNoEditorHoldsIt)
+{
+    // The 200's content cell typed into, the cell showing the editor's text.
+    const auto typed = [](GridWorld& w, const QString& text) {
+        const int row = w.rowOf(QStringLiteral("200"));
+        EXPECT_TRUE(w.open(row, ColContent));
+        w.surface.setEditorText(text);
+        w.cycle.fg3_ChangeEdit();
+        w.grid.setText(row, ColContent, text);
+        return row;
+    };
+    for (const bool editorOpen : {false, true}) {
+        GridWorld w = bookWorld();
+        const int f200 = typed(w, QStringLiteral("无符号"));
+        if (!editorOpen) {
+            w.surface.closeEditor();
+            w.cycle.fg3_AfterEdit();
+        }
+        w.engine.answer = false;
+        w.cycle.commitgridcell();
+        EXPECT_EQ(w.engine.commits, 1);
+        if (editorOpen) {
+            EXPECT_EQ(w.grid.text(f200, ColContent), QStringLiteral("无符号")) << "the open editor keeps it";
+            EXPECT_EQ(w.cycle.mark(f200, ColContent), 1);
+            continue;
+        }
+        EXPECT_EQ(w.grid.text(f200, ColContent), QStringLiteral("|a书名|b专著"));
+        EXPECT_EQ(w.cycle.mark(f200, ColContent), 0);
+        EXPECT_EQ(w.state.pending.celldirty, 0);
+    }
+
+    GridWorld waiting = bookWorld();
+    const int f200 = typed(waiting, QStringLiteral("|a新"));
+    // A command closed the editor without its after-edit: the selection stays grey.
+    waiting.surface.closeEditor();
+    EXPECT_FALSE(waiting.cycle.fg3_BeforeEdit(f200, ColContent));
+    EXPECT_EQ(waiting.cycle.mark(f200, ColContent), 1);
+    EXPECT_EQ(waiting.state.pending.celldirty, 1);
+}
+
+} // namespace

@@ -2280,9 +2280,17 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // rebuilding the views while the tree's images changed in the tree view's layout, a
     // use after free that crashed (1062, 5363); a control field retagged to a data field's
     // tag, its data without a subfield code, whose first character the file took for one (30142).
+    // A closed row or node showing text typed into it while the record held another: a
+    // refused commit on leaving the cell, its text kept with no editor open (5216, 30264);
+    // a cell given up to an entry text that was itself refused text (60265, 60294, 60671,
+    // 100207, 100280, 100329, 120319, 200179); a write-back that shifted the grid's cursor
+    // off the engine's, the text typed next taken for the row it had left (40039, 120609,
+    // 120886, 120938).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u, 30142u})
+    for (unsigned k :
+         {14u,    48u,    143u,    1024u,   1062u,   2007u,   5363u,   30142u, 5216u,   30264u,  60265u,
+          60294u, 60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u, 120886u, 120938u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
