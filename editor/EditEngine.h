@@ -150,6 +150,9 @@ private:
     bool commitSubfieldContent(QString content, bool fromcell);
     bool takesEntryDate(const QString& tag, QString& data);
     std::optional<QString> typedEntryDate(const QString& tag, const QString& content);
+    // A field given the tag that dates the record holds coded data without a date of
+    // entry: taken, after the question, as every later view of it shows it. False when declined.
+    bool keepsEntryDate(editing::ItemId field);
     // True when the rules of authority-linked fields settled the subfield edit.
     bool linkedSubfieldRule(const QString& tag, const QString& code, const QString& typed, bool fromcell);
     // An authority-controlled field's new text; no value when its field is missing.

@@ -992,6 +992,16 @@ std::function<void(const ColfieldPtr&)> firstSubfieldHolds(const char* tag, cons
     };
 }
 
+// The record as a file without tag would give it.
+std::function<void(const ColfieldPtr&)> withoutField(const char* tag)
+{
+    return [tag](const ColfieldPtr& record) {
+        for (int i = record->count(); i >= 1; --i)
+            if (record->Item(i)->id() == QLatin1String(tag))
+                record->remove(i);
+    };
+}
+
 ColfieldPtr readSaved(const QString& path, const QString& format)
 {
     const QList<ColfieldPtr> records = readAll(path, QStringLiteral("utf-8"), format);
@@ -1337,6 +1347,43 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr& saved) {
              return datedAlike(w, saved, QStringLiteral("008"),
                                QStringLiteral("/910710c19910701nju           00010 eng  "));
+         }},
+        // A field retagged to the tag that dates the record brings its data as free text,
+        // which every later build of the views (a window opened on the file) gave today's date.
+        {"retag 500 to 008 in a record without one, save",
+         {"cell 500 - 2", "type 008", "key Enter", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return datedAlike(w, saved, QStringLiteral("008"),
+                               QStringLiteral("/260309") + QString(34, QLatin1Char(' ')));
+         },
+         "usmarc",
+         4,
+         [](const ColfieldPtr& record) {
+             withoutField("008")(record);
+             firstSubfieldHolds("500", "张三")(record);
+         }},
+        // Declined, the tag typed waits as a refused one does: leaving the row asks again.
+        {"retag 500 to 008 in a record without one, Cancel the questions, save",
+         {"cell 500 - 2", "reply Cancel", "reply Cancel", "type 008", "key Enter", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             auto tags = [](const colfield* record) {
+                 QStringList held;
+                 for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                     if (f->id() == QLatin1String("008") || f->id() == QLatin1String("500"))
+                         held << f->id();
+                 return held.join(QLatin1Char(','));
+             };
+             const QString shown = tags(w.state().editrecord.get());
+             const QString filed = tags(saved.get());
+             return shown == QLatin1String("500") && filed == shown
+                        ? QString()
+                        : QStringLiteral("window '%1', file '%2'").arg(shown, filed);
+         },
+         "usmarc",
+         4,
+         [](const ColfieldPtr& record) {
+             withoutField("008")(record);
+             firstSubfieldHolds("500", "张三")(record);
          }},
         {"the coded-field editor answers CNMARC 100 $a with abc, save",
          {"row 100", "answer abc", "cmd pop_edit", "row 200", "save"},
@@ -2280,9 +2327,11 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // rebuilding the views while the tree's images changed in the tree view's layout, a
     // use after free that crashed (1062, 5363); a control field retagged to a data field's
     // tag, its data without a subfield code, whose first character the file took for one (30142).
+    // A field retagged 008 holding free text, which a window opened on the saved file
+    // dated silently (5291).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u, 30142u})
+    for (unsigned k : {14u, 48u, 143u, 1024u, 1062u, 2007u, 5363u, 30142u, 5291u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
