@@ -292,6 +292,8 @@ public:
     editing::RecordDocument& document();
     // The document goes back to the record as read (the window then shows it anew).
     bool restoreoriginal() override;
+    bool applytemplate(const colfield& layout) override;
+    bool filldate(const QString& tag, const QString& data) override;
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the

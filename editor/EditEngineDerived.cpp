@@ -3,7 +3,8 @@
 // statements of responsibility, the subfield rows of a rebuilt field, an ISBN
 // moved to $z and the coded-field editor's whole-field answer. What is looked
 // up is read from the record document, and what it gives is the document's
-// operation, shown from it. Old place and publisher data go only when the lookup found
+// operation, shown from it. A template chosen and the date of entry the views
+// fill are the document's operations too. Old place and publisher data go only when the lookup found
 // new data, and a person already named in an added entry gets no second one (a
 // 701 names the person whose name begins with its data).
 
@@ -250,6 +251,31 @@ void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
     // The field found at its occurrence is replaced, not doubled.
     insertfield(tag, QString(), text.trimmed(), QStringLiteral("addnewfield"), occurrence, node->key(),
                 f->indicator());
+}
+
+bool EditEngine::applytemplate(const colfield& layout)
+{
+    editing::RecordDocument& doc = document();
+    if (!adopt(doc.applyTemplate(layout), false))
+        return false;
+    // 恢复原记录 goes back to the template as read, as the window's copy of it holds it.
+    if (m_ctx.state.restorecopy)
+        doc.setOriginal(*m_ctx.state.restorecopy);
+    return true;
+}
+
+bool EditEngine::filldate(const QString& tag, const QString& data)
+{
+    editing::RecordDocument& doc = document();
+    for (const FieldPtr& f : doc.record().fields()) {
+        if (f->id() != tag)
+            continue;
+        const ColsubfieldPtr subs = f->subfields();
+        if (!subs)
+            return adopt(doc.setControlData(doc.idOf(*f), data), false);
+        return subs->count() > 0 && adopt(doc.setSubfieldData(doc.idOf(*subs->Item(1)), data), false);
+    }
+    return false;
 }
 
 } // namespace editor
