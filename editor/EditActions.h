@@ -88,6 +88,9 @@ public:
     // (tag "100"), data as data; false when the actions keep no record of their own
     // (the views then write it into the record themselves).
     virtual bool filldate(const QString& /*tag*/, const QString& /*data*/) { return false; }
+    // The authority pick: the heading's text replaces the field's at its place, with its
+    // tag and indicators; false when the actions keep no record of their own.
+    virtual bool answerheading(platform::TreeNode* /*fieldNode*/, const QString& /*text*/) { return false; }
     virtual void fillfromisbn(const QString& kind) = 0;
 
     // --- Built fields: the insertion engine and the related, holdings and derived fields ---

@@ -294,6 +294,7 @@ public:
     bool restoreoriginal() override;
     bool applytemplate(const colfield& layout) override;
     bool filldate(const QString& tag, const QString& data) override;
+    bool answerheading(platform::TreeNode* fieldNode, const QString& text) override;
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the

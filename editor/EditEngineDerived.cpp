@@ -3,8 +3,8 @@
 // statements of responsibility, the subfield rows of a rebuilt field, an ISBN
 // moved to $z and the coded-field editor's whole-field answer. What is looked
 // up is read from the record document, and what it gives is the document's
-// operation, shown from it. A template chosen and the date of entry the views
-// fill are the document's operations too. Old place and publisher data go only when the lookup found
+// operation, shown from it. A template chosen, the date of entry the views
+// fill and the heading an authority pick gives are the document's operations too. Old place and publisher data go only when the lookup found
 // new data, and a person already named in an added entry gets no second one (a
 // 701 names the person whose name begins with its data).
 
@@ -276,6 +276,12 @@ bool EditEngine::filldate(const QString& tag, const QString& data)
         return subs->count() > 0 && adopt(doc.setSubfieldData(doc.idOf(*subs->Item(1)), data), false);
     }
     return false;
+}
+
+bool EditEngine::answerheading(TreeNode* fieldNode, const QString& text)
+{
+    const ItemId id = fieldIdAt(fieldNode);
+    return id && settle(m_document->setReadFieldText(id, text.trimmed()), true, id);
 }
 
 } // namespace editor

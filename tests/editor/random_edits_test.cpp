@@ -915,7 +915,7 @@ void clickNode(Formbm& w, const QString& tag)
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "node TAG" clicks
-// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "reply Cancel" answers the next question so, "cmd NAME" runs a command, "key NAME" presses Enter,
+// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "reply Cancel" answers the next question so, "heading TEXT" the authority find window's answer for the selected field, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -932,6 +932,17 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
     } else if (verb == QLatin1String("reply")) {
         windowWorld().env.messages().queueAnswer(platform::Answer::Cancel);
+    } else if (verb == QLatin1String("heading")) {
+        // As the authority find window answers a lookup of the selected field: the
+        // heading is written into the picked field, which the window then applies.
+        EditorState& s = w.state();
+        s.authority.authoritynode = s.selection.currentnode;
+        auto picked = std::make_shared<colfield>();
+        picked->marctype = s.marcformat;
+        picked->append(TreeNavigator::nodeTag(s.selection.currentnode), QStringLiteral("  "), step.mid(8),
+                       s.marcformat, QStringLiteral("nothing"));
+        s.authority.pickedfield = picked;
+        w.headingReceiver()->applyPickedField();
     } else if (verb == QLatin1String("answer")) {
         windowWorld().aids.answer = step.mid(7);
     } else if (verb == QLatin1String("node")) {
@@ -1347,6 +1358,22 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr& saved) {
              return datedAlike(w, saved, QStringLiteral("008"),
                                QStringLiteral("/910710c19910701nju           00010 eng  "));
+         }},
+        // The heading an authority lookup picks replaces the field's text at its place.
+        {"an authority pick for 245, save",
+         {"row 245", "heading |aA picked heading /|cby someone.", "row 100", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             auto held = [](const colfield* record) {
+                 for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                     if (f->id() == QLatin1String("245"))
+                         return f->indicator() + QLatin1Char('/') + f->content();
+                 return QString();
+             };
+             const QString want = QStringLiteral("10/|aA picked heading /|cby someone.");
+             const QString shown = held(w.state().editrecord.get());
+             const QString filed = held(saved.get());
+             return shown == want && filed == want ? QString()
+                                                   : QStringLiteral("window '%1', file '%2'").arg(shown, filed);
          }},
         // A field retagged to the tag that dates the record brings its data as free text,
         // which every later build of the views (a window opened on the file) gave today's date.
