@@ -88,6 +88,12 @@ std::optional<QString> defaultEntryDate(const QString& tag, const QString& text,
     return date + text.mid(width);
 }
 
+QString droppedEntryText(const QString& tag, const QString& text)
+{
+    const int width = tag == QLatin1String("008") ? 6 : 8;
+    return text.size() < width && !text.trimmed().isEmpty() ? text : QString();
+}
+
 bool askEntryDate(EditorContext& context, const QString& tag, QString& text)
 {
     const std::optional<QString> dated = defaultEntryDate(tag, text, context.today());

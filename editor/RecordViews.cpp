@@ -9,6 +9,7 @@
 #include "editing/NodeImage.h"
 #include "editing/RowStatus.h"
 #include "editor/TreeNavigator.h"
+#include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -286,8 +287,14 @@ bool RecordViews::filldefaultdates(const QString& tag)
         return grid.rows();
     }();
     // The record decides, through the window's record document where it keeps one;
-    // the rows then show what the record holds.
-    auto filled = [&](const QString& data) {
+    // the rows then show what the record holds. Text the date takes the place of (a
+    // file written elsewhere) is named, so that the window does not differ silently
+    // from the file it opened.
+    auto filled = [&](const QString& held, const QString& data) {
+        if (const QString dropped = droppedEntryText(tag, held); !dropped.isEmpty())
+            m_ctx.messages.show(tag + QStringLiteral("的定长数据“") + dropped
+                                    + QStringLiteral("”不完整,已改为当天日期"),
+                                platform::Buttons::Ok, platform::Icon::Information, platform::kProductTitle);
         if (!m_actions.filldate(tag, data)) {
             const FieldPtr f = m_ctx.state.editrecord->Item(index);
             if (const ColsubfieldPtr subs = f->subfields()) {
@@ -300,12 +307,11 @@ bool RecordViews::filldefaultdates(const QString& tag)
         return m_ctx.state.editrecord->Item(index);
     };
     if (tag == QLatin1String("008")) {
-        const std::optional<QString> updated = defaultEntryDate(tag,
-                                                                m_ctx.state.editrecord->Item(index)->content(),
-                                                                today);
+        const QString held = m_ctx.state.editrecord->Item(index)->content();
+        const std::optional<QString> updated = defaultEntryDate(tag, held, today);
         if (!updated)
             return false;
-        grid.setText(row, ColContent, filled(*updated)->content());
+        grid.setText(row, ColContent, filled(held, *updated)->content());
         return true;
     }
     if (tag == QLatin1String("100")) {
@@ -315,7 +321,7 @@ bool RecordViews::filldefaultdates(const QString& tag)
         const std::optional<QString> updated = defaultEntryDate(tag, subs->Item(1)->subcontent, today);
         if (!updated)
             return false;
-        const FieldPtr f = filled(*updated);
+        const FieldPtr f = filled(subs->Item(1)->subcontent, *updated);
         grid.setText(row + 1, ColContent, f->subfields()->Item(1)->subcontent);
         grid.setText(row, ColContent, f->content());
         return true;

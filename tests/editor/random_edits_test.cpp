@@ -1359,6 +1359,28 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              return datedAlike(w, saved, QStringLiteral("008"),
                                QStringLiteral("/910710c19910701nju           00010 eng  "));
          }},
+        // A file written elsewhere whose 008 is too short to hold a date: the window
+        // opened on it gives it today's date, as every view of it does, and says so.
+        {"open a record whose 008 is free text, save",
+         {"row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString told = QStringLiteral("008的定长数据“abc”不完整,已改为当天日期");
+             if (!windowWorld().env.messages().texts().contains(told))
+                 return QStringLiteral("not told: ") + windowWorld().env.messages().texts().join(QLatin1Char(';'));
+             const QString want = QStringLiteral("260309") + QString(34, QLatin1Char(' '));
+             for (const colfield* record : {w.state().editrecord.get(), saved.get()})
+                 for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                     if (f->id() == QLatin1String("008") && f->content() != want)
+                         return QStringLiteral("008 '%1'").arg(f->content());
+             return QString();
+         },
+         "usmarc",
+         0,
+         [](const ColfieldPtr& record) {
+             for (const FieldPtr& f : record->fields())
+                 if (f->id() == QLatin1String("008"))
+                     f->setContent(QStringLiteral("abc"));
+         }},
         // The heading an authority lookup picks replaces the field's text at its place.
         {"an authority pick for 245, save",
          {"row 245", "heading |aA picked heading /|cby someone.", "row 100", "save"},
