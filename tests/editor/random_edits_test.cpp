@@ -1381,6 +1381,16 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                  if (f->id() == QLatin1String("008"))
                      f->setContent(QStringLiteral("abc"));
          }},
+        // The date of entry the window fills into a 100 $a keeps its fill characters as data.
+        {"open a CNMARC record whose 100 $a holds no date and a |, save",
+         {"row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return heldAlone(w, saved, QStringLiteral("100"), QStringLiteral("|a"),
+                              QStringLiteral("20260309d2026 |  em y0chiy50      ea"));
+         },
+         "cnmarc",
+         0,
+         firstSubfieldHolds("100", "        d2026 |  em y0chiy50      ea")},
         // The heading an authority lookup picks replaces the field's text at its place.
         {"an authority pick for 245, save",
          {"row 245", "heading |aA picked heading /|cby someone.", "row 100", "save"},
