@@ -83,6 +83,17 @@ public:
     // 恢复原记录: the record becomes the one read when the window opened it; false
     // when the actions keep no record of their own (the window then copies it back).
     virtual bool restoreoriginal() { return false; }
+    // A template chosen: its layout becomes the record, and 恢复原记录 goes back to the
+    // template as read; false when the actions keep no record of their own (the
+    // window then takes the layout as its record).
+    virtual bool applytemplate(const colfield& /*layout*/) { return false; }
+    // The date of entry the views fill: an 008's data (tag "008"), or a 100's first $a
+    // (tag "100"), data as data; false when the actions keep no record of their own
+    // (the views then write it into the record themselves).
+    virtual bool filldate(const QString& /*tag*/, const QString& /*data*/) { return false; }
+    // The authority pick: the heading's text replaces the field's at its place, with its
+    // tag and indicators; false when the actions keep no record of their own.
+    virtual bool answerheading(platform::TreeNode* /*fieldNode*/, const QString& /*text*/) { return false; }
     virtual void fillfromisbn(const QString& kind) = 0;
 
     // --- Built fields: the insertion engine and the related, holdings and derived fields ---

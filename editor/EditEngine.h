@@ -121,6 +121,9 @@ public:
     // A dialog's answer for a subfield's data: its "|" are data (fill characters, a
     // reading), never delimiters. False when the record has no such subfield.
     bool answerSubfieldData(platform::TreeNode* subfieldNode, const QString& data);
+    // The coded-field editor's answer for a whole field: its first $a takes it as
+    // data (its "|" are fill characters), one put in front when the field has none.
+    bool answerCodedField(platform::TreeNode* fieldNode, const QString& data);
     // The field text of edited's field with data in edited's place: delimiters in a
     // committed subfield's data start subfields of their own.
     QString resplitText(editing::ItemId edited, const QString& data) const;
@@ -154,6 +157,9 @@ private:
     bool commitSubfieldContent(QString content, bool fromcell);
     bool takesEntryDate(const QString& tag, QString& data);
     std::optional<QString> typedEntryDate(const QString& tag, const QString& content);
+    // A field given the tag that dates the record holds coded data without a date of
+    // entry: taken, after the question, as every later view of it shows it. False when declined.
+    bool keepsEntryDate(editing::ItemId field);
     // True when the rules of authority-linked fields settled the subfield edit.
     bool linkedSubfieldRule(const QString& tag, const QString& code, const QString& typed, bool fromcell);
     // An authority-controlled field's new text; no value when its field is missing.
@@ -248,7 +254,7 @@ private:
     platform::TreeNode* holdingsAnchor() const;
     QStringList newNames(const QString& tag, const QStringList& names) const;
     void deriveEntries(const QString& code, const QString& data);
-    void replaceWithAdded(platform::TreeNode* node, const QString& removed, const QString& added);
+    void replaceWithAdded(editing::ItemId field, const QString& removed, const QString& added);
     // Runs a command under the window's guard with a fresh commandview.
     void guarded(const std::function<void()>& command);
     bool m_commandRunning = false;
@@ -275,6 +281,9 @@ private:
     int nextRowId() const;
     void refuse(const QString& text);
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
+    // The field of tag at occurrence after a fill, shown from the document (its views
+    // added when it had none) and marked changed; null when the record holds none.
+    platform::TreeNode* showFilled(const QString& tag, int occurrence);
 
     bool m_applied = false;
     int m_lastdeletedsubfield = 0;
@@ -287,6 +296,9 @@ public:
     editing::RecordDocument& document();
     // The document goes back to the record as read (the window then shows it anew).
     bool restoreoriginal() override;
+    bool applytemplate(const colfield& layout) override;
+    bool filldate(const QString& tag, const QString& data) override;
+    bool answerheading(platform::TreeNode* fieldNode, const QString& text) override;
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the

@@ -1,7 +1,10 @@
 // The engine's derived fields: place, publisher and place code from an ISBN
 // (through the cataloguing aids' publisher lookup), added entries from the
-// statements of responsibility, the subfield rows of a rebuilt field, and an
-// ISBN moved to $z. Old place and publisher data go only when the lookup found
+// statements of responsibility, the subfield rows of a rebuilt field, an ISBN
+// moved to $z and the coded-field editor's whole-field answer. What is looked
+// up is read from the record document, and what it gives is the document's
+// operation, shown from it. A template chosen, the date of entry the views
+// fill and the heading an authority pick gives are the document's operations too. Old place and publisher data go only when the lookup found
 // new data, and a person already named in an added entry gets no second one (a
 // 701 names the person whose name begins with its data).
 
@@ -16,6 +19,7 @@
 
 namespace editor {
 
+using editing::ItemId;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
@@ -98,69 +102,103 @@ void EditEngine::fillfromisbn(const QString& mode)
             finishgridedit();
             s.selection.cursorcol = ColCaption;
         }
-        platform::GridModel& grid = m_ctx.grid;
-        TreeNode* node102 = nullptr;
-        TreeNode* node210 = nullptr;
+        // The record decides what is looked up: the rows only show it.
+        editing::RecordDocument& doc = document();
+        ItemId field102 = 0;
+        ItemId field210 = 0;
         QString add102;
         QString add210;
-        QString tag;
         QList<QPair<QString, QString>> entries; // statements of responsibility seen
-        for (int row = 2; row < grid.rows(); ++row) {
-            if (!grid.text(row, ColTag).isEmpty()) {
-                tag = grid.text(row, ColTag);
-                TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
-                if (tag == QLatin1String("102"))
-                    node102 = node;
-                if (tag == QLatin1String("210"))
-                    node210 = node;
-                continue;
-            }
-            const QString code = grid.text(row, ColCode);
-            const QString data = grid.text(row, ColContent);
-            if (tag == QLatin1String("010") && code == QLatin1String("|a") && !data.isEmpty()) {
-                const QStringList found = aids->lookupisbnpublisher(nullptr, data).split(QStringLiteral("||"));
-                if (found.size() < 3) {
-                    commandview.focus = QStringLiteral("grid");
-                    continue;
+        for (const FieldPtr& f : doc.record().fields()) {
+            const QString tag = f->id();
+            if (tag == QLatin1String("102"))
+                field102 = doc.idOf(*f);
+            if (tag == QLatin1String("210"))
+                field210 = doc.idOf(*f);
+            const ColsubfieldPtr subs = f->subfields();
+            for (const SubfieldPtr& sub : subs ? subs->items() : QList<SubfieldPtr>()) {
+                const QString& code = sub->subid;
+                const QString& data = sub->subcontent;
+                if (tag == QLatin1String("010") && code == QLatin1String("|a") && !data.isEmpty()) {
+                    const QStringList found = aids->lookupisbnpublisher(nullptr, data).split(QStringLiteral("||"));
+                    if (found.size() < 3) {
+                        commandview.focus = QStringLiteral("grid");
+                        continue;
+                    }
+                    add210 = QStringLiteral("|a") + found.at(0) + QStringLiteral("|c") + found.at(1);
+                    add102 += QStringLiteral("|b") + found.at(2);
+                } else if (all && tag == QLatin1String("200")
+                           && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
+                    entries.append({code, data});
                 }
-                add210 = QStringLiteral("|a") + found.at(0) + QStringLiteral("|c") + found.at(1);
-                add102 += QStringLiteral("|b") + found.at(2);
-            } else if (all && tag == QLatin1String("200")
-                       && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
-                entries.append({code, data});
             }
         }
         // What the lookup found replaces the old place code, place and publisher; where it
         // found nothing the cataloguer's own stay.
-        if (node102 && !add102.isEmpty())
-            replaceWithAdded(node102, QStringLiteral("b"), add102);
-        if (node210 && !add210.isEmpty())
-            replaceWithAdded(node210, QStringLiteral("ac"), add210);
+        if (field102 && !add102.isEmpty())
+            replaceWithAdded(field102, QStringLiteral("b"), add102);
+        if (field210 && !add210.isEmpty())
+            replaceWithAdded(field210, QStringLiteral("ac"), add210);
         for (const auto& entry : entries)
             deriveEntries(entry.first, entry.second);
     });
 }
 
-void EditEngine::replaceWithAdded(TreeNode* node, const QString& removed, const QString& added)
+void EditEngine::replaceWithAdded(ItemId id, const QString& removed, const QString& added)
 {
     // The field's subfields of the removed codes give way to the looked-up ones.
-    colfield& record = *m_ctx.state.editrecord;
-    const int index = node->row() + 1;
-    const FieldPtr old = record.Item(index);
-    QString content = old->content();
+    const editing::ItemPlace at = m_document->find(id);
+    if (!at.field)
+        return;
+    QString content = at.field->content();
     for (const QChar code : removed)
         content = editing::removesubfields(content, QStringLiteral("|") + code);
     content += added;
-    record.remove(index);
-    if (!placeField(old->id(), old->indicator(), content, index)) {
-        record.add(old, index - 1);
+    if (!settle(m_document->setReadFieldText(id, content), false, id))
         return;
-    }
-    const int row = m_nav.getgridrow(node->key());
-    m_ctx.grid.setText(row, ColContent, displayText(content, old->id()));
+    const int row = fieldRowOf(id);
+    TreeNode* node = row >= 2 ? m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()))
+                              : nullptr;
+    if (!node)
+        return;
     setrowstatus(row, RowKind::Field, RowStatus::Updated);
-    rebuildsubfieldrows(row, node, index);
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     m_nav.nodeClick(node);
+}
+
+TreeNode* EditEngine::showFilled(const QString& tag, int occurrence)
+{
+    const int index = locate(tag, occurrence);
+    if (index < 1)
+        return nullptr;
+    TreeNode* node = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
+    if (!node)
+        node = addFieldViews(index, m_views.caption(tag, QString(), QStringLiteral("caption")));
+    showField(m_document->idOf(*m_ctx.state.editrecord->Item(index)));
+    const int row = m_nav.getgridrow(node->key());
+    setrowstatus(row, RowKind::Field, RowStatus::Updated);
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
+    return node;
+}
+
+bool EditEngine::answerCodedField(TreeNode* fieldNode, const QString& data)
+{
+    const ItemId fieldId = fieldIdAt(fieldNode);
+    const editing::ItemPlace at = m_document ? m_document->find(fieldId) : editing::ItemPlace();
+    if (!at.field || !at.field->subfields())
+        return false;
+    ItemId first = 0;
+    ItemId coded = 0;
+    for (const SubfieldPtr& sub : at.field->subfields()->items()) {
+        first = first ? first : m_document->idOf(*sub);
+        if (sub->subid == QLatin1String("|a")) {
+            coded = m_document->idOf(*sub);
+            break;
+        }
+    }
+    return settle(coded ? m_document->setSubfieldData(coded, data)
+                        : m_document->insertSubfield(fieldId, first, QStringLiteral("|a"), data),
+                  true, fieldId);
 }
 
 void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldIndex)
@@ -213,6 +251,37 @@ void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
     // The field found at its occurrence is replaced, not doubled.
     insertfield(tag, QString(), text.trimmed(), QStringLiteral("addnewfield"), occurrence, node->key(),
                 f->indicator());
+}
+
+bool EditEngine::applytemplate(const colfield& layout)
+{
+    editing::RecordDocument& doc = document();
+    if (!adopt(doc.applyTemplate(layout), false))
+        return false;
+    // 恢复原记录 goes back to the template as read, as the window's copy of it holds it.
+    if (m_ctx.state.restorecopy)
+        doc.setOriginal(*m_ctx.state.restorecopy);
+    return true;
+}
+
+bool EditEngine::filldate(const QString& tag, const QString& data)
+{
+    editing::RecordDocument& doc = document();
+    for (const FieldPtr& f : doc.record().fields()) {
+        if (f->id() != tag)
+            continue;
+        const ColsubfieldPtr subs = f->subfields();
+        if (!subs)
+            return adopt(doc.setControlData(doc.idOf(*f), data), false);
+        return subs->count() > 0 && adopt(doc.setSubfieldData(doc.idOf(*subs->Item(1)), data), false);
+    }
+    return false;
+}
+
+bool EditEngine::answerheading(TreeNode* fieldNode, const QString& text)
+{
+    const ItemId id = fieldIdAt(fieldNode);
+    return id && settle(m_document->setReadFieldText(id, text.trimmed()), true, id);
 }
 
 } // namespace editor

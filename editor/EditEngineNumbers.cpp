@@ -1,11 +1,12 @@
 // The engine's write-back of a returned control number into 001 and 099.
-// 001 goes through the insertion engine; 099 is rebuilt in the record and then
-// shown again from it, so the record and both views agree whatever the field
-// held before.
+// 001 goes through the insertion engine; 099 is a fill of the record document
+// (the cataloguer may add no 099, the server's answer may), shown again from
+// the document, so the record and both views agree whatever the field held before.
 
 #include "editor/EditEngine.h"
 
 #include "editor/ControlNumber.h"
+#include "editor/GivenFields.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -64,30 +65,13 @@ QString EditEngine::numberAnchorKey() const
 
 void EditEngine::writeNumberField(const QString& tag, const QString& indicators, const QString& content)
 {
-    colfield& record = *m_ctx.state.editrecord;
-    const int at = locate(tag, 1);
-    TreeNode* node = nullptr;
-    if (at > 0) {
-        const FieldPtr old = record.Item(at);
-        record.remove(at);
-        if (!placeField(tag, old->indicator(), content, at)) {
-            record.add(old, at - 1);
-            return;
-        }
-        node = m_ctx.tree.find(m_nav.fieldnodekey(tag, 1));
-    } else {
-        if (!placeField(tag, indicators, content, 0))
-            return;
-        node = addFieldViews(locate(tag, 1), m_views.caption(tag, QString(), QStringLiteral("caption")));
-    }
-    if (!node)
+    // A field there keeps its indicators and place; a new one goes where the reader puts it.
+    const bool held = locate(tag, 1) > 0;
+    const GivenFields number({{tag, held ? QString() : indicators, content, true}});
+    if (!adopt(document().fill(number), false))
         return;
-    m_nav.nodeClick(node);
-    const int row = m_nav.getgridrow(node->key());
-    m_ctx.grid.setText(row, ColContent, displayText(content, tag));
-    m_views.refreshfieldnode(row, node);
-    setrowstatus(row, RowKind::Field, RowStatus::Updated);
-    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
+    if (TreeNode* node = showFilled(tag, 1))
+        m_nav.nodeClick(node);
 }
 
 } // namespace editor

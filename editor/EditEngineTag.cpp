@@ -5,6 +5,7 @@
 // field cannot take, changing nothing.
 
 #include "editor/EditEngine.h"
+#include "editor/FixedLengthEditing.h"
 #include "editor/LeaderText.h"
 
 #include "editor/ControlNumber.h"
@@ -166,6 +167,11 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     const editing::ItemId id = fieldIdAt(node);
     if (!id || !adopt(m_document->retag(id, tag), true))
         return false; // the field is not in the record, or the tag is refused: nothing changes
+    if (!keepsEntryDate(id)) {
+        // Declined: the retag is given up, as a refused one is.
+        adopt(m_document->undo(), false);
+        return false;
+    }
     const editing::ItemPlace retagged = m_document->find(id);
     // A link from before the field was controlled does not fit the new tag.
     if (!config(tag, QStringLiteral("guifan_attr")).isEmpty()
@@ -180,6 +186,29 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     setEditmark(m_nav.getgridrow(moved->key()), ColTag, 0);
     s.pending.celldirty = 0;
     return true;
+}
+
+bool EditEngine::keepsEntryDate(editing::ItemId id)
+{
+    // Every build of the views gives such data today's date (a window opened on the saved
+    // file among them), so the record is not to hold it otherwise.
+    const bool marc21 = m_ctx.state.marcformat == QLatin1String("usmarc");
+    const QString dating = marc21 ? QStringLiteral("008") : QStringLiteral("100");
+    const editing::ItemPlace at = m_document->find(id);
+    if (!at.field || at.field->id() != dating)
+        return true;
+    const ColsubfieldPtr subs = at.field->subfields();
+    if (subs && (subs->count() == 0 || subs->Item(1)->subid != QLatin1String("|a")))
+        return true;
+    QString data = subs ? subs->Item(1)->subcontent : at.field->content();
+    const QString held = data;
+    if (!askEntryDate(m_ctx, dating, data))
+        return false;
+    if (data == held)
+        return true;
+    return adopt(subs ? m_document->setSubfieldData(m_document->idOf(*subs->Item(1)), data)
+                      : m_document->setControlData(id, data),
+                 true);
 }
 
 TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex, const QString& caption)

@@ -39,15 +39,6 @@ QString codedSubfieldLetter(const QString& tag, const QString& code)
     return QString();
 }
 
-// The $a a coded field's editor edits; null when the field has none.
-SubfieldPtr codedSubfield(const colsubfield& subs)
-{
-    for (const SubfieldPtr& sub : subs.items())
-        if (sub->subid == QLatin1String("|a"))
-            return sub;
-    return nullptr;
-}
-
 // Overwrites the first characters of text, as far as it reaches, with date.
 QString stamped(const QString& text, const QString& date)
 {
@@ -95,6 +86,12 @@ std::optional<QString> defaultEntryDate(const QString& tag, const QString& text,
     if (!text.left(width).trimmed().isEmpty())
         return std::nullopt;
     return date + text.mid(width);
+}
+
+QString droppedEntryText(const QString& tag, const QString& text)
+{
+    const int width = tag == QLatin1String("008") ? 6 : 8;
+    return text.size() < width && !text.trimmed().isEmpty() ? text : QString();
 }
 
 bool askEntryDate(EditorContext& context, const QString& tag, QString& text)
@@ -184,30 +181,15 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
 void FixedLengthEditing::writeCodedField(const QString& result, QString& contentbox)
 {
     // The answer is the coded $a whole: its "|" are fill characters, not delimiters,
-    // so it goes into the record's subfield and the rows are shown from the record.
+    // so it is the subfield's data, and the rows are shown from the record.
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
-    const QString tag = fieldTag();
-    colfield& record = *s.editrecord;
-    const int index = findFieldIndex(record, tag, s.marcformat, m_nav.getfieldorder(tag), false,
-                                     QStringLiteral("block"));
-    const FieldPtr f = index >= 1 && index <= record.count() ? record.Item(index) : nullptr;
-    const ColsubfieldPtr subs = f && f->id() == tag ? f->subfields() : nullptr;
-    if (!subs)
+    if (!m_engine.answerCodedField(node, result))
         return;
-    const SubfieldPtr coded = codedSubfield(*subs);
-    if (coded)
-        coded->subcontent = result;
-    else
-        subs->insert(QStringLiteral("|a"), result, 1);
-    const QString content = f->contentrefresh();
-    f->setContent(content);
-    const int row = m_nav.getgridrow(node->key());
+    const QString content = m_ctx.grid.text(m_nav.getgridrow(node->key()), ColContent);
     contentbox = content;
     m_engine.boxes.contentbox = content;
-    m_ctx.grid.setText(row, ColContent, content);
-    m_engine.rebuildsubfieldrows(row, node, index);
-    if (tag == QLatin1String("100"))
+    if (fieldTag() == QLatin1String("100"))
         langgroupcnmarc(s);
 }
 

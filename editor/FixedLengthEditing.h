@@ -49,6 +49,9 @@ QString withEntryDate(const FixedElement& element, const QString& text, const QD
 // one whose positions 00-05 are blank gets today's YYMMDD there; a 100 $a (tag
 // "100") likewise with YYYYMMDD and 28 blanks. Empty when the text keeps its date.
 std::optional<QString> defaultEntryDate(const QString& tag, const QString& text, const QDate& today);
+// What that rule drops of text: the text itself when it is too short to hold a date
+// and not blank (today's date and blanks then take its place); empty otherwise.
+QString droppedEntryText(const QString& tag, const QString& text);
 // A text for tag's coded data that rule would change is taken only after a
 // question, and then as the rule makes it, so that the window shows what its
 // file and any window opened on that file will hold. False when declined.

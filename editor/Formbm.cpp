@@ -903,14 +903,17 @@ void Formbm::ModifyNode()
                                        : QString();
     if (!s.authority.authoritycontent.isEmpty()) {
         tvwdb_NodeClick(node);
-        m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0,
-                              false);
-        m_views->refreshfieldnode(row, node);
-        if (s.selection.foundfieldindex > 0) {
-            QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();
-            while (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            grid().setText(row, ColContent, text);
+        // The window's engine takes the heading into its record and shows the field from it.
+        if (!m_actions->answerheading(node, s.authority.authoritycontent)) {
+            m_actions->updatemarc(EditAction::Update, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0,
+                                  false);
+            m_views->refreshfieldnode(row, node);
+            if (s.selection.foundfieldindex > 0) {
+                QString text = s.editrecord->Item(s.selection.foundfieldindex)->contentrefresh();
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                grid().setText(row, ColContent, text);
+            }
         }
         s.authority.authoritycontent.clear();
     }

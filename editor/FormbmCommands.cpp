@@ -704,11 +704,17 @@ void Formbm::changeTemplate()
                       || (hasUnsavedEdits()
                           && shell::tell(m_services.messages, editorString(2235), platform::Buttons::OkCancel)
                                  != platform::Answer::Ok);
+    const ColfieldPtr held = m_state.editrecord;
     if (keep || !m_files->openrecordfile(path)) {
         m_files->setKind(before);
         m_state.origin.templatefile = templateBefore;
         return;
     }
+    // The template is laid over the record the window edits.
+    const ColfieldPtr laid = m_state.editrecord;
+    m_state.editrecord = held;
+    if (!m_actions || !m_actions->applytemplate(*laid))
+        m_state.editrecord = laid;
     m_state.origin.templatefile = path;
     resetAfterReload();
     setUpdatesEnabled(false);

@@ -9,6 +9,7 @@
 #include "editing/NodeImage.h"
 #include "editing/RowStatus.h"
 #include "editor/TreeNavigator.h"
+#include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -273,39 +274,55 @@ void RecordViews::buildviews(bool full)
 
 bool RecordViews::filldefaultdates(const QString& tag)
 {
-    colfield& record = *m_ctx.state.editrecord;
     const QString& format = m_ctx.state.marcformat;
-    const int index = findFieldIndex(record, tag, format, 1, false, QStringLiteral("find"));
+    const int index = findFieldIndex(*m_ctx.state.editrecord, tag, format, 1, false, QStringLiteral("find"));
     if (index < 1)
         return false;
     platform::GridModel& grid = m_ctx.grid;
     const QDate today = m_ctx.today();
-    const FieldPtr f = record.Item(index);
     const int row = [&] {
         for (int r = 2; r < grid.rows(); ++r)
             if (grid.text(r, ColTag) == tag)
                 return r;
         return grid.rows();
     }();
-    // The record decides; the rows show what it then holds.
+    // The record decides, through the window's record document where it keeps one;
+    // the rows then show what the record holds. Text the date takes the place of (a
+    // file written elsewhere) is named, so that the window does not differ silently
+    // from the file it opened.
+    auto filled = [&](const QString& held, const QString& data) {
+        if (const QString dropped = droppedEntryText(tag, held); !dropped.isEmpty())
+            m_ctx.messages.show(tag + QStringLiteral("的定长数据“") + dropped
+                                    + QStringLiteral("”不完整,已改为当天日期"),
+                                platform::Buttons::Ok, platform::Icon::Information, platform::kProductTitle);
+        if (!m_actions.filldate(tag, data)) {
+            const FieldPtr f = m_ctx.state.editrecord->Item(index);
+            if (const ColsubfieldPtr subs = f->subfields()) {
+                subs->Item(1)->subcontent = data;
+                f->setContent(f->contentrefresh());
+            } else {
+                f->setContent(data);
+            }
+        }
+        return m_ctx.state.editrecord->Item(index);
+    };
     if (tag == QLatin1String("008")) {
-        const std::optional<QString> updated = defaultEntryDate(tag, f->content(), today);
+        const QString held = m_ctx.state.editrecord->Item(index)->content();
+        const std::optional<QString> updated = defaultEntryDate(tag, held, today);
         if (!updated)
             return false;
-        f->setContent(*updated);
-        grid.setText(row, ColContent, *updated);
+        grid.setText(row, ColContent, filled(held, *updated)->content());
         return true;
     }
     if (tag == QLatin1String("100")) {
-        const ColsubfieldPtr subs = f->subfields();
+        const ColsubfieldPtr subs = m_ctx.state.editrecord->Item(index)->subfields();
         if (!subs || subs->count() == 0 || subs->Item(1)->subid != QLatin1String("|a"))
             return true;
         const std::optional<QString> updated = defaultEntryDate(tag, subs->Item(1)->subcontent, today);
         if (!updated)
             return false;
-        subs->Item(1)->subcontent = *updated;
-        f->setContent(f->contentrefresh());
-        grid.setText(row + 1, ColContent, *updated);
+        const FieldPtr f = filled(subs->Item(1)->subcontent, *updated);
+        grid.setText(row + 1, ColContent, f->subfields()->Item(1)->subcontent);
         grid.setText(row, ColContent, f->content());
         return true;
     }

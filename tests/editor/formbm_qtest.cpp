@@ -366,6 +366,13 @@ void FormbmTest::changeTemplateAsksBeforeEditsGo()
     QVERIFY(window->runCommand(QStringLiteral("mnumoduleChg")));
     QCOMPARE(s.marcformat, QStringLiteral("cnmarc"));
     QCOMPARE(s.editrecord->count(), 5);
+    // The template is the record the window edits: 恢复原记录 goes back to it as read.
+    s.editrecord->remove(5);
+    m_env->messages().queueAnswer(Answer::Ok);
+    QVERIFY(window->runCommand(QStringLiteral("mnurestore")));
+    QCOMPARE(s.marcformat, QStringLiteral("cnmarc"));
+    QCOMPARE(s.editrecord->count(), 5);
+    QCOMPARE(window->grid().text(2, ColTag), s.editrecord->Item(1)->id());
     // The window stays as the user had it.
     QVERIFY(window->isMaximized());
     QVERIFY(window->frameGeometry().top() >= window->screen()->availableGeometry().top());

@@ -915,7 +915,7 @@ void clickNode(Formbm& w, const QString& tag)
 // Runs one script step on the window: "row TAG" clicks the caption cell of the
 // first field row of TAG ("row record" the record row), "cell TAG CODE COL"
 // enters a subfield's cell (CODE "-": the field row's), "at ROW COL" a cell by its place, "node TAG" clicks
-// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "reply Cancel" answers the next question so, "cmd NAME" runs a command, "key NAME" presses Enter,
+// the tree node of TAG's first field, "answer TEXT" is what the editing dialogs answer next, "reply Cancel" answers the next question so, "heading TEXT" the authority find window's answer for the selected field, "cmd NAME" runs a command, "key NAME" presses Enter,
 // F2, Tab, Delete, Backspace or Ctrl+A/Z/D on the widget with the focus, "type TEXT" types,
 // "layout" switches the layout and "save" saves to the world's file.
 void scriptStep(Formbm& w, const QString& step, const QString& savePath)
@@ -932,6 +932,17 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         gridqtest::enter(w, words.value(1).toInt(), words.value(2).toInt());
     } else if (verb == QLatin1String("reply")) {
         windowWorld().env.messages().queueAnswer(platform::Answer::Cancel);
+    } else if (verb == QLatin1String("heading")) {
+        // As the authority find window answers a lookup of the selected field: the
+        // heading is written into the picked field, which the window then applies.
+        EditorState& s = w.state();
+        s.authority.authoritynode = s.selection.currentnode;
+        auto picked = std::make_shared<colfield>();
+        picked->marctype = s.marcformat;
+        picked->append(TreeNavigator::nodeTag(s.selection.currentnode), QStringLiteral("  "), step.mid(8),
+                       s.marcformat, QStringLiteral("nothing"));
+        s.authority.pickedfield = picked;
+        w.headingReceiver()->applyPickedField();
     } else if (verb == QLatin1String("answer")) {
         windowWorld().aids.answer = step.mid(7);
     } else if (verb == QLatin1String("node")) {
@@ -989,6 +1000,16 @@ std::function<void(const ColfieldPtr&)> firstSubfieldHolds(const char* tag, cons
         const ColfieldPtr back = readIso2709(QStringLiteral("utf-8"), record->marctype, true, bytes);
         ASSERT_TRUE(back);
         *record = *back;
+    };
+}
+
+// The record as a file without tag would give it.
+std::function<void(const ColfieldPtr&)> withoutField(const char* tag)
+{
+    return [tag](const ColfieldPtr& record) {
+        for (int i = record->count(); i >= 1; --i)
+            if (record->Item(i)->id() == QLatin1String(tag))
+                record->remove(i);
     };
 }
 
@@ -1337,6 +1358,91 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
          [](Formbm& w, const ColfieldPtr& saved) {
              return datedAlike(w, saved, QStringLiteral("008"),
                                QStringLiteral("/910710c19910701nju           00010 eng  "));
+         }},
+        // A file written elsewhere whose 008 is too short to hold a date: the window
+        // opened on it gives it today's date, as every view of it does, and says so.
+        {"open a record whose 008 is free text, save",
+         {"row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             const QString told = QStringLiteral("008的定长数据“abc”不完整,已改为当天日期");
+             if (!windowWorld().env.messages().texts().contains(told))
+                 return QStringLiteral("not told: ") + windowWorld().env.messages().texts().join(QLatin1Char(';'));
+             const QString want = QStringLiteral("260309") + QString(34, QLatin1Char(' '));
+             for (const colfield* record : {w.state().editrecord.get(), saved.get()})
+                 for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                     if (f->id() == QLatin1String("008") && f->content() != want)
+                         return QStringLiteral("008 '%1'").arg(f->content());
+             return QString();
+         },
+         "usmarc",
+         0,
+         [](const ColfieldPtr& record) {
+             for (const FieldPtr& f : record->fields())
+                 if (f->id() == QLatin1String("008"))
+                     f->setContent(QStringLiteral("abc"));
+         }},
+        // The date of entry the window fills into a 100 $a keeps its fill characters as data.
+        {"open a CNMARC record whose 100 $a holds no date and a |, save",
+         {"row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return heldAlone(w, saved, QStringLiteral("100"), QStringLiteral("|a"),
+                              QStringLiteral("20260309d2026 |  em y0chiy50      ea"));
+         },
+         "cnmarc",
+         0,
+         firstSubfieldHolds("100", "        d2026 |  em y0chiy50      ea")},
+        // The heading an authority lookup picks replaces the field's text at its place.
+        {"an authority pick for 245, save",
+         {"row 245", "heading |aA picked heading /|cby someone.", "row 100", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             auto held = [](const colfield* record) {
+                 for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                     if (f->id() == QLatin1String("245"))
+                         return f->indicator() + QLatin1Char('/') + f->content();
+                 return QString();
+             };
+             const QString want = QStringLiteral("10/|aA picked heading /|cby someone.");
+             const QString shown = held(w.state().editrecord.get());
+             const QString filed = held(saved.get());
+             return shown == want && filed == want ? QString()
+                                                   : QStringLiteral("window '%1', file '%2'").arg(shown, filed);
+         }},
+        // A field retagged to the tag that dates the record brings its data as free text,
+        // which every later build of the views (a window opened on the file) gave today's date.
+        {"retag 500 to 008 in a record without one, save",
+         {"cell 500 - 2", "type 008", "key Enter", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return datedAlike(w, saved, QStringLiteral("008"),
+                               QStringLiteral("/260309") + QString(34, QLatin1Char(' ')));
+         },
+         "usmarc",
+         4,
+         [](const ColfieldPtr& record) {
+             withoutField("008")(record);
+             firstSubfieldHolds("500", "张三")(record);
+         }},
+        // Declined, the tag typed waits as a refused one does: leaving the row asks again.
+        {"retag 500 to 008 in a record without one, Cancel the questions, save",
+         {"cell 500 - 2", "reply Cancel", "reply Cancel", "type 008", "key Enter", "row 245", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             auto tags = [](const colfield* record) {
+                 QStringList held;
+                 for (const FieldPtr& f : record ? record->fields() : QList<FieldPtr>())
+                     if (f->id() == QLatin1String("008") || f->id() == QLatin1String("500"))
+                         held << f->id();
+                 return held.join(QLatin1Char(','));
+             };
+             const QString shown = tags(w.state().editrecord.get());
+             const QString filed = tags(saved.get());
+             return shown == QLatin1String("500") && filed == shown
+                        ? QString()
+                        : QStringLiteral("window '%1', file '%2'").arg(shown, filed);
+         },
+         "usmarc",
+         4,
+         [](const ColfieldPtr& record) {
+             withoutField("008")(record);
+             firstSubfieldHolds("500", "张三")(record);
          }},
         {"the coded-field editor answers CNMARC 100 $a with abc, save",
          {"row 100", "answer abc", "cmd pop_edit", "row 200", "save"},
@@ -2286,11 +2392,13 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // 100207, 100280, 100329, 120319, 200179); a write-back that shifted the grid's cursor
     // off the engine's, the text typed next taken for the row it had left (40039, 120609,
     // 120886, 120938).
+    // A field retagged 008 holding free text, which a window opened on the saved file
+    // dated silently (5291).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k :
-         {14u,    48u,    143u,    1024u,   1062u,   2007u,   5363u,   30142u, 5216u,   30264u,  60265u,
-          60294u, 60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u, 120886u, 120938u})
+         {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,  30142u,  5216u,   30264u,  60265u, 60294u,
+          60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u, 120886u, 120938u, 5291u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
