@@ -31,6 +31,8 @@ public:
     void bind(const QString& nodekey, editing::ItemId item);
     // The item a node stands for; 0 for none (the root, a template's node).
     editing::ItemId itemOf(const platform::TreeNode* node) const;
+    // The key of the node that shows the item; empty for none.
+    QString nodeKeyOf(editing::ItemId item) const { return item ? m_items.key(item) : QString(); }
 
 private:
     editing::SettingsFieldRules m_rules;

@@ -308,7 +308,7 @@ void Formgf::commitIndicators()
         grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
     } else {
         // The row and the box show the indicators the record took.
-        if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused) {
+        if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field) == RecordSync::Result::Refused) {
             m_maskedbox2->setFocus();
             return;
         }
