@@ -437,7 +437,7 @@ bool CellEditing::commitindicators()
     } else {
         // The row shows the indicators the record took; a field without them (the
         // leader, a control field) keeps what it holds.
-        if (m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused)
+        if (m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field) == RecordSync::Result::Refused)
             return false;
         const FieldPtr held = m_sync.recordField(m_views.nodeofrow(row));
         if (!held)
