@@ -25,7 +25,7 @@
 #include "RecordInvariant.h"
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
@@ -312,7 +312,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
          }},
         {"a paste the record cannot take is refused with its message",
          [](Walk& w) {
-             FieldClipboard& clip = w.clipboard;
+             editing::FieldClip& clip = w.clipboard;
              clip.cliptag = QStringLiteral("x10");
              clip.clipcode.clear();
              clip.clipindicators = QStringLiteral("  ");
@@ -809,7 +809,7 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
                    QString* difference = nullptr)
 {
     WindowWorld& world = windowWorld();
-    world.services.fields.clear();
+    world.services.fields = editing::FieldClip();
     Formbm* w = world.open(format, copyRecord(*record, format));
     if (!w)
         return QStringLiteral("no window");
@@ -1564,7 +1564,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
     for (const SequenceCase& c : cases) {
-        world.services.fields.clear();
+        world.services.fields = editing::FieldClip();
         world.aids.answer = aids::kDialogCancelled;
         world.aids.kind.clear();
         world.env.messages().shown.clear();
@@ -1936,7 +1936,7 @@ class WideWalk
 public:
     WideWalk(const QString& format, const ColfieldPtr& record) : m_world(windowWorld())
     {
-        m_world.services.fields.clear();
+        m_world.services.fields = editing::FieldClip();
         m_world.aids.kind = QStringLiteral("cancel");
         m_world.env.messages().shown.clear();
         for (const QString& name :
