@@ -16,7 +16,7 @@
 // start procedure, and so must live inside the application object's lifetime
 // (created after it, gone before).
 
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "platform/gui/QtMessageSink.h"
 #include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
@@ -70,7 +70,7 @@ public:
 private:
     // Declared before the windows' owners so that they outlive every window.
     platform::QtMessageSink m_messages;
-    editor::FieldClipboard m_clipboard;
+    editing::FieldClip m_clipboard;
     std::unique_ptr<aids::CatalogAids> m_aids;
     std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<query::QueryWindowState> m_queryState;

@@ -15,8 +15,8 @@ class SettingsStore;
 namespace shell {
 struct EditorColours;
 }
-namespace editor {
-struct FieldClipboard;
+namespace editing {
+struct FieldClip;
 }
 
 namespace authority {
@@ -31,7 +31,7 @@ struct AuthorityContext
     const shell::EditorColours& colours;
     // The program-wide field clipboard, shared with the cataloguing windows;
     // none in tests that copy nothing.
-    editor::FieldClipboard* clipboard = nullptr;
+    editing::FieldClip* clipboard = nullptr;
 };
 
 // Grid columns.

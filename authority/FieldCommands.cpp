@@ -5,7 +5,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "editing/WrittenRecord.h"
@@ -128,7 +128,7 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
 
 void FieldCommands::copyNode(TreeNode* node)
 {
-    editor::FieldClipboard& clip = *m_ctx.clipboard;
+    editing::FieldClip& clip = *m_ctx.clipboard;
     const int row = m_views.gridrowofkey(node->key());
     if (node->childCount() > 0) {
         m_editing.copyrows(node->childCount(), row);

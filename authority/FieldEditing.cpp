@@ -9,7 +9,7 @@
 #include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editing/FieldConfig.h"
 #include "editing/NodeImage.h"
 #include "editing/TypedContent.h"
@@ -385,7 +385,7 @@ QList<QStringList> FieldEditing::recordrows(int firstrow, int lastoffset) const
 
 FieldEditing::Paste FieldEditing::pastefields()
 {
-    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    const editing::FieldClip* clip = m_ctx.clipboard;
     TreeNode* current = m_ctx.state.currentnode;
     if (!clip || !current || editing::nodekind(current) == RowKind::Record)
         return Paste::Refused;
@@ -417,7 +417,7 @@ bool FieldEditing::mayPasteField(const QString& tag)
 FieldEditing::Paste FieldEditing::pasteSingleField()
 {
     AuthorityState& s = m_ctx.state;
-    const editor::FieldClipboard& clip = *m_ctx.clipboard;
+    const editing::FieldClip& clip = *m_ctx.clipboard;
     const QString tag = clip.cliptag.trimmed();
     if (!mayPasteField(tag))
         return Paste::Refused;
@@ -440,7 +440,7 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
 FieldEditing::Paste FieldEditing::pasteSingleSubfield()
 {
     AuthorityState& s = m_ctx.state;
-    const editor::FieldClipboard& clip = *m_ctx.clipboard;
+    const editing::FieldClip& clip = *m_ctx.clipboard;
     const bool atSubfield = editing::nodekind(s.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
     const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),

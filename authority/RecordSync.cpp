@@ -8,7 +8,7 @@
 #include "editing/NewIndicators.h"
 #include "editing/PastedField.h"
 #include "editing/TypedSubfields.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -135,7 +135,7 @@ editing::PastedField RecordSync::pasted(EditAction action, const QString& tag) c
 {
     // Paste takes the single copied field under the tag it is pasted as, PasteAll
     // the copied rows (the editing core's rule).
-    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    const editing::FieldClip* clip = m_ctx.clipboard;
     if (!clip || (action == EditAction::PasteAll && clip->cliprows.isEmpty()))
         return {};
     const QList<QStringList> rows = action == EditAction::PasteAll ? clip->cliprows : QList<QStringList>();
@@ -154,7 +154,7 @@ RecordSync::Result RecordSync::inserted(const QString& tag, const QString& indic
 RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
 {
     AuthorityState& s = m_ctx.state;
-    const editor::FieldClipboard* clip = m_ctx.clipboard;
+    const editing::FieldClip* clip = m_ctx.clipboard;
     QString tag = key;
     if (action == EditAction::PasteAll) {
         if (!clip || clip->cliprows.isEmpty())

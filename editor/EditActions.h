@@ -12,7 +12,7 @@
 // registerWindows opens: updatemarc with every action and level, the row, tag
 // and subfield commits, finishgridedit, the linked-field rules, insertfield,
 // the related, holdings and derived fields, the field commands, the control
-// number write-back and the program-wide FieldClipboard. available() answers
+// number write-back and the program-wide field clipboard. available() answers
 // false for an operation an engine lacks, and the window keeps its command off.
 //
 // How the engine comes in: every window makes the editing engine (EditEngine)

@@ -2,7 +2,7 @@
 
 #include "editing/ControlField.h"
 
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editing/FieldConfig.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/IndicatorCheck.h"

@@ -5,7 +5,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/FieldConfig.h"
 #include "editing/IndicatorMarks.h"
@@ -28,14 +28,7 @@ void EditEngine::refuse(const QString& text)
 
 void EditEngine::copyrows(int count, int start)
 {
-    FieldClipboard& clip = m_ctx.clipboard();
-    clip.cliprows.clear();
-    for (int row = start; row <= start + count && row < m_ctx.grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = ColCaption; col <= ColContent; ++col)
-            cells << m_ctx.grid.text(row, col);
-        clip.cliprows << clipboardRow(cells);
-    }
+    m_ctx.clipboard().cliprows = editing::clipboardrows(m_ctx.grid, start, count);
 }
 
 bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
@@ -126,12 +119,13 @@ editing::PastedField EditEngine::clipboardField(EditAction action, const QString
 {
     // A paste puts the single copied field under the tag it is pasted as, a paste of
     // all the copied field row; the rule reads blanks where this grid shows "_".
-    const FieldClipboard& clip = m_ctx.clipboard();
+    const editing::FieldClip& clip = m_ctx.clipboard();
     QList<QStringList> rows;
     if (action == EditAction::PasteAll) {
         if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
             return {};
-        rows << clipboardRow(clip.cliprows.first());
+        rows << clip.cliprows.first();
+        rows[0][ColIndicators - ColCaption] = editing::blanksFromMarks(rows[0].at(ColIndicators - ColCaption));
     }
     return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag,
                                 editing::blanksFromMarks(clip.clipindicators), clip.clipcontent);
@@ -190,7 +184,7 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption, const QL
 bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
-    const FieldClipboard& clip = m_ctx.clipboard();
+    const editing::FieldClip& clip = m_ctx.clipboard();
     if (!clip.clipindicators.isEmpty() || !s.selection.currentnode
         || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
         return false; // no subfield goes onto the record row
@@ -241,7 +235,7 @@ bool EditEngine::pasterows()
 bool EditEngine::pasteClipboard()
 {
     endBoxAdd();
-    const FieldClipboard& clip = m_ctx.clipboard();
+    const editing::FieldClip& clip = m_ctx.clipboard();
     if (!clip.cliprows.isEmpty()) {
         const QStringList& first = clip.cliprows.first();
         if (first.size() < 2 || !editing::clipboardtag(first.at(1)))

@@ -9,7 +9,7 @@
 #include "aids/CatalogAids.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
 #include "editing/EmptiedField.h"
@@ -195,7 +195,7 @@ void EditEngine::copyBlock(TreeNode* node)
 {
     m_ctx.state.selection.fieldnode = node;
     copyrows(node->childCount(), m_nav.getgridrow(node->key()));
-    FieldClipboard& clip = m_ctx.clipboard();
+    editing::FieldClip& clip = m_ctx.clipboard();
     clip.cliptag = QStringLiteral("   ");
     clip.clipcode.clear();
 }
@@ -212,7 +212,7 @@ void EditEngine::copySingle(bool evenWithoutTag)
                                             : boxes.tagbox;
     if (tag.isEmpty() && !evenWithoutTag)
         return;
-    FieldClipboard& clip = m_ctx.clipboard();
+    editing::FieldClip& clip = m_ctx.clipboard();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
     const QString second = s.layout.fullscreen
                                ? editing::blanksFromMarks(cell(row, subfield ? ColCode : ColIndicators))

@@ -37,7 +37,7 @@ struct EditorContext
     shell::CataloguingServices services;
 
     // The clipboard shared by every window of the program.
-    FieldClipboard& clipboard() const { return *services.clipboard; }
+    editing::FieldClip& clipboard() const { return *services.clipboard; }
 };
 
 // Grid columns of the record grid (editing/GridColumns.h).

@@ -2,7 +2,7 @@
 
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editing/FieldConfig.h"
 #include "editing/SubfieldText.h"
 #include "editor/TreeNavigator.h"
@@ -39,7 +39,7 @@ bool PasteCommand::allowed()
     const EditorState& s = m_ctx.state;
     if (!m_engine.checknodeeditable())
         return false;
-    const FieldClipboard& clip = m_ctx.clipboard();
+    const editing::FieldClip& clip = m_ctx.clipboard();
     if (!clip.cliprows.isEmpty() && clip.cliprows.first().size() > ColContent - 1) {
         const QStringList& first = clip.cliprows.first();
         if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))

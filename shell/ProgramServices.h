@@ -26,8 +26,10 @@ class TickSource;
 namespace aids {
 class CatalogAids;
 }
+namespace editing {
+struct FieldClip;
+}
 namespace editor {
-struct FieldClipboard;
 class FileDialogs;
 class RecordChecks;
 class SubmitWorkflow;
@@ -53,7 +55,7 @@ namespace shell {
 // (file dialogs). The program always gives a clipboard.
 struct CataloguingServices
 {
-    editor::FieldClipboard* clipboard = nullptr;
+    editing::FieldClip* clipboard = nullptr;
     aids::CatalogAids* aids = nullptr;
     editor::RecordChecks* checks = nullptr;
     editor::FileDialogs* fileDialogs = nullptr;

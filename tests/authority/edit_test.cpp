@@ -8,7 +8,7 @@
 #include "AuthorityTestSupport.h"
 #include "authority/ContentCommit.h"
 #include "authority/FieldCommands.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 
 using namespace authority;
 using authoritytest::makeRecord;
@@ -73,7 +73,7 @@ struct EditWindow : authoritytest::Window
             texts << (grid.text(r, ColTag).isEmpty() ? grid.text(r, ColCode) : grid.text(r, ColTag));
         return texts;
     }
-    editor::FieldClipboard clip;
+    editing::FieldClip clip;
     RecordSync sync{ctx, views};
     FieldEditing edit{ctx, views, sync};
 };
@@ -469,7 +469,7 @@ TEST(Edit, ANewNodeTakesTheNumberAfterTheLastOne)
 TEST(Edit, TemplateWindowPastesAndRetagsItsOwnRows)
 {
     authoritytest::Window w;
-    editor::FieldClipboard clip;
+    editing::FieldClip clip;
     w.ctx.clipboard = &clip;
     for (const char* tag : {"400", "410"}) {
         w.define(QStringLiteral("gfcnmarc"), QString::fromLatin1(tag), QStringLiteral("repeat"),

@@ -17,7 +17,7 @@
 #include "authority/UploadOptions.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
@@ -133,7 +133,7 @@ private:
     QPair<int, int> editedCell(Formgf* w) const { return {w->state().editrow, w->state().editcolumn}; }
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
-    editor::FieldClipboard m_clipboard;
+    editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
     std::optional<shell::ProgramServices> m_services;
 };

@@ -11,7 +11,7 @@
 
 #include "authority/AuthorityViews.h"
 #include "authority/forms/AuthorityWindows.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -352,7 +352,7 @@ void FormgfEditingTest::fieldCopiedBetweenTheWindowsKeepsItsBlanks()
     QVERIFY(bm);
     Formgf* gf = openWithTree(QStringLiteral("cnmarc"));
     QVERIFY(gf);
-    const editor::FieldClipboard& clip = m_world->services.fields;
+    const editing::FieldClip& clip = m_world->services.fields;
 
     // The authority 400 with its subfields into the cataloguing window, in front of its 701.
     gf->tvwdb_NodeClick(fieldNode(gf, QStringLiteral("400")));

@@ -18,7 +18,7 @@
 #include "authority/forms/Formgf.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorContext.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/RecordFiles.h"
 #include "editor/FileDialogs.h"
 #include "platform/gui/ChunkedTextEdit.h"
@@ -150,7 +150,7 @@ private:
     Formgf* newest() const;
     QString moduleFolder() const { return m_env->programFolder() + QStringLiteral("module/"); }
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
-    editor::FieldClipboard m_clipboard;
+    editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
     ScriptedAids m_aids;
     std::optional<shell::ProgramServices> m_services;

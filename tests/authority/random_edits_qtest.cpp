@@ -44,7 +44,7 @@
 #include "authority/AuthorityViews.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
@@ -246,7 +246,7 @@ private:
     QTemporaryDir m_dir;
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
-    editor::FieldClipboard m_clipboard;
+    editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
     authoritytest::ScriptedAids m_aids;
     std::optional<shell::ProgramServices> m_services;
@@ -267,7 +267,7 @@ void RandomEditsTest::init()
                                                  &error),
                  qPrintable(error));
     }
-    m_clipboard.clear();
+    m_clipboard = editing::FieldClip();
 }
 
 void RandomEditsTest::cleanup()
@@ -775,7 +775,7 @@ void RandomEditsTest::startAfresh()
     // Each walk starts as the first did: answers and file names a walk queued and
     // no question took are dropped.
     startAfreshAnswers();
-    m_clipboard.clear();
+    m_clipboard = editing::FieldClip();
     for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("walk.*")}, QDir::Files))
         QFile::remove(m_dir.filePath(name));
     m_saved.clear();

@@ -7,7 +7,7 @@
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
 #include "authority/RecordSync.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 
 using namespace authority;
 using authoritytest::makeRecord;
@@ -61,7 +61,7 @@ struct SyncWindow : authoritytest::Window
             list << f->id() + QLatin1Char('/') + f->indicator() + QLatin1Char('/') + f->content();
         return list;
     }
-    editor::FieldClipboard clip;
+    editing::FieldClip clip;
     RecordSync sync{ctx, views};
 };
 

@@ -7,7 +7,7 @@
 #include "../editing/EditingTestSupport.h"
 #include "editor/BasicEditActions.h"
 #include "editor/EditorContext.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -32,7 +32,7 @@ struct EditorWorld
     platform::KeyedTreeModel tree;
     // This window's own clipboard; a test shares one by pointing
     // ctx.services.clipboard at another world's.
-    editor::FieldClipboard clipboard;
+    editing::FieldClip clipboard;
     editor::EditorContext ctx{state,       grid, tree, settings, messages, {}, [] { return QDate(2026, 3, 9); },
                               {&clipboard}};
     editor::BasicEditActions actions{ctx};

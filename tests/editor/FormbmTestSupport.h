@@ -5,7 +5,7 @@
 // through the shell's opener.
 
 #include "EditorTestSupport.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/Formbm.h"
 #include "shell/ProgramServices.h"
 #include "shell/TickSource.h"
@@ -44,7 +44,7 @@ struct WindowServices : shell::ProgramServices
         now = [day] { return QDateTime(day, QTime(0, 0)); };
     }
 
-    editor::FieldClipboard fields;
+    editing::FieldClip fields;
 };
 
 inline void closeAllFormbmWindows()

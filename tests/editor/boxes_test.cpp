@@ -9,7 +9,7 @@
 #include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/KeyTable.h"
 #include "editor/PasteCommand.h"
 
@@ -395,8 +395,8 @@ TEST(PasteRefusals, LinkedHeadingsStayWhole)
                                       {"410", " 0", "|12001 |a旧丛书|3MRV  9"},
                                       {"701", " 0", "|a张三|4著|3MRV  1"},
                                       {"701", " 0", "|a赵六|4著"}});
-        FieldClipboard& clip = w.clipboard;
-        clip.clear();
+        editing::FieldClip& clip = w.clipboard;
+        clip = editing::FieldClip();
         if (c.block) {
             clip.cliprows = {{QString(), QString::fromUtf8(c.cliptag), QStringLiteral("_0"), QString(),
                               QString::fromUtf8(c.clipcontent)}};

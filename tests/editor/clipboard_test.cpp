@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 
 #include <random>
 
@@ -33,10 +33,10 @@ const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701\\|c]\nrepeat=R\n");
 
 // The clipboard as a copy leaves it: rows, or a single field or subfield.
-void fillClipboard(FieldClipboard& clip, const QList<QStringList>& rows, const char* tag, const char* code,
+void fillClipboard(editing::FieldClip& clip, const QList<QStringList>& rows, const char* tag, const char* code,
                    const char* indicators, const QString& content)
 {
-    clip.clear();
+    clip = editing::FieldClip();
     clip.cliprows = rows;
     clip.cliptag = QString::fromUtf8(tag);
     clip.clipcode = QString::fromUtf8(code);
@@ -70,7 +70,7 @@ TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 TEST(FieldClipboard, SingleFieldAndSubfield)
 {
     Window w(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"701", " 0", "|a张三|4著"}});
-    FieldClipboard& clip = w.clipboard;
+    editing::FieldClip& clip = w.clipboard;
     clip.cliptag = QStringLiteral("300");
     clip.clipindicators = QStringLiteral("  ");
     clip.clipcontent = QStringLiteral("|a附注");
@@ -203,7 +203,7 @@ TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
             const int row = w.rowOf(field);
             w.engine.copyrows(field->childCount(), row);
         } else if (kind == 1 && field->childCount() > 0) {
-            FieldClipboard& clip = w.clipboard;
+            editing::FieldClip& clip = w.clipboard;
             clip.cliprows.clear();
             TreeNode* sub = field->child(pick(field->childCount()));
             clip.cliptag = TreeNavigator::nodeTag(field);

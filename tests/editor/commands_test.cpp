@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 
 #include <random>
 
@@ -183,7 +183,7 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
     Sample w;
     w.click(pick(w, QStringLiteral("200")));
     w.engine.copySelection();
-    const FieldClipboard& clip = w.clipboard;
+    const editing::FieldClip& clip = w.clipboard;
     ASSERT_EQ(clip.cliprows.size(), 3);
     EXPECT_EQ(clip.cliptag, QStringLiteral("   "));
     EXPECT_EQ(clip.cliprows.at(0).at(1), QStringLiteral("200"));

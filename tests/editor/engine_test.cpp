@@ -7,7 +7,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/EditEngine.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 
 using namespace editor;
 using editortest::EditorWorld;
@@ -112,7 +112,7 @@ TEST(UpdateMarcField, PasteFromTheClipboard)
 {
     EngineWorld w;
     w.click(w.fieldNode(QStringLiteral("200")));
-    FieldClipboard& clip = w.clipboard;
+    editing::FieldClip& clip = w.clipboard;
     clip.cliptag = QStringLiteral("330");
     clip.clipindicators = QStringLiteral("1");
     clip.clipcontent = QStringLiteral("|a摘要 ");

@@ -7,7 +7,7 @@
 #include "FormbmGridSupport.h"
 
 #include "RecordInvariant.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"

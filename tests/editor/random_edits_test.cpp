@@ -25,7 +25,7 @@
 #include "RecordInvariant.h"
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFiles.h"
@@ -312,7 +312,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
          }},
         {"a paste the record cannot take is refused with its message",
          [](Walk& w) {
-             FieldClipboard& clip = w.clipboard;
+             editing::FieldClip& clip = w.clipboard;
              clip.cliptag = QStringLiteral("x10");
              clip.clipcode.clear();
              clip.clipindicators = QStringLiteral("  ");
@@ -538,14 +538,16 @@ QString fieldText(const FieldPtr& f)
 
 // The fields a file holds against the record's, as a save writes them: the leader
 // is the writer's, other libraries' 920 go. The first difference, empty when none.
-QString fieldsDiffer(const colfield& record, const colfield& file)
+// waiting: fields of the record a file leaves out as the window shows them.
+QString fieldsDiffer(const colfield& record, const colfield& file, const QSet<const field*>& waiting = {})
 {
     QStringList held;
     QStringList saved;
     // A template lays out a 001 and 005 without data, which the window shows and a
     // file leaves out (editing/WrittenRecord.h): a zero-length control field is no field.
     for (const FieldPtr& f : record.fields())
-        if (!(f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000")))
+        if (!(f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000"))
+            && !waiting.contains(f.get()))
             held << fieldText(f);
     for (const FieldPtr& f : file.fields())
         saved << fieldText(f);
@@ -565,6 +567,31 @@ QString fieldsDiffer(const colfield& record, const colfield& file)
             .arg(held.value(i), saved.value(i), empty ? QStringLiteral(" without data") : QString());
     }
     return QString();
+}
+
+// A new field given its tag alone (add field, a tag typed) waits, its row marked
+// added, for Add subfield to give it its first subfield: the record holds it as the
+// tag's commit made it, and a file leaves it out (editing/WrittenRecord.h). A save
+// takes it out of the window as well, which the save's own checks hold it to (the
+// file is the record, no row is still marked added).
+QSet<const field*> waitingWithoutData(Formbm& w)
+{
+    QSet<const field*> waiting;
+    QHash<QString, int> seen;
+    for (const FieldPtr& f : w.state().editrecord->fields()) {
+        int occurrence = seen[f->id()]++;
+        if (f->id() == QLatin1String("000") || !f->content().isEmpty())
+            continue;
+        for (int row = 2; row < w.grid().rows(); ++row) {
+            if (w.grid().text(row, ColTag) != f->id() || !w.grid().text(row, ColCode).isEmpty()
+                || occurrence-- > 0)
+                continue;
+            if (w.grid().text(row, ColStatus) == QLatin1String("add"))
+                waiting.insert(f.get());
+            break;
+        }
+    }
+    return waiting;
 }
 
 // What a save of the window writes, read back with the record reader, against
@@ -590,9 +617,13 @@ QString savedDiffers(Formbm& w)
                                          format, true, bytes);
     if (!back)
         return QStringLiteral("the written record does not read back");
-    if (const QString differs = fieldsDiffer(*w.state().editrecord, *back); !differs.isEmpty())
+    const QSet<const field*> waiting = waitingWithoutData(w);
+    if (const QString differs = fieldsDiffer(*w.state().editrecord, *back, waiting); !differs.isEmpty())
         return QStringLiteral("saved: ") + differs;
-    // The rows of a template's empty control fields stand for no field of the file.
+    // The rows of a template's empty control fields, and of fields waiting for their
+    // first subfield, stand for no field of the file.
+    if (!waiting.isEmpty())
+        return QString();
     for (const FieldPtr& f : w.state().editrecord->fields())
         if (f->indicator().isEmpty() && f->content().isEmpty() && f->id() != QLatin1String("000"))
             return QString();
@@ -778,7 +809,7 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
                    QString* difference = nullptr)
 {
     WindowWorld& world = windowWorld();
-    world.services.fields.clear();
+    world.services.fields = editing::FieldClip();
     Formbm* w = world.open(format, copyRecord(*record, format));
     if (!w)
         return QStringLiteral("no window");
@@ -1639,7 +1670,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     WindowWorld& world = windowWorld();
     ASSERT_TRUE(world.imported);
     for (const SequenceCase& c : cases) {
-        world.services.fields.clear();
+        world.services.fields = editing::FieldClip();
         world.aids.answer = aids::kDialogCancelled;
         world.aids.kind.clear();
         world.env.messages().shown.clear();
@@ -2011,7 +2042,7 @@ class WideWalk
 public:
     WideWalk(const QString& format, const ColfieldPtr& record) : m_world(windowWorld())
     {
-        m_world.services.fields.clear();
+        m_world.services.fields = editing::FieldClip();
         m_world.aids.kind = QStringLiteral("cancel");
         m_world.env.messages().shown.clear();
         for (const QString& name :
@@ -2385,7 +2416,9 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // an indicator cell emptied, a data field without indicators (1024); 打开最近文件
     // rebuilding the views while the tree's images changed in the tree view's layout, a
     // use after free that crashed (1062, 5363); a control field retagged to a data field's
-    // tag, its data without a subfield code, whose first character the file took for one (30142).
+    // tag, its data without a subfield code, whose first character the file took for one (30142);
+    // a new field given its tag alone and left by Alt+Up, waiting for its first subfield,
+    // taken by the check for a field the file lost (40549).
     // A closed row or node showing text typed into it while the record held another: a
     // refused commit on leaving the cell, its text kept with no editor open (5216, 30264);
     // a cell given up to an entry text that was itself refused text (60265, 60294, 60671,
@@ -2398,7 +2431,7 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     QList<unsigned> replays;
     for (unsigned k :
          {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,  30142u,  5216u,   30264u,  60265u, 60294u,
-          60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u, 120886u, 120938u, 5291u})
+          60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u, 120886u, 120938u, 5291u,  40549u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };

@@ -5,7 +5,7 @@
 #include "FormbmGridSupport.h"
 
 #include "editor/EditActions.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 
 using namespace editor;
 using namespace gridqtest;

@@ -3,7 +3,7 @@
 // subfields rebuilt after its record changed.
 
 #include "editor/BasicEditActions.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -44,7 +44,7 @@ struct World
     platform::SettingsStore settings{dir.path() + QStringLiteral("/s.db")};
     platform::ScriptedMessageSink messages;
     EditorState state;
-    FieldClipboard clipboard;
+    editing::FieldClip clipboard;
     platform::GridView gridView;
     platform::KeyedTreeView treeView;
     EditorContext ctx{state,

@@ -7,7 +7,7 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorWindows.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/Formbm.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -118,7 +118,7 @@ private slots:
 
 private:
     Formbm* openWith(ColfieldPtr record);
-    editor::FieldClipboard m_clipboard;
+    editing::FieldClip m_clipboard;
     std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     std::optional<shell::ProgramServices> m_services;

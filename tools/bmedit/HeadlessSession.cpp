@@ -6,7 +6,7 @@
 #include "WindowDriver.h"
 #include "editor/ContextMenuStates.h"
 #include "editor/EditEngine.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/PasteCommand.h"
 #include "editing/FieldConfig.h"
 #include "editor/GridCellCycle.h"
@@ -521,7 +521,7 @@ private:
         m_store,    m_messages, shell::shellState().login, shell::programLocalStore(), shell::shellState().notices,
         m_noWindows};
     submit::ProgramSubmitPieces m_pieces{m_program}; // signs in and asks on m_program
-    FieldClipboard m_clipboard;                      // shared by the windows, as in the program
+    editing::FieldClip m_clipboard;                  // shared by the windows, as in the program
     std::vector<std::unique_ptr<Session>> m_windows; // closed ones stay as null
     int m_current = 0;
 };

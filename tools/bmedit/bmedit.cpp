@@ -39,7 +39,7 @@
 //   bmedit [--headless] [--settings FILE.reg]... [--today YYYYMMDD] [--store FOLDER] [--user NAME] < script
 
 #include "editor/EditorWindows.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "editor/EditActions.h"
 #include "editor/Formbm.h"
@@ -492,7 +492,7 @@ int main(int argc, char** argv)
         return bmedit::runHeadless(store, shell::shellState().colours, today, out());
     PrintingSink sink;
     editor::ScriptedFileDialogs files;
-    editor::FieldClipboard clipboard;
+    editing::FieldClip clipboard;
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');

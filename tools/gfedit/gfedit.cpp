@@ -33,7 +33,7 @@
 #include "authority/UploadOptions.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
-#include "editor/FieldClipboard.h"
+#include "editing/DocumentRules.h"
 #include "editor/FileDialogs.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingsStore.h"
@@ -593,7 +593,7 @@ int main(int argc, char** argv)
     (void)today; // the window stamps no date yet; kept so scripts of both tools run alike
     PrintingSink sink;
     editor::ScriptedFileDialogs files;
-    editor::FieldClipboard clipboard;
+    editing::FieldClip clipboard;
     shell::registerShellStrings();
     shell::ShellState& state = shell::shellState();
     state.folders.programFolder = QDir::currentPath() + QLatin1Char('/');
