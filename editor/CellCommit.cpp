@@ -7,6 +7,8 @@
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 
+#include <QScopedValueRollback>
+
 namespace editor {
 
 void GridCellCycle::commitgridcell()
@@ -14,8 +16,9 @@ void GridCellCycle::commitgridcell()
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
     const int r = s.selection.cursorrow;
-    if (r > grid.rows() - 1 || r < 2)
+    if (r > grid.rows() - 1 || r < 2 || m_committing)
         return;
+    const QScopedValueRollback<bool> busy(m_committing, true);
     m_surface.setSpecialTools(false);
     bool second = true;
     if (s.pending.adding) {

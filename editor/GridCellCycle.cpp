@@ -11,6 +11,8 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
+#include <QScopedValueRollback>
+
 namespace editor {
 
 namespace {
@@ -309,7 +311,12 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
     const QString entry = s.pending.cellentrytext;
     const bool wasAdding = s.pending.adding;
     bool second = false;
-    if (m_actions.commitgridrow(true, second))
+    bool committed = false;
+    {
+        const QScopedValueRollback<bool> busy(m_committing, true);
+        committed = m_actions.commitgridrow(true, second);
+    }
+    if (committed)
         return false;
     if (wasAdding && !s.pending.adding && m_ctx.grid.rows() < rows) {
         // The refused commit gave its new row up: the row now at oldRow is another

@@ -89,6 +89,9 @@ private:
     // state keeps: a commit during the edit sets that to the row's new colour,
     // and a selection in it (white) hides the cell's text.
     std::optional<quint32> m_colourBeforeEdit;
+    // A commit is running: the focus its refusal's message takes from the grid starts
+    // no second commit of the same cell, which would give the text up under it.
+    bool m_committing = false;
 };
 
 } // namespace editor

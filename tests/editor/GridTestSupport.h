@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "EditorTestSupport.h"
 #include "editor/EditEngine.h"
 #include "editor/GridCellCycle.h"
@@ -21,9 +24,13 @@ struct ScriptedCommitEngine : EditEngine
     using EditEngine::EditEngine;
     int commits = 0;
     bool answer = true;
+    // Run once while the commit asks, as the focus its message box takes runs the grid's handlers.
+    std::function<void()> whileAsking;
     bool commitgridrow(bool, bool&) override
     {
         ++commits;
+        if (const std::function<void()> asking = std::exchange(whileAsking, {}))
+            asking();
         return answer;
     }
 };

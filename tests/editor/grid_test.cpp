@@ -436,6 +436,25 @@ TEST(CommitGridCell, ARefusedCellShowsTheRecordOnceNoEditorHoldsIt)
         EXPECT_EQ(w.state.pending.celldirty, 0);
     }
 
+    // The refusal's message takes the focus from the grid: its lost focus, or the leave
+    // of the cell it causes, starts no second commit that would give the text up.
+    for (const bool fromMove : {false, true}) {
+        GridWorld w = bookWorld();
+        const int row = typed(w, QStringLiteral("无符号"));
+        w.surface.closeEditor();
+        w.cycle.fg3_AfterEdit();
+        w.engine.answer = false;
+        w.engine.whileAsking = [&w] { w.cycle.fg3_LostFocus(); };
+        if (fromMove)
+            EXPECT_TRUE(w.cycle.fg3_BeforeRowColChange(row, ColContent, row + 1, ColContent));
+        else
+            w.cycle.commitgridcell();
+        EXPECT_EQ(w.engine.commits, 1) << fromMove;
+        EXPECT_EQ(w.grid.text(row, ColContent),
+                  fromMove ? QStringLiteral("无符号") : QStringLiteral("|a书名|b专著"))
+            << "a refused move keeps the text in the editor it opens again";
+    }
+
     GridWorld waiting = bookWorld();
     const int f200 = typed(waiting, QStringLiteral("|a新"));
     // A command closed the editor without its after-edit: the selection stays grey.
