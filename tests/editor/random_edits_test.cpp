@@ -1452,6 +1452,15 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
              withoutField("008")(record);
              firstSubfieldHolds("500", "张三")(record);
          }},
+        {"retag 300 to 100 in a CNMARC record without one, save",
+         {"cell 300 - 2", "type 100", "key Enter", "row 200", "save"},
+         [](Formbm& w, const ColfieldPtr& saved) {
+             return datedAlike(w, saved, QStringLiteral("100"),
+                               QStringLiteral("  /|a20260309") + QString(28, QLatin1Char(' ')));
+         },
+         "cnmarc",
+         0,
+         withoutField("100")},
         // Declined, the tag typed waits as a refused one does: leaving the row asks again.
         {"retag 500 to 008 in a record without one, Cancel the questions, save",
          {"cell 500 - 2", "reply Cancel", "reply Cancel", "type 008", "key Enter", "row 245", "save"},
