@@ -427,7 +427,7 @@ bool CellEditing::commitindicators()
     AuthorityState& s = m_ctx.state;
     const int row = s.editrow;
     // The edited row's own tag, whatever the hidden tag box last showed.
-    const QString tag = m_ctx.grid.text(row, ColTag);
+    const QString tag = fieldtagofrow(m_ctx, row);
     const QString typed = s.typed.celleditor;
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, typed))
         return false;
@@ -663,7 +663,7 @@ bool CellEditing::addsubfieldrow()
     // The field's own pair is checked: an accepted pair goes back to its row, never
     // to a row of the same tag an earlier edit left named.
     s.editrow = fieldrow;
-    if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_ctx.grid.text(fieldrow, ColIndicator)))
+    if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_editing.indicatorsOf(field)))
         return false;
     s.newrowpending = true;
     s.newrowisfield = false;

@@ -45,8 +45,9 @@ QString delimitedcontent(const QString& text, const QString& gap)
     return s;
 }
 
-// The tag of the field a field row shows: the record's (a template's, its row's).
-QString rowtag(AuthorityContext& ctx, int row)
+} // namespace
+
+QString fieldtagofrow(AuthorityContext& ctx, int row)
 {
     const AuthorityViews views(ctx);
     if (ctx.state.templatemode) {
@@ -57,8 +58,6 @@ QString rowtag(AuthorityContext& ctx, int row)
     const editing::ItemPlace at = document.document().find(document.itemOf(views.nodeofrow(row)));
     return at.field && at.subfield == 0 ? at.field->id() : QString();
 }
-
-} // namespace
 
 bool indicatorinrange(const QString& ch, const QString& ranges)
 {
@@ -89,7 +88,7 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
         return false;
     }
     if (s.fullscreen) {
-        if (rowtag(ctx, s.editrow) == tag)
+        if (fieldtagofrow(ctx, s.editrow) == tag)
             ctx.grid.setText(s.editrow, ColIndicator, value);
     } else if (s.typed.tagbox == tag) {
         s.typed.indicatorbox = value;

@@ -47,7 +47,7 @@ std::optional<QStringList> FieldCommands::addsubfield()
         return std::nullopt;
     }
     if (s.currentkind == RowKind::Field && s.typed.indicatorbox.trimmed().isEmpty()
-        && indicatorsOf(field).trimmed().isEmpty()) {
+        && m_editing.indicatorsOf(field).trimmed().isEmpty()) {
         refuse(editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
     }
@@ -147,20 +147,12 @@ void FieldCommands::copyNode(TreeNode* node)
     const bool subfield = editing::nodekind(node) == RowKind::Subfield;
     const QString tag = (subfield ? node->parent() : node)->tag().toString();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
-    clip.clipindicators = subfield ? QString() : indicatorsOf(node);
+    clip.clipindicators = subfield ? QString() : m_editing.indicatorsOf(node);
     clip.clipcode = subfield ? m_editing.codeOf(node) : QString();
     const QString entry = m_ctx.state.templatemode ? templaterow(m_ctx, m_views, row).content : QString();
     clip.clipcontent = recordText(node, entry);
     clip.clipcaption = m_views.caption(tag, clip.clipcode);
     clip.cliprows.clear();
-}
-
-QString FieldCommands::indicatorsOf(const TreeNode* fieldNode) const
-{
-    if (m_ctx.state.templatemode)
-        return templaterow(m_ctx, m_views, m_views.gridrowofkey(fieldNode->key())).indicators;
-    const FieldPtr f = m_sync.recordField(fieldNode);
-    return f ? f->indicator() : QString();
 }
 
 QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const

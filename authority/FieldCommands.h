@@ -40,8 +40,6 @@ public:
 private:
     // What the record holds for a field or subfield node; shown when it holds none.
     QString recordText(const platform::TreeNode* node, const QString& shown) const;
-    // The indicators of the field a field node stands for (a template's, its row's).
-    QString indicatorsOf(const platform::TreeNode* fieldNode) const;
     // Whether removing the subfield leaves its field holding nothing.
     bool emptiesField(const platform::TreeNode* subfieldNode) const;
     bool repeatConfigured(platform::TreeNode* node);

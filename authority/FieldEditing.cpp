@@ -94,6 +94,14 @@ QString FieldEditing::codeOf(const TreeNode* subfieldNode) const
     return at.field && at.subfield > 0 ? at.field->subfields()->Item(at.subfield)->subid : QString();
 }
 
+QString FieldEditing::indicatorsOf(const TreeNode* fieldNode) const
+{
+    if (m_ctx.state.templatemode)
+        return templaterow(m_ctx, m_views, m_views.gridrowofkey(fieldNode->key())).indicators;
+    const FieldPtr f = m_sync.recordField(fieldNode);
+    return f ? f->indicator() : QString();
+}
+
 bool FieldEditing::canadd(const QString& tag, const QString& code, const QString& fieldkey)
 {
     m_views.readcollection(tag, code);

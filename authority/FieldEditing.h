@@ -59,6 +59,8 @@ public:
     void setnodeimage(platform::TreeNode* node, RowKind level, RowStatus status);
     // The code of the subfield a subfield node stands for (a template's, its row's).
     QString codeOf(const platform::TreeNode* subfieldNode) const;
+    // The indicators of the field a field node stands for (a template's, its row's).
+    QString indicatorsOf(const platform::TreeNode* fieldNode) const;
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;
     // Inserts a grid row and its tree node (relative to a node).
