@@ -1,7 +1,7 @@
 #include "authority/AuthorityDocument.h"
 
 #include "editor/EditorTexts.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/KeyedTreeModel.h"
 
 namespace authority {
@@ -52,7 +52,7 @@ bool tookeffect(AuthorityContext& context, const editing::EditResult& result)
     }
     const QString text = result.message ? editor::editorString(result.message) : result.text;
     if (!text.isEmpty())
-        context.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(context.messages, text);
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include "editing/WrittenRecord.h"
 #include "editor/EditorTexts.h"
 #include "editor/RecordFileWriter.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/Iso2709Problem.h"
@@ -142,23 +142,18 @@ void AuthorityFiles::setFileWriter(std::unique_ptr<editor::RecordFileWriter> wri
     m_writer = std::move(writer);
 }
 
-void AuthorityFiles::say(const QString& text) const
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
-
 void AuthorityFiles::loadtemplate(const QString& path)
 {
     m_ctx.state.templateentries.clear();
     const QString kind = templateKind(path);
     if (kind.isEmpty()) {
         if (path != QLatin1String("null"))
-            say(editor::editorString(texts::kWrongFileFormat));
+            shell::tell(m_ctx.messages, editor::editorString(texts::kWrongFileFormat));
         return;
     }
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        say(editor::editorString(texts::kNoTemplateFile));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoTemplateFile));
         return;
     }
     m_ctx.state.templateentries = parsetemplate(templateFileText(file.readAll(), kind));
@@ -176,13 +171,13 @@ bool AuthorityFiles::saverecordfile(const QString& path)
 {
     const QChar letter = lastLetter(path);
     if (letter != QLatin1Char('u') && letter != QLatin1Char('l')) {
-        say(editor::editorString(texts::kWrongFileFormat));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kWrongFileFormat));
         return false;
     }
     Iso2709WriteStatus status;
     const QByteArray text = recordText(path, status);
     if (text.isEmpty()) {
-        say(recordErrorText(status));
+        shell::tell(m_ctx.messages, recordErrorText(status));
         return false;
     }
     const QByteArray head = letter == QLatin1Char('u') ? QByteArray("\xFF\xFE", 2) : QByteArray();
@@ -194,11 +189,11 @@ bool AuthorityFiles::savetemplatefile(const QString& path)
     QByteArray bytes;
     const QChar letter = lastLetter(path);
     if (letter != QLatin1Char('u') && letter != QLatin1Char('l')) {
-        say(editor::editorString(texts::kWrongFileFormat));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kWrongFileFormat));
         return false;
     }
     if (!encodeForFile(path, templatetext(m_ctx.tree, m_ctx.grid), &bytes)) {
-        say(QStringLiteral("模板中有当前代码页不能保存的字符，请存为unicode模板文件"));
+        shell::tell(m_ctx.messages, QStringLiteral("模板中有当前代码页不能保存的字符，请存为unicode模板文件"));
         return false;
     }
     return writeFile(path, bytes);
@@ -209,7 +204,7 @@ bool AuthorityFiles::writeFile(const QString& path, const QByteArray& bytes)
     QString error;
     if (m_writer->replaceFile(path, QByteArray(), bytes, &error))
         return true;
-    say(QStringLiteral("文件保存失败：") + error);
+    shell::tell(m_ctx.messages, QStringLiteral("文件保存失败：") + error);
     return false;
 }
 

@@ -62,7 +62,6 @@ public:
 
 private:
     bool writeFile(const QString& path, const QByteArray& bytes);
-    void say(const QString& text) const;
 
     AuthorityContext& m_ctx;
     std::unique_ptr<editor::RecordFileWriter> m_writer;

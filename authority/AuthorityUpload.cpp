@@ -3,8 +3,8 @@
 #include "authority/AuthorityTexts.h"
 #include "config/HostSettings.h"
 #include "editor/EditorTexts.h"
-#include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "shell/SinkMessages.h"
+#include "platform/core/SettingKeys.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordLookup.h"
 #include "record/UploadImage.h"
@@ -41,11 +41,6 @@ AuthorityUpload::AuthorityUpload(AuthorityContext& context, Tarnic& control, she
     m_watchdog.setTick([this](int) { tick(); });
 }
 
-void AuthorityUpload::say(const QString& text) const
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
-
 void AuthorityUpload::startWatchdog()
 {
     m_ctx.state.uploadtick = 0;
@@ -55,11 +50,11 @@ void AuthorityUpload::startWatchdog()
 bool AuthorityUpload::submit(const std::function<UploadOptions()>& options)
 {
     if (m_running) {
-        say(QStringLiteral("正在上载，请等待上一次提交完成"));
+        shell::tell(m_ctx.messages, QStringLiteral("正在上载，请等待上一次提交完成"));
         return false;
     }
-    if (m_ctx.messages.show(QStringLiteral("是否提交记录?"), platform::Buttons::YesNo, platform::Icon::Question,
-                            platform::kProductTitle)
+    if (shell::tell(m_ctx.messages, QStringLiteral("是否提交记录?"), platform::Buttons::YesNo,
+                    platform::Icon::Question)
         != platform::Answer::Yes)
         return false;
     const UploadOptions chosen = options ? options() : UploadOptions();
@@ -94,7 +89,7 @@ bool AuthorityUpload::prepare(const UploadOptions& options)
     const QByteArray written = writeIso2709(charset, s.marcformat, record, status);
     if (written.isEmpty()) {
         // The writer names what stopped it: a long field or record, or a character.
-        say(recordErrorText(status));
+        shell::tell(m_ctx.messages, recordErrorText(status));
         return false;
     }
     s.uploadimage = record::uploadImage(charset, written);
@@ -104,26 +99,25 @@ bool AuthorityUpload::prepare(const UploadOptions& options)
 
 bool AuthorityUpload::pointAtHost(const QString& charset)
 {
-    const QString host = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("normhost"),
-                                                    QStringLiteral("hostname"));
+    const QString host = platform::readValue(m_ctx.settings, platform::Setting::AuthorityHost);
     if (host.isEmpty()) {
-        say(QStringLiteral("没找到规范主机名"));
+        shell::tell(m_ctx.messages, QStringLiteral("没找到规范主机名"));
         return false;
     }
     const config::HostConnection c = config::HostSettings(m_ctx.settings, m_ctx.messages).connection(host);
     if (c.server.isEmpty()) {
-        say(editor::editorString(texts::kNoHostName));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoHostName));
         return false;
     }
     m_control.setServer(c.server);
     if (c.port <= 0) {
-        say(editor::editorString(texts::kNoPort));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoPort));
         return false;
     }
     m_control.setPort(c.port);
     if (!c.language.isEmpty() && charset != QLatin1String("default")
         && shell::charsetCode(c.language) != shell::charsetCode(charset)) {
-        say(QStringLiteral("主机不支持当前语言"));
+        shell::tell(m_ctx.messages, QStringLiteral("主机不支持当前语言"));
         return false;
     }
     m_updatePackage = c.updatePackage;
@@ -143,15 +137,13 @@ void AuthorityUpload::onConnected(int errorCode)
         return;
     m_watchdog.stop(kWatchdog);
     if (errorCode != 0) {
-        say(QStringLiteral("连接失败"));
+        shell::tell(m_ctx.messages, QStringLiteral("连接失败"));
         return end();
     }
     m_status(2, m_control.Server() + QStringLiteral("连接成功"));
     // The account of the authority server goes to this Init alone.
-    const QString user = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("normhost"),
-                                                    QStringLiteral("uploaduser"));
-    const QString password = m_ctx.settings.readSetting(platform::kClientKey, QStringLiteral("normhost"),
-                                                        QStringLiteral("uploadpasswd"));
+    const QString user = platform::readValue(m_ctx.settings, platform::Setting::AuthorityUser);
+    const QString password = platform::readValue(m_ctx.settings, platform::Setting::AuthorityPassword);
     m_control.Init(user, password, QString(), true, 1);
     startWatchdog();
 }
@@ -161,7 +153,7 @@ void AuthorityUpload::onInitResponse(bool initResult, int errorCode, const QStri
     if (!m_running)
         return;
     if (errorCode != 0 || !initResult) {
-        say(joinedTexts({QStringLiteral("连接中断"), errorMessage}));
+        shell::tell(m_ctx.messages, joinedTexts({QStringLiteral("连接中断"), errorMessage}));
         return end();
     }
     m_status(2, m_control.Server() + QStringLiteral("初始化成功"));
@@ -178,7 +170,8 @@ void AuthorityUpload::onInitResponse(bool initResult, int errorCode, const QStri
         startWatchdog();
         m_control.Upload(QStringLiteral("cnmarc-authority"), s.uploadaction);
     } catch (const TarnicError& error) {
-        say(joinedTexts({editor::editorString(texts::kUploadFailed), QString::fromUtf8(error.what())}));
+        shell::tell(m_ctx.messages,
+                    joinedTexts({editor::editorString(texts::kUploadFailed), QString::fromUtf8(error.what())}));
         end();
     }
 }
@@ -192,18 +185,20 @@ void AuthorityUpload::onESResponse(int esStatus, const QString& esError, int upd
     // Done is status 1, updated (1) or taken without a task package (0).
     if (esStatus == 1 && (updateStatus == 1 || updateStatus == 0)) {
         m_ctx.state.uploaded = true;
-        say(editor::editorString(texts::kSubmitted));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kSubmitted));
         return;
     }
     if (updateStatus != 2 && errorCode != 0) {
         // A refusal with a condition names the server, the condition and its
         // meaning, as the cataloguing window's does.
-        say(results::uploadErrorText(m_control.Server(), errorCode, {errorMessage, esError, updateError}));
+        shell::tell(m_ctx.messages,
+                    results::uploadErrorText(m_control.Server(), errorCode, {errorMessage, esError, updateError}));
         return;
     }
     const QString head = updateStatus == 2 ? QStringLiteral("上载部分成功")
                                            : editor::editorString(texts::kUploadFailed);
-    say(joinedTexts({head, esError, updateError, errorCode != 0 ? errorMessage : QString()}));
+    shell::tell(m_ctx.messages,
+                joinedTexts({head, esError, updateError, errorCode != 0 ? errorMessage : QString()}));
 }
 
 void AuthorityUpload::tick()
@@ -214,7 +209,7 @@ void AuthorityUpload::tick()
         return;
     }
     m_control.CloseTimeOut();
-    say(QStringLiteral("连接失败"));
+    shell::tell(m_ctx.messages, QStringLiteral("连接失败"));
     end();
 }
 

@@ -51,7 +51,6 @@ private:
     bool prepare(const UploadOptions& options);
     bool pointAtHost(const QString& charset);
     void end();
-    void say(const QString& text) const;
     void startWatchdog();
 
     AuthorityContext& m_ctx;

@@ -7,7 +7,7 @@
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/FieldSettings.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
@@ -37,12 +37,12 @@ QString fieldContent(const field& f)
 
 QString AuthorityViews::caption(const QString& tag, const QString& code) const
 {
-    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("caption"), code);
+    return shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("caption"), code);
 }
 
 bool AuthorityViews::nosubfieldflag(const QString& tag) const
 {
-    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
+    return shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
                .compare(QLatin1String("True"), Qt::CaseInsensitive)
            == 0;
 }

@@ -5,11 +5,11 @@
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/ControlField.h"
 #include "editing/WaitingRow.h"
 #include "editor/KeyTable.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -73,8 +73,8 @@ QStringList pickercodes(const platform::SettingsStore& settings, const QString& 
     QStringList codes;
     if (tag.isEmpty())
         return codes;
-    const auto names = settings.readSection(platform::kInstallKey,
-                                            editing::configSection(marcformat, tag) + QStringLiteral("\\member"));
+    // The subfields a tag offers are the value names of its definition's "member" section.
+    const auto names = shell::readDefinitionSection(settings, marcformat, tag + QStringLiteral("\\member"));
     for (const auto& name : names)
         codes << shell::subfieldKey(true, name.first);
     return codes;
@@ -125,19 +125,6 @@ CellAnswer CellEditing::placeAt(int row, int column, int select) const
     answer.placeRow = row;
     answer.placeColumn = column;
     return answer;
-}
-
-bool CellEditing::ask(int question)
-{
-    return m_ctx.messages.show(editor::editorString(question), platform::Buttons::OkCancel,
-                               platform::Icon::Question, QString())
-           == platform::Answer::Ok;
-}
-
-void CellEditing::say(int message)
-{
-    m_ctx.messages.show(editor::editorString(message), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
 }
 
 void CellEditing::dropPendingFieldRow()
@@ -363,7 +350,7 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
     const auto mayChange = [this](const QString& tag) {
         if (m_views.canmodify(tag, nullptr))
             return true;
-        say(texts::kNotAllowed);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNotAllowed));
         return false;
     };
     bool allowed = false;
@@ -487,7 +474,9 @@ CellAnswer CellEditing::lostfocus()
     };
     switch (s.editcolumn) {
     case ColContent: {
-        if (!ask(texts::kSaveContent))
+        if (m_ctx.messages.show(editor::editorString(texts::kSaveContent), platform::Buttons::OkCancel,
+                                platform::Icon::Question, QString())
+            != platform::Answer::Ok)
             return givenUp(false);
         const Commit done = commitcontent();
         if (done == Commit::Emptied)
@@ -495,7 +484,9 @@ CellAnswer CellEditing::lostfocus()
         return kept(done != Commit::Refused);
     }
     case ColIndicator:
-        if (!ask(texts::kSaveIndicators))
+        if (m_ctx.messages.show(editor::editorString(texts::kSaveIndicators), platform::Buttons::OkCancel,
+                                platform::Icon::Question, QString())
+            != platform::Answer::Ok)
             return givenUp(false);
         if (!fieldRow(s.editrow)) {
             m_mark = Mark::Unchanged;
@@ -503,7 +494,9 @@ CellAnswer CellEditing::lostfocus()
         }
         return kept(commitindicators());
     case ColTag: {
-        if (!ask(texts::kSaveField))
+        if (m_ctx.messages.show(editor::editorString(texts::kSaveField), platform::Buttons::OkCancel,
+                                platform::Icon::Question, QString())
+            != platform::Answer::Ok)
             return givenUp(true);
         const FieldEditing::Commit done = committag();
         if (done == FieldEditing::Commit::Added)
@@ -527,7 +520,7 @@ std::optional<QStringList> CellEditing::pickeropened()
     const QStringList codes = pickercodes(m_ctx.settings, s.marcformat, tag);
     if (codes.isEmpty()) {
         dropPendingSubfieldRow();
-        say(texts::kNoSubfieldDefinition);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldDefinition));
         return std::nullopt;
     }
     return codes;
@@ -584,7 +577,9 @@ CellAnswer CellEditing::pickerleft()
         return answer;
     }
     m_pickerMark = Mark::Unchanged;
-    if (!ask(texts::kSaveSubfield)) {
+    if (m_ctx.messages.show(editor::editorString(texts::kSaveSubfield), platform::Buttons::OkCancel,
+                            platform::Icon::Question, QString())
+        != platform::Answer::Ok) {
         dropPendingSubfieldRow();
         answer.showRowAgain = true;
         return answer;
@@ -633,7 +628,7 @@ bool CellEditing::addfieldrow()
     } else if (s.currentkind == RowKind::Record && node) {
         position = m_ctx.grid.rows();
     } else {
-        say(texts::kChooseFieldPlace);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
     s.newrowpending = s.newrowisfield = true;
@@ -657,7 +652,7 @@ bool CellEditing::addsubfieldrow()
     const int position = s.currentkind == RowKind::Subfield ? m_views.gridrowofkey(s.currentnode->key())
                                                             : fieldrow + field->childCount() + 1;
     if (m_views.nosubfieldflag(tag)) {
-        say(texts::kNoSubfieldsHere);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
         return false;
     }
     // The field's own pair is checked: an accepted pair goes back to its row, never

@@ -116,8 +116,6 @@ private:
     CellAnswer sideways(int direction);
     CellAnswer tab();
     void makeCurrent(int row);
-    bool ask(int question);
-    void say(int message);
     void dropPendingFieldRow();
     // The row that waits, to be edited at its tag or code; false when no add is pending.
     bool editWaitingRow();

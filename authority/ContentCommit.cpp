@@ -11,7 +11,7 @@
 #include "editing/TypedContent.h"
 #include "editor/EditorTexts.h"
 #include "editor/LeaderText.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -63,12 +63,12 @@ bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, 
     const AuthorityState& s = m_ctx.state;
     // The writer builds the record's first bytes from the leader: ASCII only.
     if (editing::isleader(tag) && !editor::leaderaccepts(typed)) {
-        refuse(editor::leaderrefusal());
+        shell::tell(m_ctx.messages, editor::leaderrefusal());
         return false;
     }
     const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, typed);
     if (!entry.accepted) {
-        refuse(editor::editorString(texts::kTypeSubfieldMark));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kTypeSubfieldMark));
         return false;
     }
     if (editing::iscontrolfield(tag)) {
@@ -173,11 +173,6 @@ void ContentCommit::showSubfieldRows(TreeNode* fieldNode)
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
         m_editing.setnodeimage(child, RowKind::Subfield, RowStatus::Updated);
     }
-}
-
-void ContentCommit::refuse(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
 }
 
 } // namespace authority

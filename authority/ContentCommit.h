@@ -43,7 +43,6 @@ private:
     Result commitSubfield(int row, platform::TreeNode* node, const QString& text);
     void takeOutEmptiedField(platform::TreeNode* node);
     void showSubfieldRows(platform::TreeNode* fieldNode);
-    void refuse(const QString& text);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

@@ -3,10 +3,10 @@
 #include "authority/TemplateRows.h"
 
 #include "editing/ControlField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/IndicatorMessage.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
 
 namespace authority {
@@ -75,7 +75,7 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
     // than two would lose what is typed, and none would leave a field of
     // subfields without its indicator bytes (a file then reads its first
     // delimiter and code as them), whatever ranges the settings give or lack.
-    const bool plain = editing::configValue(ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
+    const bool plain = shell::readDefinition(ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
                            .compare(QLatin1String("True"), Qt::CaseInsensitive)
                        == 0;
     const bool pair = value.size() == 2 || (value.isEmpty() && plain);
@@ -84,7 +84,7 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
         const QString message = pair ? verdict.message
                                      : editing::indicatormessage(tag, editing::indicatorrules(ctx.settings,
                                                                                               s.marcformat, tag));
-        ctx.messages.show(message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(ctx.messages, message);
         return false;
     }
     if (s.fullscreen) {

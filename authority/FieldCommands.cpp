@@ -7,9 +7,9 @@
 #include "editor/FieldBoxes.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/WrittenRecord.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -17,16 +17,11 @@ using platform::TreeNode;
 
 namespace authority {
 
-void FieldCommands::refuse(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
-
 bool FieldCommands::addfield()
 {
     AuthorityState& s = m_ctx.state;
     if (s.currentkind != RowKind::Record && s.currentkind != RowKind::Field) {
-        refuse(editor::editorString(texts::kChooseFieldPlace));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
     s.newrowpending = true;
@@ -43,17 +38,17 @@ std::optional<QStringList> FieldCommands::addsubfield()
     TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     if (m_views.nosubfieldflag(tag)) {
-        refuse(editor::editorString(texts::kNoSubfieldsHere));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
         return std::nullopt;
     }
     if (s.currentkind == RowKind::Field && s.typed.indicatorbox.trimmed().isEmpty()
         && m_editing.indicatorsOf(field).trimmed().isEmpty()) {
-        refuse(editor::editorString(texts::kIndicatorsFirst));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
     }
     const QStringList codes = editor::memberCodes(m_ctx.settings, s.marcformat, tag);
     if (codes.isEmpty()) {
-        refuse(QStringLiteral("找不到子字段设置"));
+        shell::tell(m_ctx.messages, QStringLiteral("找不到子字段设置"));
         return std::nullopt;
     }
     s.newrowpending = true;
@@ -114,13 +109,13 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
     const QString marcformat = m_ctx.state.marcformat;
     QString repeat;
     if (editing::nodekind(node) == RowKind::Subfield)
-        repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
-                                      QStringLiteral("repeat"), m_editing.codeOf(node));
+        repeat = shell::readDefinition(m_ctx.settings, marcformat, node->parent()->tag().toString(),
+                                       QStringLiteral("repeat"), m_editing.codeOf(node));
     else if (editing::nodekind(node) == RowKind::Field)
-        repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(),
-                                      QStringLiteral("repeat"));
+        repeat = shell::readDefinition(m_ctx.settings, marcformat, node->tag().toString(),
+                                       QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
-        refuse(editor::editorString(texts::kNoFieldDefinition));
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
         return false;
     }
     return true;

@@ -44,7 +44,6 @@ private:
     bool emptiesField(const platform::TreeNode* subfieldNode) const;
     bool repeatConfigured(platform::TreeNode* node);
     void copyNode(platform::TreeNode* node);
-    void refuse(const QString& text);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

@@ -10,11 +10,11 @@
 #include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editing/DocumentRules.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -28,16 +28,6 @@ namespace {
 
 
 } // namespace
-
-void FieldEditing::refuse(int message)
-{
-    refuse(editor::editorString(message));
-}
-
-void FieldEditing::refuse(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
 
 bool FieldEditing::inTree(const TreeNode* node) const
 {
@@ -60,7 +50,8 @@ bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const
         return false;
     if (!holds(item, parentkey))
         return false;
-    refuse(parentkey.isEmpty() ? texts::kRepeatedField : texts::kRepeatedSubfield);
+    shell::tell(m_ctx.messages,
+                editor::editorString(parentkey.isEmpty() ? texts::kRepeatedField : texts::kRepeatedSubfield));
     return true;
 }
 
@@ -106,7 +97,7 @@ bool FieldEditing::canadd(const QString& tag, const QString& code, const QString
 {
     m_views.readcollection(tag, code);
     if (configured(QStringLiteral("problem")) == QLatin1String("1")) {
-        refuse(texts::kNoFieldDefinition);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
         return false;
     }
     const QString repeat = configured(QStringLiteral("repeat"));
@@ -409,14 +400,14 @@ FieldEditing::Paste FieldEditing::pastefields()
 bool FieldEditing::mayPasteField(const QString& tag)
 {
     if (editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield) {
-        refuse(texts::kFieldNotASubfield);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kFieldNotASubfield));
         return false;
     }
-    const QString repeat = editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                                QStringLiteral("repeat"));
+    const QString repeat = shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                 QStringLiteral("repeat"));
     // A leader from another window's clipboard is no field of this record.
     if (repeat.isEmpty() || !editing::clipboardtag(tag)) {
-        refuse(texts::kNoFieldDefinition);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
         return false;
     }
     return !checkrepeat(repeat, tag, QString());
@@ -451,10 +442,10 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const editing::FieldClip& clip = *m_ctx.clipboard;
     const bool atSubfield = editing::nodekind(s.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
-    const QString repeat = editing::configValue(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
-                                                QStringLiteral("repeat"), clip.clipcode);
+    const QString repeat = shell::readDefinition(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
+                                                 QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
-        refuse(texts::kNoFieldDefinition);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
         return Paste::Refused;
     }
     // The subfield refusal alone says what is wrong.
@@ -468,7 +459,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     // A field of plain data (a control field) holds no subfields to paste among.
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield);
     if (synced == RecordSync::Result::NotFound)
-        refuse(texts::kNoSubfieldsHere);
+        shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
     if (synced != RecordSync::Result::Done)
         return Paste::Refused;
     const FieldPtr held = m_sync.recordField(fieldNode);
@@ -546,7 +537,7 @@ FieldEditing::Commit FieldEditing::applytag()
         // changed, the pending field is given up and a place is asked for.
         dropPendingField();
         s.newrowpending = false;
-        refuse(QStringLiteral("请选择添加字段的位置"));
+        shell::tell(m_ctx.messages, QStringLiteral("请选择添加字段的位置"));
         return Commit::NoPlace;
     }
     TreeNode* anchor = s.currentkind == RowKind::Field ? (current ? current->parent() : nullptr) : current;
@@ -600,7 +591,7 @@ FieldEditing::Commit FieldEditing::applytag()
         const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag,
                                                                        s.curcontent);
         if (!entry.accepted) {
-            refuse(texts::kTypeSubfieldMark);
+            shell::tell(m_ctx.messages, editor::editorString(texts::kTypeSubfieldMark));
             return Commit::Refused;
         }
         s.curcontent = entry.text;
@@ -642,7 +633,7 @@ FieldEditing::Commit FieldEditing::applycode()
             if (s.fullscreen && !s.newrowisfield)
                 m_views.removependingrow();
             s.newrowpending = false;
-            refuse(QStringLiteral("请选择添加子字段的位置"));
+            shell::tell(m_ctx.messages, QStringLiteral("请选择添加子字段的位置"));
         }
         return Commit::NoPlace;
     }

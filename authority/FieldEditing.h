@@ -101,8 +101,6 @@ private:
     // The clipboard rows of the record's field and subfields shown at grid rows firstrow to firstrow + lastoffset.
     QList<QStringList> recordrows(int firstrow, int lastoffset) const;
     QString configured(const QString& name) const;
-    void refuse(int message);
-    void refuse(const QString& text);
     bool inTree(const platform::TreeNode* node) const;
     void dropPendingField();
     bool mayPasteField(const QString& tag);

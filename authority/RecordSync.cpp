@@ -9,7 +9,7 @@
 #include "editing/PastedField.h"
 #include "editing/TypedSubfields.h"
 #include "editing/DocumentRules.h"
-#include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
@@ -102,8 +102,7 @@ bool RecordSync::splitInto(ItemId subfield, const QString& code, const QString& 
     const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, record, code,
                                                                     typed, tag);
     if (!split) {
-        m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
-                            platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, QStringLiteral("字段内容有误，无法识别子字段"));
         return false;
     }
     QList<QPair<QString, QString>> parts;

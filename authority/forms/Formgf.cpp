@@ -15,7 +15,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/QtFileDialogs.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
@@ -26,6 +26,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "shell/ErrorMessages.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
@@ -299,23 +300,6 @@ void Formgf::setStatusText(int panel, const QString& text)
     emit statusChanged(panel, text);
 }
 
-void Formgf::say(const QString& text)
-{
-    m_ctx->messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
-
-bool Formgf::ask(const QString& text)
-{
-    return m_ctx->messages.show(text, platform::Buttons::OkCancel, platform::Icon::Question,
-                                platform::kProductTitle)
-           == platform::Answer::Ok;
-}
-
-void Formgf::showRuntimeError(int errorNumber)
-{
-    shell::showError(m_services.messages, m_services.store, errorNumber);
-}
-
 QString Formgf::askFile(const editor::FileRequest& request)
 {
     return editor::fileDialogs(m_services.cataloguing.fileDialogs).askFile(this, request);
@@ -328,7 +312,7 @@ void Formgf::onLoad()
     try {
         openingSequence();
     } catch (const vb::RuntimeError& error) {
-        showRuntimeError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 
@@ -351,9 +335,7 @@ void Formgf::openingSequence()
 bool Formgf::openFromHandover(const shell::AuthorityHandover& handover)
 {
     if (handover.authorityNewRecord) {
-        QString path = m_ctx->settings.readSetting(platform::kInstallKey,
-                                                   QStringLiteral("defaultmodule\\gfdefaultmodule"),
-                                                   QStringLiteral("filename"));
+        QString path = platform::readValue(m_ctx->settings, platform::Setting::AuthorityTemplate);
         // The shipped value ("module\\gfus.ugl") names a template of the program's folder.
         if (path.size() >= 5 && QDir::isRelativePath(path.replace(QLatin1Char('\\'), QLatin1Char('/'))))
             path = shell::shellState().folders.programFolder + path;
@@ -659,7 +641,7 @@ void Formgf::tvwdb_NodeClick(TreeNode* node)
         selectInViews(node, m_state.currentrow, shown.scrollToTop);
         applyBoxes(shown);
     } catch (const vb::RuntimeError& error) {
-        showRuntimeError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 
@@ -824,7 +806,9 @@ bool Formgf::closeQuestion()
     // the flag is read, never cleared here (the cataloguing window's close takes it back).
     if (shell::shellState().closeWithoutPrompt)
         return true;
-    if (ask(editor::editorString(texts::kCloseWindow)))
+    if (shell::tell(m_ctx->messages, editor::editorString(texts::kCloseWindow), platform::Buttons::OkCancel,
+                    platform::Icon::Question)
+        == platform::Answer::Ok)
         return true;
     m_fg3->setFocus();
     return false;

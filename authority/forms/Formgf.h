@@ -177,10 +177,6 @@ private:
     editor::FileRequest templateOpenRequest(int database) const;
     editor::FileRequest recordSaveRequest() const;
     editor::FileRequest templateSaveRequest() const;
-    void say(const QString& text);
-    bool ask(const QString& text);
-    // A run-time error's fixed message, through the services' sink and store.
-    void showRuntimeError(int errorNumber);
 
     // Commands.
     void openNew(bool newRecord, bool templateWindow);

@@ -13,7 +13,8 @@
 #include "editor/CommandGuard.h"
 #include "editor/EditorTexts.h"
 #include "editor/KeyTable.h"
-#include "platform/core/MessageSink.h"
+#include "shell/ErrorMessages.h"
+#include "shell/SinkMessages.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/ChunkedTextEdit.h"
@@ -232,7 +233,7 @@ bool Formgf::cellKey(const editor::KeyStroke& key)
     try {
         answer = m_cells->keydown(key);
     } catch (const vb::RuntimeError& error) {
-        showRuntimeError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
         return true;
     }
     applyCellAnswer(answer);
@@ -250,7 +251,7 @@ void Formgf::leaveEditor(const QString& text, const std::function<CellAnswer()>&
     try {
         answer = leave();
     } catch (const vb::RuntimeError& error) {
-        showRuntimeError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
     m_asking = false;
     applyCellAnswer(answer);
@@ -280,7 +281,7 @@ bool Formgf::pickerKey(const editor::KeyStroke& key)
         try {
             applyCellAnswer(m_cells->pickerenter(m_combo1->currentText()));
         } catch (const vb::RuntimeError& error) {
-            showRuntimeError(error.number());
+            shell::showError(m_services.messages, m_services.store, error.number());
         }
         return true;
     }
@@ -344,8 +345,7 @@ void Formgf::handOverToCodeList()
     const QStringList codes = pickercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
     if (codes.isEmpty()) {
         m_state.newrowpending = false;
-        m_ctx->messages.show(editor::editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok,
-                             platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx->messages, editor::editorString(texts::kNoSubfieldDefinition));
         return;
     }
     const QString shown = m_maskedbox2->text();
@@ -372,7 +372,7 @@ void Formgf::commitCodeList()
         try {
             m_editing->applycode();
         } catch (const vb::RuntimeError& error) {
-            showRuntimeError(error.number());
+            shell::showError(m_services.messages, m_services.store, error.number());
         }
     }
     showCurrent();

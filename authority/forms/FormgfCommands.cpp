@@ -10,12 +10,13 @@
 #include "authority/AuthorityViews.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/HelpLauncher.h"
 #include "shell/MDIMainForm.h"
 #include "shell/RecordPrinter.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmLogin.h"
@@ -174,7 +175,9 @@ void Formgf::saveTemplateAs()
 
 void Formgf::resetRecord()
 {
-    if (!ask(editor::editorString(texts::kChangesLost)))
+    if (shell::tell(m_ctx->messages, editor::editorString(texts::kChangesLost), platform::Buttons::OkCancel,
+                    platform::Icon::Question)
+        != platform::Answer::Ok)
         return;
     m_opening->reset();
     afterShow();
@@ -182,7 +185,9 @@ void Formgf::resetRecord()
 
 void Formgf::changeTemplate()
 {
-    if (!ask(editor::editorString(texts::kEmptyFieldsGo)))
+    if (shell::tell(m_ctx->messages, editor::editorString(texts::kEmptyFieldsGo), platform::Buttons::OkCancel,
+                    platform::Icon::Question)
+        != platform::Answer::Ok)
         return;
     const aids::TemplateChoice choice = m_services.cataloguing.aids->chooseTemplate(this, QString(), {});
     // The ready templates of the module folder are bibliographic: only a file
@@ -193,7 +198,7 @@ void Formgf::changeTemplate()
     if (path.isEmpty())
         return;
     if (!m_opening->changetemplate(path)) {
-        say(QStringLiteral("模板中没有字段，记录没有改变"));
+        shell::tell(m_ctx->messages, QStringLiteral("模板中没有字段，记录没有改变"));
         return;
     }
     afterShow();
@@ -202,11 +207,10 @@ void Formgf::changeTemplate()
 void Formgf::setDefaultTemplate()
 {
     if (m_state.templatefilename.isEmpty()) {
-        say(editor::editorString(texts::kNoTemplateFile));
+        shell::tell(m_ctx->messages, editor::editorString(texts::kNoTemplateFile));
         return;
     }
-    m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\gfdefaultmodule"),
-                                 QStringLiteral("filename"), m_state.templatefilename);
+    platform::writeValue(m_ctx->settings, platform::Setting::AuthorityTemplate, m_state.templatefilename);
 }
 
 void Formgf::printRecord()
@@ -258,7 +262,8 @@ void Formgf::openHelp()
 {
     const platform::HelpLauncher help;
     if (!help.show(QStringLiteral("authority.html")))
-        say(QStringLiteral("没有找到帮助文件：") + help.pageUrl(QStringLiteral("authority.html")).toString());
+        shell::tell(m_ctx->messages, QStringLiteral("没有找到帮助文件：")
+                                         + help.pageUrl(QStringLiteral("authority.html")).toString());
 }
 
 } // namespace authority

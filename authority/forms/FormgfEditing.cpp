@@ -17,6 +17,7 @@
 #include "authority/UploadOptions.h"
 #include "editor/EditorTexts.h"
 #include "platform/core/MessageSink.h"
+#include "shell/ErrorMessages.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/ChunkedTextEdit.h"
 #include "platform/gui/GridModel.h"
@@ -275,7 +276,7 @@ void Formgf::commitTag()
         if (!adding)
             m_maskedbox2->setFocus();
     } catch (const vb::RuntimeError& error) {
-        showRuntimeError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 
@@ -288,7 +289,7 @@ void Formgf::commitCode()
         m_editing->applycode();
         showCurrent();
     } catch (const vb::RuntimeError& error) {
-        showRuntimeError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 

@@ -37,6 +37,8 @@ SettingKey keyOf(Setting key)
     case Setting::AuthorityHost: return text(kClient, u"normhost", u"hostname");
     case Setting::AuthorityNameDatabase: return text(kClient, u"normhost\\%1", u"namedb");
     case Setting::AuthorityTitleDatabase: return text(kClient, u"normhost\\%1", u"titledb");
+    case Setting::AuthorityUser: return text(kClient, u"normhost", u"uploaduser");
+    case Setting::AuthorityPassword: return text(kClient, u"normhost", u"uploadpasswd");
     case Setting::HostName: return text(kClient, u"Hosts\\%1", u"name");
     case Setting::HostDescription: return text(kClient, u"Hosts\\%1", u"description");
     case Setting::HostUrl: return text(kClient, u"Hosts\\%1", u"URL");
@@ -75,6 +77,7 @@ SettingKey keyOf(Setting key)
     case Setting::AdminPassword: return text(kInstall, u"adminlogin", u"Password", u"1");
     case Setting::DatabaseFolder: return text(kInstall, u"dbpath", u"dbpath");
     case Setting::UploadLanguage: return text(kInstall, u"uploadtarget", u"defaultlan");
+    case Setting::AuthorityTemplate: return text(kInstall, u"defaultmodule\\gfdefaultmodule", u"filename");
     case Setting::UpdateOnTime: return flag(kClient, u"ConOnline\\PutTime", u"OnTime");
     case Setting::ScheduleMonthly: return text(kClient, u"ConOnline\\PutTime", u"TimeSel");
     case Setting::ScheduleDay: return text(kClient, u"ConOnline\\PutTime", u"TimeSelvalue");

@@ -37,6 +37,8 @@ enum class Setting {
     AuthorityHost,          // normhost\hostname
     AuthorityNameDatabase,  // normhost\<group>\namedb
     AuthorityTitleDatabase, // normhost\<group>\titledb
+    AuthorityUser,          // normhost\uploaduser: the authority server's account
+    AuthorityPassword,      // normhost\uploadpasswd (kept protected by the store)
     // A host of Hosts\HostListing (part: the host's name).
     HostName,
     HostDescription,
@@ -77,6 +79,7 @@ enum class Setting {
     AdminPassword,    // adminlogin\Password
     DatabaseFolder,   // dbpath\dbpath: the local store's folder (installation key)
     UploadLanguage,   // uploadtarget\defaultlan (installation key)
+    AuthorityTemplate, // defaultmodule\gfdefaultmodule\filename: the authority window's new record (installation key)
     // The updater.
     // When the client looks for updates (section ConOnline\PutTime).
     UpdateOnTime,     // OnTime: on a schedule at all
