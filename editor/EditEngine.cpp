@@ -148,21 +148,7 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
         sub = r.atSubfield() ? r.subfield : -1;
     }
     QString content;
-    if (action == EditAction::Delete) {
-        if (subs->remove(sub, false) == 0)
-            return;
-        m_lastdeletedsubfield = sub;
-        // The other subfields keep their data as stored, blanks and all (an LCCN's
-        // fixed form ends in one): the field text is what its subfields say.
-        content = field->contentrefresh();
-        if (content.trimmed().isEmpty())
-            content.clear();
-        field->setContent(content);
-        if (row > 0)
-            m_ctx.grid.setText(row, ColContent, content);
-        m_applied = true;
-        return;
-    }
+    // A subfield's removal is the record document's operation.
     if (action == EditAction::Update || action == EditAction::UpdatePy || action == EditAction::UpdateRelate) {
         if (sub < 1 || sub > subs->count())
             return;

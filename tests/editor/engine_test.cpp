@@ -169,7 +169,6 @@ TEST(UpdateMarcSubfield, Actions)
         {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副 "},
         {"add in front of the selected subfield", "200/1", EditAction::Add, "|c", "副", true, "|a书名|c副|b专著"},
         {"upper-case code by its settings key", "200", EditAction::Add, "|A1", "shu", true, "|a书名|b专著|Ashu"},
-        {"delete", "200/1", EditAction::Delete, "|b", "", true, "|a书名"},
         {"update drops the leading blanks", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新  |b专著"},
         {"update keeps blanks by the flag", "200/1", EditAction::Update, "|e", " 新 ", true, "|a书名|b 新 "},
         {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true,
@@ -198,22 +197,22 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     // A retyped code goes back where the old one stood.
     w.click(w.subNode(QStringLiteral("200"), 0));
     const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
-    w.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, row, nullptr, 0, false);
+    w.engine.deleteSelection();
     EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
+    w.click(w.fieldNode(QStringLiteral("200")));
     w.state.pending.subfieldreplace = true;
     w.engine.boxes.contentbox = QStringLiteral("专著");
     w.engine.updatemarc(EditAction::Add, QStringLiteral("|e"), RowKind::Subfield, row, nullptr, 0, false);
     w.state.pending.subfieldreplace = false;
     EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
 
-    // Removing the only subfield leaves an empty field text.
+    // Removing the only subfield takes the field: no file could hold it.
     EngineWorld one;
     one.click(one.subNode(QStringLiteral("010"), 0));
-    one.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield,
-                          one.rowOf(one.fieldNode(QStringLiteral("010"))), nullptr, 0, false);
-    EXPECT_TRUE(one.engine.lastActionApplied());
-    EXPECT_EQ(one.state.editrecord->Item(2)->content(), QString());
-    EXPECT_EQ(one.state.editrecord->Item(2)->subfields()->count(), 1);
+    one.engine.deleteSelection();
+    EXPECT_EQ(one.record(),
+              QStringLiteral("001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"));
+    EXPECT_EQ(editortest::recordInvariant(one.state, one.grid, one.tree), QString());
 
     // An authority-controlled field shows its text without the link subfield.
     EngineWorld linked;
