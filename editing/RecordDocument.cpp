@@ -229,7 +229,7 @@ void RecordDocument::setTextForm(DocumentState& state, field& f, const QString& 
 }
 
 EditResult RecordDocument::insertFieldIn(DocumentState& state, const QString& tag, const QString& indicators,
-                                         const QString& content) const
+                                         const QString& content, const field* before) const
 {
     FieldPtr f;
     if (iscontrolfield(tag)) {
@@ -239,7 +239,10 @@ EditResult RecordDocument::insertFieldIn(DocumentState& state, const QString& ta
         f = std::make_shared<field>(tag, m_rules.newIndicators(tag, indicators), std::make_shared<colsubfield>());
         setTextForm(state, *f, content);
     }
-    placeField(state, f);
+    if (before && before->hasTag(tag) && state.indexOf(*before) > 0)
+        putFieldAt(state.record(), f, state.indexOf(*before));
+    else
+        placeField(state, f);
     return EditResult::accepting();
 }
 
@@ -249,6 +252,18 @@ EditResult RecordDocument::insertField(const QString& tag, const QString& indica
     if (!refusal.accepted)
         return refusal;
     return apply([&](DocumentState& state) { return insertFieldIn(state, tag, indicators, content); });
+}
+
+EditResult RecordDocument::insertFieldBefore(ItemId before, const QString& tag, const QString& indicators,
+                                             const QString& content)
+{
+    const EditResult refusal = refuseTag(tag);
+    if (!refusal.accepted)
+        return refusal;
+    return apply([&](DocumentState& state) {
+        const ItemPlace next = state.find(before);
+        return insertFieldIn(state, tag, indicators, content, next.subfield == 0 ? next.field.get() : nullptr);
+    });
 }
 
 } // namespace editing

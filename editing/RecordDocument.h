@@ -105,6 +105,10 @@ public:
     EditResult resetToOpened();
     EditResult restoreOriginal();
     EditResult fill(const RecordFiller& filler);
+    // As insertField, but in front of the field before when that field has the same
+    // tag: the place a window chose for it, which keeps the record in tag order.
+    EditResult insertFieldBefore(ItemId before, const QString& tag, const QString& indicators,
+                                 const QString& content);
 
     bool canUndo() const { return !m_undo.isEmpty(); }
     EditResult undo();
@@ -115,8 +119,9 @@ private:
     EditResult replaceWith(const DocumentState& other);
 
     EditResult refuseTag(const QString& tag) const;
+    // before: a field of the same tag the new one goes in front of; otherwise it is placed.
     EditResult insertFieldIn(DocumentState& state, const QString& tag, const QString& indicators,
-                             const QString& content) const;
+                             const QString& content, const field* before = nullptr) const;
     EditResult insertSubfieldIn(const ItemPlace& at, int before, const QString& code, const QString& data) const;
     void placeField(DocumentState& state, const FieldPtr& f) const;
     // Puts f in front of the field at (1-based), at the end for one past the

@@ -95,20 +95,8 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
     EditorState& s = m_ctx.state;
     colfield& record = *s.editrecord;
     const int pos = selectedFieldIndex(key);
-    // The grid shows blank indicators as "_"; the rule takes blanks.
-    auto indicatorsFor = [&](const QString& tag, const QString& given) {
-        return editing::newfieldindicators(m_ctx.settings, s.marcformat, tag, blanksFromMarks(given));
-    };
-    if (action == EditAction::Add) {
-        m_applied = placeField(key, indicatorsFor(key, s.pending.newindicators),
-                               editing::trimBlanks(s.pending.newcontent, false, true), pos);
-    } else if (action == EditAction::Paste || action == EditAction::PasteAll) {
-        const editing::PastedField pasted = clipboardField(action, key);
-        if (!pasted.tag.isEmpty())
-            m_applied = placeField(pasted.tag, pasted.indicators, pasted.content, pos);
-    } else if (action == EditAction::Delete) {
-        m_applied = pos > 0 && record.remove(pos);
-    } else if (action == EditAction::Update && pos > 0) {
+    // New, pasted and deleted fields and the indicators are the record document's operations.
+    if (action == EditAction::Update && pos > 0) {
         const FieldPtr old = record.Item(pos);
         const QString tag = old->id();
         s.pending.newindicators = old->indicator();
@@ -122,11 +110,6 @@ void EditEngine::fieldAction(EditAction action, const QString& key, int row)
             record.add(old, pos - 1); // nothing is lost when the rebuild fails
             return;
         }
-        m_applied = true;
-    } else if (action == EditAction::UpdateFlag && pos > 0) {
-        const QString typed = s.layout.fullscreen ? cell(s.selection.cursorrow, s.selection.cursorcol)
-                                                  : boxes.indicatorbox;
-        record.Item(pos)->setIndicator(blanksFromMarks(typed));
         m_applied = true;
     }
 }
@@ -165,21 +148,7 @@ void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int ro
         sub = r.atSubfield() ? r.subfield : -1;
     }
     QString content;
-    if (action == EditAction::Delete) {
-        if (subs->remove(sub, false) == 0)
-            return;
-        m_lastdeletedsubfield = sub;
-        // The other subfields keep their data as stored, blanks and all (an LCCN's
-        // fixed form ends in one): the field text is what its subfields say.
-        content = field->contentrefresh();
-        if (content.trimmed().isEmpty())
-            content.clear();
-        field->setContent(content);
-        if (row > 0)
-            m_ctx.grid.setText(row, ColContent, content);
-        m_applied = true;
-        return;
-    }
+    // A subfield's removal is the record document's operation.
     if (action == EditAction::Update || action == EditAction::UpdatePy || action == EditAction::UpdateRelate) {
         if (sub < 1 || sub > subs->count())
             return;

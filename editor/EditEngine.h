@@ -173,6 +173,8 @@ private:
     void derivedHook(int row, const QString& mode);
     QString captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const;
     bool commitNewField(const QString& tag, bool appended);
+    // A new field made the document's; its 1-based index in the record, 0 when refused.
+    int insertNewField(const QString& tag, const QString& indicators, const QString& content);
     bool commitRetag(const QString& tag, int row);
     platform::TreeNode* moveFieldViews(platform::TreeNode* node, int row, int recordIndex, const QString& caption);
     void newFieldMembers(const QString& tag, platform::TreeNode* node);

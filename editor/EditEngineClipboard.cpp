@@ -152,14 +152,11 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption, const QL
         refuse(QStringLiteral("不可粘贴099字段!"));
         return false;
     }
-    const colfield& record = *s.editrecord;
-    QList<FieldPtr> before = record.fields();
-    updatemarc(fromRows ? EditAction::PasteAll : EditAction::Paste, tag, RowKind::Field, 0, nullptr, 0, false);
-    if (!m_applied)
+    const editing::PastedField pasted = clipboardField(fromRows ? EditAction::PasteAll : EditAction::Paste, tag);
+    const int index = pasted.tag.isEmpty() ? 0 : insertNewField(pasted.tag, pasted.indicators, pasted.content);
+    if (index < 1)
         return false;
-    int index = 1;
-    while (index <= before.size() && record.Item(index) == before.at(index - 1))
-        ++index;
+    const colfield& record = *s.editrecord;
     TreeNode* node = addFieldViews(index, caption);
     int row = m_nav.getgridrow(node->key());
     // One row per subfield the record now holds (the copied rows give their captions).

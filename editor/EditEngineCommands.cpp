@@ -341,9 +341,8 @@ bool EditEngine::removeFieldBlock()
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
     TreeNode* next = node->next();
-    const QString tag = TreeNavigator::nodeTag(node);
-    updatemarc(EditAction::Delete, tag, RowKind::Field, 0, nullptr, 0, false);
-    if (!m_applied)
+    // The record loses the field the node stands for; the views then lose its node and rows.
+    if (!adopt(document().remove(fieldIdAt(node)), false) || !m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
@@ -385,8 +384,8 @@ bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
     if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field
         || m_ctx.state.selection.currentnode != fieldNode)
         return false;
-    const int index = selectedFieldIndex(TreeNavigator::nodeTag(fieldNode));
-    if (index < 1 || !editing::emptiedbycommit(*m_ctx.state.editrecord->Item(index)))
+    const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
+    if (!at.field || !editing::emptiedbycommit(*at.field))
         return false;
     m_nav.nodeClick(fieldNode);
     return removeFieldBlock();
@@ -440,12 +439,14 @@ bool EditEngine::removeSelection(bool cutting)
     if (kind == RowKind::Record)
         return false;
     s.selection.fieldnode = parent;
+    editing::ItemId fieldId = 0;
     if (kind == RowKind::Field) {
         if (cutting && linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
             return false;
         }
-        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), RowKind::Field, 0, nullptr, 0, false);
+        if (!adopt(document().remove(fieldIdAt(node)), false))
+            return false;
     } else {
         if (refusedSubfieldRemoval(node, cutting))
             return false;
@@ -454,8 +455,12 @@ bool EditEngine::removeSelection(bool cutting)
             m_nav.nodeClick(parent);
             return removeFieldBlock();
         }
-        updatemarc(EditAction::Delete, TreeNavigator::nodeTag(node), RowKind::Subfield,
-                   m_nav.getgridrow(parent->key()), nullptr, 0, false);
+        fieldId = fieldIdAt(parent);
+        const editing::ItemId id = subfieldIdAt(node);
+        const int place = m_document->find(id).subfield;
+        if (!adopt(m_document->remove(id), false))
+            return false;
+        m_lastdeletedsubfield = place;
     }
     if (!m_applied)
         return false;
@@ -463,6 +468,9 @@ bool EditEngine::removeSelection(bool cutting)
     s.selection.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
+    // The field row shows the text its subfields now make.
+    if (fieldId)
+        showField(fieldId);
     if (!next && kind == RowKind::Subfield)
         next = cutting || row >= m_ctx.grid.rows() || !parent->next() ? parent : parent->next();
     reselect(next);

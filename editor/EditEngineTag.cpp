@@ -17,20 +17,7 @@
 
 namespace editor {
 
-namespace {
-
 using platform::TreeNode;
-
-// The 1-based index of the field that is in record but not in before; 0 when none.
-int addedFieldIndex(const colfield& record, const QList<FieldPtr>& before)
-{
-    int index = 1;
-    while (index <= before.size() && index <= record.count() && record.Item(index) == before.at(index - 1))
-        ++index;
-    return index <= record.count() ? index : 0;
-}
-
-} // namespace
 
 QString EditEngine::captionFor(const QString& tag, const QString& code, bool russianNeedsFlag) const
 {
@@ -96,9 +83,7 @@ bool EditEngine::commitNewField(const QString& tag, bool appended)
         dropBlankFieldRow();
     s.pending.rowdirty = false;
     s.pending.adding = false;
-    const QList<FieldPtr> before = s.editrecord->fields();
-    updatemarc(EditAction::Add, tag, RowKind::Field, 0, nullptr, 0, false);
-    const int index = m_applied ? addedFieldIndex(*s.editrecord, before) : 0;
+    const int index = insertNewField(tag, s.pending.newindicators, QString());
     if (index < 1)
         return false;
     TreeNode* node = addFieldViews(index, captionFor(tag, QString(), false));
@@ -141,6 +126,20 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
         boxes.contentbox = cell(row, ColContent);
     setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
+}
+
+int EditEngine::insertNewField(const QString& tag, const QString& indicators, const QString& content)
+{
+    // In front of the first field of the tag's group from the selection on when it has
+    // the tag (the place the cataloguer chose, in tag order); elsewhere the record places it.
+    editing::RecordDocument& doc = document();
+    const int pos = selectedFieldIndex(tag);
+    const editing::ItemId before = pos > 0 ? doc.idOf(*doc.record().Item(pos)) : 0;
+    const editing::EditResult added = doc.insertFieldBefore(before, tag, indicators, content);
+    if (!adopt(added, false) || !m_applied)
+        return 0;
+    const editing::ItemPlace at = doc.find(added.item);
+    return at.field ? doc.state().indexOf(*at.field) : 0;
 }
 
 bool EditEngine::commitRetag(const QString& tag, int row)

@@ -789,3 +789,35 @@ TEST(RecordDocument, SplitSubfieldIsOneStepAndKeepsTheEditedId)
     ASSERT_TRUE(d.doc.undo().accepted);
     EXPECT_EQ(shown(d.doc.record()).split(QLatin1Char('\n')).last(), QStringLiteral("650| 0|[|a]Topic[|x]Sub"));
 }
+
+// A field inserted in front of a chosen field of its tag goes there; in front of
+// a field of another tag, or of none, where the reader would put it; a field with
+// its tag alone is held without subfields; the tag's refusals are insertField's.
+TEST(RecordDocument, InsertFieldBeforeAChosenFieldOfItsTag)
+{
+    Doc d;
+    const ItemId second500 = d.field("500", 2);
+    const EditResult before = d.doc.insertFieldBefore(second500, "500", "  ", "|aBetween");
+    ASSERT_TRUE(before.accepted);
+    EXPECT_EQ(d.doc.find(before.item).field, d.doc.find(d.field("500", 2)).field);
+    EXPECT_EQ(d.field("500", 3), second500);
+
+    Doc placed;
+    Doc other;
+    ASSERT_TRUE(placed.doc.insertField("500", "  ", "|aLast").accepted);
+    ASSERT_TRUE(other.doc.insertFieldBefore(other.field("245"), "500", "  ", "|aLast").accepted);
+    EXPECT_EQ(shown(other.doc.record()), shown(placed.doc.record()));
+
+    const EditResult alone = d.doc.insertFieldBefore(d.field("650"), "650", "", "");
+    ASSERT_TRUE(alone.accepted);
+    const editing::ItemPlace at = d.doc.find(alone.item);
+    ASSERT_TRUE(at.field && at.field->subfields());
+    EXPECT_EQ(at.field->subfields()->count(), 0);
+    EXPECT_EQ(at.field->indicator(), QStringLiteral("  "));
+    EXPECT_EQ(d.doc.find(d.field("650", 1)).field, at.field);
+
+    const QString held = shown(d.doc.record());
+    EXPECT_EQ(d.doc.insertFieldBefore(d.field("245"), "245", "  ", "|aTwo").message, texts::kRepeatedField);
+    EXPECT_EQ(d.doc.insertFieldBefore(0, "000", "", "x").message, texts::kNotAllowed);
+    EXPECT_EQ(shown(d.doc.record()), held);
+}

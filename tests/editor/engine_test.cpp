@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "RecordInvariant.h"
 #include "editor/EditEngine.h"
 #include "editing/DocumentRules.h"
+
+#include <functional>
 
 using namespace editor;
 using editortest::EditorWorld;
@@ -19,10 +22,10 @@ namespace {
 const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nindicator1=0,1\nindicator2=UN\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nrepeat=R\nindicator1=0,1\nindicator2=UN\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|e]\nspecialflag=T\n"
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\nnosubfieldflag=True\n"
-    "[QuillcatClient\\myapp\\configuration\\cnmarc\\330]\nspecialflag=T\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\nrepeat=R\nnosubfieldflag=True\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\330]\nrepeat=R\nspecialflag=T\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nguifan_attr=name\n");
 
 struct EngineWorld : EditorWorld
@@ -50,7 +53,7 @@ struct EngineWorld : EditorWorld
     TreeNode* subNode(const QString& tag, int index) { return fieldNode(tag)->child(index); }
 };
 
-TEST(UpdateMarcField, AddPasteDeleteUpdate)
+TEST(UpdateMarcField, Update)
 {
     struct Case
     {
@@ -66,17 +69,6 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
     };
     const char* base = "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba";
     const Case cases[] = {
-        {"new field at its ordered place", "200", EditAction::Add, "330", "1", "|ax  ", "", true,
-         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;330[  ]|ax;701[ 0]|a张三|4著|7ba"},
-        {"no indicators without subfields", "200", EditAction::Add, "300", "", "|ax", "", true,
-         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;300[]|ax;701[ 0]|a张三|4著|7ba"},
-        {"control fields never get indicators", "010", EditAction::Add, "005", "12", "2026", "", true,
-         "001[]012345;005[]2026;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"in front of the field found, _ as blank", "200", EditAction::Add, "200", "0_", "|an", "", true,
-         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|an;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"delete", "010", EditAction::Delete, "010", "", "", "", true,
-         "001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"delete of a missing field", "200", EditAction::Delete, "600", "", "", "", false, base},
         {"update drops the typed leading blanks, the data keeps its trailing ones", "200", EditAction::Update,
          "200", "", "", "  |a新  ", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a新  ;701[ 0]|a张三|4著|7ba"},
@@ -85,11 +77,6 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
         {"update of the last field keeps its place", "701", EditAction::Update, "701", "", "", "|a李四", true,
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a李四"},
         {"update of a missing field", "200", EditAction::Update, "600", "", "", "|ax", false, base},
-        {"indicators", "200", EditAction::UpdateFlag, "200", "", "", "", true,
-         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        // A field action with a subfield row selected uses its field's occurrence.
-        {"from a subfield row", "200/1", EditAction::Delete, "200", "", "", "", true,
-         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;701[ 0]|a张三|4著|7ba"},
     };
     for (const Case& c : cases) {
         EngineWorld w;
@@ -108,21 +95,62 @@ TEST(UpdateMarcField, AddPasteDeleteUpdate)
     }
 }
 
-TEST(UpdateMarcField, PasteFromTheClipboard)
+// The field commands change the record through its document: a tag typed for a
+// new field, a delete (of a field, or from a subfield row of its subfield) and the
+// pastes of a single field and of a field's rows; the views follow the record.
+TEST(FieldCommands, AddDeleteAndPasteThroughTheDocument)
 {
-    EngineWorld w;
-    w.click(w.fieldNode(QStringLiteral("200")));
-    editing::FieldClip& clip = w.clipboard;
-    clip.cliptag = QStringLiteral("330");
-    clip.clipindicators = QStringLiteral("1");
-    clip.clipcontent = QStringLiteral("|a摘要 ");
-    w.engine.updatemarc(EditAction::Paste, QStringLiteral("330"), RowKind::Field, 0, nullptr, 0, false);
-    clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"), QString(),
-                      QStringLiteral("|a另一")}};
-    w.engine.updatemarc(EditAction::PasteAll, QStringLiteral("200"), RowKind::Field, 0, nullptr, 0, false);
-    EXPECT_EQ(w.record(), QStringLiteral("001[]012345;010[  ]|a7-01;100[  ]|a20260309;"
-                                         "200[0 ]|a另一;200[1 ]|a书名|b专著;330[  ]|a摘要 ;"
-                                         "701[ 0]|a张三|4著|7ba"));
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        std::function<void(EngineWorld&)> run;
+        const char* record;
+    };
+    const auto typeTag = [](const char* tag) {
+        return [tag](EngineWorld& w) {
+            w.state.pending.adding = true;
+            w.engine.boxes.tagbox = QString::fromLatin1(tag);
+            w.engine.boxes.tagboxmark = QStringLiteral("1");
+            bool interactive = true;
+            EXPECT_TRUE(w.engine.committag(false, interactive));
+        };
+    };
+    const auto remove = [](EngineWorld& w) { w.engine.deleteSelection(); };
+    const Case cases[] = {
+        {"a new field at its ordered place", "200", typeTag("330"),
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;330[  ];701[ 0]|a张三|4著|7ba"},
+        {"no indicators without subfields", "200", typeTag("300"),
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;300[];701[ 0]|a张三|4著|7ba"},
+        {"in front of the chosen field of its tag", "200", typeTag("200"),
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[  ];200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"delete", "010", remove, "001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"delete from a subfield row", "200/1", remove,
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名;701[ 0]|a张三|4著|7ba"},
+        {"paste a single field, then a field's rows", "200",
+         [](EngineWorld& w) {
+             editing::FieldClip& clip = w.clipboard;
+             clip.cliptag = QStringLiteral("330");
+             clip.clipindicators = QStringLiteral("1");
+             clip.clipcontent = QStringLiteral("|a摘要 ");
+             EXPECT_TRUE(w.engine.pasterows());
+             clip.cliprows = {{QStringLiteral("题名"), QStringLiteral("200"), QStringLiteral("0_"), QString(),
+                               QStringLiteral("|a另一")}};
+             w.click(w.fieldNode(QStringLiteral("200")));
+             EXPECT_TRUE(w.engine.pasterows());
+         },
+         "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[0 ]|a另一;200[1 ]|a书名|b专著;330[  ]|a摘要 ;"
+         "701[ 0]|a张三|4著|7ba"},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        const QString select = QString::fromUtf8(c.select);
+        w.click(select.contains(QLatin1Char('/')) ? w.subNode(select.left(3), select.mid(4).toInt())
+                                                  : w.fieldNode(select));
+        c.run(w);
+        EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+    }
 }
 
 TEST(UpdateMarcSubfield, Actions)
@@ -141,7 +169,6 @@ TEST(UpdateMarcSubfield, Actions)
         {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副 "},
         {"add in front of the selected subfield", "200/1", EditAction::Add, "|c", "副", true, "|a书名|c副|b专著"},
         {"upper-case code by its settings key", "200", EditAction::Add, "|A1", "shu", true, "|a书名|b专著|Ashu"},
-        {"delete", "200/1", EditAction::Delete, "|b", "", true, "|a书名"},
         {"update drops the leading blanks", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新  |b专著"},
         {"update keeps blanks by the flag", "200/1", EditAction::Update, "|e", " 新 ", true, "|a书名|b 新 "},
         {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true,
@@ -170,22 +197,22 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
     // A retyped code goes back where the old one stood.
     w.click(w.subNode(QStringLiteral("200"), 0));
     const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
-    w.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, row, nullptr, 0, false);
+    w.engine.deleteSelection();
     EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
+    w.click(w.fieldNode(QStringLiteral("200")));
     w.state.pending.subfieldreplace = true;
     w.engine.boxes.contentbox = QStringLiteral("专著");
     w.engine.updatemarc(EditAction::Add, QStringLiteral("|e"), RowKind::Subfield, row, nullptr, 0, false);
     w.state.pending.subfieldreplace = false;
     EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
 
-    // Removing the only subfield leaves an empty field text.
+    // Removing the only subfield takes the field: no file could hold it.
     EngineWorld one;
     one.click(one.subNode(QStringLiteral("010"), 0));
-    one.engine.updatemarc(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield,
-                          one.rowOf(one.fieldNode(QStringLiteral("010"))), nullptr, 0, false);
-    EXPECT_TRUE(one.engine.lastActionApplied());
-    EXPECT_EQ(one.state.editrecord->Item(2)->content(), QString());
-    EXPECT_EQ(one.state.editrecord->Item(2)->subfields()->count(), 1);
+    one.engine.deleteSelection();
+    EXPECT_EQ(one.record(),
+              QStringLiteral("001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"));
+    EXPECT_EQ(editortest::recordInvariant(one.state, one.grid, one.tree), QString());
 
     // An authority-controlled field shows its text without the link subfield.
     EngineWorld linked;
