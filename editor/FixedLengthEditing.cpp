@@ -189,8 +189,7 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
     TreeNode* node = s.selection.currentnode;
     const QString tag = fieldTag();
     colfield& record = *s.editrecord;
-    const int index = findFieldIndex(record, tag, s.marcformat, m_nav.getfieldorder(tag), false,
-                                     QStringLiteral("block"));
+    const int index = findFieldIndex(record, tag, s.marcformat, m_nav.getfieldorder(tag), false, TagMatch::Block);
     const FieldPtr f = index >= 1 && index <= record.count() ? record.Item(index) : nullptr;
     const ColsubfieldPtr subs = f && f->id() == tag ? f->subfields() : nullptr;
     if (!subs)

@@ -275,7 +275,7 @@ bool RecordViews::filldefaultdates(const QString& tag)
 {
     colfield& record = *m_ctx.state.editrecord;
     const QString& format = m_ctx.state.marcformat;
-    const int index = findFieldIndex(record, tag, format, 1, false, QStringLiteral("find"));
+    const int index = findFieldIndex(record, tag, format, 1, false, TagMatch::Exact);
     if (index < 1)
         return false;
     platform::GridModel& grid = m_ctx.grid;
