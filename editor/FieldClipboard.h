@@ -4,7 +4,7 @@
 // content), or one field without subfields or one subfield in the single
 // members. Shared by every editor window, so a field copied in one window can
 // be pasted into another; owned by the program, which hands the one instance
-// to every window (shell::CataloguingServices), filled only by copy and cut.
+// to every window (CataloguingServices), filled only by copy and cut.
 
 #include "editing/DocumentRules.h"
 
