@@ -103,7 +103,7 @@ void SearchSession::connectionLost(int i)
 
 void SearchSession::beginConnectStep()
 {
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     m_table.removeConnections();
     m_localView = false;
     m_local.reset();
@@ -196,7 +196,7 @@ bool SearchSession::finishConnectStep()
 void SearchSession::startConnections(bool everyState)
 {
     bool started = false;
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     for (int i = 0; i < connCount(); ++i) {
         if (!everyState && m_table.at(i).state == ConnectionState::LoginCancelled)
             continue;
@@ -292,7 +292,7 @@ void SearchSession::mnuconnect()
 void SearchSession::mnuDisconnect()
 {
     // Closed on purpose: no command opens these connections again by itself.
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     for (Connection& c : m_table) {
         c.opened = false;
         c.reopen = Reopen::None;
@@ -324,7 +324,7 @@ void SearchSession::mnuDisconnect()
 
 void SearchSession::dropConnections()
 {
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_table.at(i);
         c.owed.clear();

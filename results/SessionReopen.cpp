@@ -18,14 +18,8 @@ namespace results {
 
 bool SearchSession::reopen(int i, Reopen what)
 {
-    Connection& c = m_table.at(i);
-    c.owed.clear();
-    // A new association has the budget of a connect step.
-    c.ticks = SearchConnections::kTicks;
-    c.reopen = what;
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
-    if (!control(i).Connect()) {
-        c.reopen = Reopen::None;
+    if (!m_table.reopen(i, what)) {
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
         return false;
     }
@@ -71,27 +65,25 @@ void SearchSession::resumeReopened(int i)
 
 bool SearchSession::reopenForPage(std::function<void()> command)
 {
-    if (m_replaying)
+    if (m_pageReplay.replaying())
         return false;
     const bool waiting = std::any_of(m_table.begin(), m_table.end(),
                                      [](const Connection& c) { return c.reopen == Reopen::Page; });
-    if (m_pageReplay && waiting) {
-        // Still waiting for the connections: the latest command runs then.
-        m_pageReplay = std::move(command);
+    if (m_pageReplay.waiting() && waiting) {
+        m_pageReplay.replace(std::move(command));
         return true;
     }
     const QList<std::pair<int, int>> lost = scope(true);
     if (lost.isEmpty())
         return false;
-    m_pageReplay = std::move(command);
-    m_pageReopened = false;
+    m_pageReplay.start(std::move(command));
     bool started = false;
     for (const auto& [i, slot] : lost) {
         if (m_table.at(i).reopen == Reopen::None)
             started = reopen(i, Reopen::Page) || started;
     }
     if (!started)
-        m_pageReplay = {};
+        m_pageReplay.cancel();
     // The page shown stays until the connections answer.
     return true;
 }
@@ -107,7 +99,7 @@ bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QS
         tellSetGone(i, errorCode, errorMsg);
     } else {
         m_table.setState(i, ConnectionState::HasResult);
-        m_pageReopened = true;
+        m_pageReplay.cameBack();
     }
     replayPageCommand();
     return true;
@@ -130,12 +122,7 @@ void SearchSession::replayPageCommand()
         if (c.reopen == Reopen::Page)
             return; // another is still on its way
     }
-    std::function<void()> command = std::exchange(m_pageReplay, {});
-    if (!command || !m_pageReopened)
-        return;
-    m_replaying = true;
-    command();
-    m_replaying = false;
+    m_pageReplay.run();
 }
 
 } // namespace results
