@@ -222,6 +222,12 @@ bool SearchConnections::answerIsCurrent(int i)
     return generation == c.searches;
 }
 
+bool SearchConnections::reopening(Reopen what) const
+{
+    return std::any_of(m_connections.begin(), m_connections.end(),
+                       [what](const Connection& c) { return c.reopen == what; });
+}
+
 bool SearchConnections::isLost(int i) const
 {
     const Connection& c = m_connections[size_t(i)];

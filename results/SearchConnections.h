@@ -156,6 +156,10 @@ public:
     // a connect step. False when Connect does not start (nothing is opened
     // again then).
     bool reopen(int i, Reopen what);
+    // What connection i was opened again for; it is awaited no longer.
+    Reopen takeReopen(int i) { return std::exchange(at(i).reopen, Reopen::None); }
+    // Some connection is being opened again for what.
+    bool reopening(Reopen what) const;
 
     // A connection lost after its Init was accepted: the commands open it again.
     bool isLost(int i) const;

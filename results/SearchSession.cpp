@@ -201,7 +201,7 @@ void SearchSession::startConnections(bool everyState)
         if (!everyState && m_table.at(i).state == ConnectionState::LoginCancelled)
             continue;
         m_table.at(i).owed.clear();
-        m_table.at(i).reopen = Reopen::None;
+        m_table.takeReopen(i);
         releaseFullFetch(i);
         control(i).Connect();
         m_table.setState(i, ConnectionState::Closed);
@@ -293,9 +293,9 @@ void SearchSession::mnuDisconnect()
 {
     // Closed on purpose: no command opens these connections again by itself.
     m_pageReplay.cancel();
-    for (Connection& c : m_table) {
-        c.opened = false;
-        c.reopen = Reopen::None;
+    for (int i = 0; i < connCount(); ++i) {
+        m_table.at(i).opened = false;
+        m_table.takeReopen(i);
     }
     for (int i = 0; i < connCount(); ++i) {
         if (m_table.at(i).state == ConnectionState::Closed) {
@@ -328,7 +328,7 @@ void SearchSession::dropConnections()
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_table.at(i);
         c.owed.clear();
-        c.reopen = Reopen::None;
+        m_table.takeReopen(i);
         c.opened = false;
         m_ticks.stop(i);
         control(i).CloseTimeOut();

@@ -11,7 +11,6 @@
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace results {
@@ -42,7 +41,7 @@ void SearchSession::resumeReopened(int i)
 {
     Connection& c = m_table.at(i);
     if (c.reopen == Reopen::Search) {
-        c.reopen = Reopen::None;
+        m_table.takeReopen(i);
         if (m_scanRequested && !m_scanTermChosen) {
             sendScan(i);
             return;
@@ -67,9 +66,7 @@ bool SearchSession::reopenForPage(std::function<void()> command)
 {
     if (m_pageReplay.replaying())
         return false;
-    const bool waiting = std::any_of(m_table.begin(), m_table.end(),
-                                     [](const Connection& c) { return c.reopen == Reopen::Page; });
-    if (m_pageReplay.waiting() && waiting) {
+    if (m_pageReplay.waiting() && m_table.reopening(Reopen::Page)) {
         m_pageReplay.replace(std::move(command));
         return true;
     }
@@ -93,7 +90,7 @@ bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QS
     Connection& c = m_table.at(i);
     if (c.reopen != Reopen::Page)
         return false;
-    c.reopen = Reopen::None;
+    m_table.takeReopen(i);
     m_ticks.stop(i);
     if (errorCode != 0 || count < 1) {
         tellSetGone(i, errorCode, errorMsg);
@@ -109,7 +106,7 @@ void SearchSession::releaseReopen(int i)
 {
     if (i < 0 || i >= connCount())
         return;
-    const Reopen what = std::exchange(m_table.at(i).reopen, Reopen::None);
+    const Reopen what = m_table.takeReopen(i);
     // The status line says why (the failed connect, the time-out, the refusal);
     // the search commands stay off, a page command with the page shown.
     if (what == Reopen::Page)
@@ -118,10 +115,8 @@ void SearchSession::releaseReopen(int i)
 
 void SearchSession::replayPageCommand()
 {
-    for (const Connection& c : m_table) {
-        if (c.reopen == Reopen::Page)
-            return; // another is still on its way
-    }
+    if (m_table.reopening(Reopen::Page))
+        return; // another is still on its way
     m_pageReplay.run();
 }
 
