@@ -65,7 +65,7 @@ Program::Program() : m_opener(shell::shellState(), m_windows)
     m_services->opener = &m_opener;
     m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     m_submitPieces = std::make_unique<submit::ProgramSubmitPieces>(*m_services);
-    m_submitPieces->handTo(*m_services);
+    m_submitPieces->handTo(m_pieces);
 
     // Every subsystem linked into the program registers its windows here, the
     // shell's stand-ins first so that the real windows registered after them
@@ -74,9 +74,10 @@ Program::Program() : m_opener(shell::shellState(), m_windows)
     shell::registerWindows(m_windows, *m_services);
     m_aids = aids::registerWindows(m_windows, *m_services);
     m_checks = validation::registerWindows(m_windows);
-    m_services->cataloguing.clipboard = &m_clipboard;
-    m_services->cataloguing.aids = m_aids.get();
-    m_services->cataloguing.checks = m_checks.get();
+    // The cataloguing and the authority windows share one of each.
+    const editor::CataloguingServices cataloguing{.aids = m_aids.get(),
+                                                  .checks = m_checks.get(),
+                                                  .clipboard = &m_clipboard};
     m_queryState = query::registerWindows(m_windows);
     m_updateScheduler = results::registerWindows(m_windows, *m_services, {m_aids.get(), m_queryState.get()});
     // The first search window opens once the main window shows; the main
@@ -84,11 +85,14 @@ Program::Program() : m_opener(shell::shellState(), m_windows)
     m_windows.setResultWindowMinimumSize(searchWindowMinimumSize());
     config::registerWindows(m_windows, *m_services);
     // Every cataloguing window makes its own submit workflow with the maker put here.
-    m_services->makeSubmitWorkflow = submit::registerWindows(m_windows, *m_services);
-    editor::registerWindows(m_windows, *m_services);
-    // The authority window's submit shows the services' one upload options dialog,
+    m_editorServices.emplace(editor::EditorServices{*m_services, cataloguing,
+                                                    submit::registerWindows(m_windows, *m_services, m_pieces)});
+    editor::registerWindows(m_windows, *m_editorServices);
+    // The authority window's submit shows the pieces' one upload options dialog,
     // the cataloguing window's.
-    authority::registerWindows(m_windows, *m_services);
+    m_authorityServices.emplace(authority::AuthorityServices{*m_services, cataloguing});
+    authority::registerWindows(m_windows, *m_authorityServices,
+                               authority::uploadOptionsOf(m_pieces, m_services->settings));
     // A command or an event handler that fails unforeseen says so in a message box.
     shell::setUnexpectedErrorSink(&m_messages);
 }

@@ -10,18 +10,23 @@
 // factory), the program's services (shell::ProgramServices: the program-wide
 // settings store, the message boxes, the shell's state, the window factory,
 // the opener, the clock and the timers, built once and handed to every
-// registration), the one instance of each service the windows share (the
-// field clipboard, the cataloguing aids, record validation, the query window's
-// state, the update schedule's clock, the submit workflow's pieces) and the
-// start procedure, and so must live inside the application object's lifetime
+// registration), the services of the subsystems that share more (the
+// cataloguing window's editor::EditorServices, the authority window's
+// authority::AuthorityServices, the submit workflow's submit::SubmitPieces),
+// the one instance of each service the windows share (the field clipboard,
+// the cataloguing aids, record validation, the query window's state, the
+// update schedule's clock, the submit workflow's pieces) and the start
+// procedure, and so must live inside the application object's lifetime
 // (created after it, gone before).
 
-#include "editing/DocumentRules.h"
+#include "authority/AuthorityServices.h"
+#include "editor/EditorServices.h"
 #include "platform/gui/QtMessageSink.h"
 #include "shell/ProgramServices.h"
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
+#include "submit/SubmitPieces.h"
 
 #include <memory>
 #include <optional>
@@ -79,6 +84,9 @@ private:
     shell::WindowFactory m_windows;
     shell::SlotWindowOpener m_opener;
     std::optional<shell::ProgramServices> m_services;
+    submit::SubmitPieces m_pieces;
+    std::optional<editor::EditorServices> m_editorServices;
+    std::optional<authority::AuthorityServices> m_authorityServices;
     std::unique_ptr<shell::StartUp> m_startUp;
 };
 

@@ -28,7 +28,7 @@ int BasicEditActions::selectedFieldIndex(const QString& tag) const
 {
     const int occurrence = m_nav.getfieldorder(tag);
     const int index = findFieldIndex(*m_ctx.state.editrecord, tag, m_ctx.state.marcformat, occurrence, false,
-                                     QStringLiteral("block"));
+                                     TagMatch::Block);
     if (index < 1 || index > m_ctx.state.editrecord->count() || m_ctx.state.editrecord->Item(index)->id() != tag)
         return -1;
     return index;

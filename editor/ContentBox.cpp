@@ -392,7 +392,7 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
         forgetAuthority();
         return std::nullopt;
     }
-    const int index = findFieldIndex(record, tag, s.marcformat, occurrence, false, QStringLiteral("block"));
+    const int index = findFieldIndex(record, tag, s.marcformat, occurrence, false, TagMatch::Block);
     if (index < 1 || index > record.count() || record.Item(index)->id() != tag)
         return std::nullopt;
     const QString heading = getMarcValue(record, {.tag = tag,

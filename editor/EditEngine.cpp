@@ -55,8 +55,7 @@ QString EditEngine::config(const QString& tag, const QString& name, const QStrin
 int EditEngine::locate(const QString& tag, int occurrence) const
 {
     const colfield& record = *m_ctx.state.editrecord;
-    const int index = findFieldIndex(record, tag, m_ctx.state.marcformat, occurrence, false,
-                                     QStringLiteral("block"));
+    const int index = findFieldIndex(record, tag, m_ctx.state.marcformat, occurrence, false, TagMatch::Block);
     if (index < 1 || index > record.count() || record.Item(index)->id() != tag)
         return -1;
     return index;

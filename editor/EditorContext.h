@@ -3,13 +3,13 @@
 // state, the grid and tree models that show the record, the settings store
 // (read at each use, never cached), the message sink, the editor colours and
 // the clock that dates new records and the window's copy of the program's
-// cataloguing services (shell::CataloguingServices, shell/ProgramServices.h).
+// cataloguing services (CataloguingServices, editor/EditorServices.h).
 // The context owns nothing; the window (or a test) owns all of it and keeps it
 // alive while the logic runs.
 
 #include "editing/GridColumns.h"
+#include "editor/EditorServices.h"
 #include "editor/EditorState.h"
-#include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 
 #include <QDate>
@@ -34,7 +34,7 @@ struct EditorContext
     platform::MessageSink& messages;
     shell::EditorColours colours;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
-    shell::CataloguingServices services;
+    CataloguingServices services;
 
     // The clipboard shared by every window of the program.
     editing::FieldClip& clipboard() const { return *services.clipboard; }

@@ -78,13 +78,13 @@ void setChangeMark(QWidget* box, const char* mark)
 
 } // namespace
 
-Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover, QWidget* parent)
+Formbm::Formbm(const EditorServices& services, const shell::CatalogHandover& handover, QWidget* parent)
     : Formbm(
         services, handover, [](EditorContext& context) { return std::make_unique<EditEngine>(context); }, parent)
 {
 }
 
-Formbm::Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover,
+Formbm::Formbm(const EditorServices& services, const shell::CatalogHandover& handover,
                const EditActionsFactory& actions, QWidget* parent)
     : ChildWindow(Kind::Catalog, parent), m_services(services), m_handover(handover)
 {

@@ -9,20 +9,20 @@
 // logic classes that work on them; the edits themselves go through the
 // EditActions seam (see EditActions.h), submit through the window's own
 // SubmitWorkflow (see SubmitWorkflow.h), the dialogs of the cataloguing aids
-// through the program's services it is handed (shell::ProgramServices). Every menu item and
+// through the services it is handed (EditorServices). Every menu item and
 // button is a command of the window's registry (commands()): enabled exactly while it is
 // registered and available, so a command whose owner is not installed stays disabled. File
 // names come from the services' FileDialogs, messages go through the services' message sink.
 
 #include "editor/ContentBox.h"
 #include "editor/EditorContext.h"
+#include "editor/EditorServices.h"
 #include "editor/FieldBoxes.h"
 #include "editor/FileDialogs.h"
 #include "editor/SubmitView.h"
 #include "shell/CatalogRecordSource.h"
 #include "shell/ChildWindow.h"
 #include "shell/HeadingReceiver.h"
-#include "shell/ProgramServices.h"
 #include "shell/RecordCheckTarget.h"
 #include "shell/WindowHandovers.h"
 
@@ -71,9 +71,6 @@ struct SubmitContext;
 
 // The edits of a window other than the editing engine's (a test's own EditActions).
 using EditActionsFactory = std::function<std::unique_ptr<EditActions>(EditorContext&)>;
-// The submit workflow every new window makes with its services' maker
-// (shell::ProgramServices::makeSubmitWorkflow, see SubmitWorkflow.h).
-using SubmitWorkflowFactory = shell::ProgramServices::SubmitWorkflowFactory;
 
 // Other windows reach it only through the shell interfaces it implements.
 class Formbm : public shell::ChildWindow,
@@ -88,9 +85,9 @@ public:
     // window keeps a copy, and one of what its opener handed over, which its
     // Load reads. Its edits go through the editing engine, or through what
     // actions makes.
-    explicit Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover = {},
+    explicit Formbm(const EditorServices& services, const shell::CatalogHandover& handover = {},
                     QWidget* parent = nullptr);
-    Formbm(const shell::ProgramServices& services, const shell::CatalogHandover& handover,
+    Formbm(const EditorServices& services, const shell::CatalogHandover& handover,
            const EditActionsFactory& actions, QWidget* parent = nullptr);
     ~Formbm() override;
 
@@ -248,7 +245,7 @@ private:
     void openHelp();
     void resetAfterReload();
 
-    shell::ProgramServices m_services;
+    EditorServices m_services;
     // What the opener handed to this window; its record goes once Load took it.
     shell::CatalogHandover m_handover;
     // The window gave up during its own Load and closes without its question.

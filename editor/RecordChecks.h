@@ -1,7 +1,7 @@
 #pragma once
 // The seam to record validation, which is built separately: the window's
 // CheckMarc, its "数据检测" command and the check-switch dialog are served by
-// the implementation in the window's services (shell::CataloguingServices). While there
+// the implementation in the window's services (CataloguingServices). While there
 // is none the window keeps those commands disabled and CheckMarc passes every
 // record.
 

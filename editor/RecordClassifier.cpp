@@ -12,7 +12,7 @@ namespace {
 QString controlNumber(const colfield& record)
 {
     const int index = findFieldIndex(record, QStringLiteral("001"), QStringLiteral("usmarc"), 1, false,
-                                     QStringLiteral("find"));
+                                     TagMatch::Exact);
     return index > 0 ? record.Item(index)->content() : QString();
 }
 

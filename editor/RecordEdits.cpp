@@ -46,7 +46,7 @@ QString recordImage(const colfield& record)
 
 bool mark099AsUpdate(colfield& record, const QString& format)
 {
-    const int index = findFieldIndex(record, QStringLiteral("099"), format, 1, false, QStringLiteral("find"));
+    const int index = findFieldIndex(record, QStringLiteral("099"), format, 1, false, TagMatch::Exact);
     if (index < 1 || record.Item(index)->id() != QLatin1String("099"))
         return false;
     const FieldPtr f = record.Item(index);

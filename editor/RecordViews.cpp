@@ -275,7 +275,7 @@ void RecordViews::buildviews(bool full)
 bool RecordViews::filldefaultdates(const QString& tag)
 {
     const QString& format = m_ctx.state.marcformat;
-    const int index = findFieldIndex(*m_ctx.state.editrecord, tag, format, 1, false, QStringLiteral("find"));
+    const int index = findFieldIndex(*m_ctx.state.editrecord, tag, format, 1, false, TagMatch::Exact);
     if (index < 1)
         return false;
     platform::GridModel& grid = m_ctx.grid;

@@ -1,7 +1,7 @@
 #pragma once
 // The seam to the submit and upload workflow, which is built separately. Each
 // cataloguing window asks the maker in its services
-// (shell::ProgramServices::makeSubmitWorkflow) for its own workflow, handing it
+// (EditorServices::makeSubmitWorkflow) for its own workflow, handing it
 // a SubmitContext with the parts of the window the workflow may use; the window
 // registers a command for every item of workflowItems() and keeps it enabled
 // exactly while available(item) says so. Without a maker (or when it makes

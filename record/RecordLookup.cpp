@@ -33,17 +33,8 @@ void noOp(int code)
     Q_UNUSED(code);
 }
 
-namespace {
-
-QString lookupModeText(TagMatch match)
-{
-    return match == TagMatch::Exact ? QStringLiteral("find") : QString();
-}
-
-} // namespace
-
 int findFieldIndex(const colfield& record, const QString& tag, const QString& format, int occurrence,
-                   bool reportFlag, const QString& mode)
+                   bool reportFlag, TagMatch match)
 {
     int k = occurrence == -1 ? 1 : occurrence;
     const int n = record.count();
@@ -52,7 +43,7 @@ int findFieldIndex(const colfield& record, const QString& tag, const QString& fo
     const TagOrder order(tag, format);
     const int high = record.firstNotBelow(order);
 
-    if (order.byBlock() && mode.size() == 4 && mode == QLatin1String("find")) {
+    if (order.byBlock() && match == TagMatch::Exact) {
         // The exact tag may sit anywhere in its block; start a little before the
         // block's first field and walk on.
         const int start = std::max(1, high - 2);
@@ -159,7 +150,7 @@ bool subfieldValue(const field& target, const QString& subfieldCode, int occurre
 MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& tag, const QString& format,
                          int fieldOccurrence, const QString& subfieldCode, int subfieldOccurrence, bool reportFlag)
 {
-    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, lookupModeText(match));
+    const int i = findFieldIndex(record, tag, format, fieldOccurrence, reportFlag, match);
     if (i == 0)
         return {};
     if (subfieldCode == kWholeField)
@@ -173,7 +164,7 @@ MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& 
 QString getMarcValue(const colfield& record, const MarcValueQuery& query)
 {
     const int i = findFieldIndex(record, query.tag, query.format, query.fieldOccurrence, query.reportFlag,
-                                 lookupModeText(query.match));
+                                 query.match);
     if (i == 0)
         return QString();
     QString value;

@@ -6,8 +6,7 @@
 //
 // Conventions: positions are 1-based, 0 is "not found". TagMatch::Exact asks
 // for the exact tag, TagMatch::Block for the tag's block when the tag is a
-// block tag of the format (findFieldIndex takes the same as a mode text:
-// "find" is exact, any other text the block). A field occurrence of -1 counts
+// block tag of the format. A field occurrence of -1 counts
 // as 1; a subfield occurrence below 1 means the first. The subfield code
 // "nothing" (kWholeField) means no subfield is wanted.
 
@@ -47,7 +46,7 @@ MarcPosition findMarcPos(const colfield& record, TagMatch match, const QString& 
                          bool reportFlag);
 
 int findFieldIndex(const colfield& record, const QString& tag, const QString& format, int occurrence,
-                   bool reportFlag, const QString& mode);
+                   bool reportFlag, TagMatch match);
 
 int findSubfieldIndex(const colfield& record, int fieldPosition, const QString& subfieldCode, int occurrence,
                       bool reportFlag);

@@ -19,18 +19,6 @@ RecordTagIndex::RecordTagIndex(const colfield& record) : m_record(record)
     }
 }
 
-namespace {
-
-// mode == "find", compared in place: the checks ask it hundreds of thousands
-// of times a file, and Qt's comparison is a library call each time.
-bool isFindMode(const QString& mode)
-{
-    const char16_t* c = reinterpret_cast<const char16_t*>(mode.constData());
-    return mode.size() == 4 && c[0] == u'f' && c[1] == u'i' && c[2] == u'n' && c[3] == u'd';
-}
-
-} // namespace
-
 // colfield::firstNotBelow over the numbers.
 int RecordTagIndex::firstNotBelow(bool byBlock, int referenceKey) const
 {
@@ -47,11 +35,11 @@ int RecordTagIndex::firstNotBelow(bool byBlock, int referenceKey) const
 }
 
 int RecordTagIndex::findFieldIndex(const QString& tag, const QString& format, int occurrence, bool reportFlag,
-                                   const QString& mode) const
+                                   TagMatch match) const
 {
     const int number = threeDigitNumber(tag);
     if (!m_numbered || number < 0)
-        return ::findFieldIndex(m_record, tag, format, occurrence, reportFlag, mode);
+        return ::findFieldIndex(m_record, tag, format, occurrence, reportFlag, match);
     const int k = occurrence == -1 ? 1 : occurrence;
     const int n = int(m_numbers.size());
     if (n == 0)
@@ -62,7 +50,7 @@ int RecordTagIndex::findFieldIndex(const QString& tag, const QString& format, in
     const int key = byBlock ? block : number;
     const int high = firstNotBelow(byBlock, key);
 
-    if (byBlock && isFindMode(mode)) {
+    if (byBlock && match == TagMatch::Exact) {
         const int start = std::max(1, high - 2);
         if (k == 0)
             return start;

@@ -9,6 +9,7 @@
 // TagIndexAnswersAsTheLookup test holds the two to one answer). Refers to the
 // record: make the index anew after any change to the record's fields.
 
+#include "record/RecordLookup.h"
 #include "record/colfield.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ public:
 
     const colfield& record() const { return m_record; }
     int findFieldIndex(const QString& tag, const QString& format, int occurrence, bool reportFlag,
-                       const QString& mode) const;
+                       TagMatch match) const;
 
 private:
     int firstNotBelow(bool byBlock, int referenceKey) const;

@@ -129,6 +129,88 @@ void SearchConnections::owe(int i, Request request)
     c.owed.push_back({request, c.searches});
 }
 
+bool SearchConnections::search(int i, const QString& resultSet, const QString& databases, const QString& query)
+{
+    if (!control(i).Search(QStringLiteral("s1"), resultSet, databases, query))
+        return false;
+    ++at(i).searches;
+    owe(i, Request::Search);
+    return true;
+}
+
+bool SearchConnections::presentPage(int i, const QString& resultSet, const PresentRequest& request)
+{
+    Connection& c = at(i);
+    c.pageStart = request.start;
+    c.pageCount = request.ranges.isEmpty() ? request.count : 0;
+    c.pageAsked = 0;
+    c.pageContinuing = false;
+    if (!control(i).Present(QStringLiteral("p1"), resultSet, int(request.start), int(request.count),
+                            request.ranges))
+        return false;
+    owe(i, Request::Present);
+    return true;
+}
+
+std::optional<PresentRequest> SearchConnections::continuePage(int i, const QString& resultSet)
+{
+    Connection& c = at(i);
+    // What came so far, in answers and in segments before them.
+    const qint64 got = c.pages.received();
+    if (got <= c.pageAsked || got >= c.pageCount)
+        return std::nullopt;
+    // The target fitted fewer records into its message than the page holds
+    // (its preferred message size): the page goes on from the next record.
+    c.pageAsked = got;
+    const PresentRequest rest{c.pageStart + got, c.pageCount - got, QString()};
+    if (!control(i).Present(QStringLiteral("p1"), resultSet, int(rest.start), int(rest.count), QString()))
+        return std::nullopt;
+    c.pageContinuing = true;
+    owe(i, Request::Present);
+    return rest;
+}
+
+bool SearchConnections::takePageAnswer(int i)
+{
+    return std::exchange(at(i).pageContinuing, false);
+}
+
+bool SearchConnections::fullPresent(int i, const QString& resultSet, qint64 start, qint64 count)
+{
+    if (!control(i).FullPresent(QStringLiteral("fa"), resultSet, int(start), int(count)))
+        return false;
+    owe(i, Request::FullPresent);
+    return true;
+}
+
+bool SearchConnections::sort(int i, const QString& resultSet, const QString& databases, const QString& keys)
+{
+    if (!control(i).Sort(resultSet, resultSet, databases, keys))
+        return false;
+    owe(i, Request::Sort);
+    return true;
+}
+
+bool SearchConnections::scan(int i, const QString& databases, const QString& term, int count, int position)
+{
+    if (!control(i).Scan(databases, term, 0, count, position))
+        return false;
+    owe(i, Request::Scan);
+    return true;
+}
+
+bool SearchConnections::reopen(int i, Reopen what)
+{
+    Connection& c = at(i);
+    c.owed.clear();
+    c.ticks = kTicks;
+    c.reopen = what;
+    if (control(i).Connect())
+        return true;
+    c.reopen = Reopen::None;
+    return false;
+}
+
 bool SearchConnections::answerIsCurrent(int i)
 {
     Connection& c = m_connections[size_t(i)];
@@ -138,6 +220,12 @@ bool SearchConnections::answerIsCurrent(int i)
     c.owed.pop_front();
     // An answer to a request sent before the latest search would mix two searches.
     return generation == c.searches;
+}
+
+bool SearchConnections::reopening(Reopen what) const
+{
+    return std::any_of(m_connections.begin(), m_connections.end(),
+                       [what](const Connection& c) { return c.reopen == what; });
 }
 
 bool SearchConnections::isLost(int i) const

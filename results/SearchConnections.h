@@ -5,7 +5,9 @@
 // requests it owes answers to and why it is being opened again. It builds the
 // table for a connect step (a connection for each host, or for each database
 // of a host that serves one at a time), sizes the page slots of every
-// connection to the largest host, and wires each control's events to the
+// connection to the largest host, sends every request on a connection's
+// control and keeps what the connection then owes (the page under way too),
+// opens a lost connection again, and wires each control's events to the
 // session, dropping an answer to a request sent before the connection's latest
 // search (it would mix two searches).
 //
@@ -21,6 +23,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -129,10 +132,34 @@ public:
     void setState(int i, ConnectionState state);
 
     // ---- requests and their answers ----
-    // A request sent on connection i waits for its answer.
-    void owe(int i, Request request);
+    // Each request is sent on connection i's control and, once sent, waits for
+    // its answer; false when the control did not send it. A search is counted:
+    // the answers owed from before it are dropped as they come.
+    bool search(int i, const QString& resultSet, const QString& databases, const QString& query);
+    // A page: one of a single range is completed when the target answers it
+    // short; one with further ranges is taken as it comes (its records mix
+    // databases).
+    bool presentPage(int i, const QString& resultSet, const PresentRequest& request);
+    // The rest of a page answered short, from the next record; none when the
+    // page is complete (or the target sent nothing more, or the rest cannot be
+    // asked for).
+    std::optional<PresentRequest> continuePage(int i, const QString& resultSet);
+    // Ends the page under way: its answer has come, a completion included.
+    bool takePageAnswer(int i);
+    bool fullPresent(int i, const QString& resultSet, qint64 start, qint64 count);
+    bool sort(int i, const QString& resultSet, const QString& databases, const QString& keys);
+    bool scan(int i, const QString& databases, const QString& term, int count, int position);
     // The answer arrived: false when its request was sent before the latest search.
     bool answerIsCurrent(int i);
+    // Opens connection i again, for what its Init answer is to send: nothing
+    // it owed is awaited any more, and the new association has the budget of
+    // a connect step. False when Connect does not start (nothing is opened
+    // again then).
+    bool reopen(int i, Reopen what);
+    // What connection i was opened again for; it is awaited no longer.
+    Reopen takeReopen(int i) { return std::exchange(at(i).reopen, Reopen::None); }
+    // Some connection is being opened again for what.
+    bool reopening(Reopen what) const;
 
     // A connection lost after its Init was accepted: the commands open it again.
     bool isLost(int i) const;
@@ -141,6 +168,8 @@ public:
     bool closeIsNews(int i) const;
 
 private:
+    // A request sent on connection i waits for its answer.
+    void owe(int i, Request request);
     void wire(int i);
     int largestDatabaseCount() const;
 

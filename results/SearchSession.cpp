@@ -103,7 +103,7 @@ void SearchSession::connectionLost(int i)
 
 void SearchSession::beginConnectStep()
 {
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     m_table.removeConnections();
     m_localView = false;
     m_local.reset();
@@ -196,12 +196,12 @@ bool SearchSession::finishConnectStep()
 void SearchSession::startConnections(bool everyState)
 {
     bool started = false;
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     for (int i = 0; i < connCount(); ++i) {
         if (!everyState && m_table.at(i).state == ConnectionState::LoginCancelled)
             continue;
         m_table.at(i).owed.clear();
-        m_table.at(i).reopen = Reopen::None;
+        m_table.takeReopen(i);
         releaseFullFetch(i);
         control(i).Connect();
         m_table.setState(i, ConnectionState::Closed);
@@ -292,10 +292,10 @@ void SearchSession::mnuconnect()
 void SearchSession::mnuDisconnect()
 {
     // Closed on purpose: no command opens these connections again by itself.
-    m_pageReplay = {};
-    for (Connection& c : m_table) {
-        c.opened = false;
-        c.reopen = Reopen::None;
+    m_pageReplay.cancel();
+    for (int i = 0; i < connCount(); ++i) {
+        m_table.at(i).opened = false;
+        m_table.takeReopen(i);
     }
     for (int i = 0; i < connCount(); ++i) {
         if (m_table.at(i).state == ConnectionState::Closed) {
@@ -324,11 +324,11 @@ void SearchSession::mnuDisconnect()
 
 void SearchSession::dropConnections()
 {
-    m_pageReplay = {};
+    m_pageReplay.cancel();
     for (int i = 0; i < connCount(); ++i) {
         Connection& c = m_table.at(i);
         c.owed.clear();
-        c.reopen = Reopen::None;
+        m_table.takeReopen(i);
         c.opened = false;
         m_ticks.stop(i);
         control(i).CloseTimeOut();

@@ -26,6 +26,7 @@
 #include "results/HostTree.h"
 #include "results/LocalPaging.h"
 #include "results/NoticeConnection.h"
+#include "results/PageReplay.h"
 #include "results/ResultList.h"
 #include "results/ResultSetHistory.h"
 #include "results/SearchConnections.h"
@@ -111,7 +112,7 @@ public:
     HostTree& tree() { return m_tree; }
     int hitSlots() const { return m_table.hitSlots(); }
     int pageSlots() const { return m_table.pageSlots(); }
-    ResultSetHistory& history() { return m_history; }
+    const ResultSetHistory& history() const { return m_history; }
     QString resultSetName() const { return m_history.current(); }
     int batchSize() const { return m_batchSize; }
     const QList<ResultRow>& resultRows() const { return m_rows; }
@@ -366,9 +367,7 @@ private:
     QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
     PresentHook m_presentHook;
-    std::function<void()> m_pageReplay; // the page command waiting for reopened connections
-    bool m_pageReopened = false;        // one of them came back
-    bool m_replaying = false;           // the page command runs again: no second reopen
+    PageReplay m_pageReplay; // the page command waiting for reopened connections
 };
 
 } // namespace results

@@ -100,11 +100,8 @@ void SearchSession::sendAuthoritySearch()
     // form already, hexadecimal UTF-8 for a Unicode host. Converted again, the
     // digits themselves would be sent as the term.
     const QString& query = m_rpnQuery;
-    if (ctl.Search(QStringLiteral("s1"), resultSetName(), m_authorityDatabase, query)) {
-        ++m_table.at(0).searches;
-        m_table.owe(0, Request::Search);
+    if (m_table.search(0, resultSetName(), m_authorityDatabase, query))
         emit searchSent(0, resultSetName(), m_authorityDatabase, query);
-    }
 }
 
 void SearchSession::mnuQueryBuilder()

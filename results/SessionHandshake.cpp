@@ -114,19 +114,15 @@ void SearchSession::sendPendingWork(int i)
     } else if (c.state == ConnectionState::Reopening && c.searchBeforeRecord) {
         searchAgainForRecord(i);
     } else if (c.state == ConnectionState::Reopening) {
-        ctl.FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1);
-        m_table.owe(i, Request::FullPresent);
+        m_table.fullPresent(i, resultSetName(), m_pendingRecord, 1);
         m_ticks.restart(i);
     } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
                                   ? m_rpnQuery
                                   : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
         ctl.setTmpDbName(dbs);
-        if (ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query)) {
-            ++c.searches;
-            m_table.owe(i, Request::Search);
+        if (m_table.search(i, resultSetName(), dbs, query))
             emit searchSent(i, resultSetName(), dbs, query);
-        }
         m_ticks.restart(i);
     }
 }

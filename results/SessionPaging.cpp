@@ -340,39 +340,18 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
     m_editNext = false; // a page's records are listed, never handed over
-    Connection& c = m_table.at(i);
-    // A page of one range is completed when the target answers it short; one
-    // with further ranges is taken as it comes (its records mix databases).
-    c.pageStart = request.start;
-    c.pageCount = request.ranges.isEmpty() ? request.count : 0;
-    c.pageAsked = 0;
-    c.pageContinuing = false;
-    if (control(i).Present(QStringLiteral("p1"), resultSetName(), int(request.start), int(request.count),
-                           request.ranges)) {
-        m_table.owe(i, Request::Present);
+    if (m_table.presentPage(i, resultSetName(), request))
         m_ticks.restart(i);
-    }
     emit presentSent(i, request.start, request.count, request.ranges);
 }
 
 bool SearchSession::continuePage(int i)
 {
-    Connection& c = m_table.at(i);
-    // What came so far, in answers and in segments before them.
-    const qint64 got = c.pages.received();
-    if (got <= c.pageAsked || got >= c.pageCount)
-        return false; // complete, or the target sent nothing more
-    // The target fitted fewer records into its message than the page holds
-    // (its preferred message size): the page goes on from the next record.
-    c.pageAsked = got;
-    const qint64 next = c.pageStart + got;
-    const qint64 left = c.pageCount - got;
-    if (!control(i).Present(QStringLiteral("p1"), resultSetName(), int(next), int(left), QString()))
+    const std::optional<PresentRequest> rest = m_table.continuePage(i, resultSetName());
+    if (!rest)
         return false;
-    c.pageContinuing = true;
-    m_table.owe(i, Request::Present);
     m_ticks.restart(i);
-    emit presentSent(i, next, left, QString());
+    emit presentSent(i, rest->start, rest->count, rest->ranges);
     return true;
 }
 
@@ -399,10 +378,8 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
     if (isUnicodeConnection(m_table.at(i).charset))
         text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_messages);
     const int position = forward ? 1 : m_batchSize;
-    if (control(i).Scan(m_tree.getconnectiondbs(i), text, 0, m_batchSize, position)) {
-        m_table.owe(i, Request::Scan);
+    if (m_table.scan(i, m_tree.getconnectiondbs(i), text, m_batchSize, position))
         m_ticks.restart(i);
-    }
     emit scanSent(i, text, position);
 }
 
@@ -419,8 +396,7 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     // A connection that timed out or was closed ("0") has lost its sets with
     // its association: the new one searches the set again before the record.
     const bool closed = c.state == ConnectionState::Closed || c.state == ConnectionState::New;
-    if (!closed && control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(position), 1)) {
-        m_table.owe(i, Request::FullPresent);
+    if (!closed && m_table.fullPresent(i, resultSetName(), position, 1)) {
         m_fullFetchConnection = i;
         m_ticks.restart(i);
         return true;
@@ -433,17 +409,13 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
 bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 {
     Connection& c = m_table.at(i);
-    c.owed.clear();
-    // The record's own reconnect: nothing else is sent after its Init.
-    c.reopen = Reopen::None;
     c.searchBeforeRecord = searchFirst;
     m_pendingRecord = position;
-    // A new association has the budget of a connect step.
-    c.ticks = SearchConnections::kTicks;
     m_fullFetchConnection = i;
     m_table.setState(i, ConnectionState::Reopening);
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
-    if (!control(i).Connect()) {
+    // The record's own reconnect: nothing else is sent after its Init.
+    if (!m_table.reopen(i, Reopen::None)) {
         m_fullFetchConnection = -1;
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
         m_table.setState(i, ConnectionState::Closed);
@@ -480,8 +452,7 @@ bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const 
         releaseFullFetch(i);
         return true;
     }
-    if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), int(m_pendingRecord), 1)) {
-        m_table.owe(i, Request::FullPresent);
+    if (m_table.fullPresent(i, resultSetName(), m_pendingRecord, 1)) {
         m_ticks.restart(i);
     } else {
         m_ticks.stop(i);
@@ -533,8 +504,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
 {
     Connection& c = m_table.at(i);
     ConnectionPages& p = c.pages;
-    const bool continuing = c.pageContinuing;
-    c.pageContinuing = false;
+    const bool continuing = m_table.takePageAnswer(i);
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));

@@ -11,21 +11,14 @@
 #include "shell/TickSource.h"
 #include "z39_50_control/Tarnic.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace results {
 
 bool SearchSession::reopen(int i, Reopen what)
 {
-    Connection& c = m_table.at(i);
-    c.owed.clear();
-    // A new association has the budget of a connect step.
-    c.ticks = SearchConnections::kTicks;
-    c.reopen = what;
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
-    if (!control(i).Connect()) {
-        c.reopen = Reopen::None;
+    if (!m_table.reopen(i, what)) {
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
         return false;
     }
@@ -48,7 +41,7 @@ void SearchSession::resumeReopened(int i)
 {
     Connection& c = m_table.at(i);
     if (c.reopen == Reopen::Search) {
-        c.reopen = Reopen::None;
+        m_table.takeReopen(i);
         if (m_scanRequested && !m_scanTermChosen) {
             sendScan(i);
             return;
@@ -71,27 +64,23 @@ void SearchSession::resumeReopened(int i)
 
 bool SearchSession::reopenForPage(std::function<void()> command)
 {
-    if (m_replaying)
+    if (m_pageReplay.replaying())
         return false;
-    const bool waiting = std::any_of(m_table.begin(), m_table.end(),
-                                     [](const Connection& c) { return c.reopen == Reopen::Page; });
-    if (m_pageReplay && waiting) {
-        // Still waiting for the connections: the latest command runs then.
-        m_pageReplay = std::move(command);
+    if (m_pageReplay.waiting() && m_table.reopening(Reopen::Page)) {
+        m_pageReplay.replace(std::move(command));
         return true;
     }
     const QList<std::pair<int, int>> lost = scope(true);
     if (lost.isEmpty())
         return false;
-    m_pageReplay = std::move(command);
-    m_pageReopened = false;
+    m_pageReplay.start(std::move(command));
     bool started = false;
     for (const auto& [i, slot] : lost) {
         if (m_table.at(i).reopen == Reopen::None)
             started = reopen(i, Reopen::Page) || started;
     }
     if (!started)
-        m_pageReplay = {};
+        m_pageReplay.cancel();
     // The page shown stays until the connections answer.
     return true;
 }
@@ -101,13 +90,13 @@ bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QS
     Connection& c = m_table.at(i);
     if (c.reopen != Reopen::Page)
         return false;
-    c.reopen = Reopen::None;
+    m_table.takeReopen(i);
     m_ticks.stop(i);
     if (errorCode != 0 || count < 1) {
         tellSetGone(i, errorCode, errorMsg);
     } else {
         m_table.setState(i, ConnectionState::HasResult);
-        m_pageReopened = true;
+        m_pageReplay.cameBack();
     }
     replayPageCommand();
     return true;
@@ -117,7 +106,7 @@ void SearchSession::releaseReopen(int i)
 {
     if (i < 0 || i >= connCount())
         return;
-    const Reopen what = std::exchange(m_table.at(i).reopen, Reopen::None);
+    const Reopen what = m_table.takeReopen(i);
     // The status line says why (the failed connect, the time-out, the refusal);
     // the search commands stay off, a page command with the page shown.
     if (what == Reopen::Page)
@@ -126,16 +115,9 @@ void SearchSession::releaseReopen(int i)
 
 void SearchSession::replayPageCommand()
 {
-    for (const Connection& c : m_table) {
-        if (c.reopen == Reopen::Page)
-            return; // another is still on its way
-    }
-    std::function<void()> command = std::exchange(m_pageReplay, {});
-    if (!command || !m_pageReopened)
-        return;
-    m_replaying = true;
-    command();
-    m_replaying = false;
+    if (m_table.reopening(Reopen::Page))
+        return; // another is still on its way
+    m_pageReplay.run();
 }
 
 } // namespace results

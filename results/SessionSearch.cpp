@@ -121,10 +121,8 @@ bool SearchSession::sendSearch(int i)
     // The union catalogue's searches go into the search history; what is sent stays as it is.
     if (ctl.IsMervoSer())
         query::parseBoolQuery(m_services.store, m_messages, m_rpnQuery, dbs, c.charset);
-    if (!ctl.Search(QStringLiteral("s1"), resultSetName(), dbs, query))
+    if (!m_table.search(i, resultSetName(), dbs, query))
         return false;
-    ++c.searches;
-    m_table.owe(i, Request::Search);
     emit searchSent(i, resultSetName(), dbs, query);
     return true;
 }
@@ -195,8 +193,7 @@ void SearchSession::presentFirstPage(int i, int)
 {
     Connection& c = m_table.at(i);
     if (isAuthority()) {
-        if (control(i).FullPresent(QStringLiteral("fa"), resultSetName(), 1, m_batchSize))
-            m_table.owe(i, Request::FullPresent);
+        m_table.fullPresent(i, resultSetName(), 1, m_batchSize);
     } else {
         m_view.setStatusIcon(true);
         c.pages.setReceived(0);
@@ -227,10 +224,8 @@ void SearchSession::startSort(int i, int count)
     // Keys for one database are the keys of the whole set; standard targets sort
     // only by keys that name no database.
     const QString databases = m_table.at(i).pages.several() ? m_tree.getconnectiondbs(i) : QString();
-    if (control(i).Sort(resultSetName(), resultSetName(), databases, sort.keys)) {
-        m_table.owe(i, Request::Sort);
+    if (m_table.sort(i, resultSetName(), databases, sort.keys))
         emit sortSent(i, sort.keys);
-    }
 }
 
 void SearchSession::onSortResponse(int i, int status, int errorCode, const QString& errorMsg)
@@ -287,10 +282,8 @@ void SearchSession::sendScan(int i)
 {
     m_scanText = trimScanText(isUnicodeConnection(m_table.at(i).charset) ? m_query.unicodeRpn : m_query.rpn);
     const QString term = scanRequestTerm(m_scanText, m_table.at(i).charset, m_messages);
-    if (control(i).Scan(m_tree.getconnectiondbs(i), term, 0, m_batchSize, 2)) {
-        m_table.owe(i, Request::Scan);
+    if (m_table.scan(i, m_tree.getconnectiondbs(i), term, m_batchSize, 2))
         emit scanSent(i, term, 2);
-    }
     m_ticks.restart(i);
 }
 
@@ -367,10 +360,8 @@ void SearchSession::backToScanList()
     m_scanRows.clear();
     m_list.initScanGrid();
     m_scanTermChosen = false;
-    if (control(0).Scan(m_tree.getconnectiondbs(0), term, 0, m_batchSize, 2)) {
-        m_table.owe(0, Request::Scan);
+    if (m_table.scan(0, m_tree.getconnectiondbs(0), term, m_batchSize, 2))
         emit scanSent(0, term, 2);
-    }
     m_ticks.restart(0);
 }
 

@@ -23,8 +23,8 @@ namespace submit {
 CatalogWorkflow::CatalogWorkflow(editor::SubmitContext& context, const SubmitServices& services)
     : m_ctx(context), m_services(services)
 {
-    if (services.program.reportDialog)
-        m_requests.emplace(context.settings, context.messages, *services.program.reportDialog, services.showPage);
+    if (services.pieces.reportDialog)
+        m_requests.emplace(context.settings, context.messages, *services.pieces.reportDialog, services.showPage);
     if (!context.checkGrid && context.editor) {
         m_checkGrid = std::make_unique<validation::GridCheckAdapter>(*context.editor, context.actions);
         context.checkGrid = m_checkGrid.get();
@@ -70,8 +70,8 @@ SessionHooks CatalogWorkflow::hooks()
         if (available(QStringLiteral("mnusavetodb")))
             LocalSave(m_ctx, m_services, LocalSave::Purpose::Submit).savetolocalstore();
     };
-    h.trace = m_services.program.uploadTrace;
-    if (DuplicateRecordDialog* dialog = m_services.program.duplicateDialog)
+    h.trace = m_services.pieces.uploadTrace;
+    if (DuplicateRecordDialog* dialog = m_services.pieces.duplicateDialog)
         h.askDuplicate = [dialog, &ctx](const colfield& serverRecord, const QString& question) {
             const DuplicateRecordChoice choice = dialog->askDuplicate(
                 {question, editor::copyRecord(serverRecord, ctx.state.marcformat)});
@@ -83,8 +83,8 @@ SessionHooks CatalogWorkflow::hooks()
 bool CatalogWorkflow::available(const QString& command) const
 {
     if (command == QLatin1String("mnusavetodb") || command == QLatin1String("tool:savetodb"))
-        return m_services.program.uploadStatus && m_services.program.uploadStatusDialog
-               && m_services.program.localSignIn && m_ctx.localStore;
+        return m_services.pieces.uploadStatus && m_services.pieces.uploadStatusDialog
+               && m_services.pieces.localSignIn && m_ctx.localStore;
     if (command == QLatin1String("mnu_replace") || command == QLatin1String("tool:replace"))
         return bool(m_ctx.replaceSource) && m_ctx.actions.available(QStringLiteral("addrelatedfields"));
     if (RecordRequests::serves(command))

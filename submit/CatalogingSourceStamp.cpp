@@ -27,7 +27,7 @@ struct UnionData
 UnionData uniondata(const colfield& record, const QString& format)
 {
     UnionData data;
-    const int index = findFieldIndex(record, QStringLiteral("099"), format, -1, false, QStringLiteral("find"));
+    const int index = findFieldIndex(record, QStringLiteral("099"), format, -1, false, TagMatch::Exact);
     if (index < 1 || index > record.count() || record.Item(index)->id() != QLatin1String("099"))
         return data;
     const ColsubfieldPtr subs = record.Item(index)->subfields();

@@ -90,7 +90,7 @@ QByteArray LocalSave::recordText()
 
 bool LocalSave::signedInFor(bool editmode, LocalUser& user)
 {
-    LocalSignIn& signIn = *m_services.program.localSignIn;
+    LocalSignIn& signIn = *m_services.pieces.localSignIn;
     user = signIn.currentUser();
     if (!user.signedIn()) {
         // The store's edit view opens for any user, its check view only for
@@ -117,9 +117,9 @@ bool LocalSave::savetolocalstore()
         shell::showFixedError(m_ctx.messages, shell::ErrDatabasePath);
         return false;
     }
-    UploadStatus& dialog = *m_services.program.uploadStatus;
+    UploadStatus& dialog = *m_services.pieces.uploadStatus;
     dialog.specialflag = preselection(*store);
-    m_services.program.uploadStatusDialog->showUploadStatus(dialog, m_ctx.settings);
+    m_services.pieces.uploadStatusDialog->showUploadStatus(dialog, m_ctx.settings);
     if (!dialog.okflag)
         return false;
     s.upload.uploadaction = dialog.opbeditstatusflag + 1;

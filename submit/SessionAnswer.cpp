@@ -241,12 +241,12 @@ void SubmitSession::encodeLocalChain()
     if (!copy || copy->count() == 0)
         return;
     const QString& format = st.marcformat;
-    const int at001 = findFieldIndex(*copy, QStringLiteral("001"), format, -1, false, QString());
+    const int at001 = findFieldIndex(*copy, QStringLiteral("001"), format, -1, false, TagMatch::Block);
     if (at001 > 0)
         copy->Item(at001)->setContent(m_acceptedNumber);
     else
         copy->append(QStringLiteral("001"), QString(), m_acceptedNumber, format, QStringLiteral("nothing"));
-    const int at099 = findFieldIndex(*copy, QStringLiteral("099"), format, -1, false, QString());
+    const int at099 = findFieldIndex(*copy, QStringLiteral("099"), format, -1, false, TagMatch::Block);
     const QString text099 = editor::controlnumber099(at099 > 0 ? copy->Item(at099)->content() : QString(),
                                                      m_acceptedNumber);
     if (at099 > 0)

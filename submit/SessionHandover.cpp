@@ -149,7 +149,7 @@ void SubmitSession::prepareafterinit(colfield& copy)
                               ? QStringLiteral("X")
                               : validation::cataloginglevel(copy, format, int(st.kind.doctype),
                                                             int(st.kind.langgroup), m_ctx.settings);
-    const int at099 = findFieldIndex(copy, QStringLiteral("099"), format, -1, false, QString());
+    const int at099 = findFieldIndex(copy, QStringLiteral("099"), format, -1, false, TagMatch::Block);
     const FieldPtr f099 = at099 > 0 ? copy.Item(at099) : FieldPtr();
     const QString number = f099 ? handoverSubfield(*f099, QStringLiteral("|a")) : QString();
     const QString status = f099 ? handoverSubfield(*f099, QStringLiteral("|b")) : QString();
@@ -186,10 +186,10 @@ void SubmitSession::prepareafterinit(colfield& copy)
             }
         }
     } else if (format == QLatin1String("usmarc")) {
-        const int p = findFieldIndex(copy, QStringLiteral("040"), format, -1, false, QString());
+        const int p = findFieldIndex(copy, QStringLiteral("040"), format, -1, false, TagMatch::Block);
         if (p > 0)
             copy.remove(p);
-        const int own = findFieldIndex(edited, QStringLiteral("040"), format, -1, false, QString());
+        const int own = findFieldIndex(edited, QStringLiteral("040"), format, -1, false, TagMatch::Block);
         if (own > 0) {
             const FieldPtr f = edited.Item(own);
             copy.insert(f->id(), f->indicator(), f->content(), p - 1);

@@ -204,7 +204,7 @@ QPair<QString, QString> statementYears(const QString& text)
 
 bool check008dates(const colfield& record, const QString& format, QStringList& warnings)
 {
-    const int at = findFieldIndex(record, QStringLiteral("008"), format, 1, false, QStringLiteral("find"));
+    const int at = findFieldIndex(record, QStringLiteral("008"), format, 1, false, TagMatch::Exact);
     if (at <= 0)
         return true;
     const QString statement = getMarcValue(
@@ -219,7 +219,7 @@ bool check008dates(const colfield& record, const QString& format, QStringList& w
 
 bool check100dates(const colfield& record, const QString& format, QStringList& warnings)
 {
-    const int at = findFieldIndex(record, QStringLiteral("100"), format, 1, false, QStringLiteral("find"));
+    const int at = findFieldIndex(record, QStringLiteral("100"), format, 1, false, TagMatch::Exact);
     if (at <= 0)
         return true;
     const QString statement = getMarcValue(

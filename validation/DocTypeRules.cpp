@@ -42,16 +42,16 @@ public:
     bool added() const { return m_added; }
     QString c008(int position) const
     {
-        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_format, 1, false, QStringLiteral("find"));
+        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_format, 1, false, TagMatch::Exact);
         return at > 0 ? m_record.Item(at)->content().mid(position, 1) : QString();
     }
     bool has008() const
     {
-        return findFieldIndex(m_record, QStringLiteral("008"), m_format, 1, false, QStringLiteral("find")) > 0;
+        return findFieldIndex(m_record, QStringLiteral("008"), m_format, 1, false, TagMatch::Exact) > 0;
     }
     QString s008() const
     {
-        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_format, 1, false, QStringLiteral("find"));
+        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_format, 1, false, TagMatch::Exact);
         return at > 0 ? m_record.Item(at)->content() : QString();
     }
     // Whether a 245 $h is filled (and, with the phrase, says electronic resources).
@@ -69,7 +69,7 @@ private:
 
 bool Rules::h245(bool electronic) const
 {
-    const int at = findFieldIndex(m_record, QStringLiteral("245"), m_format, 1, false, QStringLiteral("find"));
+    const int at = findFieldIndex(m_record, QStringLiteral("245"), m_format, 1, false, TagMatch::Exact);
     if (at <= 0)
         return false;
     // Read without making the subfields: the rules run for every record checked.

@@ -73,7 +73,7 @@ QString marc21Level(const colfield& record, const Source& holdsFrom, int doctype
     if (langgroup == 3 || doctype != 0)
         return QStringLiteral("J");
     const int at = findFieldIndex(record, QStringLiteral("008"), QStringLiteral("usmarc"), 1, false,
-                                  QStringLiteral("find"));
+                                  TagMatch::Exact);
     const QString s = at > 0 ? record.Item(at)->content() : QString();
     if (at <= 0 || s.size() < 34)
         return QStringLiteral("J");
@@ -267,7 +267,7 @@ bool hasUnionControlNumber(const colfield& record, const QString& format)
 
 bool isnewunionrecord(const colfield& record, const QString& format)
 {
-    const int index = findFieldIndex(record, QStringLiteral("099"), format, -1, false, QStringLiteral("find"));
+    const int index = findFieldIndex(record, QStringLiteral("099"), format, -1, false, TagMatch::Exact);
     if (index < 1 || index > record.count() || record.Item(index)->id() != QLatin1String("099"))
         return true;
     const field& f = *record.Item(index);

@@ -11,12 +11,12 @@ namespace validation {
 bool isPresent(const RecordTagIndex& record, const FieldReference& reference, const QString& format)
 {
     if (reference.code.isEmpty())
-        return record.findFieldIndex(reference.tag, format, -1, false, QStringLiteral("find")) > 0;
+        return record.findFieldIndex(reference.tag, format, -1, false, TagMatch::Exact) > 0;
     // findMarcPos(TagMatch::Block, occurrence -1, the code's first): the first
     // field of the tag's block for a block tag.
     if (reference.code == QLatin1String("nothing"))
         return false;
-    const int i = record.findFieldIndex(reference.tag, format, -1, false, QString());
+    const int i = record.findFieldIndex(reference.tag, format, -1, false, TagMatch::Block);
     return i > 0 && findSubfieldIndex(record.record(), i, reference.code, 1, false) > 0;
 }
 

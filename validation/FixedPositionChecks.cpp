@@ -45,7 +45,7 @@ QStringView charAt(QStringView s, int p)
 
 int firstField(const colfield& record, const QString& tag, const QString& format)
 {
-    return findFieldIndex(record, tag, format, 1, false, QStringLiteral("find"));
+    return findFieldIndex(record, tag, format, 1, false, TagMatch::Exact);
 }
 
 // Date 1: digits until the filler, then only the filler.

@@ -29,7 +29,7 @@ bool fieldPass(CheckContext& ctx, FormatRules& rules, const colfield& record)
     const RecordTagIndex index(record);
     const QList<FieldPtr>& fields = record.fields();
     for (const QString& tag : rules.necessaryTags()) {
-        const int at = index.findFieldIndex(tag, rules.format(), 1, false, QStringLiteral("find"));
+        const int at = index.findFieldIndex(tag, rules.format(), 1, false, TagMatch::Exact);
         if (at > 0 && !isBlank(fields.at(at - 1)->content()))
             continue;
         if (!ctx.state.mayReport())

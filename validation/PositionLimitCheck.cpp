@@ -60,7 +60,7 @@ private:
 bool PositionLimits::item(const LimitItem& item)
 {
     const QString& tag = item.trigger.tag;
-    int pos = findFieldIndex(m_record, tag, m_format, -1, false, QStringLiteral("find"));
+    int pos = findFieldIndex(m_record, tag, m_format, -1, false, TagMatch::Exact);
     if (pos <= 0)
         return true;
     for (; pos <= m_record.count() && at(pos).id() == tag; ++pos) {
@@ -110,7 +110,7 @@ bool PositionLimits::occurrence(const LimitItem& item, int pos)
 void PositionLimits::crossTargets(const LimitConstraint& c, Targets& out) const
 {
     out.clear();
-    int pos = findFieldIndex(m_record, c.targetTag, m_format, -1, false, QStringLiteral("find"));
+    int pos = findFieldIndex(m_record, c.targetTag, m_format, -1, false, TagMatch::Exact);
     if (pos <= 0)
         return;
     if (!c.targetCode.isEmpty()

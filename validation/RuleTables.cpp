@@ -263,8 +263,7 @@ void RuleTableCheck::classification()
     if (lg == 1 && none({"093", "094", "095", "096"}))
         error(whole, QStringLiteral("缺少分类号093、094、095或096;"));
     if (lg == 1 || lg == 3) {
-        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_in.format, 1, false,
-                                      QStringLiteral("find"));
+        const int at = findFieldIndex(m_record, QStringLiteral("008"), m_in.format, 1, false, TagMatch::Exact);
         const QString s008 = at > 0 ? m_record.Item(at)->content() : QString();
         const bool exempt = lg == 1 && m_in.doctype == 0 && s008.mid(33, 1) != QLatin1String("0");
         const bool noSubject = none({"600", "610", "611", "630", "650", "651", "653"})

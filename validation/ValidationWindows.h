@@ -2,7 +2,7 @@
 // Makes record validation for the cataloguing windows (their CheckMarc, the
 // data check command and the check-switch dialog): the one RecordChecks that
 // main() keeps and hands to the windows in their services
-// (shell::CataloguingServices).
+// (editor::CataloguingServices).
 // Registers no window of its own with the factory.
 
 #include <memory>

@@ -56,7 +56,7 @@ private:
 
 bool ValueRanges::item(const ValueItem& item, const QString& format)
 {
-    int pos = findFieldIndex(m_record, item.tag, format, -1, false, QStringLiteral("find"));
+    int pos = findFieldIndex(m_record, item.tag, format, -1, false, TagMatch::Exact);
     if (pos <= 0)
         return true;
     for (; pos <= m_record.count() && m_record.fields().at(pos - 1)->id() == item.tag; ++pos) {

@@ -8,19 +8,27 @@
 
 #include "authority/UploadOptions.h"
 
+namespace platform {
+class SettingsStore;
+}
 namespace shell {
-struct ProgramServices;
 class WindowFactory;
+}
+namespace submit {
+struct SubmitPieces;
 }
 
 namespace authority {
 
-// With the services' upload options dialog over their upload options state,
-// which the cataloguing windows share; with either absent the windows offer
-// no submit.
-void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services);
+struct AuthorityServices;
+
 // With the given dialog; with an empty one the windows offer no submit.
-void registerWindows(shell::WindowFactory& windows, const shell::ProgramServices& services,
+void registerWindows(shell::WindowFactory& windows, const AuthorityServices& services,
                      UploadOptionsDialog uploadOptions);
+
+// The submit pieces' upload options dialog over their upload options state,
+// which the cataloguing windows share (the pieces and the store must outlive
+// it); empty, so that no submit is offered, when either is absent.
+UploadOptionsDialog uploadOptionsOf(const submit::SubmitPieces& pieces, const platform::SettingsStore& settings);
 
 } // namespace authority

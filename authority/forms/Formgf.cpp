@@ -87,7 +87,7 @@ constexpr int kFrameAllowance = 450;
 
 } // namespace
 
-Formgf::Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions,
+Formgf::Formgf(const AuthorityServices& services, UploadOptionsDialog uploadOptions,
                const shell::AuthorityHandover& handover, QWidget* parent)
     : ChildWindow(Kind::Authority, parent),
       m_services(services),

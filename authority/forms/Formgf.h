@@ -17,11 +17,11 @@
 
 #include "authority/AuthorityContext.h"
 #include "authority/AuthorityLayout.h"
+#include "authority/AuthorityServices.h"
 #include "authority/UploadOptions.h"
 #include "editor/FileDialogs.h"
 #include "shell/ChildWindow.h"
 #include "shell/CommandRegistry.h"
-#include "shell/ProgramServices.h"
 #include "shell/WindowHandovers.h"
 
 #include <memory>
@@ -77,7 +77,7 @@ public:
     // window keeps a copy. uploadOptions: the dialog the submit command asks;
     // with none the window offers no submit. handover: what its opener handed
     // over, read once by its Load.
-    Formgf(const shell::ProgramServices& services, UploadOptionsDialog uploadOptions,
+    Formgf(const AuthorityServices& services, UploadOptionsDialog uploadOptions,
            const shell::AuthorityHandover& handover = {}, QWidget* parent = nullptr);
     ~Formgf() override;
 
@@ -245,7 +245,7 @@ private:
     QComboBox* m_combo1 = nullptr;
     std::unique_ptr<CellEditing> m_cells;
 
-    shell::ProgramServices m_services;
+    AuthorityServices m_services;
     UploadOptionsDialog m_uploadOptions;
     AuthorityState m_state;
     std::unique_ptr<AuthorityContext> m_ctx;

@@ -75,7 +75,7 @@ bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver, co
     FieldPtr heading;
     for (const QString& t : tags) {
         const int index = authorityRecord.count() > 0
-                              ? findFieldIndex(authorityRecord, t, windowformat, 1, false, QStringLiteral("find"))
+                              ? findFieldIndex(authorityRecord, t, windowformat, 1, false, TagMatch::Exact)
                               : 0;
         if (index > 0) {
             heading = authorityRecord.Item(index);
@@ -86,10 +86,9 @@ bool AuthorityHeading::sendauthorityheading(shell::HeadingReceiver& receiver, co
         configError(kNoHeadingField);
         return false;
     }
-    const int control = authorityRecord.count() > 0
-                            ? findFieldIndex(authorityRecord, QStringLiteral("001"), windowformat, 1, false,
-                                             QStringLiteral("find"))
-                            : 0;
+    const int control = authorityRecord.count() > 0 ? findFieldIndex(authorityRecord, QStringLiteral("001"),
+                                                                     windowformat, 1, false, TagMatch::Exact)
+                                                    : 0;
     const QString controlNumber = control > 0 ? fieldText(*authorityRecord.Item(control)) : QString();
     const QString indicator = asked->indicator();
     picked->remove(1);

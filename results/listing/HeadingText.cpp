@@ -9,8 +9,6 @@ namespace results {
 
 namespace {
 
-const QString kFind = QStringLiteral("find");
-
 struct NameTag
 {
     const char* tag;
@@ -109,7 +107,7 @@ QString collectnamesubfields(const colfield& record, const QString& codeList, co
 {
     QString result;
     for (int o = 1;; ++o) {
-        const int index = findFieldIndex(record, tag, format, o, false, kFind);
+        const int index = findFieldIndex(record, tag, format, o, false, TagMatch::Exact);
         if (index <= 0)
             break;
         const ColsubfieldPtr subs = record.Item(index)->subfields();

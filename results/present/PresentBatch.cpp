@@ -44,8 +44,8 @@ ColfieldPtr readable(const QString& charset, const QString& format, bool reportF
 
 QString formatOf(const colfield& record)
 {
-    return findFieldIndex(record, QStringLiteral("245"), kUsmarc, 1, false, QStringLiteral("find")) > 0 ? kUsmarc
-                                                                                                        : kCnmarc;
+    return findFieldIndex(record, QStringLiteral("245"), kUsmarc, 1, false, TagMatch::Exact) > 0 ? kUsmarc
+                                                                                                 : kCnmarc;
 }
 
 void tell(platform::MessageSink& messages, const QString& text, platform::Buttons buttons = platform::Buttons::Ok)

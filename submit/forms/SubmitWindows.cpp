@@ -54,34 +54,35 @@ ProgramSubmitPieces::ProgramSubmitPieces(const shell::ProgramServices& services)
 
 ProgramSubmitPieces::~ProgramSubmitPieces() = default;
 
-void ProgramSubmitPieces::handTo(shell::ProgramServices& services)
+void ProgramSubmitPieces::handTo(SubmitPieces& pieces)
 {
-    if (!services.uploadStatus)
-        services.uploadStatus = &m_status;
-    if (!services.uploadStatusDialog)
-        services.uploadStatusDialog = &m_statusDialog;
-    if (!services.localSignIn)
-        services.localSignIn = m_signIn.get();
-    if (!services.duplicateDialog)
-        services.duplicateDialog = &m_duplicates;
-    if (!services.reportDialog)
-        services.reportDialog = &m_reports;
+    if (!pieces.uploadStatus)
+        pieces.uploadStatus = &m_status;
+    if (!pieces.uploadStatusDialog)
+        pieces.uploadStatusDialog = &m_statusDialog;
+    if (!pieces.localSignIn)
+        pieces.localSignIn = m_signIn.get();
+    if (!pieces.duplicateDialog)
+        pieces.duplicateDialog = &m_duplicates;
+    if (!pieces.reportDialog)
+        pieces.reportDialog = &m_reports;
 }
 
-shell::ProgramServices::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
-                                                              const shell::ProgramServices& services)
+editor::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
+                                              const shell::ProgramServices& services, const SubmitPieces& pieces)
 {
     // The workflow needs nothing of the window factory: it works on the
-    // window's context and the services.
+    // window's context, the services and the pieces.
     (void)windows;
-    return [&services](editor::SubmitContext& context) {
-        return std::unique_ptr<editor::SubmitWorkflow>(new CatalogWorkflow(context, windowServices(services)));
+    return [&services, &pieces](editor::SubmitContext& context) {
+        return std::unique_ptr<editor::SubmitWorkflow>(
+            new CatalogWorkflow(context, windowServices(services, pieces)));
     };
 }
 
-SubmitServices windowServices(const shell::ProgramServices& services)
+SubmitServices windowServices(const shell::ProgramServices& services, const SubmitPieces& pieces)
 {
-    SubmitServices submitServices(services);
+    SubmitServices submitServices(services, pieces);
     submitServices.removeEmptyFields = [](colfield& record, const QString&) { return removeemptyfields(record); };
     submitServices.showPage = programPageWindow(services.windows);
     // Read as each window opens: the start-up sets the folder after the registration.
@@ -89,12 +90,12 @@ SubmitServices windowServices(const shell::ProgramServices& services)
     return submitServices;
 }
 
-UploadStatus* askUploadStatus(const shell::ProgramServices& services)
+UploadStatus* askUploadStatus(const SubmitPieces& pieces, const platform::SettingsStore& settings)
 {
-    if (!services.uploadStatus || !services.uploadStatusDialog)
+    if (!pieces.uploadStatus || !pieces.uploadStatusDialog)
         return nullptr;
-    services.uploadStatusDialog->showUploadStatus(*services.uploadStatus, services.settings);
-    return services.uploadStatus;
+    pieces.uploadStatusDialog->showUploadStatus(*pieces.uploadStatus, settings);
+    return pieces.uploadStatus;
 }
 
 } // namespace submit

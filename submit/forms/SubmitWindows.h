@@ -1,18 +1,20 @@
 #pragma once
 // Registers the submit workflow: registerWindows gives the maker of the
-// cataloguing window's workflow over the program's services given here (which
-// must outlive it); the program puts it into those services
-// (ProgramServices::makeSubmitWorkflow), so every cataloguing window opened
-// after makes its own.
+// cataloguing window's workflow over the program's services and the submit
+// pieces given here (which must outlive it); the program puts it into the
+// cataloguing window's services (editor::EditorServices::makeSubmitWorkflow),
+// so every cataloguing window opened after makes its own.
 //
-// The pieces the workflows share live in the submit block of those services
-// (shell/ProgramServices.h). ProgramSubmitPieces is the program's set of
-// them: the one upload options state with frmuploadstatus to show it, the
-// local sign-in over the login state with the login dialog, FormRepDlg and
-// frmReport. A test or the scripting tool hands its own instead.
+// The pieces the workflows share are a SubmitPieces (SubmitPieces.h).
+// ProgramSubmitPieces is the program's set of them: the one upload options
+// state with frmuploadstatus to show it, the local sign-in over the login
+// state with the login dialog, FormRepDlg and frmReport. A test or the
+// scripting tool hands its own instead.
 
+#include "editor/EditorServices.h"
 #include "shell/ProgramServices.h"
 #include "submit/forms/FormRepDlg.h"
+#include "submit/SubmitPieces.h"
 #include "submit/SubmitServices.h"
 #include "submit/UploadStatus.h"
 #include "submit/forms/frmReport.h"
@@ -45,9 +47,8 @@ public:
     ProgramSubmitPieces(const ProgramSubmitPieces&) = delete;
     ProgramSubmitPieces& operator=(const ProgramSubmitPieces&) = delete;
 
-    // Fills each piece of the services' submit block that is still null with
-    // the program's; the window opener is the services' own, never filled here.
-    void handTo(shell::ProgramServices& services);
+    // Fills each piece that is still null with the program's.
+    void handTo(SubmitPieces& pieces);
 
 private:
     UploadStatus m_status;
@@ -57,18 +58,19 @@ private:
     frmReportAsker m_reports;
 };
 
-// The maker of each cataloguing window's CatalogWorkflow over the services.
-shell::ProgramServices::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
-                                                              const shell::ProgramServices& services);
+// The maker of each cataloguing window's CatalogWorkflow over the services and the pieces.
+editor::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
+                                              const shell::ProgramServices& services, const SubmitPieces& pieces);
 
-// What the registration builds for each window from the services: the
-// empty-field removal of the stored copies, the page window of the record
-// requests (the services' window factory) and the user data folder as it is
-// when the window opens. The scripting tool starts from this.
-SubmitServices windowServices(const shell::ProgramServices& services);
+// What the registration builds for each window from the services and the
+// pieces (as they are when the window opens): the empty-field removal of the
+// stored copies, the page window of the record requests (the services' window
+// factory) and the user data folder as it is when the window opens. The
+// scripting tool starts from this.
+SubmitServices windowServices(const shell::ProgramServices& services, const SubmitPieces& pieces);
 
-// Shows the services' upload options dialog on their upload options state
+// Shows the pieces' upload options dialog on their upload options state
 // (null when either is absent) and returns that state with the answer.
-UploadStatus* askUploadStatus(const shell::ProgramServices& services);
+UploadStatus* askUploadStatus(const SubmitPieces& pieces, const platform::SettingsStore& settings);
 
 } // namespace submit

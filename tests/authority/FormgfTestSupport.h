@@ -10,6 +10,7 @@
 #include "aids/CatalogAids.h"
 #include "authority/AuthorityState.h"
 #include "authority/forms/Formgf.h"
+#include "authority/AuthorityServices.h"
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
@@ -48,13 +49,13 @@ public:
 // The services of a test world for the windows it opens: its settings store,
 // windows, opener and local store, the cataloguing services given, and every message
 // told and asked through messages.
-inline shell::ProgramServices windowServices(shell::testing::ShellTestEnvironment& env,
-                                             platform::MessageSink& messages,
-                                             const shell::CataloguingServices& cataloguing)
+inline authority::AuthorityServices windowServices(shell::testing::ShellTestEnvironment& env,
+                                                   platform::MessageSink& messages,
+                                                   const editor::CataloguingServices& cataloguing)
 {
     shell::ShellState& state = shell::shellState();
-    shell::ProgramServices services{env.settings(), messages,     state.login, shell::programLocalStore(),
-                                    state.notices,  env.windows()};
+    authority::AuthorityServices services{
+        {env.settings(), messages, state.login, shell::programLocalStore(), state.notices, env.windows()}};
     services.opener = &env.opener();
     services.cataloguing = cataloguing;
     return services;

@@ -135,7 +135,7 @@ private:
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
-    std::optional<shell::ProgramServices> m_services;
+    std::optional<authority::AuthorityServices> m_services;
 };
 
 void FormgfCellsTest::init()
@@ -181,7 +181,7 @@ void FormgfCellsTest::cleanup()
 void FormgfCellsTest::registerWindows(platform::MessageSink& messages)
 {
     m_services.emplace(
-        authoritytest::windowServices(*m_env, messages, {&m_clipboard, nullptr, nullptr, &m_files}));
+        authoritytest::windowServices(*m_env, messages, {.fileDialogs = &m_files, .clipboard = &m_clipboard}));
     authority::registerWindows(m_env->windows(), *m_services, {});
 }
 

@@ -109,7 +109,7 @@ private:
     std::unique_ptr<gridqtest::World> m_world;
     authoritytest::ScriptedAids m_aids;
     editor::ScriptedFileDialogs m_files;
-    std::optional<shell::ProgramServices> m_services;
+    std::optional<authority::AuthorityServices> m_services;
 };
 
 void FormgfEditingTest::init()
@@ -136,9 +136,10 @@ void FormgfEditingTest::cleanup()
 void FormgfEditingTest::registerWindows(platform::MessageSink& messages)
 {
     // Both kinds of window share the one field clipboard, as in the program.
-    m_services.emplace(authoritytest::windowServices(m_world->env, messages,
-                                                     {&m_world->services.fields, &m_aids, nullptr, &m_files}));
-    authority::registerWindows(m_world->env.windows(), *m_services);
+    m_services.emplace(authoritytest::windowServices(
+        m_world->env, messages,
+        {.aids = &m_aids, .fileDialogs = &m_files, .clipboard = &m_world->services.fields}));
+    authority::registerWindows(m_world->env.windows(), *m_services, {});
 }
 
 Formgf* FormgfEditingTest::openWithTree(const QString& format)

@@ -153,7 +153,7 @@ private:
     editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
     ScriptedAids m_aids;
-    std::optional<shell::ProgramServices> m_services;
+    std::optional<authority::AuthorityServices> m_services;
 };
 
 void FormgfTest::init()
@@ -161,8 +161,8 @@ void FormgfTest::init()
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
     m_files = editor::ScriptedFileDialogs();
     m_aids = ScriptedAids();
-    m_services.emplace(m_env->services());
-    m_services->cataloguing = {&m_clipboard, &m_aids, nullptr, &m_files};
+    m_services.emplace(authority::AuthorityServices{m_env->services()});
+    m_services->cataloguing = {.aids = &m_aids, .fileDialogs = &m_files, .clipboard = &m_clipboard};
     // Each test hands the windows the upload options it needs; none at first.
     authority::registerWindows(m_env->windows(), *m_services, {});
     shell::ProgramFolders& folders = shell::shellState().folders;

@@ -249,15 +249,15 @@ private:
     editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
     authoritytest::ScriptedAids m_aids;
-    std::optional<shell::ProgramServices> m_services;
+    std::optional<authority::AuthorityServices> m_services;
 };
 
 void RandomEditsTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    m_services.emplace(
-        authoritytest::windowServices(*m_env, m_env->messages(), {&m_clipboard, &m_aids, nullptr, &m_files}));
-    authority::registerWindows(m_env->windows(), *m_services);
+    m_services.emplace(authoritytest::windowServices(
+        *m_env, m_env->messages(), {.aids = &m_aids, .fileDialogs = &m_files, .clipboard = &m_clipboard}));
+    authority::registerWindows(m_env->windows(), *m_services, {});
     shell::ProgramFolders& folders = shell::shellState().folders;
     folders.programFolder = m_env->programFolder();
     folders.userDataFolder = m_env->userDataFolder();

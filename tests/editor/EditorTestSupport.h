@@ -33,8 +33,8 @@ struct EditorWorld
     // This window's own clipboard; a test shares one by pointing
     // ctx.services.clipboard at another world's.
     editing::FieldClip clipboard;
-    editor::EditorContext ctx{state,       grid, tree, settings, messages, {}, [] { return QDate(2026, 3, 9); },
-                              {&clipboard}};
+    editor::EditorContext ctx{
+        state, grid, tree, settings, messages, {}, [] { return QDate(2026, 3, 9); }, {.clipboard = &clipboard}};
     editor::BasicEditActions actions{ctx};
     editor::RecordViews views{ctx, actions};
     editor::TreeNavigator nav{ctx};

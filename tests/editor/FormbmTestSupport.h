@@ -7,6 +7,7 @@
 #include "EditorTestSupport.h"
 #include "editing/DocumentRules.h"
 #include "editor/Formbm.h"
+#include "editor/EditorServices.h"
 #include "shell/ProgramServices.h"
 #include "shell/TickSource.h"
 #include "support/ShellTestEnvironment.h"
@@ -28,9 +29,9 @@ namespace editortest {
 // clipboard of the test's own and whatever fakes the test points the other
 // members at. Handed to editor::registerWindows; it stays put while the
 // windows hold it, and goes before the world it was made over.
-struct WindowServices : shell::ProgramServices
+struct WindowServices : editor::EditorServices
 {
-    explicit WindowServices(shell::testing::ShellTestEnvironment& world) : shell::ProgramServices(world.services())
+    explicit WindowServices(shell::testing::ShellTestEnvironment& world) : editor::EditorServices{world.services()}
     {
         cataloguing.clipboard = &fields;
         makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };

@@ -54,7 +54,7 @@ struct World
                       messages,
                       {},
                       [] { return QDate::currentDate(); },
-                      {&clipboard}};
+                      {.clipboard = &clipboard}};
     BasicEditActions actions{ctx};
     RecordViews views{ctx, actions};
     TreeNavigator nav{ctx};

@@ -219,7 +219,7 @@ TEST(RecordLookup, TagIndexAnswersAsTheLookup)
                                                                {"two-digit tag", oddTag.get()},
                                                                {"empty", &empty}};
     const QString formats[] = {kUsmarc, kCnmarc, QStringLiteral("other")};
-    const QString modes[] = {QStringLiteral("find"), QString()};
+    const std::pair<const char*, TagMatch> modes[] = {{"exact", TagMatch::Exact}, {"block", TagMatch::Block}};
     QStringList tags;
     for (int t = 0; t < 1000; ++t)
         tags << QString::number(t).rightJustified(3, QLatin1Char('0'));
@@ -227,12 +227,12 @@ TEST(RecordLookup, TagIndexAnswersAsTheLookup)
     for (const auto& [name, record] : records) {
         const RecordTagIndex index(*record);
         for (const QString& format : formats) {
-            for (const QString& mode : modes) {
+            for (const auto& [modeName, mode] : modes) {
                 for (const QString& tag : tags) {
                     for (int occurrence : {-2, -1, 0, 1, 2, 3}) {
                         ASSERT_EQ(index.findFieldIndex(tag, format, occurrence, true, mode),
                                   findFieldIndex(*record, tag, format, occurrence, true, mode))
-                            << name << ", " << qPrintable(format) << ", mode '" << qPrintable(mode) << "', tag "
+                            << name << ", " << qPrintable(format) << ", " << modeName << ", tag "
                             << qPrintable(tag) << ", occurrence " << occurrence;
                     }
                 }

@@ -35,15 +35,16 @@ struct CommandWorld : SessionWorld
 
     void build()
     {
-        program.uploadStatus = &uploadStatus;
+        submit::SubmitPieces pieces;
+        pieces.uploadStatus = &uploadStatus;
         program.opener = &opener;
         program.makeTicks = [this] {
             auto ticks = std::make_unique<shell::ManualTickSource>();
             workflowTicks = ticks.get();
             return std::unique_ptr<shell::TickSource>(std::move(ticks));
         };
-        program.duplicateDialog = &duplicates;
-        submit::SubmitServices services(program);
+        pieces.duplicateDialog = &duplicates;
+        submit::SubmitServices services(program, pieces);
         services.userDataFolder = dir.path() + QLatin1Char('/');
         workflow = std::make_unique<submit::CatalogWorkflow>(submitContext, services);
     }

@@ -257,7 +257,7 @@ TEST_F(Stamp, SampleRecordsAsUpdates)
             }
         }
         const int first040 = findFieldIndex(*sample, QStringLiteral("040"), QStringLiteral("usmarc"), 1, false,
-                                            QStringLiteral("find"));
+                                            TagMatch::Exact);
         copy = editor::copyRecord(*world.state.editrecord, QStringLiteral("usmarc"));
         CatalogingSourceStamp(world.ctx, world.actions).stampcatalogingsource(*copy, false, QStringLiteral("X"));
         const QChar status = sample->Item(1)->content().at(0);

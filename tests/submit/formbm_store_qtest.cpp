@@ -60,11 +60,13 @@ private slots:
         // The program's services and submit pieces, the options dialog answered by the test.
         m_program.emplace(m_world->env.services());
         m_program->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
-        m_program->uploadStatusDialog = &m_answers;
+        m_submitPieces = {};
+        m_submitPieces.uploadStatusDialog = &m_answers;
         m_pieces.emplace(*m_program);
-        m_pieces->handTo(*m_program);
+        m_pieces->handTo(m_submitPieces);
         // The windows' workflows over those services.
-        m_world->services.makeSubmitWorkflow = submit::registerWindows(m_world->env.windows(), *m_program);
+        m_world->services.makeSubmitWorkflow = submit::registerWindows(m_world->env.windows(), *m_program,
+                                                                       m_submitPieces);
         QTemporaryDir dir;
         QVERIFY(editortest::importSettings(m_world->env.settings(), dir.path(), kUnionHost));
         QVERIFY(m_world->env.openProgramLocalStore());
@@ -105,6 +107,7 @@ private:
     submit::ScriptedUploadStatus m_answers;
     std::optional<shell::ProgramServices> m_program;
     std::optional<submit::ProgramSubmitPieces> m_pieces; // sign in and ask on m_program
+    submit::SubmitPieces m_submitPieces;                 // m_pieces with the test's options dialog
 };
 
 void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()

@@ -84,9 +84,9 @@ protected:
         ASSERT_TRUE(cataloguer && checker);
         signIn.user = LocalUser{QStringLiteral("编目员"), cataloguer, 1};
         world.configure(QStringLiteral("[QuillcatClient\\myapp\\uploadtarget]\nlocaledb=True\ndefaultlan=GBK"));
-        program.uploadStatus = &status;
-        program.uploadStatusDialog = &answers;
-        program.localSignIn = &signIn;
+        services.pieces.uploadStatus = &status;
+        services.pieces.uploadStatusDialog = &answers;
+        services.pieces.localSignIn = &signIn;
         context.localStore = [this] { return &store; };
         context.note = [this] { return note; };
         show(QStringLiteral("cnmarc"));

@@ -184,26 +184,21 @@ void RequestDialogsTest::programDialogsOnlyWhereNoneIsSet()
     shell::LocalStore store(QStringLiteral("requestdialogs-test"));
     shell::NoticeState notices;
     shell::WindowFactory windows;
-    shell::ProgramServices own{settings, messages, login, store, notices, windows};
-    ProgramSubmitPieces pieces(own);
+    shell::ProgramServices services{settings, messages, login, store, notices, windows};
+    ProgramSubmitPieces pieces(services);
 
-    // A piece the services already have stays theirs; their window opener is
-    // theirs alone, kept as given and never filled in.
+    // A piece already given stays as it is.
     ScriptedReportDialog scripted;
-    shell::ShellState openerState;
-    shell::SlotWindowOpener opener(openerState, windows);
+    SubmitPieces own;
     own.reportDialog = &scripted;
-    own.opener = &opener;
     pieces.handTo(own);
     QCOMPARE(own.reportDialog, static_cast<ReportDialog*>(&scripted));
-    QCOMPARE(own.opener, static_cast<shell::WindowOpener*>(&opener));
     QVERIFY(own.duplicateDialog && own.uploadStatus && own.uploadStatusDialog && own.localSignIn);
 
     // The program's report dialog is the modal frmReport.
-    shell::ProgramServices program{settings, messages, login, store, notices, windows};
+    SubmitPieces program;
     pieces.handTo(program);
     QVERIFY(program.reportDialog);
-    QVERIFY(!program.opener);
     QCOMPARE(program.uploadStatus, own.uploadStatus);
     QTimer::singleShot(0, [] {
         auto* open = qobject_cast<frmReport*>(QApplication::activeModalWidget());

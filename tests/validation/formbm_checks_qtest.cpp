@@ -14,6 +14,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/MDIMainForm.h"
 #include "shell/RecordCheckTarget.h"
+#include "editor/EditorServices.h"
 #include "shell/ProgramServices.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
@@ -121,14 +122,14 @@ private:
     editing::FieldClip m_clipboard;
     std::unique_ptr<editor::RecordChecks> m_checks;
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
-    std::optional<shell::ProgramServices> m_services;
+    std::optional<editor::EditorServices> m_services;
     std::unique_ptr<shell::MDIMainForm> m_main;
 };
 
 void FormbmChecksTest::init()
 {
     m_env = std::make_unique<shell::testing::ShellTestEnvironment>();
-    m_services.emplace(m_env->services());
+    m_services.emplace(editor::EditorServices{m_env->services()});
     m_services->cataloguing.clipboard = &m_clipboard;
     m_services->makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
     editor::registerWindows(m_env->windows(), *m_services);

@@ -147,8 +147,9 @@ QString inGridTip(const QString& text)
 QString inAuthorityPanel(const QString& text)
 {
     shell::testing::ShellTestEnvironment env;
-    editortest::WindowServices services{env};
-    authority::registerWindows(env.windows(), services);
+    editortest::WindowServices windowServices{env};
+    const authority::AuthorityServices services{windowServices, windowServices.cataloguing};
+    authority::registerWindows(env.windows(), services, {});
     shell::shellState().folders.programFolder = env.programFolder();
     shell::shellState().folders.userDataFolder = env.userDataFolder();
     authority::Formgf* window = authoritytest::openHandedOver(env.opener(), QStringLiteral("usmarc"),

@@ -79,7 +79,7 @@ struct Session
     bool selectAll = false;
 
     Session(QTextStream& stream, platform::SettingsStore& store, PrintingMessages& sink,
-            const shell::EditorColours& colours, const QDate& today, const shell::CataloguingServices& services,
+            const shell::EditorColours& colours, const QDate& today, const CataloguingServices& services,
             SubmitScript& script, const shell::ProgramServices& program)
         : out(stream),
           settings(store),
@@ -416,14 +416,14 @@ public:
           m_messages(out),
           m_script(out, m_store, m_messages, nullptr)
     {
-        m_program.cataloguing.clipboard = &m_clipboard;
-        m_program.cataloguing.aids = m_script.aids();
+        m_cataloguing.clipboard = &m_clipboard;
+        m_cataloguing.aids = m_script.aids();
         // The program's services and submit pieces, with this tool's dialogs, windows and pages.
-        m_script.dialogs().handTo(m_program);
+        m_script.dialogs().handTo(m_submitPieces);
         m_program.opener = this;
-        m_pieces.handTo(m_program);
+        m_pieces.handTo(m_submitPieces);
         m_script.setServices([this] {
-            submit::SubmitServices services = submit::windowServices(m_program);
+            submit::SubmitServices services = submit::windowServices(m_program, m_submitPieces);
             services.showPage = [this](const results::PageRequest& page) {
                 m_script.dialogs().printPage(page.caption, page.url.toString(QUrl::FullyEncoded));
             };
@@ -485,8 +485,8 @@ private:
 
     std::unique_ptr<Session> newSession()
     {
-        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_program.cataloguing,
-                                         m_script, m_program);
+        return std::make_unique<Session>(m_out, m_store, m_messages, m_colours, m_today, m_cataloguing, m_script,
+                                         m_program);
     }
 
     // A session's server record for maintenance opens as the next window.
@@ -521,7 +521,9 @@ private:
         m_store,    m_messages, shell::shellState().login, shell::programLocalStore(), shell::shellState().notices,
         m_noWindows};
     submit::ProgramSubmitPieces m_pieces{m_program}; // signs in and asks on m_program
+    submit::SubmitPieces m_submitPieces;             // m_pieces with this tool's dialogs
     editing::FieldClip m_clipboard;                  // shared by the windows, as in the program
+    CataloguingServices m_cataloguing;
     std::vector<std::unique_ptr<Session>> m_windows; // closed ones stay as null
     int m_current = 0;
 };

@@ -1,7 +1,7 @@
 #include "SubmitDialogScript.h"
 
 #include "shell/WindowFactory.h"
-#include "shell/ProgramServices.h"
+#include "submit/SubmitPieces.h"
 
 #include <QTextStream>
 
@@ -18,10 +18,10 @@ void SubmitDialogScript::install(shell::WindowFactory& windows)
         [this](QWidget*, const QString& url, const QString& caption) { printPage(caption, url); });
 }
 
-void SubmitDialogScript::handTo(shell::ProgramServices& services)
+void SubmitDialogScript::handTo(submit::SubmitPieces& pieces)
 {
-    services.duplicateDialog = &m_duplicates;
-    services.reportDialog = &m_reports;
+    pieces.duplicateDialog = &m_duplicates;
+    pieces.reportDialog = &m_reports;
 }
 
 void SubmitDialogScript::printPage(const QString& caption, const QString& url)

@@ -18,7 +18,9 @@ class MessageSink;
 }
 namespace shell {
 class WindowFactory;
-struct ProgramServices;
+}
+namespace submit {
+struct SubmitPieces;
 }
 
 namespace bmedit {
@@ -31,7 +33,7 @@ public:
     // Prints the pages the factory's page window would show.
     void install(shell::WindowFactory& windows);
     // The scripted dialogs become the services' duplicate and report dialogs.
-    void handTo(shell::ProgramServices& services);
+    void handTo(submit::SubmitPieces& pieces);
     void printPage(const QString& caption, const QString& url);
     // Runs "dup" and "report"; false for any other verb.
     bool run(const QString& verb, const QString& rest);

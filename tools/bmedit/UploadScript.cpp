@@ -110,8 +110,8 @@ UploadScript::UploadScript(QTextStream& out, editor::SubmitContext& context,
         m_ticks = ticks.get();
         return std::unique_ptr<shell::TickSource>(std::move(ticks));
     };
-    m_program.uploadTrace = std::move(trace);
-    submit::SubmitServices own(m_program);
+    submit::SubmitServices own(m_program, services.pieces);
+    own.pieces.uploadTrace = std::move(trace);
     own.removeEmptyFields = services.removeEmptyFields;
     own.showPage = services.showPage;
     own.userDataFolder = services.userDataFolder;

@@ -502,7 +502,8 @@ int main(int argc, char** argv)
     // The subsystems register as the program registers them.
     shell::WindowFactory windows;
     shell::SlotWindowOpener opener(state, windows);
-    shell::ProgramServices program{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    editor::EditorServices program{{store, sink, state.login, shell::programLocalStore(), state.notices, windows}};
+    submit::SubmitPieces pieces;
     program.opener = &opener;
     shell::registerWindows(windows, program);
     const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows, program);
@@ -511,11 +512,11 @@ int main(int argc, char** argv)
     submitScript.dialogs().install(windows);
     // The program's services with the tool's answers in place of the submit's dialogs and sign-in.
     ScriptSignIn signIn;
-    program.uploadStatusDialog = &uploadStatusAnswers();
-    program.localSignIn = &signIn;
-    submitScript.dialogs().handTo(program);
+    pieces.uploadStatusDialog = &uploadStatusAnswers();
+    pieces.localSignIn = &signIn;
+    submitScript.dialogs().handTo(pieces);
     submit::ProgramSubmitPieces submitPieces(program);
-    submitPieces.handTo(program);
+    submitPieces.handTo(pieces);
     windows.setRemoteLoginDialog([](const QString& prompt, const QString&, QObject*) {
         out() << "login " << prompt << " cancelled" << Qt::endl;
         return false;
@@ -523,9 +524,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<editor::RecordChecks> checks = validation::registerWindows(windows);
     program.now = [today] { return QDateTime(today, QTime(0, 0)); };
     program.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
-    program.cataloguing = {&clipboard, submitScript.aids(), checks.get(), &files};
+    program.cataloguing = {
+        .aids = submitScript.aids(), .checks = checks.get(), .fileDialogs = &files, .clipboard = &clipboard};
     // Every window's workflow is the program's on hand-stepped timers, traced.
-    submitScript.setServices([&program] { return submit::windowServices(program); });
+    submitScript.setServices([&program, &pieces] { return submit::windowServices(program, pieces); });
     program.makeSubmitWorkflow = [&submitScript](editor::SubmitContext& context) {
         return std::unique_ptr<editor::SubmitWorkflow>(submitScript.makeWorkflow(context));
     };

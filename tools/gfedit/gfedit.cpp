@@ -601,12 +601,13 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     // The program's services over the tool's store, sink, windows and answers.
     shell::SlotWindowOpener opener(state, windows);
-    shell::ProgramServices services{store, sink, state.login, shell::programLocalStore(), state.notices, windows};
+    authority::AuthorityServices services{
+        {store, sink, state.login, shell::programLocalStore(), state.notices, windows}};
     services.opener = &opener;
     shell::registerWindows(windows, services);
     services.makeTicks = [] { return std::make_unique<shell::QtTickSource>(); };
-    services.cataloguing = {&clipboard, &scriptedAids(), nullptr, &files};
-    authority::registerWindows(windows, services);
+    services.cataloguing = {.aids = &scriptedAids(), .fileDialogs = &files, .clipboard = &clipboard};
+    authority::registerWindows(windows, services, {});
     // The tool's windows: a watchdog ticked by "tick", the update answers printed.
     windows.setAuthorityWindow([&services](const shell::AuthorityHandover& handover) {
         auto* w = new Formgf(
