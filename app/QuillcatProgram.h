@@ -20,6 +20,7 @@
 // (created after it, gone before).
 
 #include "authority/AuthorityServices.h"
+#include "editing/DocumentRules.h"
 #include "editor/EditorServices.h"
 #include "platform/gui/QtMessageSink.h"
 #include "shell/ProgramServices.h"
