@@ -13,10 +13,19 @@ AuthorityDocument::AuthorityDocument(const platform::SettingsStore& settings, co
 
 void AuthorityDocument::bind(const QString& nodekey, editing::ItemId item)
 {
-    if (item)
+    if (item) {
         m_items.insert(nodekey, item);
-    else
+        m_nodes.insert(item, nodekey);
+    } else {
         m_items.remove(nodekey);
+    }
+}
+
+QString AuthorityDocument::nodeKeyOf(editing::ItemId item) const
+{
+    // Nodes made again for an item leave older keys behind: the latest is the one shown.
+    const QString key = m_nodes.value(item);
+    return item && m_items.value(key) == item ? key : QString();
 }
 
 editing::ItemId AuthorityDocument::itemOf(const platform::TreeNode* node) const

@@ -31,12 +31,15 @@ public:
     void bind(const QString& nodekey, editing::ItemId item);
     // The item a node stands for; 0 for none (the root, a template's node).
     editing::ItemId itemOf(const platform::TreeNode* node) const;
+    // The key of the node last bound to the item while it still stands for it; empty for none.
+    QString nodeKeyOf(editing::ItemId item) const;
 
 private:
     editing::SettingsFieldRules m_rules;
     QString m_format;
     editing::RecordDocument m_document;
     QHash<QString, editing::ItemId> m_items;
+    QHash<editing::ItemId, QString> m_nodes; // the item's latest node: the one the views show
 };
 
 // The window's document, made for its format and opened on the state's record

@@ -427,7 +427,7 @@ bool CellEditing::commitindicators()
     AuthorityState& s = m_ctx.state;
     const int row = s.editrow;
     // The edited row's own tag, whatever the hidden tag box last showed.
-    const QString tag = m_ctx.grid.text(row, ColTag);
+    const QString tag = fieldtagofrow(m_ctx, row);
     const QString typed = s.typed.celleditor;
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, typed))
         return false;
@@ -437,7 +437,7 @@ bool CellEditing::commitindicators()
     } else {
         // The row shows the indicators the record took; a field without them (the
         // leader, a control field) keeps what it holds.
-        if (m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused)
+        if (m_sync.syncrecord(EditAction::UpdateFlag, tag, RowKind::Field) == RecordSync::Result::Refused)
             return false;
         const FieldPtr held = m_sync.recordField(m_views.nodeofrow(row));
         if (!held)
@@ -663,7 +663,7 @@ bool CellEditing::addsubfieldrow()
     // The field's own pair is checked: an accepted pair goes back to its row, never
     // to a row of the same tag an earlier edit left named.
     s.editrow = fieldrow;
-    if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_ctx.grid.text(fieldrow, ColIndicator)))
+    if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_editing.indicatorsOf(field)))
         return false;
     s.newrowpending = true;
     s.newrowisfield = false;

@@ -3,6 +3,7 @@
 
 #include "authority/AuthorityTexts.h"
 #include "authority/EntryChecks.h"
+#include "authority/TemplateRows.h"
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
 #include "editing/EmptiedField.h"
@@ -34,12 +35,16 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     if (row < 1 || row > m_ctx.grid.rows() - 1)
         return Result::NoRow;
     TreeNode* node = m_views.nodeofrow(row);
-    // The item the row's node stands for names the field and its tag; a template's
-    // rows, and a row still waiting for its node, only have their cells.
+    // The item the row's node stands for names the field and its tag; a row still
+    // waiting for its tag or code, and the record row, stand for none: nothing to
+    // commit to. A template's rows are its entries.
     const editing::ItemPlace at = s.templatemode ? editing::ItemPlace()
                                                  : documentof(m_ctx).document().find(m_sync.itemOf(node));
-    const QString tag = at.field ? at.field->id() : fieldTagOf(row);
-    const bool field = at.field ? at.subfield == 0 : fieldRow(row);
+    if (!s.templatemode && !at.field)
+        return Result::NoTag;
+    const TemplateRow entry = s.templatemode ? templaterow(m_ctx, m_views, row) : TemplateRow();
+    const QString tag = at.field ? at.field->id() : entry.tag;
+    const bool field = at.field ? at.subfield == 0 : entry.field;
     QString text = typed;
     if (field && !acceptedFieldText(tag, typed, text))
         return Result::Refused;
@@ -96,7 +101,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
         m_ctx.grid.setText(row, ColContent, shownFieldText(tag, text));
         return Result::Done; // a template's rows are what it holds
     }
-    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, tag, RowKind::Field, 0);
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, tag, RowKind::Field);
     if (synced == RecordSync::Result::Refused)
         return Result::Refused; // told; the row still shows what the record holds
     if (synced != RecordSync::Result::Done)
@@ -122,7 +127,7 @@ void ContentCommit::takeOutEmptiedField(TreeNode* node)
     TreeNode* next = editing::selectedafteremptied(node);
     s.currentnode = node;
     s.currentkind = RowKind::Field;
-    m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
+    m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field);
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
     s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
     m_ctx.tree.remove(node);
@@ -140,15 +145,13 @@ ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, con
         m_ctx.grid.setText(row, ColContent, text);
         return Result::Done;
     }
-    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, node->text(), RowKind::Subfield,
-                                                        fieldrow);
+    const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(node));
+    const QString code = at.field && at.subfield > 0 ? at.field->subfields()->Item(at.subfield)->subid : QString();
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, code, RowKind::Subfield);
     if (synced != RecordSync::Result::Done) {
         // The row still shows what the record holds; a refused text stays with the editor that holds it.
         return synced == RecordSync::Result::Refused ? Result::Refused : Result::Done;
     }
-    const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(node));
-    if (at.field && at.subfield > 0)
-        m_ctx.grid.setText(row, ColContent, at.field->subfields()->Item(at.subfield)->subcontent);
     m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
     m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
     m_editing.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
@@ -171,21 +174,6 @@ void ContentCommit::showSubfieldRows(TreeNode* fieldNode)
         m_editing.setnodeimage(child, RowKind::Subfield, RowStatus::Updated);
     }
 }
-
-bool ContentCommit::fieldRow(int row) const
-{
-    return row >= 1 && row < m_ctx.grid.rows() && !m_ctx.grid.text(row, ColTag).isEmpty();
-}
-
-QString ContentCommit::fieldTagOf(int row) const
-{
-    if (fieldRow(row))
-        return m_ctx.grid.text(row, ColTag);
-    if (m_ctx.grid.text(row, ColCode).isEmpty())
-        return QString();
-    return m_ctx.grid.text(m_views.fieldRowAbove(row), ColTag);
-}
-
 
 void ContentCommit::refuse(const QString& text)
 {

@@ -43,8 +43,6 @@ private:
     Result commitSubfield(int row, platform::TreeNode* node, const QString& text);
     void takeOutEmptiedField(platform::TreeNode* node);
     void showSubfieldRows(platform::TreeNode* fieldNode);
-    bool fieldRow(int row) const;
-    QString fieldTagOf(int row) const;
     void refuse(const QString& text);
 
     AuthorityContext& m_ctx;

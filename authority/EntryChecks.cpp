@@ -1,4 +1,6 @@
 #include "authority/EntryChecks.h"
+#include "authority/AuthorityDocument.h"
+#include "authority/TemplateRows.h"
 
 #include "editing/ControlField.h"
 #include "editing/FieldConfig.h"
@@ -45,6 +47,18 @@ QString delimitedcontent(const QString& text, const QString& gap)
 
 } // namespace
 
+QString fieldtagofrow(AuthorityContext& ctx, int row)
+{
+    const AuthorityViews views(ctx);
+    if (ctx.state.templatemode) {
+        const TemplateRow entry = templaterow(ctx, views, row);
+        return entry.field ? entry.tag : QString();
+    }
+    AuthorityDocument& document = documentof(ctx);
+    const editing::ItemPlace at = document.document().find(document.itemOf(views.nodeofrow(row)));
+    return at.field && at.subfield == 0 ? at.field->id() : QString();
+}
+
 bool indicatorinrange(const QString& ch, const QString& ranges)
 {
     // The bibliographic window's rule language is the same.
@@ -74,7 +88,7 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
         return false;
     }
     if (s.fullscreen) {
-        if (s.editrow > 0 && s.editrow < ctx.grid.rows() && ctx.grid.text(s.editrow, ColTag) == tag)
+        if (fieldtagofrow(ctx, s.editrow) == tag)
             ctx.grid.setText(s.editrow, ColIndicator, value);
     } else if (s.typed.tagbox == tag) {
         s.typed.indicatorbox = value;

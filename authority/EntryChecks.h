@@ -21,6 +21,9 @@ bool indicatorinrange(const QString& ch, const QString& ranges);
 // typed when that place still holds the tag: the edited row's indicator cell
 // in the grid-only view, the typed indicator box otherwise. Other kinds pass.
 bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& tag, const QString& value);
+// The tag of the field a field row shows: the record's field its node stands for
+// (a template's, its row's); empty for any other row.
+QString fieldtagofrow(AuthorityContext& ctx, int row);
 
 // One blank before each "|" (none at the very start), its code, one blank,
 // then the data without blanks at its edges. A "|" at the very end stays as typed.

@@ -1,4 +1,5 @@
 #include "authority/FieldCommands.h"
+#include "authority/TemplateRows.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
 
@@ -46,7 +47,7 @@ std::optional<QStringList> FieldCommands::addsubfield()
         return std::nullopt;
     }
     if (s.currentkind == RowKind::Field && s.typed.indicatorbox.trimmed().isEmpty()
-        && m_ctx.grid.text(m_views.gridrowofkey(field->key()), ColIndicator).trimmed().isEmpty()) {
+        && m_editing.indicatorsOf(field).trimmed().isEmpty()) {
         refuse(editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
     }
@@ -80,15 +81,14 @@ TreeNode* FieldCommands::deletefield()
     if (subfield && emptiesField(node)) {
         // Its last subfield takes the field, as the save would leave it out.
         node = parent;
-        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
+        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field);
         next = following(node) ? following(node) : root;
     } else if (subfield) {
-        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Subfield,
-                                  m_views.gridrowofkey(parent->key()));
+        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Subfield);
         if (!next)
             next = parent;
     } else {
-        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field, 0);
+        taken = m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field);
         // A whole field goes with its subfield rows; the record row is chosen after it.
         next = node->childCount() > 0 ? root : (next ? next : root);
     }
@@ -115,7 +115,7 @@ bool FieldCommands::repeatConfigured(TreeNode* node)
     QString repeat;
     if (editing::nodekind(node) == RowKind::Subfield)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->parent()->tag().toString(),
-                                      QStringLiteral("repeat"), node->text());
+                                      QStringLiteral("repeat"), m_editing.codeOf(node));
     else if (editing::nodekind(node) == RowKind::Field)
         repeat = editing::configValue(m_ctx.settings, marcformat, node->tag().toString(),
                                       QStringLiteral("repeat"));
@@ -143,14 +143,15 @@ void FieldCommands::copyNode(TreeNode* node)
         clip.clipcode.clear();
         return;
     }
-    // The grid row holds what was committed; a box may still hold typing.
+    // The record holds what was committed (a template, its row); a box may still hold typing.
     const bool subfield = editing::nodekind(node) == RowKind::Subfield;
     const QString tag = (subfield ? node->parent() : node)->tag().toString();
     clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
-    clip.clipindicators = subfield ? QString() : m_ctx.grid.text(row, ColIndicator);
-    clip.clipcode = subfield ? m_ctx.grid.text(row, ColCode) : QString();
-    clip.clipcontent = recordText(node, m_ctx.grid.text(row, ColContent));
-    clip.clipcaption = m_ctx.grid.text(row, ColCaption);
+    clip.clipindicators = subfield ? QString() : m_editing.indicatorsOf(node);
+    clip.clipcode = subfield ? m_editing.codeOf(node) : QString();
+    const QString entry = m_ctx.state.templatemode ? templaterow(m_ctx, m_views, row).content : QString();
+    clip.clipcontent = recordText(node, entry);
+    clip.clipcaption = m_views.caption(tag, clip.clipcode);
     clip.cliprows.clear();
 }
 

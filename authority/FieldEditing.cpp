@@ -5,6 +5,7 @@
 #include "editing/FormatFamily.h"
 
 #include "authority/EntryChecks.h"
+#include "authority/TemplateRows.h"
 #include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
@@ -57,24 +58,48 @@ bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const
 {
     if (repeat != QLatin1String("NR"))
         return false;
-    const platform::GridModel& grid = m_ctx.grid;
+    if (!holds(item, parentkey))
+        return false;
+    refuse(parentkey.isEmpty() ? texts::kRepeatedField : texts::kRepeatedSubfield);
+    return true;
+}
+
+bool FieldEditing::holds(const QString& item, const QString& parentkey)
+{
+    if (m_ctx.state.templatemode)
+        return templateholds(m_ctx, m_views, item, parentkey);
+    const editing::RecordDocument& document = documentof(m_ctx).document();
     if (parentkey.isEmpty()) {
-        for (int row = 2; row < grid.rows(); ++row) {
-            if (grid.text(row, ColTag) == item) {
-                refuse(texts::kRepeatedField);
+        for (const FieldPtr& f : document.record().fields()) {
+            if (f->id() == item)
                 return true;
-            }
         }
         return false;
     }
-    const int fieldrow = m_views.gridrowofkey(parentkey);
-    for (int row = fieldrow + 1; fieldrow > 0 && row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row) {
-        if (grid.text(row, ColCode) == item) {
-            refuse(texts::kRepeatedSubfield);
+    const FieldPtr f = m_sync.recordField(m_ctx.tree.find(parentkey));
+    if (!f || !f->subfields())
+        return false;
+    for (const SubfieldPtr& sub : f->subfields()->items()) {
+        if (sub->subid == item)
             return true;
-        }
     }
     return false;
+}
+
+QString FieldEditing::codeOf(const TreeNode* subfieldNode) const
+{
+    if (m_ctx.state.templatemode)
+        return templaterow(m_ctx, m_views, m_views.gridrowofkey(subfieldNode->key())).code;
+    const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(subfieldNode));
+    return at.field && at.subfield > 0 ? at.field->subfields()->Item(at.subfield)->subid : QString();
+}
+
+QString FieldEditing::indicatorsOf(const TreeNode* fieldNode) const
+{
+    if (m_ctx.state.templatemode)
+        return templaterow(m_ctx, m_views, m_views.gridrowofkey(fieldNode->key())).indicators;
+    const FieldPtr f = m_sync.recordField(fieldNode);
+    return f ? f->indicator() : QString();
 }
 
 bool FieldEditing::canadd(const QString& tag, const QString& code, const QString& fieldkey)
@@ -175,7 +200,7 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     for (int i = 0; i < current->childCount(); ++i) {
         if (open)
             m_ctx.grid.setRowHeight(row + 1 + i, -1);
-        m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, current->child(i)->text()));
+        m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, codeOf(current->child(i))));
         m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
         setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
     }
@@ -339,8 +364,31 @@ void FieldEditing::copyrows(int lastoffset, int firstrow)
 {
     if (!m_ctx.clipboard)
         return;
-    // The editing core's rows, so a field copied here pastes in the cataloguing window too.
-    m_ctx.clipboard->cliprows = editing::clipboardrows(m_ctx.grid, firstrow, lastoffset);
+    // The editing core's rows, so a field copied here pastes in the cataloguing window
+    // too: a record's as its document holds them, a template's as its entries stand.
+    m_ctx.clipboard->cliprows = m_ctx.state.templatemode ? templaterows(m_ctx, firstrow, lastoffset)
+                                                         : recordrows(firstrow, lastoffset);
+}
+
+QList<QStringList> FieldEditing::recordrows(int firstrow, int lastoffset) const
+{
+    const editing::RecordDocument& document = documentof(m_ctx).document();
+    QList<QStringList> rows;
+    for (int row = firstrow; row <= firstrow + lastoffset && row < m_ctx.grid.rows(); ++row) {
+        const editing::ItemPlace at = document.find(m_sync.itemOf(m_views.nodeofrow(row)));
+        if (!at.field)
+            continue;
+        const FieldPtr& f = at.field;
+        const QString tag = f->id();
+        if (at.subfield == 0) {
+            const QString content = f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
+            rows << QStringList{m_views.caption(tag), tag, f->indicator(), QString(), content};
+            continue;
+        }
+        const SubfieldPtr sub = f->subfields()->Item(at.subfield);
+        rows << QStringList{m_views.caption(tag, sub->subid), QString(), QString(), sub->subid, sub->subcontent};
+    }
+    return rows;
 }
 
 FieldEditing::Paste FieldEditing::pastefields()
@@ -385,7 +433,7 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     s.curcontent = clip.clipcontent;
     const int row = m_views.gridrowofkey(s.currentnode->key());
     const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
-    if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field, 0) != RecordSync::Result::Done)
+    if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field) != RecordSync::Result::Done)
         return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, row});
     TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
@@ -418,8 +466,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key())
                                : fieldrow + fieldNode->childCount() + 1;
     // A field of plain data (a control field) holds no subfields to paste among.
-    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield,
-                                                        fieldrow);
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield);
     if (synced == RecordSync::Result::NotFound)
         refuse(texts::kNoSubfieldsHere);
     if (synced != RecordSync::Result::Done)
@@ -448,7 +495,7 @@ FieldEditing::Paste FieldEditing::pasteRows()
     if (!mayPasteField(tag))
         return Paste::Refused;
     const QString indicators = m_sync.newIndicators(EditAction::PasteAll, tag);
-    const RecordSync::Result synced = m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field, 0);
+    const RecordSync::Result synced = m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field);
     if (!s.templatemode && synced != RecordSync::Result::Done)
         return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
@@ -520,8 +567,7 @@ FieldEditing::Commit FieldEditing::applytag()
                                                          : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
-        if (!s.templatemode
-            && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field, 0) != RecordSync::Result::Done)
+        if (!s.templatemode && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field) != RecordSync::Result::Done)
             return Commit::Refused;
         const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
         TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()},
@@ -534,16 +580,17 @@ FieldEditing::Commit FieldEditing::applytag()
     if (s.currentkind != RowKind::Field)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
-    // The field keeps what was committed: the row's indicators and the record's
-    // content (the row shows it spaced), never typing the boxes still hold (a
-    // refused content would reach the record so).
-    s.curind = m_ctx.grid.text(row, ColIndicator);
+    // The field keeps what was committed: the record's indicators and content
+    // (a template's, its row's), never typing the boxes still hold (a refused
+    // content would reach the record so).
     const FieldPtr held = s.templatemode ? FieldPtr() : m_sync.recordField(current);
-    s.curcontent = !held                                            ? m_ctx.grid.text(row, ColContent)
+    const TemplateRow shown = s.templatemode ? templaterow(m_ctx, m_views, row) : TemplateRow();
+    s.curind = held ? held->indicator() : shown.indicators;
+    s.curcontent = !held                                            ? shown.content
                    : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
                                                                     : held->content();
     const QString oldtag = held ? held->id() : current->tag().toString();
-    if ((held ? held->id() : m_ctx.grid.text(row, ColTag)) == tag)
+    if ((held ? held->id() : shown.tag) == tag)
         return Commit::Unchanged;
     // Plain data under a tag that takes subfields would lose its first character
     // as a delimiter: such a retag waits for a content that begins with "|" (the
@@ -619,7 +666,7 @@ FieldEditing::Commit FieldEditing::applycode()
         s.typed.contentbox.clear();
         editing::ItemId item = 0;
         if (!s.templatemode) {
-            if (m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield, fieldrow) != RecordSync::Result::Done)
+            if (m_sync.syncrecord(EditAction::Add, code, RowKind::Subfield) != RecordSync::Result::Done)
                 return Commit::Refused;
             item = m_sync.madeItem();
         }
@@ -640,7 +687,7 @@ FieldEditing::Commit FieldEditing::applycode()
     const int row = m_views.gridrowofkey(current->key());
     const int fieldrow = m_views.gridrowofkey(fieldkey);
     // The subfield keeps its data: the content box or cell shows it as the record holds it.
-    QString held = m_ctx.grid.text(row, ColContent);
+    QString held;
     QString shown = code;
     if (!s.templatemode) {
         const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(current));
@@ -655,8 +702,11 @@ FieldEditing::Commit FieldEditing::applycode()
         held = recoded->subcontent;
         shown = recoded->subid;
         m_ctx.grid.setText(fieldrow, ColContent, m_sync.recordField(fieldNode)->content());
-    } else if (m_ctx.grid.text(row, ColCode) == code) {
-        return Commit::Unchanged;
+    } else {
+        const TemplateRow entry = templaterow(m_ctx, m_views, row);
+        if (entry.code == code)
+            return Commit::Unchanged;
+        held = entry.content;
     }
     if (s.fullscreen)
         s.editrow = row;

@@ -57,6 +57,10 @@ public:
     platform::TreeNode* rowsAfterSplit(platform::TreeNode* subfieldNode, bool shown);
     // The bibliographic tree's rule (editing/NodeImage.h) on this window's tree.
     void setnodeimage(platform::TreeNode* node, RowKind level, RowStatus status);
+    // The code of the subfield a subfield node stands for (a template's, its row's).
+    QString codeOf(const platform::TreeNode* subfieldNode) const;
+    // The indicators of the field a field node stands for (a template's, its row's).
+    QString indicatorsOf(const platform::TreeNode* fieldNode) const;
     // The key number the next node gets: one past the highest in the tree.
     int nextNodeNumber() const;
     // Inserts a grid row and its tree node (relative to a node).
@@ -91,6 +95,11 @@ private:
     int addGridRow(int row, const QStringList& cells);
     platform::TreeNode* addTreeNode(int number, platform::TreeNode* relative, bool asChild, const QString& text,
                                     const QString& tag, editing::ItemId item);
+    // Whether the record (or a template's rows) already holds the field of tag
+    // item (parentkey empty) or the subfield of code item in the field of the node parentkey.
+    bool holds(const QString& item, const QString& parentkey);
+    // The clipboard rows of the record's field and subfields shown at grid rows firstrow to firstrow + lastoffset.
+    QList<QStringList> recordrows(int firstrow, int lastoffset) const;
     QString configured(const QString& name) const;
     void refuse(int message);
     void refuse(const QString& text);

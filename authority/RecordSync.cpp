@@ -31,7 +31,7 @@ QString trimmedFor(const QString& format, const QString& tag, const QString& tex
 
 } // namespace
 
-RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key, RowKind level, int row)
+RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key, RowKind level)
 {
     m_placed.reset();
     m_item = 0;
@@ -43,7 +43,7 @@ RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key,
     if (level == RowKind::Field)
         return syncfield(action, normalised);
     if (level == RowKind::Subfield)
-        return syncsubfield(action, normalised, row);
+        return syncsubfield(action, normalised);
     return Result::Ignored;
 }
 
@@ -86,6 +86,7 @@ bool RecordSync::took(const EditResult& result)
     if (!tookeffect(m_ctx, result))
         return false;
     m_item = result.item;
+    m_notice = result.notice;
     return true;
 }
 
@@ -205,7 +206,7 @@ RecordSync::Result RecordSync::answer(const EditResult& result)
     return result.message || !result.text.isEmpty() ? Result::Refused : Result::Ignored;
 }
 
-RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& code, int row)
+RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& code)
 {
     AuthorityState& s = m_ctx.state;
     TreeNode* current = s.currentnode;
@@ -242,7 +243,7 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
         if (typed.contains(QLatin1Char('|'))) {
             if (!splitInto(subItem, sub.field->subfields()->Item(sub.subfield)->subid, typed, tag))
                 return Result::Refused;
-            showFieldRow(fieldItem, row);
+            showNoticed();
             return Result::Done;
         }
         result = document().setSubfieldData(subItem, typed);
@@ -251,7 +252,7 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
     }
     const Result answered = answer(result);
     if (answered == Result::Done)
-        showFieldRow(fieldItem, row);
+        showNoticed();
     return answered;
 }
 
@@ -275,12 +276,45 @@ RecordSync::Result RecordSync::recode(const TreeNode* subfieldNode, const QStrin
     return took(document().setSubfieldCode(item, shell::subfieldKey(true, code))) ? Result::Done : Result::Refused;
 }
 
-void RecordSync::showFieldRow(ItemId fieldItem, int row)
+TreeNode* RecordSync::nodeOf(ItemId item) const
 {
-    // The field row shows the content the record now holds.
-    const FieldPtr f = document().find(fieldItem).field;
-    if (f && row > 0 && row < m_ctx.grid.rows())
-        m_ctx.grid.setText(row, ColContent, f->content());
+    return m_ctx.tree.find(m_ctx.state.document->nodeKeyOf(item));
+}
+
+void RecordSync::showNoticed()
+{
+    // The rows of what the notice names show what the record now holds: a
+    // subfield changed, its row and its field's; one added or taken out, its
+    // field's (a subfield taken out is known by the node that still shows it).
+    const editing::RecordDocument& doc = document();
+    QList<ItemId> fields;
+    for (ItemId id : m_notice.changed + m_notice.inserted) {
+        const editing::ItemPlace at = doc.find(id);
+        if (!at.field)
+            continue;
+        fields.append(doc.idOf(*at.field));
+        TreeNode* node = nodeOf(id);
+        if (at.subfield > 0 && node)
+            showContent(node, at.field->subfields()->Item(at.subfield)->subcontent);
+    }
+    for (ItemId id : m_notice.removed) {
+        const TreeNode* node = nodeOf(id);
+        if (node && node->parent())
+            fields.append(itemOf(node->parent()));
+    }
+    for (ItemId id : fields) {
+        const FieldPtr f = doc.find(id).field;
+        TreeNode* node = nodeOf(id);
+        if (f && node)
+            showContent(node, f->content());
+    }
+}
+
+void RecordSync::showContent(const TreeNode* node, const QString& content)
+{
+    const int row = m_views.gridrowofkey(node->key());
+    if (row > 0 && row < m_ctx.grid.rows())
+        m_ctx.grid.setText(row, ColContent, content);
 }
 
 } // namespace authority

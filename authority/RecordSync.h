@@ -13,6 +13,7 @@
 // through the sink, and changes nothing either.
 
 #include "authority/AuthorityViews.h"
+#include "editing/ChangeNotice.h"
 #include "editing/DocumentState.h"
 #include "editing/PastedField.h"
 
@@ -34,9 +35,9 @@ public:
 
     // action: Add, Update, UpdateFlag, Delete, Paste, PasteAll or Find (any
     // other is Ignored); key: the tag (a field level) or the code, "|a" or
-    // "|A1" (a subfield level); row: the grid row of the field holding the
-    // subfield (a subfield level).
-    Result syncrecord(EditAction action, const QString& key, RowKind level, int row);
+    // "|A1" (a subfield level). An accepted subfield action shows the rows of
+    // what it changed again (the subfield's and its field's).
+    Result syncrecord(EditAction action, const QString& key, RowKind level);
 
     // The field a field node stands for takes tag and goes where the document
     // places it (placedIndex); Refused, told, when the document refuses.
@@ -69,7 +70,7 @@ private:
     // The field an action at the current node names: that node's, else the first of the tag.
     editing::ItemId namedField(const QString& tag) const;
     Result syncfield(EditAction action, const QString& tag);
-    Result syncsubfield(EditAction action, const QString& code, int row);
+    Result syncsubfield(EditAction action, const QString& code);
     Result inserted(const QString& tag, const QString& indicators, const QString& content);
     // The field a Paste (as tag) or PasteAll puts into the record, from the clipboard.
     editing::PastedField pasted(EditAction action, const QString& tag) const;
@@ -77,12 +78,16 @@ private:
     bool splitInto(editing::ItemId subfield, const QString& code, const QString& typed, const QString& tag);
     bool took(const editing::EditResult& result);
     Result answer(const editing::EditResult& result);
-    void showFieldRow(editing::ItemId fieldItem, int row);
+    // The rows of the items the last accepted operation's notice names, shown from the record.
+    void showNoticed();
+    void showContent(const platform::TreeNode* node, const QString& content);
+    platform::TreeNode* nodeOf(editing::ItemId item) const;
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;
     FieldPtr m_placed;
     editing::ItemId m_item = 0;
+    editing::ChangeNotice m_notice; // the last accepted operation's
     bool m_split = false;
 };
 

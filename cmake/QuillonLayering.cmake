@@ -53,6 +53,29 @@ endfunction()
 # shown from, such as the record document. model_free_check (built with
 # everything in the release tree with tests) fails on such a link
 # (cmake/QuillonModelFreeCheck.cmake).
+# The commit code of both editor windows and of the editing core: the sources
+# that turn an edit into an operation of the record document and show its
+# answer. grid_read_check (built with everything in the release tree with
+# tests) fails on a read of a grid's or a tree's text in them
+# (cmake/QuillonGridReadCheck.cmake): the record is read from the document,
+# the views are shown from it. The window's views, its cell cycle and its
+# selection (the boxes shown from the row chosen) read what they show and
+# are not listed, nor are the marks a save takes off the rows
+# (editing/SavedMarks.cpp) or a template window's entries, which are its rows
+# (it holds no record: authority/TemplateRows.cpp). The reads not yet
+# ported are listed, one function a line, in cmake/grid-reads-not-ported.txt;
+# that list only shrinks (a line that no longer reads anything fails too).
+set(QUILLON_COMMIT_SOURCES
+    editing/*.cpp
+    authority/RecordSync.cpp authority/ContentCommit.cpp authority/AuthorityDocument.cpp
+    authority/FieldEditing.cpp authority/FieldCommands.cpp authority/EntryChecks.cpp
+    editor/EditEngine*.cpp editor/CellCommit.cpp editor/BasicEditActions.cpp editor/PasteCommand.cpp
+    editor/FieldInsertion.cpp editor/RecordEdits.cpp editor/ControlNumber.cpp editor/LinkedFields.cpp
+    editor/FixedLengthEditing.cpp editor/EnginePinyinEditor.cpp
+    editor/Formbm.cpp editor/FormbmCommands.cpp editor/FormbmPinyin.cpp editor/FormbmBoxes.cpp)
+set(QUILLON_COMMIT_SOURCES_EXCEPT editing/SavedMarks.cpp)
+set(QUILLON_GRID_READS_NOT_PORTED ${CMAKE_SOURCE_DIR}/cmake/grid-reads-not-ported.txt)
+
 set(QUILLON_MODEL_LIBRARIES platform_models Qt6::Gui Qt::Gui ${QUILLON_WIDGET_LIBRARIES})
 function(quillon_model_free target)
   set_property(GLOBAL APPEND PROPERTY QUILLON_MODEL_FREE_LIBRARIES ${target})
@@ -205,6 +228,25 @@ function(_quillon_check_model_free)
     VERBATIM)
 endfunction()
 
+# The build step that reads the commit code for reads of a grid's or a tree's text.
+function(_quillon_check_grid_reads)
+  set(globs ${QUILLON_COMMIT_SOURCES})
+  list(TRANSFORM globs PREPEND ${CMAKE_SOURCE_DIR}/)
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  set(except ${QUILLON_COMMIT_SOURCES_EXCEPT})
+  list(TRANSFORM except PREPEND ${CMAKE_SOURCE_DIR}/)
+  list(REMOVE_ITEM sources ${except})
+  list(SORT sources)
+  list(JOIN sources "\n" text)
+  set(list_file ${CMAKE_BINARY_DIR}/commit_sources.txt)
+  file(WRITE ${list_file} "${text}\n")
+  add_custom_target(grid_read_check ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} -DALLOWED_FILE=${QUILLON_GRID_READS_NOT_PORTED}
+            -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/QuillonGridReadCheck.cmake
+    COMMENT "Checking that the editors' commit code reads no grid or tree text"
+    VERBATIM)
+endfunction()
+
 # Checks every widget-free library of the tree; call once, after every folder.
 function(quillon_check_layers)
   _quillon_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -236,6 +278,7 @@ function(quillon_check_layers)
   endif()
   _quillon_check_program_wide("${libraries}")
   _quillon_check_model_free()
+  _quillon_check_grid_reads()
   add_custom_target(widget_free_check)
   foreach(library IN LISTS libraries)
     set(check ${library}_widget_free)

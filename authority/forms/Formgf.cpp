@@ -820,11 +820,10 @@ bool Formgf::closeQuestion()
 {
     if (m_closeUnasked)
         return true;
-    shell::ShellState& shared = shell::shellState();
-    if (shared.closeWithoutPrompt) {
-        shared.closeWithoutPrompt = false;
+    // 退出 closes the main window and with it every editor window, each unasked:
+    // the flag is read, never cleared here (the cataloguing window's close takes it back).
+    if (shell::shellState().closeWithoutPrompt)
         return true;
-    }
     if (ask(editor::editorString(texts::kCloseWindow)))
         return true;
     m_fg3->setFocus();

@@ -5,6 +5,7 @@
 
 #include "authority/AuthorityTexts.h"
 #include "authority/ContentCommit.h"
+#include "authority/TemplateRows.h"
 #include "editing/FieldOrder.h"
 
 #include "aids/CatalogAids.h"
@@ -308,7 +309,7 @@ void Formgf::commitIndicators()
         grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
     } else {
         // The row and the box show the indicators the record took.
-        if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field, 0) == RecordSync::Result::Refused) {
+        if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field) == RecordSync::Result::Refused) {
             m_maskedbox2->setFocus();
             return;
         }
@@ -410,8 +411,13 @@ void Formgf::editCoded()
     }
     if (node->tag().toString() != QLatin1String("008") || m_state.marcformat != QLatin1String("gfusmarc"))
         return;
-    const QString edited = m_services.cataloguing.aids->editCodedField(
-        this, {QStringLiteral("008"), grid().text(row, ColContent), 3, QStringLiteral("usmarc")});
+    // The editor starts from the 008 the record holds (a template's, its row's).
+    const FieldPtr held = m_state.templatemode ? FieldPtr() : m_sync->recordField(node);
+    const QString coded = m_state.templatemode ? templaterow(*m_ctx, *m_views, row).content
+                          : held               ? held->content()
+                                               : QString();
+    const QString edited = m_services.cataloguing.aids->editCodedField(this, {QStringLiteral("008"), coded, 3,
+                                                                              QStringLiteral("usmarc")});
     if (edited == aids::kDialogCancelled)
         return;
     // What the editor returns is committed as typed content is, through the one commit.

@@ -6,6 +6,7 @@
 
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
+#include "authority/ContentCommit.h"
 #include "authority/FieldCommands.h"
 #include "editor/FieldClipboard.h"
 
@@ -264,6 +265,27 @@ TEST(Edit, PasteInItsThreeForms)
     EXPECT_EQ(w.edit.pastefields(), Paste::Refused);
     EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("不能添加重复字段"));
     w.check("refused 100");
+}
+
+TEST(Edit, ASubfieldEditShowsTheRowsOfWhatItChanged)
+{
+    // Each "|" typed into the data makes the field's subfield rows and nodes again;
+    // the next edit of a subfield still shows its row and its field's from the record.
+    EditWindow w(kRecord);
+    platform::TreeNode* field = w.fieldNode(QStringLiteral("400"));
+    const auto commitAt = [&](int child, const QString& typed) {
+        w.click(field->child(child));
+        const int row = w.views.gridrowofkey(field->child(child)->key());
+        return ContentCommit(w.ctx, w.views, w.sync, w.edit).commit(row, typed);
+    };
+    for (const char* typed : {"周|b树人", "周|c树|e人", "周|b树"})
+        EXPECT_EQ(commitAt(0, QString::fromUtf8(typed)), ContentCommit::Result::Done) << typed;
+    for (int child = 0; child < field->childCount(); ++child) {
+        EXPECT_EQ(commitAt(child, QStringLiteral("x%1").arg(child)), ContentCommit::Result::Done);
+        const int row = w.views.gridrowofkey(field->child(child)->key());
+        EXPECT_EQ(w.grid.text(row, ColContent), QStringLiteral("x%1").arg(child));
+        w.check("after the edit");
+    }
 }
 
 TEST(Edit, ClipboardIndicatorsHoldBlanks)

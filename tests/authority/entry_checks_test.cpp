@@ -74,21 +74,26 @@ TEST(EntryChecks, NoIndicatorsOnlyForAFieldWithoutSubfields)
 
 TEST(EntryChecks, AcceptedPairGoesOnlyWhereItsTagIs)
 {
+    // The edited row's tag is the one the record gives the field its node stands for.
     authoritytest::Window w;
-    w.state.marcformat = QStringLiteral("gfusmarc");
-    w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator1"), QStringLiteral("0-3"));
-    w.define(w.state.marcformat, QStringLiteral("100"), QStringLiteral("indicator2"), QStringLiteral("UN"));
-    w.grid.setRows(4);
-    w.grid.setCols(6);
-    w.grid.setText(2, ColTag, QStringLiteral("100"));
-    w.grid.setText(3, ColTag, QStringLiteral("400"));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("indicator1"),
+             QStringLiteral("0-3"));
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("100"), QStringLiteral("indicator2"),
+             QStringLiteral("UN"));
+    w.opening.takehandover(*authoritytest::makeRecord(QStringLiteral("usmarc"),
+                                                      {{"100", "1 ", "|a鲁迅"}, {"400", "1 ", "|a周树人"}}),
+                           QStringLiteral("usmarc"));
+    ASSERT_EQ(w.state.marcformat, QStringLiteral("gfusmarc"));
+    const platform::TreeNode* root = w.tree.nodeAt(1);
+    const int row100 = w.views.gridrowofkey(root->child(0)->key());
+    const int row400 = w.views.gridrowofkey(root->child(1)->key());
     w.state.fullscreen = true;
-    w.state.editrow = 3;
+    w.state.editrow = row400;
     EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), QStringLiteral("2 ")));
-    EXPECT_EQ(w.grid.text(3, ColIndicator), QString());
-    w.state.editrow = 2;
+    EXPECT_EQ(w.grid.text(row400, ColIndicator), QStringLiteral("1 "));
+    w.state.editrow = row100;
     EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), QStringLiteral("2 ")));
-    EXPECT_EQ(w.grid.text(2, ColIndicator), QStringLiteral("2 "));
+    EXPECT_EQ(w.grid.text(row100, ColIndicator), QStringLiteral("2 "));
     // Another kind is not checked.
     EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("code"), QStringLiteral("100"), QStringLiteral("9")));
 }

@@ -835,7 +835,7 @@ void FormgfCellsTest::leaderRowKeepsItsTagAndTakesNoIndicators()
     w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kLeaderRow).toInt())));
     w->state().typed.indicatorbox = w->state().typed.celleditor = QStringLiteral("1");
     authority::RecordSync sync(w->context(), w->views());
-    sync.syncrecord(editing::EditAction::UpdateFlag, QStringLiteral("000"), editing::RowKind::Field, 0);
+    sync.syncrecord(editing::EditAction::UpdateFlag, QStringLiteral("000"), editing::RowKind::Field);
     QCOMPARE(w->state().editrecord->Item(1)->content(), leader);
     QCOMPARE(w->state().editrecord->Item(1)->indicator(), QString());
     QCOMPARE(recordText(w), before);

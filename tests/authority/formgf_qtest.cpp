@@ -132,6 +132,7 @@ private slots:
     void barsToggle();
     void ctrlKeysRunOneCommandEach();
     void closeAsks();
+    void exitClosesEveryWindowUnasked();
     void openedFromASearchWindowRow();
     void submitIsOfferedWithTheOptionsDialog();
     void fieldAndSubfieldTypedInTheBoxes();
@@ -643,6 +644,20 @@ void FormgfTest::closeAsks()
     QCOMPARE(m_env->messages().texts().size(), 2);
     QVERIFY(!w->isVisible());
     QVERIFY(shell::shellState().windows.authorityWindows.free[1]);
+}
+
+void FormgfTest::exitClosesEveryWindowUnasked()
+{
+    // 退出 marks the program's close as unasked and closes the main window, which
+    // closes each editor window in turn: the second one asks nothing either.
+    Formgf* first = openRecord(QStringLiteral("cnmarc"));
+    Formgf* second = openRecord(QStringLiteral("usmarc"));
+    QVERIFY(first && second);
+    shell::shellState().closeWithoutPrompt = true;
+    QVERIFY(first->close());
+    QVERIFY(second->close());
+    QCOMPARE(m_env->messages().texts(), QStringList());
+    shell::shellState().closeWithoutPrompt = false;
 }
 
 void FormgfTest::openedFromASearchWindowRow()

@@ -186,7 +186,7 @@ TEST(Sync, FieldActionsPlaceAndChangeTheRightField)
         w.state.curind = QString::fromUtf8(c.curind);
         w.state.curcontent = QString::fromUtf8(c.content);
         w.state.typed.contentbox = QString::fromUtf8(c.content);
-        EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Field, 0), c.result);
+        EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Field), c.result);
         EXPECT_EQ(w.fields(), c.expected);
     }
 }
@@ -199,9 +199,9 @@ TEST(Sync, NewFieldIndicatorsFollowTheFieldKind)
     w.select(QString());
     w.state.curind = QStringLiteral("1");
     w.state.curcontent = QStringLiteral("20260101  ");
-    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("005"), RowKind::Field, 0), Result::Done);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("005"), RowKind::Field), Result::Done);
     w.state.curcontent = QStringLiteral("|a乙");
-    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("670"), RowKind::Field, 0), Result::Done);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("670"), RowKind::Field), Result::Done);
     // A field without subfields keeps empty indicators, and control data its blanks.
     EXPECT_EQ(w.fields(), (QStringList{"005//20260101  ", "100/1 /|a甲", "670/  /|a乙"}));
 }
@@ -219,14 +219,14 @@ TEST(Sync, PastesGoToTheirOrderedPlace)
                            {QStringLiteral("子"), QString(), QString(), QStringLiteral("|a"),
                             QStringLiteral("丁")}};
         w.select(QStringLiteral("400"));
-        EXPECT_EQ(w.sync.syncrecord(action, QStringLiteral("400"), RowKind::Field, 0), Result::Done);
+        EXPECT_EQ(w.sync.syncrecord(action, QStringLiteral("400"), RowKind::Field), Result::Done);
         return w.fields();
     };
     EXPECT_EQ(pasted(EditAction::Paste), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "400/0 /|a丙  "}));
     // The first clipboard row names tag, indicators and the whole content.
     EXPECT_EQ(pasted(EditAction::PasteAll), (QStringList{"100/1 /|a甲", "400/1 /|a乙", "410/2 /|a丁|b戊"}));
     SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}});
-    EXPECT_EQ(w.sync.syncrecord(EditAction::PasteAll, QString(), RowKind::Field, 0), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::PasteAll, QString(), RowKind::Field), Result::NotFound);
     EXPECT_EQ(w.fields(), QStringList{"100/1 /|a甲"});
 }
 
@@ -234,9 +234,9 @@ TEST(Sync, FindAnswersThePositionOrNone)
 {
     SyncWindow w(usmarc, {{"100", "1 ", "|a甲"}, {"400", "1 ", "|a乙"}, {"400", "1 ", "|a丙"}});
     w.select(QStringLiteral("400"), 2);
-    w.sync.syncrecord(EditAction::Find, QStringLiteral("400"), RowKind::Field, 0);
+    w.sync.syncrecord(EditAction::Find, QStringLiteral("400"), RowKind::Field);
     EXPECT_EQ(w.state.findpos, 3);
-    w.sync.syncrecord(EditAction::Find, QStringLiteral("500"), RowKind::Field, 0);
+    w.sync.syncrecord(EditAction::Find, QStringLiteral("500"), RowKind::Field);
     EXPECT_EQ(w.state.findpos, -1);
 }
 
@@ -275,7 +275,7 @@ TEST(Sync, SubfieldActionsRebuildTheFieldContent)
         else
             w.select(QStringLiteral("200"));
         w.state.typed.contentbox = QString::fromUtf8(c.typed);
-        EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Subfield, 2), c.result);
+        EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Subfield), c.result);
         EXPECT_EQ(w.state.editrecord->Item(1)->content(), QString::fromUtf8(c.content));
         EXPECT_EQ(w.grid.text(2, ColContent), QString::fromUtf8(c.content));
     }
@@ -288,18 +288,18 @@ TEST(Sync, MissingSubfieldsAndFieldsChangeNothing)
         // field without subfields (the window's delete takes the field's rows too).
         SyncWindow w(cnmarc, {{"001", "", "A1"}, {"200", " 0", "|a甲"}});
         w.selectSubfield(QStringLiteral("200"), 1, 1);
-        EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, 3), Result::Done);
+        EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield), Result::Done);
         EXPECT_EQ(w.fields(), QStringList{"001//A1"});
     }
     SyncWindow w(cnmarc, {{"001", "", "A1"}, {"200", " 0", "|a甲"}});
     // A subfield the record no longer holds is not there.
     w.selectSubfield(QStringLiteral("200"), 1, 1);
     w.state.editrecord->Item(2)->subfields()->remove(1, true);
-    EXPECT_EQ(w.sync.syncrecord(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield, 3), Result::NotFound);
-    EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield, 3), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Delete, QStringLiteral("|a"), RowKind::Subfield), Result::NotFound);
     // 001 has no subfields to change.
     w.select(QStringLiteral("001"));
-    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("|a"), RowKind::Subfield, 2), Result::NotFound);
+    EXPECT_EQ(w.sync.syncrecord(EditAction::Add, QStringLiteral("|a"), RowKind::Subfield), Result::NotFound);
     EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("A1"));
 }
 
@@ -312,6 +312,6 @@ TEST(Sync, TemplateWindowKeepsNoRecord)
     w.state.templateentries = authoritytest::entries({{"200", " 0", "|a"}, {"", "|a", ""}});
     w.views.showtemplate();
     w.state.curcontent = QStringLiteral("|ax");
-    EXPECT_EQ(sync.syncrecord(EditAction::Add, QStringLiteral("200"), RowKind::Field, 0), Result::Ignored);
+    EXPECT_EQ(sync.syncrecord(EditAction::Add, QStringLiteral("200"), RowKind::Field), Result::Ignored);
     EXPECT_EQ(w.state.editrecord->count(), 0);
 }
