@@ -319,6 +319,8 @@ private:
     bool showRowFromDocument(int row);
     // The content cell of a row as the record gives it; none for a row without an item.
     std::optional<QString> storedContent(int row);
+    // Any cell of a row (tag, indicators, code, content) as the record gives it.
+    std::optional<QString> storedCell(int row, int col);
     QString shownFieldText(const field& f);
     // The indicators the record holds for a field node, blanks as blanks.
     QString storedIndicators(const platform::TreeNode* fieldNode);

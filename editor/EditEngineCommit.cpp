@@ -124,9 +124,11 @@ void EditEngine::giveUpCell(int row, int col, bool fromcell)
     // The entry text is no witness of the record: a refused text entered again became
     // it. The row shows the document's item; only a row the record has no item for
     // yet (a waiting new row) gets its entry text back.
-    if (!showRowFromDocument(row))
-        m_ctx.grid.setText(row, col, m_ctx.state.pending.cellentrytext);
-    putInEditor(fromcell, cell(row, col));
+    const QString& entry = m_ctx.state.pending.cellentrytext;
+    const bool shown = showRowFromDocument(row);
+    if (!shown)
+        m_ctx.grid.setText(row, col, entry);
+    putInEditor(fromcell, (shown ? storedCell(row, col) : std::nullopt).value_or(entry));
     setEditmark(row, col, 0);
     m_ctx.state.pending.celldirty = 0;
 }
@@ -157,7 +159,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
         // A refused retag leaves the field as it was: the cell shows the record's tag.
         if (s.layout.fullscreen && !s.pending.adding && marked) {
             restoreCell(s.selection.cursorrow, ColTag);
-            putInEditor(fromcell, cell(s.selection.cursorrow, ColTag));
+            putInEditor(fromcell, storedCell(s.selection.cursorrow, ColTag).value_or(s.pending.cellentrytext));
         }
         return false;
     }

@@ -249,20 +249,32 @@ QString EditEngine::shownFieldText(const field& f)
 
 std::optional<QString> EditEngine::storedContent(int row)
 {
+    return storedCell(row, ColContent);
+}
+
+std::optional<QString> EditEngine::storedCell(int row, int col)
+{
     if (row < 2 || row >= m_ctx.grid.rows())
         return std::nullopt;
     const TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
     const RowKind kind = TreeNavigator::nodeKind(node);
     if (!node || (kind != RowKind::Field && kind != RowKind::Subfield))
         return std::nullopt;
-    const ItemId id = kind == RowKind::Field ? fieldIdAt(node) : subfieldIdAt(node);
-    const editing::ItemPlace at = document().find(id);
+    const bool fieldRow = kind == RowKind::Field;
+    const editing::ItemPlace at = document().find(fieldRow ? fieldIdAt(node) : subfieldIdAt(node));
     if (!at.field)
         return std::nullopt;
-    if (kind == RowKind::Field)
-        return shownFieldText(*at.field);
-    return displaySubfieldText(at.field->subfields()->Item(at.subfield)->subcontent, m_ctx.state.marcformat,
-                               at.field->id());
+    const field& f = *at.field;
+    switch (col) {
+    case ColTag: return fieldRow ? f.id() : QString();
+    case ColIndicators: return fieldRow ? indicatorcell(f.indicator()) : QString();
+    case ColCode: return fieldRow ? QString() : f.subfields()->Item(at.subfield)->subid;
+    case ColContent:
+        if (fieldRow)
+            return shownFieldText(f);
+        return displaySubfieldText(f.subfields()->Item(at.subfield)->subcontent, m_ctx.state.marcformat, f.id());
+    default: return std::nullopt;
+    }
 }
 
 bool EditEngine::showRowFromDocument(int row)
@@ -279,13 +291,12 @@ bool EditEngine::showRowFromDocument(int row)
     const ItemId fieldId = fieldIdAt(kind == RowKind::Field ? node : node->parent());
     if (!fieldId)
         return false;
-    // The node never shows typed text: the row's tag or code is put back from it
-    // first, since the field's row is found by its tag. A subfield row has no tag or
-    // indicators, a field row no code.
-    const bool fieldRow = kind == RowKind::Field;
-    grid.setText(row, ColTag, fieldRow ? node->text() : QString());
-    grid.setText(row, ColCode, fieldRow ? QString() : node->text());
-    if (!fieldRow)
+    // The row's tag or code is put back from the record first, since the field's row
+    // is found by its tag. A subfield row has no tag or indicators, a field row no
+    // code; a subfield the node no longer names gets its code from the field's show.
+    grid.setText(row, ColTag, storedCell(row, ColTag).value_or(QString()));
+    grid.setText(row, ColCode, storedCell(row, ColCode).value_or(QString()));
+    if (kind == RowKind::Subfield)
         grid.setText(row, ColIndicators, QString());
     showField(fieldId);
     return true;

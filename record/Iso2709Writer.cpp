@@ -115,12 +115,31 @@ QByteArray encodeOrThrow(const RecordCharset& set, const QString& text, Iso2709W
     return bytes;
 }
 
+// The leader's coded positions the record gives (05-09, then 17-18), as one text.
+constexpr int kLeaderCodedPositions[] = {5, 6, 7, 8, 9, 17, 18};
+
+// In a one-byte set each leader position is one byte: a character outside ASCII
+// would shift every later position and the directory after it.
+void refuseWideLeaderCharacter(const QString& coded, Iso2709WriteStatus& status)
+{
+    for (qsizetype i = 0; i < coded.size(); ++i) {
+        if (coded.at(i).unicode() <= 0x7F)
+            continue;
+        const qsizetype length = coded.at(i).isHighSurrogate() && i + 1 < coded.size() ? 2 : 1;
+        status.character = coded.mid(i, length);
+        status.position = kLeaderCodedPositions[i];
+        fail(status, Cause::WideLeaderCharacter, vb::InvalidProcedureCall, QStringLiteral("000"));
+    }
+}
+
 QByteArray writeRecord(const QString& charset, const QString& format, const colfield& record,
                        Iso2709WriteStatus& status)
 {
     const RecordCharset set = RecordCharset::forWriting(charset);
-    if (!set.isValid() || record.count() == 0)
+    if (!set.isValid())
         throw vb::RuntimeError(vb::InvalidProcedureCall);
+    if (record.count() == 0)
+        fail(status, Cause::NoFields, vb::InvalidProcedureCall);
     const int w = set.width();
 
     QString statusPart = QStringLiteral("     ");
@@ -135,12 +154,12 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     }
     // A leader alone is no record: the reader finds no directory in it.
     if (firstToWrite > record.count())
-        throw vb::RuntimeError(vb::InvalidProcedureCall);
+        fail(status, Cause::NoFields, vb::InvalidProcedureCall);
     if (leaderTellsCoding(format))
         statusPart[4] = codingScheme(set);
     // Leader and directory characters must take w bytes each.
-    if (w == 1 && !(isAscii(statusPart) && isAscii(levelPart)))
-        throw vb::RuntimeError(vb::InvalidProcedureCall);
+    if (w == 1)
+        refuseWideLeaderCharacter(statusPart + levelPart, status);
 
     const int n = record.count() - firstToWrite + 1;
     const qsizetype base = qsizetype(w) * (24 + 12 * qsizetype(n) + 1);
@@ -155,7 +174,7 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     for (int i = firstToWrite; i <= record.count(); ++i) {
         const field& f = *record.Item(i);
         if (f.id().size() != 3 || !isAscii(f.id()))
-            throw vb::RuntimeError(vb::InvalidProcedureCall);
+            fail(status, Cause::BadTag, vb::InvalidProcedureCall, f.id());
         const QByteArray bytes = encodeOrThrow(set, fieldText(f, cnmarc && isEmbeddingTag(f.id(), format)), status,
                                                f.id());
         if (bytes.size() > kMaxFieldLength)
@@ -244,6 +263,13 @@ QString recordWriteCause(const Iso2709WriteStatus& status)
     case Cause::Unencodable:
         cause =
             QStringLiteral("字段%1的字符“%2”不能以%3编码保存").arg(status.tag, status.character, status.charset);
+        break;
+    case Cause::NoFields: cause = QStringLiteral("记录没有头标以外的字段"); break;
+    case Cause::BadTag: cause = QStringLiteral("字段号“%1”不是3个ASCII字符").arg(status.tag); break;
+    case Cause::WideLeaderCharacter:
+        cause = QStringLiteral("头标/%1位的字符“%2”不是ASCII字符")
+                    .arg(status.position, 2, 10, QLatin1Char('0'))
+                    .arg(status.character);
         break;
     case Cause::None:
     case Cause::Other: break;

@@ -11,9 +11,10 @@
 // character set cannot hold, a field over 9,999 or a record over 99,999 bytes)
 // gives an empty result and the failure's number in errorNumber; the caller
 // reports it (recordErrorText and the error number). The status form says
-// besides which of the three a cataloguer can mend stopped the writing: the
-// field over 9,999 bytes, the record over 99,999, or the first character the
-// set cannot hold and its field.
+// besides which cause a cataloguer can mend stopped the writing: the field over
+// 9,999 bytes, the record over 99,999, the first character the set cannot hold
+// and its field, a record with no field besides its leader, a tag that is not
+// three ASCII characters, or a leader position outside ASCII in a one-byte set.
 
 #include "record/colfield.h"
 
@@ -24,12 +25,22 @@ class RecordCharset;
 
 struct Iso2709WriteStatus
 {
-    enum class Cause { None, FieldTooLong, RecordTooLong, Unencodable, Other };
+    enum class Cause {
+        None,
+        FieldTooLong,
+        RecordTooLong,
+        Unencodable,
+        NoFields,            // nothing but a leader, or not even that
+        BadTag,              // a tag that is not three ASCII characters
+        WideLeaderCharacter, // a leader position outside ASCII in a one-byte set
+        Other
+    };
     int errorNumber = 0;
     Cause cause = Cause::None;
     QString tag;       // the field over 9,999 bytes or the one holding the character
     QString character; // the character the set cannot hold (a surrogate pair stays whole)
     QString charset;   // the set it was written in
+    int position = 0;  // the leader position holding a character outside ASCII
 };
 
 QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
@@ -43,7 +54,8 @@ QString firstUnencodable(const RecordCharset& set, const QString& text);
 
 // "marc记录出错", and for a cause the cataloguer can mend what it is:
 // "marc记录出错：字段245超过9999字节", "marc记录出错：记录超过99999字节",
-// "marc记录出错：字段245的字符“€”不能以GBK编码保存".
+// "marc记录出错：字段245的字符“€”不能以GBK编码保存", "marc记录出错：记录没有头标以外的字段",
+// "marc记录出错：字段号“24”不是3个ASCII字符", "marc记录出错：头标/06位的字符“文”不是ASCII字符".
 QString recordErrorText(const Iso2709WriteStatus& status);
-// The cause alone ("字段245超过9999字节" ...), empty when it is none of the three.
+// The cause alone ("字段245超过9999字节" ...), empty when it is none a cataloguer can mend.
 QString recordWriteCause(const Iso2709WriteStatus& status);

@@ -356,6 +356,18 @@ TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
     EXPECT_EQ(fileBytes(gbk), QByteArray("old bytes"));
     EXPECT_NE(w.files.recentFile(), gbk);
 
+    // A leader position typed in CJK would shift the leader's layout in UTF-8: the
+    // refusal names the position and the character.
+    const QString utf8 = w.path(QStringLiteral("old.csf"));
+    writeFile(utf8, "old bytes");
+    ASSERT_EQ(w.state.editrecord->Item(1)->id(), QStringLiteral("000"));
+    QString leader = w.state.editrecord->Item(1)->content();
+    w.state.editrecord->Item(1)->setContent(leader.replace(1, 1, QStringLiteral("文")));
+    EXPECT_FALSE(w.files.writerecordfile(utf8, false, false));
+    EXPECT_EQ(w.messages.texts().last(),
+              QStringLiteral("记录无法保存（错误5）：头标/06位的字符“文”不是ASCII字符"));
+    EXPECT_EQ(fileBytes(utf8), QByteArray("old bytes"));
+
     // A folder in the way of the file.
     QDir().mkpath(w.path(QStringLiteral("dir.csf")));
     EXPECT_FALSE(w.files.writerecordfile(w.path(QStringLiteral("dir.csf")), false, false));

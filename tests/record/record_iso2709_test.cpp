@@ -175,33 +175,59 @@ TEST(Iso2709Writer, FailuresAreReportedAndGiveNothing)
     const auto good = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aT"}});
     auto noSubfields = makeRecord(kUsmarc, {{"000", "", "nam a"}});
     noSubfields->insert("005", "10", "x", -1); // MARC 21 below 010: no subfields
-    auto badTag = makeRecord(kUsmarc, {{"000", "", "nam a"}});
-    badTag->insert("24", "10", "|aT", -1);
+    const auto withTag = [](const char* tag) {
+        auto record = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"100", "1 ", "|aA"}});
+        // Set after the insert, which places fields by the number their tag reads as.
+        record->insert("245", "10", "|aT", -1)->setId(QString::fromUtf8(tag));
+        return record;
+    };
+    const auto badTag = withTag("24");
+    const auto longTag = withTag("2450");
+    const auto wideTag = withTag("2４5");
     const auto vietnamese = makeRecord(kUsmarc, {{"000", "", "nam a"}, {"245", "10", "|aTiếng Việt"}});
+    // Leader/06 and leader/18 typed in CJK (the leader field holds 05-09, then 17-18):
+    // one character each, but not one byte each.
+    const auto wideType = makeRecord(kUsmarc, {{"000", "", "n文m a"}, {"245", "10", "|aT"}});
+    const auto wideForm = makeRecord(kUsmarc, {{"000", "", "nam a 中"}, {"245", "10", "|aT"}});
     struct Case
     {
         const char* name;
         const char* charset;
         const colfield& record;
+        const char* shown; // what a save that fails says
     };
     const colfield empty;
     // The reader finds no directory in a leader alone: the writer makes none.
     const auto leaderAlone = makeRecord(kUsmarc, {{"000", "", "cz  a n "}});
     const Case cases[] = {
-        {"empty record", "utf-8", empty},
-        {"leader alone", "utf-8", *leaderAlone},
-        {"leader alone in UCS-2", "ucs-2", *leaderAlone},
-        {"unknown character set", "big5", *good},
-        {"reader-only name", "unicode(utf-8)", *good},
-        {"indicators without subfields", "utf-8", *noSubfields},
-        {"tag of two characters", "utf-8", *badTag},
-        {"text GBK cannot hold", "GBK", *vietnamese},
+        {"empty record", "utf-8", empty, "marc记录出错：记录没有头标以外的字段"},
+        {"leader alone", "utf-8", *leaderAlone, "marc记录出错：记录没有头标以外的字段"},
+        {"leader alone in UCS-2", "ucs-2", *leaderAlone, "marc记录出错：记录没有头标以外的字段"},
+        {"unknown character set", "big5", *good, "marc记录出错"},
+        {"reader-only name", "unicode(utf-8)", *good, "marc记录出错"},
+        {"indicators without subfields", "utf-8", *noSubfields, "marc记录出错"},
+        {"tag of two characters", "utf-8", *badTag, "marc记录出错：字段号“24”不是3个ASCII字符"},
+        {"tag of four characters", "GBK", *longTag, "marc记录出错：字段号“2450”不是3个ASCII字符"},
+        {"tag with a wide digit", "ucs-2", *wideTag, "marc记录出错：字段号“2４5”不是3个ASCII字符"},
+        {"text GBK cannot hold", "GBK", *vietnamese, "marc记录出错：字段245的字符“ế”不能以GBK编码保存"},
+        {"CJK leader/06 in UTF-8", "utf-8", *wideType, "marc记录出错：头标/06位的字符“文”不是ASCII字符"},
+        {"CJK leader/06 in GBK", "GBK", *wideType, "marc记录出错：头标/06位的字符“文”不是ASCII字符"},
+        {"CJK leader/18 in UTF-8", "utf-8", *wideForm, "marc记录出错：头标/18位的字符“中”不是ASCII字符"},
     };
     for (const Case& c : cases) {
         int error = 0;
         EXPECT_TRUE(writeIso2709(c.charset, kUsmarc, c.record, &error).isEmpty()) << c.name;
         EXPECT_NE(error, 0) << c.name;
+        Iso2709WriteStatus status;
+        writeIso2709(c.charset, kUsmarc, c.record, status);
+        EXPECT_EQ(status.errorNumber, error) << c.name;
+        EXPECT_EQ(recordErrorText(status).toStdString(), c.shown) << c.name;
     }
+    // In UCS-2 every character takes two bytes, the leader's too: the leader is written as held.
+    Iso2709WriteStatus status;
+    const QByteArray wide = writeIso2709(kUcs2, kUsmarc, *wideType, status);
+    EXPECT_EQ(status.errorNumber, 0);
+    EXPECT_EQ(readIso2709(kUcs2, kUsmarc, false, wide)->Item(1)->content().left(2), "n文");
 }
 
 TEST(Iso2709Reader, LeaderPseudoFieldAndFieldKinds)
