@@ -177,7 +177,12 @@ bool FormbmGrid::leaveCellForTree()
         return true;
     bool cancel = false;
     beforeRowColChange(r, c, r, c, cancel);
-    return !cancel;
+    if (cancel)
+        return false;
+    // The tree moves the engine's cursor before the grid's, whose leaving the cell would
+    // then settle the row moved to: the cell is left here, while the engine stands on it.
+    m_cycle->commitgridcell();
+    return true;
 }
 
 bool FormbmGrid::typeIntoClosedCell(QEvent& event)

@@ -12,8 +12,10 @@
 // window in the background, the code column, a long content).
 
 #include "FormbmGridSupport.h"
+#include "RecordInvariant.h"
 
 #include "editor/FormbmMenus.h"
+#include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/ChunkedLineEdit.h"
 #include "platform/gui/ChunkedTextEdit.h"
 
@@ -97,6 +99,7 @@ private slots:
     void cursorFollowsAFieldItsTagMoved();
     void selectedCellShowsItsText_data();
     void selectedCellShowsItsText();
+    void codeCellLeftForTheTreeShowsItsCode();
 
 private:
     std::unique_ptr<World> m_world;
@@ -527,6 +530,24 @@ void FormbmGridTest::selectedCellShowsItsText()
                             .arg(background, 6, 16, QLatin1Char('0'))
                             .arg(selection, 6, 16, QLatin1Char('0'))));
     QVERIFY2(textPixels(cell, background) > 5, "the selected cell shows no text");
+}
+
+void FormbmGridTest::codeCellLeftForTheTreeShowsItsCode()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    const int code = rowOf(*w, QStringLiteral("701"), QStringLiteral("|4"));
+    // The open code editor shows the bare letter; the click moves the cursor to 200.
+    QVERIFY(qobject_cast<QComboBox*>(enter(*w, code, ColCode)));
+    platform::KeyedTreeView& tree = w->treeView();
+    const QModelIndex node = w->treeModel().modelIndex(w->treeModel().find(
+        QStringLiteral("u%1").arg(w->grid().rowData(rowOf(*w, QStringLiteral("200"))).toInt())));
+    QVERIFY(node.isValid() && tree.isVisible());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(node).center());
+    QTRY_COMPARE_WITH_TIMEOUT(w->gridView().row(), rowOf(*w, QStringLiteral("200")), 30000);
+    QCOMPARE(w->grid().text(code, ColCode), QStringLiteral("|4"));
+    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
 }
 
 QTEST_MAIN(FormbmGridTest)
