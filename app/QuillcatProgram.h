@@ -12,7 +12,7 @@
 // the opener, the clock and the timers, built once and handed to every
 // registration), the services of the subsystems that share more (the
 // cataloguing window's editor::EditorServices, the authority window's
-// authority::AuthorityServices, the submit workflow's submit::SubmitPieces),
+// authority::AuthorityServices, the submit workflow's submit::SharedSubmitServices),
 // the one instance of each service the windows share (the field clipboard,
 // the cataloguing aids, record validation, the query window's state, the
 // update schedule's clock, the submit workflow's pieces) and the start
@@ -27,7 +27,7 @@
 #include "shell/StartUp.h"
 #include "shell/WindowFactory.h"
 #include "shell/WindowOpeners.h"
-#include "submit/SubmitPieces.h"
+#include "submit/SharedSubmitServices.h"
 
 #include <memory>
 #include <optional>
@@ -85,7 +85,7 @@ private:
     shell::WindowFactory m_windows;
     shell::SlotWindowOpener m_opener;
     std::optional<shell::ProgramServices> m_services;
-    submit::SubmitPieces m_pieces;
+    submit::SharedSubmitServices m_pieces;
     std::optional<editor::EditorServices> m_editorServices;
     std::optional<authority::AuthorityServices> m_authorityServices;
     std::unique_ptr<shell::StartUp> m_startUp;

@@ -3,7 +3,7 @@
 #include "authority/UploadOptions.h"
 #include "authority/forms/Formgf.h"
 #include "shell/WindowFactory.h"
-#include "submit/SubmitPieces.h"
+#include "submit/SharedSubmitServices.h"
 #include "submit/UploadStatus.h"
 #include "submit/forms/SubmitWindows.h"
 
@@ -21,7 +21,8 @@ void registerWindows(shell::WindowFactory& windows, const AuthorityServices& ser
 // Its choices outlive each showing, so every window that shares the state
 // preselects what was chosen last, in the authority and the cataloguing
 // windows alike.
-UploadOptionsDialog uploadOptionsOf(const submit::SubmitPieces& pieces, const platform::SettingsStore& settings)
+UploadOptionsDialog uploadOptionsOf(const submit::SharedSubmitServices& pieces,
+                                    const platform::SettingsStore& settings)
 {
     if (!pieces.uploadStatus || !pieces.uploadStatusDialog)
         return {};

@@ -15,7 +15,7 @@ namespace shell {
 class WindowFactory;
 }
 namespace submit {
-struct SubmitPieces;
+struct SharedSubmitServices;
 }
 
 namespace authority {
@@ -29,6 +29,7 @@ void registerWindows(shell::WindowFactory& windows, const AuthorityServices& ser
 // The submit pieces' upload options dialog over their upload options state,
 // which the cataloguing windows share (the pieces and the store must outlive
 // it); empty, so that no submit is offered, when either is absent.
-UploadOptionsDialog uploadOptionsOf(const submit::SubmitPieces& pieces, const platform::SettingsStore& settings);
+UploadOptionsDialog uploadOptionsOf(const submit::SharedSubmitServices& pieces,
+                                    const platform::SettingsStore& settings);
 
 } // namespace authority

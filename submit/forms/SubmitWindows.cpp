@@ -54,7 +54,7 @@ ProgramSubmitPieces::ProgramSubmitPieces(const shell::ProgramServices& services)
 
 ProgramSubmitPieces::~ProgramSubmitPieces() = default;
 
-void ProgramSubmitPieces::handTo(SubmitPieces& pieces)
+void ProgramSubmitPieces::handTo(SharedSubmitServices& pieces)
 {
     if (!pieces.uploadStatus)
         pieces.uploadStatus = &m_status;
@@ -69,7 +69,8 @@ void ProgramSubmitPieces::handTo(SubmitPieces& pieces)
 }
 
 editor::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
-                                              const shell::ProgramServices& services, const SubmitPieces& pieces)
+                                              const shell::ProgramServices& services,
+                                              const SharedSubmitServices& pieces)
 {
     // The workflow needs nothing of the window factory: it works on the
     // window's context, the services and the pieces.
@@ -80,7 +81,7 @@ editor::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
     };
 }
 
-SubmitServices windowServices(const shell::ProgramServices& services, const SubmitPieces& pieces)
+SubmitServices windowServices(const shell::ProgramServices& services, const SharedSubmitServices& pieces)
 {
     SubmitServices submitServices(services, pieces);
     submitServices.removeEmptyFields = [](colfield& record, const QString&) { return removeemptyfields(record); };
@@ -90,7 +91,7 @@ SubmitServices windowServices(const shell::ProgramServices& services, const Subm
     return submitServices;
 }
 
-UploadStatus* askUploadStatus(const SubmitPieces& pieces, const platform::SettingsStore& settings)
+UploadStatus* askUploadStatus(const SharedSubmitServices& pieces, const platform::SettingsStore& settings)
 {
     if (!pieces.uploadStatus || !pieces.uploadStatusDialog)
         return nullptr;

@@ -5,7 +5,7 @@
 // cataloguing window's services (editor::EditorServices::makeSubmitWorkflow),
 // so every cataloguing window opened after makes its own.
 //
-// The pieces the workflows share are a SubmitPieces (SubmitPieces.h).
+// What the workflows share is a SharedSubmitServices (SharedSubmitServices.h).
 // ProgramSubmitPieces is the program's set of them: the one upload options
 // state with frmuploadstatus to show it, the local sign-in over the login
 // state with the login dialog, FormRepDlg and frmReport. A test or the
@@ -14,7 +14,7 @@
 #include "editor/EditorServices.h"
 #include "shell/ProgramServices.h"
 #include "submit/forms/FormRepDlg.h"
-#include "submit/SubmitPieces.h"
+#include "submit/SharedSubmitServices.h"
 #include "submit/SubmitServices.h"
 #include "submit/UploadStatus.h"
 #include "submit/forms/frmReport.h"
@@ -48,7 +48,7 @@ public:
     ProgramSubmitPieces& operator=(const ProgramSubmitPieces&) = delete;
 
     // Fills each piece that is still null with the program's.
-    void handTo(SubmitPieces& pieces);
+    void handTo(SharedSubmitServices& pieces);
 
 private:
     UploadStatus m_status;
@@ -60,17 +60,18 @@ private:
 
 // The maker of each cataloguing window's CatalogWorkflow over the services and the pieces.
 editor::SubmitWorkflowFactory registerWindows(shell::WindowFactory& windows,
-                                              const shell::ProgramServices& services, const SubmitPieces& pieces);
+                                              const shell::ProgramServices& services,
+                                              const SharedSubmitServices& pieces);
 
 // What the registration builds for each window from the services and the
 // pieces (as they are when the window opens): the empty-field removal of the
 // stored copies, the page window of the record requests (the services' window
 // factory) and the user data folder as it is when the window opens. The
 // scripting tool starts from this.
-SubmitServices windowServices(const shell::ProgramServices& services, const SubmitPieces& pieces);
+SubmitServices windowServices(const shell::ProgramServices& services, const SharedSubmitServices& pieces);
 
 // Shows the pieces' upload options dialog on their upload options state
 // (null when either is absent) and returns that state with the answer.
-UploadStatus* askUploadStatus(const SubmitPieces& pieces, const platform::SettingsStore& settings);
+UploadStatus* askUploadStatus(const SharedSubmitServices& pieces, const platform::SettingsStore& settings);
 
 } // namespace submit

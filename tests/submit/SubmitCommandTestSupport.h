@@ -35,7 +35,7 @@ struct CommandWorld : SessionWorld
 
     void build()
     {
-        submit::SubmitPieces pieces;
+        submit::SharedSubmitServices pieces;
         pieces.uploadStatus = &uploadStatus;
         program.opener = &opener;
         program.makeTicks = [this] {

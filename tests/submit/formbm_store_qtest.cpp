@@ -107,7 +107,7 @@ private:
     submit::ScriptedUploadStatus m_answers;
     std::optional<shell::ProgramServices> m_program;
     std::optional<submit::ProgramSubmitPieces> m_pieces; // sign in and ask on m_program
-    submit::SubmitPieces m_submitPieces;                 // m_pieces with the test's options dialog
+    submit::SharedSubmitServices m_submitPieces;         // m_pieces with the test's options dialog
 };
 
 void FormbmStoreTest::saveToTheLocalStoreFromTheMenu()

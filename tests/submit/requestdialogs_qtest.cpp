@@ -189,14 +189,14 @@ void RequestDialogsTest::programDialogsOnlyWhereNoneIsSet()
 
     // A piece already given stays as it is.
     ScriptedReportDialog scripted;
-    SubmitPieces own;
+    SharedSubmitServices own;
     own.reportDialog = &scripted;
     pieces.handTo(own);
     QCOMPARE(own.reportDialog, static_cast<ReportDialog*>(&scripted));
     QVERIFY(own.duplicateDialog && own.uploadStatus && own.uploadStatusDialog && own.localSignIn);
 
     // The program's report dialog is the modal frmReport.
-    SubmitPieces program;
+    SharedSubmitServices program;
     pieces.handTo(program);
     QVERIFY(program.reportDialog);
     QCOMPARE(program.uploadStatus, own.uploadStatus);

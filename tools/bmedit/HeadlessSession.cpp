@@ -521,7 +521,7 @@ private:
         m_store,    m_messages, shell::shellState().login, shell::programLocalStore(), shell::shellState().notices,
         m_noWindows};
     submit::ProgramSubmitPieces m_pieces{m_program}; // signs in and asks on m_program
-    submit::SubmitPieces m_submitPieces;             // m_pieces with this tool's dialogs
+    submit::SharedSubmitServices m_submitPieces;     // m_pieces with this tool's dialogs
     editing::FieldClip m_clipboard;                  // shared by the windows, as in the program
     CataloguingServices m_cataloguing;
     std::vector<std::unique_ptr<Session>> m_windows; // closed ones stay as null

@@ -1,7 +1,7 @@
 #include "SubmitDialogScript.h"
 
 #include "shell/WindowFactory.h"
-#include "submit/SubmitPieces.h"
+#include "submit/SharedSubmitServices.h"
 
 #include <QTextStream>
 
@@ -18,7 +18,7 @@ void SubmitDialogScript::install(shell::WindowFactory& windows)
         [this](QWidget*, const QString& url, const QString& caption) { printPage(caption, url); });
 }
 
-void SubmitDialogScript::handTo(submit::SubmitPieces& pieces)
+void SubmitDialogScript::handTo(submit::SharedSubmitServices& pieces)
 {
     pieces.duplicateDialog = &m_duplicates;
     pieces.reportDialog = &m_reports;

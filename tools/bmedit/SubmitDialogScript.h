@@ -20,7 +20,7 @@ namespace shell {
 class WindowFactory;
 }
 namespace submit {
-struct SubmitPieces;
+struct SharedSubmitServices;
 }
 
 namespace bmedit {
@@ -33,7 +33,7 @@ public:
     // Prints the pages the factory's page window would show.
     void install(shell::WindowFactory& windows);
     // The scripted dialogs become the services' duplicate and report dialogs.
-    void handTo(submit::SubmitPieces& pieces);
+    void handTo(submit::SharedSubmitServices& pieces);
     void printPage(const QString& caption, const QString& url);
     // Runs "dup" and "report"; false for any other verb.
     bool run(const QString& verb, const QString& rest);

@@ -503,7 +503,7 @@ int main(int argc, char** argv)
     shell::WindowFactory windows;
     shell::SlotWindowOpener opener(state, windows);
     editor::EditorServices program{{store, sink, state.login, shell::programLocalStore(), state.notices, windows}};
-    submit::SubmitPieces pieces;
+    submit::SharedSubmitServices pieces;
     program.opener = &opener;
     shell::registerWindows(windows, program);
     const std::unique_ptr<aids::CatalogAids> aids = aids::registerWindows(windows, program);

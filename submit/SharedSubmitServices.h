@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the submit workflows of every window share: the one upload
+// What the submit workflows of every window share: the one upload
 // options state and how its dialog is shown (the cataloguing and the
 // authority window share both, so each showing starts from what the last one
 // of either left), who works in the local store and the sign-in a save asks
@@ -7,7 +7,7 @@
 // upload trace. quillcat::Program fills them from its ProgramSubmitPieces, a
 // test or tool with its own. Nothing here is owned.
 //
-// A piece left null is absent, and what needs it is not offered (no local
+// A member left null is absent, and what needs it is not offered (no local
 // save without the dialog and the sign-in, no record requests without the
 // report dialog; a duplicate nobody is asked about counts as cancelled).
 
@@ -23,7 +23,7 @@ class ReportDialog;
 class UploadStatus;
 class UploadStatusDialog;
 
-struct SubmitPieces
+struct SharedSubmitServices
 {
     UploadStatus* uploadStatus = nullptr;
     UploadStatusDialog* uploadStatusDialog = nullptr;
