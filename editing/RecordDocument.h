@@ -101,6 +101,14 @@ public:
     // field (target a field or one of its subfields).
     EditResult paste(const FieldClip& clip, ItemId target);
 
+    // A copied subfield into field, in front of before (0: behind its last subfield),
+    // its data as copied. Whether its code is defined and may come again is judged by
+    // the definition of the field it was copied from (clip.cliptag), not the target's;
+    // refused with 找不到该字段设置 or 不能添加重复子字段, and silently where the
+    // field holds no subfields. refuseCopiedSubfield answers the refusal alone.
+    EditResult pasteCopiedSubfield(const FieldClip& clip, ItemId field, ItemId before);
+    EditResult refuseCopiedSubfield(const FieldClip& clip, ItemId field) const;
+
     EditResult applyTemplate(const colfield& layout);
     EditResult resetToOpened();
     EditResult restoreOriginal();

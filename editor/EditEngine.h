@@ -67,6 +67,9 @@ public:
     bool pasterows();
     bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
                          bool showmessage);
+    // The text the record holds for the field of a field node, as its row shows it;
+    // empty when the record has no field for it.
+    QString storedFieldText(const platform::TreeNode* fieldNode);
 
     // Writes a control number the union catalogue returned into 001 and 099, in the
     // record, the tree and the grid; false (after a message) for an unusable number.

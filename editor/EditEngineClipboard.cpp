@@ -18,6 +18,7 @@
 
 namespace editor {
 
+using editing::ItemId;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
@@ -187,36 +188,39 @@ bool EditEngine::pasteSubfield()
         return false; // no subfield goes onto the record row
     const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
-    const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
-    if (repeat.isEmpty()) {
-        refuse(editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    if (isnonrepeatable(repeat, clip.clipcode, fieldNode->key(), false, true))
-        return false;
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
-    const int f = m_nav.getgridrow(fieldNode->key());
+    editing::RecordDocument& doc = document();
+    const ItemId fieldId = fieldIdAt(fieldNode);
+    // The field the clip was copied from judges its repeat, before anything else is asked.
+    const editing::EditResult judged = doc.refuseCopiedSubfield(clip, fieldId);
+    if (!judged.accepted)
+        return adopt(judged, true);
+    const ItemId before = onSubfield ? subfieldIdAt(s.selection.currentnode) : 0;
     if (onSubfield) {
-        const QString content = m_ctx.grid.text(f, ColContent);
+        const editing::ItemPlace at = doc.find(fieldId);
+        const QString tag = at.field->id();
         const bool linked = !config(tag, QStringLiteral("guifan_attr")).isEmpty()
-                            && content.contains(s.marcformat == QLatin1String("usmarc")
-                                                    ? QStringLiteral("|0MRV  ")
-                                                    : QStringLiteral("|3MRV  "));
-        const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
+                            && shownFieldText(*at.field).contains(s.marcformat == QLatin1String("usmarc")
+                                                                      ? QStringLiteral("|0MRV  ")
+                                                                      : QStringLiteral("|3MRV  "));
+        const editing::ItemPlace chosen = doc.find(before);
+        const QString code = chosen.field ? chosen.field->subfields()->Item(chosen.subfield)->subid : QString();
         if (linked && code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1)))
             return false; // the heading of a linked field takes no paste
     }
     s.pending.newcontent = clip.clipcontent;
-    updatemarc(EditAction::Paste, clip.clipcode, RowKind::Subfield, f, nullptr, 0, false);
-    if (!m_applied)
+    // The field's rows show the pasted subfield from the record; its new node is selected.
+    s.selection.newnode = nullptr;
+    if (!settle(doc.pasteCopiedSubfield(clip, fieldId, before), true, fieldId) || !m_applied)
         return false;
-    const int row = onSubfield ? m_nav.getgridrow(s.selection.currentnode->key())
-                               : f + fieldNode->childCount() + 1;
-    addSubfieldViews(fieldNode, onSubfield ? s.selection.currentnode : nullptr, row, clip.clipcaption,
-                     clip.clipcode, clip.clipcontent);
-    m_nav.nodeClick(s.selection.newnode);
+    m_nav.nodeClick(s.selection.newnode ? s.selection.newnode : fieldNode);
     s.pending.fieldconfig.clear();
     return true;
+}
+
+QString EditEngine::storedFieldText(const TreeNode* fieldNode)
+{
+    const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
+    return at.field && at.subfield == 0 ? shownFieldText(*at.field) : QString();
 }
 
 bool EditEngine::pasterows()

@@ -7,15 +7,14 @@
 #include "editing/SubfieldText.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/VbRuntime.h"
-#include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
 namespace editor {
 
 using platform::TreeNode;
 
-PasteCommand::PasteCommand(EditorContext& context, EditEngine& engine, TreeNavigator& navigator)
-    : m_ctx(context), m_engine(engine), m_nav(navigator)
+PasteCommand::PasteCommand(EditorContext& context, EditEngine& engine, TreeNavigator&)
+    : m_ctx(context), m_engine(engine)
 {
 }
 
@@ -51,8 +50,7 @@ bool PasteCommand::allowed()
     if (!target || TreeNavigator::nodeKind(target) != RowKind::Field)
         return true; // the record row: the engine decides
     const QString tag = TreeNavigator::nodeTag(target);
-    const int row = m_nav.getgridrow(target->key());
-    const QString content = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
+    const QString content = m_engine.storedFieldText(target);
     const bool targetLinked = linked(tag, content);
     const QString letter = clip.clipcode.mid(1, 1);
     const QString heading = editing::headingsubfieldcodes(s.marcformat, tag);

@@ -4,7 +4,8 @@
 // into a linked field, anything into a linked heading field, the embedded
 // series link of 410), then the engine's pasterows. The refusals show nothing
 // and change nothing. Works on the window's EditorContext and the program-wide
-// field clipboard; trusts the views built by RecordViews.
+// field clipboard; the target field's text is the record's, read through the
+// engine's document.
 
 #include <QString>
 
@@ -32,7 +33,6 @@ private:
 
     EditorContext& m_ctx;
     EditEngine& m_engine;
-    TreeNavigator& m_nav;
 };
 
 } // namespace editor

@@ -126,11 +126,12 @@ std::map<ItemId, QString> named(const RecordDocument& doc)
     return names;
 }
 
-struct Doc
+template <class Rules>
+struct DocWith
 {
-    TableRules rules;
+    Rules rules;
     RecordDocument doc{rules, QStringLiteral("usmarc")};
-    Doc() { doc.open(*sample()); }
+    DocWith() { doc.open(*sample()); }
 
     // The n-th field (1-based) of tag, and its m-th subfield.
     ItemId field(const char* tag, int n = 1) const
@@ -147,6 +148,8 @@ struct Doc
         return at.field && m <= at.field->subfields()->count() ? doc.idOf(*at.field->subfields()->Item(m)) : 0;
     }
 };
+
+using Doc = DocWith<TableRules>;
 
 struct OperationCase
 {
@@ -820,4 +823,88 @@ TEST(RecordDocument, InsertFieldBeforeAChosenFieldOfItsTag)
     EXPECT_EQ(d.doc.insertFieldBefore(d.field("245"), "245", "  ", "|aTwo").message, texts::kRepeatedField);
     EXPECT_EQ(d.doc.insertFieldBefore(0, "000", "", "x").message, texts::kNotAllowed);
     EXPECT_EQ(shown(d.doc.record()), held);
+}
+
+// $a does not repeat in a 245 but does in a 650; $x is defined in a 650 alone.
+class CopiedFromRules : public TableRules
+{
+public:
+    bool subfieldDefined(const QString& tag, const QString& code) const override
+    {
+        return TableRules::subfieldDefined(tag, code)
+               && (code != QLatin1String("|x") || tag == QLatin1String("650"));
+    }
+    bool subfieldRepeatable(const QString& tag, const QString& code) const override
+    {
+        return TableRules::subfieldRepeatable(tag, code)
+               && !(tag == QLatin1String("245") && code == QLatin1String("|a"));
+    }
+};
+
+// A copied subfield pasted into a field: the field it was copied from says whether
+// its code is defined and may come again, whatever the target's definition says;
+// it goes in front of the subfield chosen (at the end for none) with its data as
+// copied; a field without subfields takes none, unshown.
+TEST(RecordDocument, CopiedSubfieldIsJudgedByTheFieldItCameFrom)
+{
+    using CopiedDoc = DocWith<CopiedFromRules>;
+    struct PasteCase
+    {
+        const char* name;
+        const char* from; // the tag the clip was copied from
+        const char* code;
+        const char* data;
+        const char* into;    // the target field's tag
+        int before;          // the target's subfield it goes in front of; 0 for the end
+        int message;         // refused: the entry, else 0
+        const char* changed; // accepted: the target's line after; "" when refused
+    };
+    const PasteCase cases[] = {
+        {"a code the source repeats, into a target that does not", "650", "|a", "Topic", "245", 2, 0,
+         "245|10|[|a]Title[|a]Topic[|b]Other"},
+        {"a code the source does not repeat, into a target that would", "245", "|a", "Title", "650", 0,
+         texts::kRepeatedSubfield, ""},
+        {"a code the source does not repeat, into a field without it", "245", "|a", "Title", "100", 0,
+         texts::kRepeatedSubfield, ""},
+        {"a code the source repeats not, absent from the target", "245", "|b", "Other", "650", 1, 0,
+         "650| 0|[|b]Other[|a]Topic[|x]Sub"},
+        {"a code the source does not define", "245", "|x", "Sub", "650", 0, texts::kNoFieldDefinition, ""},
+        {"a code the source defines, the target not", "650", "|x", "Sub", "245", 0, 0,
+         "245|10|[|a]Title[|b]Other[|x]Sub"},
+        {"data kept as copied, blanks and bar", "500", "|c", "  a|b ", "500", 0, 0,
+         "500|  |[|a]First note[|c]  a|b "},
+        {"into a control field", "650", "|a", "Topic", "001", 0, 0, ""},
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopiedDoc d;
+        editing::FieldClip clip;
+        clip.cliptag = QString::fromLatin1(c.from);
+        clip.clipcode = QString::fromLatin1(c.code);
+        clip.clipcontent = QString::fromLatin1(c.data);
+        const ItemId target = d.field(c.into);
+        const ItemId before = c.before ? d.sub(c.into, c.before) : 0;
+        const QString held = shown(d.doc.record());
+        const EditResult judged = d.doc.refuseCopiedSubfield(clip, target);
+        const EditResult result = d.doc.pasteCopiedSubfield(clip, target, before);
+        EXPECT_EQ(judged.accepted, result.accepted);
+        EXPECT_EQ(judged.message, result.message);
+        if (*c.changed == 0) {
+            EXPECT_FALSE(result.accepted);
+            EXPECT_EQ(result.message, c.message);
+            EXPECT_TRUE(result.text.isEmpty());
+            EXPECT_EQ(shown(d.doc.record()), held);
+            continue;
+        }
+        ASSERT_TRUE(result.accepted);
+        EXPECT_TRUE(shown(d.doc.record()).split(QLatin1Char('\n')).contains(QString::fromLatin1(c.changed)))
+            << qPrintable(shown(d.doc.record()));
+        // The new subfield is named, and the field's text form follows its subfields.
+        const editing::ItemPlace at = d.doc.find(result.item);
+        ASSERT_TRUE(at.field && at.subfield > 0);
+        EXPECT_EQ(at.field->subfields()->Item(at.subfield)->subcontent, clip.clipcontent);
+        EXPECT_EQ(at.field->content(), at.field->contentrefresh());
+        d.doc.undo();
+        EXPECT_EQ(shown(d.doc.record()), held);
+    }
 }
