@@ -37,10 +37,16 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
 {
     if (repeat != QLatin1String("NR"))
         return false;
-    const platform::GridModel& grid = m_ctx.grid;
+    editing::RecordDocument& doc = document();
     if (fieldkey.isEmpty()) {
-        for (int row = 2; row < grid.rows(); ++row) {
-            if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.selection.cursorrow)) {
+        // The field whose row is being edited is not a second one of its tag, unless every field counts.
+        const int row = m_ctx.state.selection.cursorrow;
+        const TreeNode* edited = anyrow || row < 2 || row >= m_ctx.grid.rows()
+                                     ? nullptr
+                                     : m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+        const ItemId skipped = TreeNavigator::nodeKind(edited) == RowKind::Field ? fieldIdAt(edited) : 0;
+        for (const FieldPtr& f : doc.record().fields()) {
+            if (f->id() == name && (!skipped || doc.idOf(*f) != skipped)) {
                 if (showmessage || m_ctx.state.pending.adding)
                     refuse(editorString(texts::kRepeatedField));
                 return true;
@@ -48,11 +54,15 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
         }
         return false;
     }
-    const int fieldRow = m_nav.getgridrow(fieldkey);
-    if (fieldRow < 1)
+    const editing::ItemPlace at = doc.find(fieldIdAt(m_ctx.tree.find(fieldkey)));
+    if (!at.field || !at.field->subfields())
         return false;
-    for (int row = fieldRow + 1; row < grid.rows() && !grid.text(row, ColCode).isEmpty(); ++row) {
-        const QString code = grid.text(row, ColCode);
+    const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
+    for (const SubfieldPtr& sub : at.field->subfields()->items()) {
+        // A subfield without a row of its own (the link of a controlled heading) is not counted.
+        const QString& code = sub->subid;
+        if (code.isEmpty() || (authority && code == QLatin1String("|7")))
+            continue;
         if (code == name || (name.size() == 3 && code == name.left(2))) {
             if (showmessage)
                 refuse(editorString(texts::kRepeatedSubfield));
