@@ -60,10 +60,11 @@ public:
     // The text of a cell being committed (see the window's grid columns).
     QString cleanedittext(int col, bool fromcell) const;
 
-    // The field clipboard: copies the field row start and its count subfield rows;
-    // pastes what the clipboard holds at the selection (false when refused or empty);
-    // whether a non-repeatable field (fieldkey empty) or subfield is already there.
-    void copyrows(int count, int start);
+    // The field clipboard: copies the field of the row fieldRow, whole as the record
+    // holds it; pastes what the clipboard holds at the selection (false when refused
+    // or empty); whether a non-repeatable field (fieldkey empty) or subfield is
+    // already there, in the record.
+    void copyrows(int fieldRow);
     bool pasterows();
     bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
                          bool showmessage);
@@ -246,6 +247,8 @@ private:
     bool hasDefinition(platform::TreeNode* node) const;
     void copyBlock(platform::TreeNode* node);
     void copySingle(bool evenWithoutTag);
+    // The clipboard's rows of the record's field, with the captions the window shows.
+    QList<QStringList> copiedRows(editing::ItemId field);
     void cancelAddedRow();
     // Removes the blank row of an add command when nothing was typed into it.
     void dropUntouchedAddedRow();

@@ -27,9 +27,25 @@ void EditEngine::refuse(const QString& text)
     m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
 }
 
-void EditEngine::copyrows(int count, int start)
+void EditEngine::copyrows(int fieldRow)
 {
-    m_ctx.clipboard().cliprows = editing::clipboardrows(m_ctx.grid, start, count);
+    const TreeNode* node = fieldRow >= 2 && fieldRow < m_ctx.grid.rows()
+                               ? m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(fieldRow).toInt()))
+                               : nullptr;
+    m_ctx.clipboard().cliprows = copiedRows(fieldIdAt(node));
+}
+
+QList<QStringList> EditEngine::copiedRows(ItemId fieldId)
+{
+    // The record's field, each row with the caption the window shows for it.
+    QList<QStringList> rows = document().copy(fieldId).cliprows;
+    const editing::ItemPlace at = m_document->find(fieldId);
+    if (!at.field)
+        return {};
+    const QString tag = at.field->id();
+    for (QStringList& row : rows)
+        row[0] = captionFor(tag, row.at(ColCode - ColCaption), false);
+    return rows;
 }
 
 bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,

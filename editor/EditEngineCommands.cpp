@@ -194,34 +194,37 @@ bool EditEngine::hasDefinition(TreeNode* node) const
 void EditEngine::copyBlock(TreeNode* node)
 {
     m_ctx.state.selection.fieldnode = node;
-    copyrows(node->childCount(), m_nav.getgridrow(node->key()));
     editing::FieldClip& clip = m_ctx.clipboard();
+    clip.cliprows = copiedRows(fieldIdAt(node));
     clip.cliptag = QStringLiteral("   ");
     clip.clipcode.clear();
 }
 
 void EditEngine::copySingle(bool evenWithoutTag)
 {
+    // The selected node tells (a layout switch forgets the row kind, not the selection);
+    // the record gives what it stands for.
     const EditorState& s = m_ctx.state;
-    // The selected node tells (a layout switch forgets the row kind, not the selection).
-    const bool subfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
-    const int row = m_nav.getgridrow(s.selection.currentnode->key());
-    // Full-screen editing has no boxes in use: the row's cells say the same.
-    const QString tag = s.layout.fullscreen ? TreeNavigator::nodeTag(subfield ? s.selection.currentnode->parent()
-                                                                              : s.selection.currentnode)
-                                            : boxes.tagbox;
-    if (tag.isEmpty() && !evenWithoutTag)
+    const TreeNode* node = s.selection.currentnode;
+    const bool subfield = TreeNavigator::nodeKind(node) == RowKind::Subfield;
+    editing::RecordDocument& doc = document();
+    const editing::ItemId id = subfield ? subfieldIdAt(node) : fieldIdAt(node);
+    const editing::ItemPlace at = doc.find(id);
+    // A tag box the cataloguer emptied asks for no copy; a cut takes the item even then.
+    const bool untagged = !at.field || (!s.layout.fullscreen && boxes.tagbox.isEmpty());
+    if (untagged && !evenWithoutTag)
         return;
-    editing::FieldClip& clip = m_ctx.clipboard();
-    clip.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
-    const QString second = s.layout.fullscreen
-                               ? editing::blanksFromMarks(cell(row, subfield ? ColCode : ColIndicators))
-                               : boxes.indicatorbox;
-    clip.clipindicators = subfield ? QString() : second;
-    clip.clipcode = subfield ? second : QString();
-    clip.clipcontent = s.layout.fullscreen ? cell(row, ColContent) : boxes.contentbox;
-    clip.clipcaption = cell(row, ColCaption);
-    clip.cliprows.clear();
+    editing::FieldClip copied = doc.copy(id);
+    const QString tag = at.field ? at.field->id() : QString();
+    if (!copied.cliprows.isEmpty()) {
+        // A field without a subfield row of its own goes as a single field.
+        copied.clipcontent = copied.cliprows.first().at(ColContent - ColCaption);
+        copied.cliprows.clear();
+    }
+    copied.cliptag = tag.leftJustified(3, QLatin1Char(' '), true);
+    copied.clipindicators = at.field && !subfield ? at.field->indicator() : QString();
+    copied.clipcaption = captionFor(tag, copied.clipcode, false);
+    m_ctx.clipboard() = copied;
 }
 
 void EditEngine::endBoxAdd()

@@ -22,7 +22,7 @@ TEST(SharedClipboard, FieldGoesFromTheCataloguingWindowToTheAuthorityWindowAndBa
 {
     editortest::Window bib(kBibliographic, {{"200", "1 ", "|a书名"}, {"701", " 0", "|a张三|4著"}});
     platform::TreeNode* source = bib.fieldNode(QStringLiteral("701"));
-    bib.engine.copyrows(source->childCount(), bib.rowOf(source));
+    bib.engine.copyrows(bib.rowOf(source));
     ASSERT_FALSE(bib.clipboard.cliprows.isEmpty());
     EXPECT_EQ(bib.clipboard.cliprows.first().at(2), QStringLiteral(" 0"));
 

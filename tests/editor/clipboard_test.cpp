@@ -23,6 +23,7 @@ namespace {
 const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
 const QString kConfig = QStringLiteral(
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\nrepeat=NR\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\099]\nrepeat=NR\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nrepeat=NR\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nrepeat=NR\n"
@@ -48,7 +49,7 @@ TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
 {
     Window source(kConfig, {{"200", "1 ", "|a书名|b专著"}, {"300", "  ", "|a附注"}});
     const int row300 = source.rowOf(source.fieldNode(QStringLiteral("300")));
-    source.engine.copyrows(1, row300);
+    source.engine.copyrows(row300);
 
     Window target(kConfig, {{"001", "", "x"}, {"200", "1 ", "|a别的"}, {"300", "  ", "|a旧"}});
     target.ctx.services.clipboard = &source.clipboard; // the program hands both windows its one
@@ -92,6 +93,55 @@ TEST(FieldClipboard, SingleFieldAndSubfield)
     ASSERT_TRUE(w.engine.pasterows());
     EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("|a书名|e副题|b专著|e副题"));
     expectViewsAgree(w, "subfield after the last one");
+}
+
+// A copy takes the item the selection stands for as the record holds it: not
+// the row's shown text (which drops a tab) nor what the boxes hold untaken, and
+// a field copied whole carries its rows with the captions the window shows.
+TEST(FieldClipboard, CopyTakesTheRecordsItem)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullscreen;
+        const char* select;
+        const char* boxContent; // what the content box holds when it is no copy of the record
+        const char* code;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"subfield row showing its data without the tab", true, "200/1", "", "|e", "副\t题"},
+        {"subfield in the boxes, changed but not taken", false, "200/1", "改过", "|e", "副\t题"},
+        {"field without subfields in the boxes", false, "001", "y", "", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(kConfig, {{"001", "", "x"}, {"200", "1 ", "|a书名|e副\t题"}});
+        w.state.layout.fullscreen = c.fullscreen;
+        const QString select = QString::fromUtf8(c.select);
+        w.click(select.size() > 3 ? w.fieldNode(select.left(3))->child(select.mid(4).toInt())
+                                  : w.fieldNode(select));
+        if (!c.fullscreen) {
+            w.engine.boxes.tagbox = select.left(3);
+            w.engine.boxes.contentbox = QString::fromUtf8(c.boxContent);
+        }
+        w.engine.copySelection();
+        const editing::FieldClip& clip = w.clipboard;
+        EXPECT_TRUE(clip.cliprows.isEmpty());
+        EXPECT_EQ(clip.cliptag, select.left(3));
+        EXPECT_EQ(clip.clipcode, QString::fromUtf8(c.code));
+        EXPECT_EQ(clip.clipcontent, QString::fromUtf8(c.content));
+    }
+
+    Window w(kConfig, {{"200", "1 ", "|a书名|e副"}});
+    w.click(w.fieldNode(QStringLiteral("200")));
+    w.engine.copySelection();
+    const QList<QStringList> want = {
+        {w.grid.text(2, ColCaption), QStringLiteral("200"), QStringLiteral("1 "), QString(),
+         QStringLiteral("|a书名|e副")},
+        {w.grid.text(3, ColCaption), QString(), QString(), QStringLiteral("|a"), QStringLiteral("书名")},
+        {w.grid.text(4, ColCaption), QString(), QString(), QStringLiteral("|e"), QStringLiteral("副")}};
+    EXPECT_EQ(w.clipboard.cliprows, want);
 }
 
 // What a field paste writes: the indicators with blanks where the grid shows "_"
@@ -201,7 +251,7 @@ TEST(FieldClipboard, RandomPastesKeepTheViewsInStep)
         const int kind = pick(4);
         if (kind == 0) {
             const int row = w.rowOf(field);
-            w.engine.copyrows(field->childCount(), row);
+            w.engine.copyrows(row);
         } else if (kind == 1 && field->childCount() > 0) {
             editing::FieldClip& clip = w.clipboard;
             clip.cliprows.clear();
