@@ -243,7 +243,7 @@ private:
     bool refusedSubfieldRemoval(platform::TreeNode* node, bool cutting);
     // Whether removing the subfield of node leaves its data field holding nothing.
     bool emptiesField(platform::TreeNode* node) const;
-    bool linkedField(const QString& tag, int fieldRow) const;
+    bool linkedField(const platform::TreeNode* fieldNode);
     bool hasDefinition(platform::TreeNode* node) const;
     void copyBlock(platform::TreeNode* node);
     void copySingle(bool evenWithoutTag);

@@ -140,26 +140,27 @@ void EditEngine::addSubfield()
         if (!checknodeeditable())
             return;
         TreeNode* node = s.selection.currentnode;
-        int fieldRow = 0;
-        int at = 0;
+        int place = 0;
         if (!node || (s.selection.rowkind == RowKind::Subfield && !node->parent()))
             return; // no field selected to add to
-        if (s.selection.rowkind == RowKind::Subfield) {
-            fieldRow = m_nav.getgridrow(node->parent()->key());
-            at = m_nav.getgridrow(node->key()); // in front of the selected subfield
-        } else if (s.selection.rowkind == RowKind::Field) {
-            fieldRow = m_nav.getgridrow(node->key());
-            at = fieldRow + node->childCount() + 1; // behind the field's last subfield
-        } else {
+        if (s.selection.rowkind == RowKind::Subfield)
+            place = m_nav.getgridrow(node->key()); // in front of the selected subfield
+        else if (s.selection.rowkind == RowKind::Field)
+            place = m_nav.getgridrow(node->key()) + node->childCount() + 1; // behind the field's last subfield
+        else
             return;
-        }
-        const QString tag = cell(fieldRow, ColTag);
+        const TreeNode* fieldNode = s.selection.rowkind == RowKind::Subfield ? node->parent() : node;
+        // The field's tag and indicators as the record holds them.
+        const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
+        if (!at.field)
+            return;
+        const QString tag = at.field->id();
         if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
             refuse(editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;
         }
-        if (!checkindicator(tag, editing::blanksFromMarks(cell(fieldRow, ColIndicators)), true)) {
+        if (!checkindicator(tag, at.field->indicator(), true)) {
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -173,13 +174,11 @@ void EditEngine::addSubfield()
         }
         if (s.pending.adding)
             return;
-        const int row = insertBlankRow(at, RowKind::Subfield, ColCode);
-        // The selected subfield now below keeps its delimiter in view.
-        if (s.selection.rowkind == RowKind::Subfield && column == ColCode) {
-            const QString below = cell(row + 1, ColCode);
-            if (!below.startsWith(QLatin1Char('|')))
-                m_ctx.grid.setText(row + 1, ColCode, QLatin1Char('|') + below);
-        }
+        const editing::ItemPlace selected = m_document->find(subfieldIdAt(node));
+        const int row = insertBlankRow(place, RowKind::Subfield, ColCode);
+        // The selected subfield now below shows its code, delimiter and all, as the record holds it.
+        if (selected.field && s.selection.rowkind == RowKind::Subfield && column == ColCode)
+            m_ctx.grid.setText(row + 1, ColCode, selected.field->subfields()->Item(selected.subfield)->subid);
     });
 }
 
@@ -256,11 +255,12 @@ void EditEngine::copySelection()
     });
 }
 
-bool EditEngine::linkedField(const QString& tag, int fieldRow) const
+bool EditEngine::linkedField(const TreeNode* fieldNode)
 {
     const QString link = m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("|0MRV  ")
                                                                            : QStringLiteral("|3MRV  ");
-    return !config(tag, QStringLiteral("guifan_attr")).isEmpty() && cell(fieldRow, ColContent).contains(link);
+    return !config(TreeNavigator::nodeTag(fieldNode), QStringLiteral("guifan_attr")).isEmpty()
+           && storedFieldText(fieldNode).contains(link);
 }
 
 void EditEngine::cutSelection()
@@ -282,7 +282,7 @@ void EditEngine::cutSelection()
             removeSelection(true);
             return;
         }
-        if (linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
+        if (linkedField(node)) {
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
             return;
         }
@@ -335,7 +335,8 @@ void EditEngine::reselect(TreeNode* node)
     m_nav.nodeClick(node ? node : m_nav.rootNode());
     s.selection.cursorrow = s.selection.currentrow;
     s.pending.celldirty = 0;
-    s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
+    // The cell's entry text is the record's; a cell no item gives (the caption) starts empty.
+    s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(QString());
     commandview.focus = QStringLiteral("grid");
 }
 
@@ -360,19 +361,18 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
     const EditorState& s = m_ctx.state;
     TreeNode* fieldNode = node->parent();
     const QString tag = TreeNavigator::nodeTag(fieldNode);
-    const int fieldRow = m_nav.getgridrow(fieldNode->key());
     const QString code = TreeNavigator::nodeTag(node);
     const bool heading = code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
-    if (heading && linkedField(tag, fieldRow)) {
+    if (heading && linkedField(fieldNode)) {
         if (cutting)
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
         return true;
     }
     static const QRegularExpression embedded200(QStringLiteral("^200..\\|a"));
-    const bool seriesLink = s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("410")
-                            && code == QLatin1String("|1")
-                            && cell(fieldRow, ColContent).contains(QLatin1String("|3MRV  "))
-                            && embedded200.match(cell(m_nav.getgridrow(node->key()), ColContent)).hasMatch();
+    const bool seriesLink =
+        s.marcformat == QLatin1String("cnmarc") && tag == QLatin1String("410") && code == QLatin1String("|1")
+        && storedFieldText(fieldNode).contains(QLatin1String("|3MRV  "))
+        && embedded200.match(storedContent(m_nav.getgridrow(node->key())).value_or(QString())).hasMatch();
     if (seriesLink) {
         if (cutting)
             refuse(QStringLiteral("该子字段是连接子字段，不可剪切！"));
@@ -444,7 +444,7 @@ bool EditEngine::removeSelection(bool cutting)
     s.selection.fieldnode = parent;
     editing::ItemId fieldId = 0;
     if (kind == RowKind::Field) {
-        if (cutting && linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
+        if (cutting && linkedField(node)) {
             refuse(QStringLiteral("该字段已做连接，不可剪切！"));
             return false;
         }

@@ -131,7 +131,7 @@ TEST(EditCommands, Refusals)
         const char* command;
         bool fullscreen;
         const char* message;    // "" none
-        const char* indicators; // 200's indicators for the case, "" as built
+        const char* indicators; // 200's indicators the record holds for the case, "" as built
     };
     const Case cases[] = {
         {"field on a subfield row", "200/0", "addfield", false, "请选择插入字段位置", ""},
@@ -152,9 +152,13 @@ TEST(EditCommands, Refusals)
     };
     for (const Case& c : cases) {
         Sample w(c.fullscreen);
-        if (*c.indicators)
+        if (*c.indicators) {
+            // A record read with indicators its definition refuses, shown as read.
+            w.state.editrecord->Item(3)->setIndicator(
+                QString::fromUtf8(c.indicators).replace(QLatin1Char('_'), QLatin1Char(' ')));
             w.grid.setText(w.rowOf(w.fieldNode(QStringLiteral("200"))), ColIndicators,
                            QString::fromUtf8(c.indicators));
+        }
         w.click(pick(w, QString::fromUtf8(c.select)));
         const int rows = w.grid.rows();
         const QString command = QString::fromUtf8(c.command);
