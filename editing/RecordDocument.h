@@ -109,6 +109,13 @@ public:
     EditResult pasteCopiedSubfield(const FieldClip& clip, ItemId field, ItemId before);
     EditResult refuseCopiedSubfield(const FieldClip& clip, ItemId field) const;
 
+    // A field the program builds (no tag of the cataloguer's: none is refused), in
+    // front of the field before (0: at the end) when the record stays in tag order
+    // there, elsewhere where the reader puts it. Refused, unshown, when before names
+    // no field.
+    EditResult insertBuiltField(ItemId before, const QString& tag, const QString& indicators,
+                                const QString& content);
+
     EditResult applyTemplate(const colfield& layout);
     EditResult resetToOpened();
     EditResult restoreOriginal();

@@ -236,7 +236,8 @@ private:
     bool replaceField(platform::TreeNode* node, const QString& content);
     bool addInsertedField(const QString& tag, const QString& indicators, const QString& content);
     QString newRowCaption(const QString& tag, const QString& code) const;
-    bool fitsAt(const QString& tag, int pos) const;
+    // The tag of the field a row (field or subfield row) stands for, as the record holds it.
+    QString rowFieldTag(int row);
     QString numberAnchorKey() const;
     bool removeSelection(bool cutting);
     bool removeFieldBlock();

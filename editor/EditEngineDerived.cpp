@@ -23,37 +23,39 @@ using editing::ItemId;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
-namespace {
-
-QString fieldTagAbove(const platform::GridModel& grid, int row)
-{
-    for (int r = row; r >= 1; --r) {
-        if (!grid.text(r, ColTag).isEmpty())
-            return grid.text(r, ColTag);
-    }
-    return QString();
-}
-
-} // namespace
-
 void EditEngine::derivefields(int row, const QString& mode)
 {
     EditorState& s = m_ctx.state;
     if (mode == QLatin1String("gc")) {
-        const QString indicators = s.layout.fullscreen ? cell(row, ColIndicators) : boxes.indicatorbox;
+        const QString indicators = s.layout.fullscreen ? storedCell(row, ColIndicators).value_or(QString())
+                                                       : boxes.indicatorbox;
         addholdingslink(row, indicators.right(1));
         return;
     }
     if (s.marcformat != QLatin1String("cnmarc"))
         return;
-    const QString tag = s.layout.fullscreen ? fieldTagAbove(m_ctx.grid, s.selection.cursorrow) : boxes.tagbox;
-    const QString code = s.layout.fullscreen ? cell(s.selection.cursorrow, ColCode) : boxes.indicatorbox;
+    // In full-screen editing the record gives the edited row's field tag, code and data;
+    // outside it the boxes hold what was typed.
+    const int edited = s.selection.cursorrow;
+    const QString tag = s.layout.fullscreen ? rowFieldTag(edited) : boxes.tagbox;
+    const QString code = s.layout.fullscreen ? storedCell(edited, ColCode).value_or(QString())
+                                             : boxes.indicatorbox;
     if (tag == QLatin1String("010") && code == QLatin1String("|a")) {
         fillfromisbn(QStringLiteral("isbn"));
     } else if (tag == QLatin1String("200") && (code == QLatin1String("|f") || code == QLatin1String("|g"))) {
-        // Outside full-screen editing the content box holds what was typed.
-        deriveEntries(code, s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox);
+        deriveEntries(code, s.layout.fullscreen ? storedContent(edited).value_or(QString()) : boxes.contentbox);
     }
+}
+
+QString EditEngine::rowFieldTag(int row)
+{
+    const TreeNode* node = row >= 2 && row < m_ctx.grid.rows()
+                               ? m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()))
+                               : nullptr;
+    if (TreeNavigator::nodeKind(node) == RowKind::Subfield)
+        node = node->parent();
+    const editing::ItemPlace at = document().find(fieldIdAt(node));
+    return at.field ? at.field->id() : QString();
 }
 
 QStringList EditEngine::newNames(const QString& tag, const QStringList& names) const
@@ -243,9 +245,12 @@ void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
     TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
     if (!node || TreeNavigator::nodeKind(node) != RowKind::Field)
         return;
+    const editing::ItemPlace at = document().find(fieldIdAt(node));
+    if (!at.field)
+        return;
     m_nav.nodeClick(node);
     s.selection.cursorrow = row;
-    const FieldPtr f = s.editrecord->Item(node->row() + 1);
+    const FieldPtr f = at.field;
     QString text = f->content();
     text.replace(QLatin1String("|a"), QLatin1String("|z"));
     // The field found at its occurrence is replaced, not doubled.

@@ -95,7 +95,7 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content, co
         if (mode == QLatin1String("relate"))
             text = text.trimmed();
         else if (!holdings && fieldTag == QLatin1String("099") && TreeNavigator::nodeTag(anchor) == fieldTag)
-            text = keepothernumber(cell(s.selection.currentrow, ColContent), text);
+            text = keepothernumber(storedFieldText(anchor), text);
         insertfield(fieldTag, QString(), text, QStringLiteral("addnewfield"), occurrence, anchor->key(),
                     indicators);
     } catch (const vb::RuntimeError& error) {

@@ -8,12 +8,10 @@
 #include "editor/EditEngine.h"
 #include "editing/FieldConfig.h"
 #include "editing/IndicatorMarks.h"
-#include "editing/NewIndicators.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
-#include "record/TagRules.h"
 #include "shell/ShellHelpers.h"
 
 namespace editor {
@@ -43,24 +41,7 @@ int fieldOfTag(const colfield& record, const QString& format, const QString& tag
     return 0;
 }
 
-// The record keeps its fields in tag order: block tags by their first digit, the
-// others by number.
-int orderKey(const QString& tag, const QString& format)
-{
-    const TagOrder order(tag, format);
-    return order.byBlock() ? tagBlockDigit(tag) * 100 : tagNumber(tag);
-}
-
 } // namespace
-
-bool EditEngine::fitsAt(const QString& tag, int pos) const
-{
-    const colfield& record = *m_ctx.state.editrecord;
-    const QString& format = m_ctx.state.marcformat;
-    const int key = orderKey(tag, format);
-    return (pos <= 1 || orderKey(record.Item(pos - 1)->id(), format) <= key)
-           && (pos > record.count() || key <= orderKey(record.Item(pos)->id(), format));
-}
 
 QString transcribedcode(const QString& pinyinCode)
 {
@@ -167,41 +148,21 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
 bool EditEngine::addInsertedField(const QString& tag, const QString& indicators, const QString& content)
 {
     EditorState& s = m_ctx.state;
-    colfield& record = *s.editrecord;
     TreeNode* root = m_nav.rootNode();
-    // In front of the selected field; the record node appends. Field nodes stand
-    // in record order under the record node.
+    // In front of the selected field while the record stays in tag order there; the
+    // record node chooses the end. The document places it otherwise.
     const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root
                        || s.selection.rowkind == RowKind::Record;
-    const int pos = atEnd ? record.count() + 1 : s.selection.currentnode->row() + 1;
-    if (!atEnd
-        && (pos > record.count() || record.Item(pos)->id() != TreeNavigator::nodeTag(s.selection.currentnode)))
+    const editing::ItemId before = atEnd ? 0 : fieldIdAt(s.selection.currentnode);
+    if (!atEnd && !before)
         return false;
-    record.marctype = s.marcformat;
-    const QString ind = editing::newfieldindicators(m_ctx.settings, s.marcformat, tag,
-                                                    editing::blanksFromMarks(indicators));
-    const QString text = editing::trimBlanks(content, false, true);
-    int at = pos;
-    if (fitsAt(tag, pos)) {
-        // Built at the front and moved to the end: the record's own placing would put
-        // it in front of its block, not where the cataloguer chose.
-        const bool append = pos > record.count();
-        const FieldPtr built = record.insert(tag, ind, text, append ? 0 : pos - 1);
-        if (!built)
-            return false;
-        if (append) {
-            record.remove(1);
-            record.append_field(built);
-        }
-    } else {
-        // Out of tag order there the record's lookups would miss it: the record places it.
-        const FieldPtr built = record.append(tag, ind, text, s.marcformat, QStringLiteral("nothing"));
-        if (!built)
-            return false;
-        at = int(record.fields().indexOf(built)) + 1;
-    }
-    m_applied = true;
-    TreeNode* node = addFieldViews(at, newRowCaption(tag, QString()));
+    const editing::EditResult result = document().insertBuiltField(before, tag,
+                                                                   editing::blanksFromMarks(indicators),
+                                                                   editing::trimBlanks(content, false, true));
+    if (!adopt(result, false) || !m_applied)
+        return false;
+    const editing::ItemPlace made = m_document->find(result.item);
+    TreeNode* node = addFieldViews(m_document->state().indexOf(*made.field), newRowCaption(tag, QString()));
     m_nav.nodeClick(node);
     m_views.refreshfieldnode(s.selection.currentrow, node);
     s.selection.newnode = node;

@@ -908,3 +908,53 @@ TEST(RecordDocument, CopiedSubfieldIsJudgedByTheFieldItCameFrom)
         EXPECT_EQ(shown(d.doc.record()), held);
     }
 }
+
+// A field the program builds goes in front of the field chosen while the record
+// stays in tag order there, elsewhere (the end chosen too) where the reader puts
+// it; its tag is never refused, even one the cataloguer may not add.
+TEST(RecordDocument, BuiltFieldGoesWhereChosenWhileTheRecordStaysInOrder)
+{
+    struct BuiltCase
+    {
+        const char* name;
+        const char* before; // the chosen field's tag ("500/2" its second), "" for the end
+        const char* tag;
+        const char* tags; // the record's tags after
+        bool inFront;     // the chosen field follows it
+    };
+    const BuiltCase cases[] = {
+        {"in front of a field of its block", "650", "600", "000 001 020 100 245 500 500 600 650", true},
+        {"in front of a field it would not precede", "245", "650", "000 001 020 100 245 500 500 650 650", false},
+        {"in front of the second of its tag", "500/2", "500", "000 001 020 100 245 500 500 500 650", true},
+        {"at the end, in order there", "", "856", "000 001 020 100 245 500 500 650 856", false},
+        {"at the end, out of order there", "", "500", "000 001 020 100 245 500 500 500 650", false},
+        {"a 099 the cataloguer may not add", "100", "099", "000 001 020 099 100 245 500 500 650", true},
+        {"a second field of a tag that does not repeat", "245", "100", "000 001 020 100 100 245 500 500 650",
+         true},
+    };
+    for (const BuiltCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        const QString before = QString::fromLatin1(c.before);
+        const ItemId chosen = before.isEmpty() ? 0
+                                               : d.field(before.left(3).toLatin1().constData(),
+                                                         before.size() > 3 ? before.mid(4).toInt() : 1);
+        const EditResult result = d.doc.insertBuiltField(chosen, QString::fromLatin1(c.tag), "  ", "|aBuilt");
+        ASSERT_TRUE(result.accepted);
+        QStringList tags;
+        for (const FieldPtr& f : d.doc.record().fields())
+            tags << f->id();
+        EXPECT_EQ(tags.join(QLatin1Char(' ')), QString::fromLatin1(c.tags));
+        const editing::ItemPlace at = d.doc.find(result.item);
+        ASSERT_TRUE(at.field);
+        EXPECT_EQ(at.field->id(), QString::fromLatin1(c.tag));
+        EXPECT_EQ(at.field->content(), QStringLiteral("|aBuilt"));
+        const int next = d.doc.state().indexOf(*at.field) + 1;
+        const FieldPtr following = next <= d.doc.record().count() ? d.doc.record().Item(next) : nullptr;
+        EXPECT_EQ(chosen && following == d.doc.find(chosen).field, c.inFront);
+    }
+    Doc d;
+    const QString held = shown(d.doc.record());
+    EXPECT_FALSE(d.doc.insertBuiltField(d.sub("245", 1), "500", "  ", "|aBuilt").accepted);
+    EXPECT_EQ(shown(d.doc.record()), held);
+}
