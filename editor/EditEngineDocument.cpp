@@ -128,8 +128,11 @@ ItemId EditEngine::subfieldIdAt(const TreeNode* subfieldNode)
     for (const SubfieldPtr& s : at.field->subfields()->items()) {
         if (!shownsubfield(s, authority))
             continue;
+        // The node's tag is the code's key form ("|A1" for "|A").
         if (row-- == 0)
-            return s->subid == TreeNavigator::nodeTag(subfieldNode) ? m_document->idOf(*s) : 0;
+            return shell::subfieldKey(false, s->subid) == TreeNavigator::nodeTag(subfieldNode)
+                       ? m_document->idOf(*s)
+                       : 0;
     }
     return 0;
 }

@@ -144,6 +144,31 @@ TEST(FieldClipboard, CopyTakesTheRecordsItem)
     EXPECT_EQ(w.clipboard.cliprows, want);
 }
 
+// A subfield of an upper-case code (its node keyed "|A1") is found in the record
+// like any other: copied, pasted in front of, and given new data.
+TEST(FieldClipboard, UpperCaseCodesAreFoundByTheirKeyForm)
+{
+    Window w(kConfig, {{"200", "1 ", "|a书名|Ashu|e副"}});
+    w.state.layout.fullscreen = true;
+    TreeNode* pinyin = w.fieldNode(QStringLiteral("200"))->child(1);
+    w.click(pinyin);
+    w.engine.copySelection();
+    EXPECT_EQ(w.clipboard.clipcode, QStringLiteral("|A"));
+    EXPECT_EQ(w.clipboard.clipcontent, QStringLiteral("shu"));
+
+    fillClipboard(w.clipboard, {}, "200", "|e", "", QStringLiteral("又"));
+    w.click(pinyin);
+    ASSERT_TRUE(w.engine.pasterows());
+    EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("|a书名|e又|Ashu|e副"));
+    expectViewsAgree(w, "pasted in front of an upper-case code");
+
+    bool resplit = false;
+    ASSERT_TRUE(w.engine.changeSubfieldData(w.fieldNode(QStringLiteral("200"))->child(2),
+                                            QStringLiteral("shu ming"), resplit));
+    EXPECT_EQ(w.state.editrecord->Item(1)->content(), QStringLiteral("|a书名|e又|Ashu ming|e副"));
+    expectViewsAgree(w, "data of an upper-case code");
+}
+
 // What a field paste writes: the indicators with blanks where the grid shows "_"
 // (as the clipboard may hold them), and the data as copied, trailing blanks kept.
 TEST(FieldClipboard, PastedFieldBytes)
