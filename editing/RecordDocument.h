@@ -115,6 +115,10 @@ public:
     // no field.
     EditResult insertBuiltField(ItemId before, const QString& tag, const QString& indicators,
                                 const QString& content);
+    // A subfield the program builds, at place (1-based) among field's subfields: the
+    // one there takes data when it has code; otherwise the new one goes in there (at
+    // the end past the last). Data as given. The result's item is that subfield.
+    EditResult placeBuiltSubfield(ItemId field, int place, const QString& code, const QString& data);
 
     EditResult applyTemplate(const colfield& layout);
     EditResult resetToOpened();

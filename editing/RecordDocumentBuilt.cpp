@@ -1,6 +1,7 @@
-// The record document's insert of a field the program builds (a related entry,
-// a holdings field, a moved ISBN): no tag of the cataloguer's, so no tag is
-// refused; it goes where the window chose for it while the record stays in tag
+// The record document's inserts of what the program builds: a field (a related
+// entry, a holdings field, a moved ISBN) and a subfield (a pinyin reading, a
+// related entry's data). No tag or code is the cataloguer's, so none is refused.
+// A field goes where the window chose for it while the record stays in tag
 // order there, and elsewhere where the reader would put it, so lookups by tag
 // still find it.
 #include "editing/RecordDocument.h"
@@ -52,6 +53,27 @@ EditResult RecordDocument::insertBuiltField(ItemId before, const QString& tag, c
         const int chosen = before ? state.indexOf(*state.find(before).field) : record.count() + 1;
         putFieldAt(record, built, fitsat(record, tag, chosen, m_family.format) ? chosen : placed);
         return EditResult::accepting();
+    });
+}
+
+EditResult RecordDocument::placeBuiltSubfield(ItemId fieldId, int place, const QString& code, const QString& data)
+{
+    const ItemPlace at = find(fieldId);
+    if (!at.field || at.subfield != 0 || !at.field->subfields() || place < 1 || code.isEmpty())
+        return EditResult::refusal();
+    return apply([&](DocumentState& state) {
+        const FieldPtr f = state.find(fieldId).field;
+        colsubfield& subs = *f->subfields();
+        EditResult made = EditResult::accepting();
+        if (place <= subs.count() && subs.Item(place)->subid == code) {
+            subs.Item(place)->subcontent = data;
+            made.item = state.idOf(*subs.Item(place));
+        } else if (place <= subs.count())
+            subs.insert(code, data, place);
+        else
+            subs.append(code, data);
+        f->setContent(f->contentrefresh());
+        return made;
     });
 }
 

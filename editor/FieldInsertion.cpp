@@ -192,11 +192,9 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
             return false;
         }
     }
-    const int index = fieldNode ? fieldNode->row() + 1 : 0;
-    if (index < 1 || index > s.editrecord->count())
-        return false;
-    const FieldPtr f = s.editrecord->Item(index);
-    const ColsubfieldPtr subs = f->subfields();
+    const editing::ItemId fieldId = fieldIdAt(fieldNode);
+    const editing::ItemPlace held = document().find(fieldId);
+    const ColsubfieldPtr subs = held.field ? held.field->subfields() : nullptr;
     if (!subs)
         return false;
     QStringList codes;
@@ -220,29 +218,23 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     if (at < 1)
         return false;
     const QString data = editing::trimBlanks(content, false, true);
-    if (exists)
-        subs->Item(at)->subcontent = data;
-    else if (at > subs->count())
-        subs->append(code, data);
-    else
-        subs->insert(code, data, at);
-    const QString text = editing::trimByFlag(f->contentrefresh(), config(tag, QStringLiteral("specialflag")));
-    f->setContent(text);
-    const int fieldRow = m_nav.getgridrow(fieldNode->key());
-    m_ctx.grid.setText(fieldRow, ColContent, displayText(text, tag));
+    // The record takes the subfield; the field's rows then show it from there.
+    s.selection.newnode = nullptr;
+    const editing::EditResult result = m_document->placeBuiltSubfield(fieldId, at, code, data);
+    if (!settle(result, false, fieldId))
+        return false;
     TreeNode* node = nullptr;
-    if (exists) {
-        node = fieldNode->child(at - 1);
-        const int row = fieldRow + at;
-        m_ctx.grid.setText(row, ColContent, data);
-        setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
-        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
-    } else {
-        addSubfieldViews(fieldNode, fieldNode->child(at - 1), fieldRow + at, newRowCaption(tag, code), code, data);
-        node = s.selection.newnode;
-        m_ctx.grid.setRowHeight(fieldRow + at, -1);
+    for (int i = 0; i < fieldNode->childCount() && !node; ++i)
+        node = subfieldIdAt(fieldNode->child(i)) == result.item ? fieldNode->child(i) : nullptr;
+    if (!node)
+        return false;
+    if (!exists) {
+        m_ctx.grid.setRowHeight(m_nav.getgridrow(node->key()), -1);
         s.pending.adding = false;
         s.pending.rowdirty = false;
+    } else {
+        setrowstatus(m_nav.getgridrow(node->key()), RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     }
     s.selection.newnode = node;
     m_applied = true;
