@@ -958,3 +958,44 @@ TEST(RecordDocument, BuiltFieldGoesWhereChosenWhileTheRecordStaysInOrder)
     EXPECT_FALSE(d.doc.insertBuiltField(d.sub("245", 1), "500", "  ", "|aBuilt").accepted);
     EXPECT_EQ(shown(d.doc.record()), held);
 }
+
+// A subfield the program builds goes in at its place, or gives its data to the
+// subfield of its code there; its data stays as given and no code is refused.
+TEST(RecordDocument, BuiltSubfieldTakesItsPlace)
+{
+    struct PlaceCase
+    {
+        const char* name;
+        int place;
+        const char* code;
+        const char* data;
+        const char* changed; // 245 afterwards
+        int replaced;        // the subfield that took the data (1-based), 0 for a new one
+    };
+    const PlaceCase cases[] = {
+        {"a new one between", 2, "|A", "ti tle ", "245|10|[|a]Title[|A]ti tle [|b]Other", 0},
+        {"the one there of its code", 2, "|b", " Again", "245|10|[|a]Title[|b] Again", 2},
+        {"past the last", 9, "|z", "End", "245|10|[|a]Title[|b]Other[|z]End", 0},
+        {"a second $b, not refused", 1, "|b", "First", "245|10|[|b]First[|a]Title[|b]Other", 0},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        const ItemId replaced = c.replaced ? d.sub("245", c.replaced) : 0;
+        const EditResult result = d.doc.placeBuiltSubfield(d.field("245"), c.place, c.code, c.data);
+        ASSERT_TRUE(result.accepted);
+        EXPECT_TRUE(shown(d.doc.record()).split(QLatin1Char('\n')).contains(QString::fromUtf8(c.changed)))
+            << qPrintable(shown(d.doc.record()));
+        const editing::ItemPlace at = d.doc.find(result.item);
+        ASSERT_TRUE(at.field && at.subfield > 0);
+        EXPECT_EQ(at.field->subfields()->Item(at.subfield)->subcontent, QString::fromUtf8(c.data));
+        if (replaced) {
+            EXPECT_EQ(result.item, replaced);
+        }
+        EXPECT_EQ(at.field->content(), at.field->contentrefresh());
+    }
+    Doc d;
+    EXPECT_FALSE(d.doc.placeBuiltSubfield(d.field("001"), 1, "|a", "x").accepted);
+    EXPECT_FALSE(d.doc.placeBuiltSubfield(d.sub("245", 1), 1, "|a", "x").accepted);
+    EXPECT_FALSE(d.doc.placeBuiltSubfield(d.field("245"), 0, "|a", "x").accepted);
+}
