@@ -3,13 +3,14 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
 #include "editing/SubfieldText.h"
 #include "editing/TypedContent.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/AuthorityQuery.h"
@@ -100,10 +101,10 @@ QString ContentBox::specialFlag() const
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     if (s.marcformat == QLatin1String("usmarc"))
-        return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
+        return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
     if (s.selection.rowkind != RowKind::Subfield)
         return QString();
-    return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
+    return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
 
 void ContentBox::show(int id)
@@ -142,7 +143,7 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
         return answer;
     }
     if (s.selection.rowkind == RowKind::Field
-        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        && !shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))
@@ -159,9 +160,10 @@ void ContentBox::rememberAuthority()
 {
     EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
-    const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag,
-                                               QStringLiteral("authority_title"));
+    const QString name = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                               QStringLiteral("authority_name"));
+    const QString title = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                                QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
@@ -255,8 +257,8 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     } else {
         TreeNode* fieldNode = node->parent();
         const QString tag = TreeNavigator::nodeTag(fieldNode);
-        const QString flag = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"),
-                                                  indicatorbox);
+        const QString flag = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                                   QStringLiteral("specialflag"), indicatorbox);
         const QString content = editing::trimByFlag(text, flag);
         m_engine.boxes.contentbox = content;
         const int subfieldAt = node->row();
@@ -355,16 +357,14 @@ ContentBox::Outcome ContentBox::leave()
 QString ContentBox::getnormhost()
 {
     EditorState& s = m_ctx.state;
-    const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"),
-                                                QStringLiteral("hostname"));
+    const QString host = platform::readValue(m_ctx.settings, platform::Setting::AuthorityHost);
     if (host.isEmpty()) {
         m_ctx.messages.show(editorString(texts::kNoDefaultHost), platform::Buttons::Ok, platform::Icon::None,
                             platform::kProductTitle);
         return QStringLiteral("False");
     }
-    const QString section = QStringLiteral("hosts\\") + host;
-    s.origin.normhostaddress = editing::clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
-    return shell::charsetCode(editing::clientSetting(m_ctx.settings, section, QStringLiteral("language")));
+    s.origin.normhostaddress = platform::readValue(m_ctx.settings, platform::Setting::HostUrl, host);
+    return shell::charsetCode(platform::readValue(m_ctx.settings, platform::Setting::HostLanguage, host));
 }
 
 std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()

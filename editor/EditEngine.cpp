@@ -3,7 +3,7 @@
 #include "editing/ControlField.h"
 
 #include "editing/DocumentRules.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/IndicatorMarks.h"
@@ -49,7 +49,7 @@ QString EditEngine::cell(int row, int col) const
 
 QString EditEngine::config(const QString& tag, const QString& name, const QString& code) const
 {
-    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
+    return shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
 }
 
 int EditEngine::locate(const QString& tag, int occurrence) const

@@ -7,7 +7,6 @@
 #include "editor/EditorTexts.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
-#include "editing/FieldConfig.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"

@@ -13,7 +13,7 @@
 #include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
 #include "editing/EmptiedField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/WrittenRecord.h"
@@ -154,7 +154,7 @@ void EditEngine::addSubfield()
             return;
         }
         const QString tag = cell(fieldRow, ColTag);
-        if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
             refuse(editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;

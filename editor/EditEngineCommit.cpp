@@ -12,7 +12,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
 #include "editing/ControlField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/Blanks.h"
 #include "editor/LeaderText.h"
 #include "editing/IndicatorCheck.h"
@@ -183,7 +183,8 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = editing::blanksFromMarks(typed) == storedIndicators(s.selection.currentnode);
-    const bool none = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    const bool none = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
+                                                QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
         giveUpCell(row, ColIndicators, true);

@@ -10,7 +10,6 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
-#include "editing/FieldConfig.h"
 #include "editing/FieldOrder.h"
 #include "editing/RowStatus.h"
 #include "editing/SettingsFieldRules.h"

@@ -7,7 +7,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/ControlNumber.h"
-#include "editing/FieldConfig.h"
+#include "platform/core/SettingKeys.h"
 #include "editor/FieldInsertion.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -105,16 +105,14 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content, co
 
 QString EditEngine::holdingsContent()
 {
-    QString code = ownLibraryValue(
-        editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
+    QString code = ownLibraryValue(platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
     if (code.isEmpty()) {
         // A holdings field without the library's code would name no library: none is added.
         refuse(QStringLiteral("没找到馆代码"));
         commandview.focus = QStringLiteral("grid");
         return QString();
     }
-    QString type = ownLibraryValue(
-        editing::installSetting(m_ctx.settings, QStringLiteral("loadtype"), QStringLiteral("loadtype")));
+    QString type = ownLibraryValue(platform::readValue(m_ctx.settings, platform::Setting::LoadType));
     if (type.isEmpty())
         type = QStringLiteral("1");
     return QStringLiteral("|a") + code + QStringLiteral("|z") + type;

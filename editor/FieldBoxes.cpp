@@ -3,7 +3,7 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/IndicatorMarks.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
@@ -31,8 +31,7 @@ QString recordCode(const QString& name)
 QStringList memberCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag)
 {
     QStringList codes;
-    const auto pairs = settings.readSection(platform::kInstallKey,
-                                            editing::configSection(format, tag) + QStringLiteral("\\member"));
+    const auto pairs = shell::readDefinitionSection(settings, format, tag + QStringLiteral("\\member"));
     for (const auto& pair : pairs)
         codes << recordCode(pair.first);
     return codes;
@@ -151,7 +150,8 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     m_engine.boxes.indicatorbox = indicatorbox;
     indicatorMark = kUnchanged;
     m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
-    const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
+    const bool holdings = shell::readDefinition(m_ctx.settings, s.marcformat, tagbox,
+                                                QStringLiteral("specialflag"))
                           == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
         hooks.derivefields(QStringLiteral("gc"));

@@ -6,7 +6,7 @@
 #include "editor/FieldInsertion.h"
 
 #include "editor/EditEngine.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/NewIndicators.h"
 #include "editing/SubfieldText.h"
@@ -104,10 +104,10 @@ QString EditEngine::newRowCaption(const QString& tag, const QString& code) const
 {
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
-    const bool russian = editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                             QStringLiteral("Rusupdate"), code)
-                         || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                                QStringLiteral("Rusdefine"), code);
+    const bool russian = shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                   QStringLiteral("Rusupdate"), code)
+                         || shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                      QStringLiteral("Rusdefine"), code);
     return russian ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 

@@ -11,12 +11,12 @@
 #include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
-#include "editing/FieldConfig.h"
 #include "editor/FormbmMenus.h"
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmPinyin.h"
 #include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -735,8 +735,7 @@ void Formbm::setDefaultTemplate()
     if (m_state.origin.templatefile.isEmpty()) {
         shell::tell(m_services.messages, editorString(2236));
     } else {
-        m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
-                                     QStringLiteral("Filename"), m_state.origin.templatefile);
+        platform::writeValue(m_ctx->settings, platform::Setting::CatalogTemplate, m_state.origin.templatefile);
         shell::tell(m_services.messages,
                     QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
     }
@@ -747,13 +746,13 @@ void Formbm::saveWindowSize()
 {
     platform::SettingsStore& settings = m_ctx->settings;
     for (int col = 0; col < 6; ++col)
-        settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultcolwidth"),
-                              QStringLiteral("col%1").arg(col), QString::number(grid().colWidth(col)));
+        platform::writeListEntry(settings, platform::SettingList::ColumnWidths, QStringLiteral("col%1").arg(col),
+                                 QString::number(grid().colWidth(col)));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("height"),
-                          QString::number(platform::pixelsToTwips(frame->height())));
-    settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("width"),
-                          QString::number(platform::pixelsToTwips(frame->width())));
+    platform::writeValue(settings, platform::Setting::WindowHeight,
+                         QString::number(platform::pixelsToTwips(frame->height())));
+    platform::writeValue(settings, platform::Setting::WindowWidth,
+                         QString::number(platform::pixelsToTwips(frame->width())));
     shell::tell(m_services.messages, QStringLiteral("保存完毕"));
     focusGrid();
 }

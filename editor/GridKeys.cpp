@@ -3,7 +3,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
 #include "editor/LeaderText.h"
@@ -113,7 +113,8 @@ GridKeys::GridKeys(EditorContext& context, EditActions& actions, GridSurface& su
 
 bool GridKeys::noSubfields(const QString& tag) const
 {
-    return editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    return shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                     QStringLiteral("nosubfieldflag"));
 }
 
 // ---- No open editor ---------------------------------------------------------
@@ -528,9 +529,10 @@ void GridKeys::noteAuthorityLookup()
 {
     EditorState& s = m_ctx.state;
     const QString tag = m_cycle.currentFieldTag();
-    const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag,
-                                               QStringLiteral("authority_title"));
+    const QString name = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                               QStringLiteral("authority_name"));
+    const QString title = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                                QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;

@@ -2,12 +2,13 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/WrittenRecord.h"
 #include "editor/RecordClassifier.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFileWriter.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "record/Iso2709FileReader.h"
@@ -362,9 +363,8 @@ ColfieldPtr RecordFiles::writeCopy() const
 {
     const EditorState& s = m_ctx.state;
     ColfieldPtr copy = copyRecord(editing::writtenrecord(*s.editrecord), s.marcformat);
-    dropForeign920(*copy, s.marcformat,
-                   editing::installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
-                   editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
+    dropForeign920(*copy, s.marcformat, platform::readValue(m_ctx.settings, platform::Setting::Drop920),
+                   platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
     return copy;
 }
 
@@ -376,10 +376,10 @@ QString RecordFiles::simpleText(const colfield& copy) const
         const QString tag = f->id();
         QString caption;
         if (s.kind.langgroup != 3) {
-            caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
-        } else if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
-                   || editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
-            caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
+            caption = shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
+        } else if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
+                   || shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
+            caption = shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
         }
         text += caption + (caption.size() > 5 ? QStringLiteral("\t") : QStringLiteral("\t\t")) + tag
                 + QLatin1Char('\t') + f->indicator() + QLatin1Char('\t') + f->content() + QStringLiteral("\n\r");
@@ -437,8 +437,7 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
     }
     m_ctx.state.origin.savedimage = recordImage(*m_ctx.state.editrecord);
     report(QStringLiteral("保存到") + path);
-    m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"), QStringLiteral("lastfile1"),
-                                path);
+    platform::writeValue(m_ctx.settings, platform::Setting::LastRecordFile, path);
     m_ctx.state.origin.recordfile = path;
     return true;
 }
@@ -463,7 +462,7 @@ QString RecordFiles::recordCharset() const
 
 QString RecordFiles::recentFile() const
 {
-    return editing::installSetting(m_ctx.settings, QStringLiteral("lastfile"), QStringLiteral("lastfile1"));
+    return platform::readValue(m_ctx.settings, platform::Setting::LastRecordFile);
 }
 
 void RecordFiles::classify()
