@@ -17,6 +17,7 @@
 #include "record/RecordLookup.h"
 #include "shell/ErrorMessages.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -107,16 +108,11 @@ QString ContentBox::specialFlag() const
     return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
 
-void ContentBox::show(int id)
-{
-    m_ctx.messages.show(editorString(id), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
-
 bool ContentBox::editable()
 {
     if (m_nav.getfieldnode(tagbox, nullptr))
         return true;
-    show(texts::kNotAllowed);
+    shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
     return false;
 }
 
@@ -139,7 +135,7 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, leaderrefusal());
         return answer;
     }
     if (s.selection.rowkind == RowKind::Field
@@ -193,13 +189,13 @@ bool ContentBox::checkFieldText(Outcome& outcome)
         return true;
     const QString tag = fieldTag();
     if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text).accepted) {
-        show(texts::kTypeSubfieldMark);
+        shell::tell(m_ctx.messages, editorString(texts::kTypeSubfieldMark));
         outcome.focusBack = true;
         return false;
     }
     if (tag == QLatin1String("000") && !leaderaccepts(text)) {
         // Pasted text the leader cannot hold: a file could not be written with it.
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, leaderrefusal());
         outcome.focusBack = true;
         return false;
     }
@@ -359,8 +355,7 @@ QString ContentBox::getnormhost()
     EditorState& s = m_ctx.state;
     const QString host = platform::readValue(m_ctx.settings, platform::Setting::AuthorityHost);
     if (host.isEmpty()) {
-        m_ctx.messages.show(editorString(texts::kNoDefaultHost), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        shell::tell(m_ctx.messages, editorString(texts::kNoDefaultHost));
         return QStringLiteral("False");
     }
     s.origin.normhostaddress = platform::readValue(m_ctx.settings, platform::Setting::HostUrl, host);
@@ -381,8 +376,7 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     const MarcPosition linked = findMarcPos(record, TagMatch::Block, tag, s.marcformat, occurrence,
                                             QStringLiteral("|="), 1, false);
     if (linked.atSubfield()
-        && m_ctx.messages.show(QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo,
-                               platform::Icon::None, platform::kProductTitle)
+        && shell::tell(m_ctx.messages, QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo)
                == platform::Answer::No) {
         forgetAuthority();
         return std::nullopt;

@@ -95,7 +95,6 @@ private:
     void commitRow(bool onEnter, Outcome& outcome);
     void rememberAuthority();
     void forgetAuthority();
-    void show(int id);
 
     EditorContext& m_ctx;
     EditEngine& m_engine;

@@ -15,6 +15,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/RecordLookup.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -208,7 +209,7 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
         return true;
     }
     if (interactive)
-        m_ctx.messages.show(verdict.message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, verdict.message);
     return false;
 }
 
@@ -232,8 +233,7 @@ std::optional<QString> EditEngine::splitsubfieldtext(const QString& code, const 
 std::optional<QString> EditEngine::reportedSplit(const std::optional<QString>& split)
 {
     if (!split)
-        m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
-                            platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, QStringLiteral("字段内容有误，无法识别子字段"));
     return split;
 }
 

@@ -281,7 +281,6 @@ private:
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);
     int nextRowId() const;
-    void refuse(const QString& text);
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.

@@ -14,16 +14,12 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
 using platform::KeyedTreeModel;
 using platform::TreeNode;
-
-void EditEngine::refuse(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
 
 void EditEngine::copyrows(int count, int start)
 {
@@ -40,7 +36,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
         for (int row = 2; row < grid.rows(); ++row) {
             if (grid.text(row, ColTag) == name && (anyrow || row != m_ctx.state.selection.cursorrow)) {
                 if (showmessage || m_ctx.state.pending.adding)
-                    refuse(editorString(texts::kRepeatedField));
+                    shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
                 return true;
             }
         }
@@ -53,7 +49,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
         const QString code = grid.text(row, ColCode);
         if (code == name || (name.size() == 3 && code == name.left(2))) {
             if (showmessage)
-                refuse(editorString(texts::kRepeatedSubfield));
+                shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));
             return true;
         }
     }
@@ -136,19 +132,19 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption, const QL
     EditorState& s = m_ctx.state;
     if (s.selection.rowkind == RowKind::Subfield
         || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
-        refuse(editorString(texts::kFieldNotASubfield));
+        shell::tell(m_ctx.messages, editorString(texts::kFieldNotASubfield));
         return false;
     }
     const QString repeat = config(tag, QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
-        refuse(editorString(texts::kNoFieldDefinition));
+        shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
         return false;
     }
     // A copied field row counts every row; a single field all but the one being edited.
     if (isnonrepeatable(repeat, tag, QString(), fromRows, true))
         return false;
     if (fromRows && tag == QLatin1String("099")) {
-        refuse(QStringLiteral("不可粘贴099字段!"));
+        shell::tell(m_ctx.messages, QStringLiteral("不可粘贴099字段!"));
         return false;
     }
     const editing::PastedField pasted = clipboardField(fromRows ? EditAction::PasteAll : EditAction::Paste, tag);
@@ -188,7 +184,7 @@ bool EditEngine::pasteSubfield()
     TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
     const QString repeat = config(clip.cliptag, QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
-        refuse(editorString(texts::kNoFieldDefinition));
+        shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
         return false;
     }
     if (isnonrepeatable(repeat, clip.clipcode, fieldNode->key(), false, true))
@@ -223,7 +219,7 @@ bool EditEngine::pasterows()
     try {
         return pasteClipboard();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text()); // the record keeps what it had
+        shell::tell(m_ctx.messages, error.text()); // the record keeps what it had
         return false;
     }
 }

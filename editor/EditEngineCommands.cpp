@@ -22,6 +22,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QRegularExpression>
 
@@ -68,7 +69,7 @@ void EditEngine::guarded(const std::function<void()>& command)
     try {
         command();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text());
+        shell::tell(m_ctx.messages, error.text());
     }
 }
 
@@ -97,7 +98,7 @@ void EditEngine::addField()
             return; // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
-            refuse(editorString(texts::kChooseFieldPlace));
+            shell::tell(m_ctx.messages, editorString(texts::kChooseFieldPlace));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -155,7 +156,7 @@ void EditEngine::addSubfield()
         }
         const QString tag = cell(fieldRow, ColTag);
         if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
-            refuse(editorString(texts::kNoSubfieldsHere));
+            shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -241,7 +242,7 @@ void EditEngine::copySelection()
         if (!node || node->key().mid(1).toInt() < 1)
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(texts::kNoFieldDefinition));
+            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
             return;
         }
         if (!editing::clipboardnode(node))
@@ -270,7 +271,7 @@ void EditEngine::cutSelection()
         if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(texts::kNoFieldDefinition));
+            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -280,7 +281,7 @@ void EditEngine::cutSelection()
             return;
         }
         if (linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
-            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该字段已做连接，不可剪切！"));
             return;
         }
         copyBlock(node);
@@ -362,7 +363,7 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
     const bool heading = code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
     if (heading && linkedField(tag, fieldRow)) {
         if (cutting)
-            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该字段已做连接，不可剪切！"));
         return true;
     }
     static const QRegularExpression embedded200(QStringLiteral("^200..\\|a"));
@@ -372,7 +373,7 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
                             && embedded200.match(cell(m_nav.getgridrow(node->key()), ColContent)).hasMatch();
     if (seriesLink) {
         if (cutting)
-            refuse(QStringLiteral("该子字段是连接子字段，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该子字段是连接子字段，不可剪切！"));
         return true;
     }
     return false;
@@ -442,7 +443,7 @@ bool EditEngine::removeSelection(bool cutting)
     editing::ItemId fieldId = 0;
     if (kind == RowKind::Field) {
         if (cutting && linkedField(TreeNavigator::nodeTag(node), m_nav.getgridrow(node->key()))) {
-            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该字段已做连接，不可剪切！"));
             return false;
         }
         if (!adopt(document().remove(fieldIdAt(node)), false))

@@ -16,6 +16,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QSet>
 
@@ -69,7 +70,7 @@ bool EditEngine::adopt(const editing::EditResult& result, bool interactive)
         m_ctx.state.editrecord = m_document->recordHandle();
         m_applied = !result.notice.isEmpty();
     } else if (interactive && (result.message != 0 || !result.text.isEmpty())) {
-        refuse(result.message != 0 ? editorString(result.message) : result.text);
+        shell::tell(m_ctx.messages, result.message != 0 ? editorString(result.message) : result.text);
     }
     return result.accepted;
 }

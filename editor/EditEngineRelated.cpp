@@ -13,6 +13,7 @@
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -99,7 +100,7 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content, co
         insertfield(fieldTag, QString(), text, QStringLiteral("addnewfield"), occurrence, anchor->key(),
                     indicators);
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text());
+        shell::tell(m_ctx.messages, error.text());
     }
 }
 
@@ -108,7 +109,7 @@ QString EditEngine::holdingsContent()
     QString code = ownLibraryValue(platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
     if (code.isEmpty()) {
         // A holdings field without the library's code would name no library: none is added.
-        refuse(QStringLiteral("没找到馆代码"));
+        shell::tell(m_ctx.messages, QStringLiteral("没找到馆代码"));
         commandview.focus = QStringLiteral("grid");
         return QString();
     }

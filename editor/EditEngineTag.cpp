@@ -10,6 +10,7 @@
 
 #include "editor/ControlNumber.h"
 #include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editor/LinkedFields.h"
 #include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
@@ -62,7 +63,7 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         if (s.pending.adding && s.pending.rowdirty)
             dropBlankFieldRow();
         s.pending.adding = false;
-        refuse(QStringLiteral("请选择添加字段的位置"));
+        shell::tell(m_ctx.messages, QStringLiteral("请选择添加字段的位置"));
         return true;
     }
     if (!checkrepeatable(tag, QString(), QString(), interactive))
@@ -112,7 +113,7 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     if (tag == QLatin1String("920")) {
         QString code = platform::readValue(m_ctx.settings, platform::Setting::InstitutionName);
         if (!validcontrolnumber(code)) {
-            refuse(QStringLiteral("没找到馆代码"));
+            shell::tell(m_ctx.messages, QStringLiteral("没找到馆代码"));
             code.clear();
         }
         text = QStringLiteral("|a") + code + QStringLiteral("|z1");
@@ -151,7 +152,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
         return false;
     if (oldTag == QLatin1String("000") && tag != oldTag) {
         // The leader's coded positions are no field's data: a new tag would turn them into one.
-        refuse(leaderretagrefusal());
+        shell::tell(m_ctx.messages, leaderretagrefusal());
         return false;
     }
     if (tag == oldTag) {

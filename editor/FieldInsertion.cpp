@@ -15,6 +15,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/TagRules.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -227,7 +228,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     } else {
         fieldNode = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
         if (!fieldNode) {
-            refuse(QStringLiteral("没有字段"));
+            shell::tell(m_ctx.messages, QStringLiteral("没有字段"));
             return false;
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/RecordLookup.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -100,8 +101,7 @@ bool askEntryDate(EditorContext& context, const QString& tag, QString& text)
     if (!dated)
         return true;
     const QString question = tag + QStringLiteral("的定长数据没有录入日期,将填入当天日期,是否继续?");
-    if (context.messages.show(question, platform::Buttons::OkCancel, platform::Icon::Question,
-                              platform::kProductTitle)
+    if (shell::tell(context.messages, question, platform::Buttons::OkCancel, platform::Icon::Question)
         != platform::Answer::Ok)
         return false;
     text = *dated;

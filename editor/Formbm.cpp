@@ -300,7 +300,7 @@ void Formbm::onLoad()
     try {
         openingSequence();
     } catch (const vb::RuntimeError& error) {
-        showError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 
@@ -834,7 +834,7 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
     } catch (const vb::RuntimeError& error) {
-        showError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 

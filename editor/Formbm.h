@@ -224,7 +224,6 @@ private:
     void splitterReleased();
     QString askFile(const FileRequest& request);
     FileRequest templateFileRequest(int database) const;
-    void ask(const QString& text);
 
     // Commands.
     void saverecordas(bool simpletext);

@@ -110,8 +110,7 @@ const QList<WorkflowItem>& workflowItems()
     static const QList<WorkflowItem> items = {
         {QStringLiteral("mnusavetodb"),
          [](W& w, const I& i) {
-             if (i.messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo,
-                                 platform::Icon::None, platform::kProductTitle)
+             if (shell::tell(i.messages, QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo)
                  != platform::Answer::Yes)
                  return false;
              w.savetolocalstore();
@@ -514,11 +513,6 @@ void Formbm::showcheckdialog()
 {
     if (RecordChecks* checks = m_services.cataloguing.checks)
         checks->showcheckdialog(*this);
-}
-
-void Formbm::ask(const QString& text)
-{
-    shell::tell(m_services.messages, text);
 }
 
 void Formbm::saverecordas(bool simpletext)

@@ -3,6 +3,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
 #include "editing/SubfieldText.h"
@@ -207,8 +208,7 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
                                            fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
-        m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok,
-                            platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldDefinition));
         if (s.pending.adding) {
             removeAddedRow();
             s.pending.adding = false;

@@ -4,6 +4,7 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
 #include "editor/LeaderText.h"
@@ -446,13 +447,6 @@ void GridKeys::markChanged()
     m_ctx.state.pending.celldirty = 1;
 }
 
-bool GridKeys::refuseUneditable()
-{
-    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
-    return true;
-}
-
 bool GridKeys::typing(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
@@ -461,8 +455,10 @@ bool GridKeys::typing(const KeyStroke& key)
     case ColIndicators:
         if (navigationkey(key.code))
             return false;
-        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.cursorrow, ColTag), nullptr))
-            return refuseUneditable();
+        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.cursorrow, ColTag), nullptr)) {
+            shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
+            return true;
+        }
         markChanged();
         return false;
     case ColContent: return typingContent(key);
@@ -490,7 +486,8 @@ bool GridKeys::typingTag(const KeyStroke& key)
     const QString text = m_surface.editorText();
     if (!m_nav.getfieldnode(text, nullptr)) {
         m_surface.setEditorText(m_ctx.grid.text(s.selection.cursorrow, ColTag));
-        return refuseUneditable();
+        shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
+        return true;
     }
     m_ctx.grid.setText(s.selection.cursorrow, ColTag, text);
     markChanged();
@@ -503,13 +500,15 @@ bool GridKeys::typingContent(const KeyStroke& key)
     const platform::GridModel& grid = m_ctx.grid;
     const QString rowKey = s.selection.rowkind == RowKind::Subfield ? grid.text(s.selection.cursorrow, ColCode)
                                                                     : grid.text(s.selection.cursorrow, ColTag);
-    if (!m_nav.getfieldnode(rowKey, nullptr))
-        return refuseUneditable();
+    if (!m_nav.getfieldnode(rowKey, nullptr)) {
+        shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
+        return true;
+    }
     if (navigationkey(key.code))
         return false;
     const QString tag = grid.text(s.selection.cursorrow, ColTag);
     if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, leaderrefusal());
         return true;
     }
     if (s.selection.rowkind == RowKind::Field && !noSubfields(tag)) {

@@ -57,7 +57,6 @@ private:
     void restore();
     void markChanged();
     void noteAuthorityLookup();
-    bool refuseUneditable();
     bool noSubfields(const QString& tag) const;
     void dropUntypedMark(int row, int col);
     int rowIndex(int row, bool up, bool fieldRowsOnly) const;

@@ -17,6 +17,7 @@
 #include "platform/gui/WindowsColor.h"
 #include "record/RecordLookup.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QFontMetrics>
 
@@ -292,9 +293,9 @@ bool RecordViews::filldefaultdates(const QString& tag)
     // from the file it opened.
     auto filled = [&](const QString& held, const QString& data) {
         if (const QString dropped = droppedEntryText(tag, held); !dropped.isEmpty())
-            m_ctx.messages.show(tag + QStringLiteral("的定长数据“") + dropped
-                                    + QStringLiteral("”不完整,已改为当天日期"),
-                                platform::Buttons::Ok, platform::Icon::Information, platform::kProductTitle);
+            shell::tell(m_ctx.messages,
+                        tag + QStringLiteral("的定长数据“") + dropped + QStringLiteral("”不完整,已改为当天日期"),
+                        platform::Buttons::Ok, platform::Icon::Information);
         if (!m_actions.filldate(tag, data)) {
             const FieldPtr f = m_ctx.state.editrecord->Item(index);
             if (const ColsubfieldPtr subs = f->subfields()) {

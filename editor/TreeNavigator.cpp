@@ -11,6 +11,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 
 using platform::TreeNode;
@@ -53,7 +54,7 @@ TreeNode* TreeNavigator::rootNode() const
 int TreeNavigator::getgridrow(const QString& key) const
 {
     if (key.isEmpty()) {
-        m_ctx.messages.show(QString(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, QString());
         return 0;
     }
     const int id = int(key.mid(1).toDouble());
