@@ -8,6 +8,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditActions.h"
+#include "editor/EditEngine.h"
 #include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
@@ -99,6 +100,12 @@ const QHash<QString, DialogCommand>& dialogCommands()
 QAction* actionOf(const FormbmMenus& menus, const QString& name)
 {
     return name.startsWith(QLatin1String("tool:")) ? menus.button(name.mid(5)) : menus.item(name);
+}
+
+// The file a recent-file item names: its caption behind the "&1 " accelerator.
+QString fileNamedBy(const QAction& entry)
+{
+    return entry.text().mid(3);
 }
 
 } // namespace
@@ -360,7 +367,7 @@ void Formbm::registerWindowCommands()
         {{QStringLiteral("mnuClose")}, [](Formbm& w) { w.close(); }},
         {{QStringLiteral("mnuPrint")}, [](Formbm& w) { w.printRecord(); }, {}, PendingEdit::Settle},
         {{QStringLiteral("mnulastfile1")},
-         [](Formbm& w) { w.reloadFromFile(w.m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3)); }},
+         [](Formbm& w) { w.reloadFromFile(fileNamedBy(*w.m_menus->item(QStringLiteral("mnulastfile1")))); }},
         {{QStringLiteral("mnuExit")},
          [](Formbm& w) { shell::exitFromChild(w, shell::ExitPrompt::WithoutPrompt); }},
         {{QStringLiteral("mnurestore")}, [](Formbm& w) { w.restoreRecord(); }},
@@ -786,9 +793,11 @@ void Formbm::specialCharacters(const QString& mode)
     const int col = cells.col();
     if (!aids || row < 2 || col != ColContent)
         return;
-    // The picker works on what the open editor shows, at its caret.
+    // The picker works on what the open editor shows, at its caret; without one, on
+    // what the record holds.
     auto* line = qobject_cast<platform::ChunkedLineEdit*>(cells.editor());
-    const QString text = line ? line->text() : grid().text(row, col);
+    auto* engine = dynamic_cast<EditEngine*>(m_actions.get());
+    const QString text = line ? line->text() : engine ? engine->storedContent(row).value_or(QString()) : QString();
     const int caret = !line                     ? int(text.size())
                       : line->hasSelectedText() ? line->selectionStart()
                                                 : line->cursorPosition();
