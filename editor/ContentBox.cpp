@@ -4,6 +4,7 @@
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
+#include "editing/KeyBindings.h"
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
 #include "editing/SubfieldText.h"
@@ -27,20 +28,6 @@ namespace {
 
 const QString kMarkChanged = QStringLiteral("1");
 const QString kMarkUnchanged = QStringLiteral("0");
-
-// Ctrl with these letters runs a window command from the box.
-QString ctrlCommand(int code)
-{
-    switch (code) {
-    case vk::KeyA: return QStringLiteral("pop_addzd");
-    case vk::KeyZ: return QStringLiteral("pop_addsubzd");
-    case vk::KeyD: return QStringLiteral("pop_delete");
-    case vk::KeyS: return QStringLiteral("mnusaveas1");
-    case vk::KeyT: return QStringLiteral("mnuSubmit");
-    case vk::KeyF: return QStringLiteral("USubmit");
-    default: return QString();
-    }
-}
 
 // Keys that only move or select; everything else edits the text.
 bool movesOnly(int code)
@@ -119,12 +106,18 @@ bool ContentBox::editable()
 ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
 {
     KeyAnswer answer;
+    answer.command = editing::boundCommand(editing::cataloguingKeys(), key.code, key.shift,
+                                           editing::KeyPlace::ContentBox);
+    if (!answer.command.isEmpty()) {
+        answer.verdict = Verdict::Discard;
+        return answer;
+    }
     if (key.ctrlOnly()) {
-        answer.command = ctrlCommand(key.code);
-        if (!answer.command.isEmpty()
-            || (key.code != vk::KeyV && key.code != vk::KeyX && key.code != vk::Control)) {
-            answer.verdict = key.code == vk::KeyC ? Verdict::Pass : Verdict::Discard;
-            return answer;
+        switch (editing::ctrlTextKey(key.code)) {
+        case editing::CtrlTextKey::Passes: return answer;
+        case editing::CtrlTextKey::Edits:
+        case editing::CtrlTextKey::Alone: break;
+        case editing::CtrlTextKey::Dropped: answer.verdict = Verdict::Discard; return answer;
         }
     }
     if (movesOnly(key.code))

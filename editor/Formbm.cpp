@@ -3,9 +3,11 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
+#include "editing/KeyBindings.h"
 #include "editor/FormbmGrid.h"
 #include "editor/VocabularyMenu.h"
 #include "editor/FormbmPinyin.h"
+#include "editor/KeyTable.h"
 #include "editor/EditEngine.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
@@ -582,15 +584,11 @@ void Formbm::activated()
 
 bool Formbm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    // A key held with any modifier but Shift, Ctrl and Alt (Meta) runs nothing.
+    if (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
-    static const QHash<int, QString> commands = {
-        {Qt::Key_D, QStringLiteral("pop_delete")},   {Qt::Key_A, QStringLiteral("pop_addzd")},
-        {Qt::Key_Z, QStringLiteral("pop_addsubzd")}, {Qt::Key_S, QStringLiteral("mnusaveas1")},
-        {Qt::Key_T, QStringLiteral("mnuSubmit")},    {Qt::Key_F, QStringLiteral("tool:USubmit")},
-        {Qt::Key_P, QStringLiteral("mnupy")},
-    };
-    const QString name = commands.value(key);
+    const QString name = editing::boundCommand(editing::cataloguingKeys(), virtualKey(key, modifiers),
+                                               shiftMaskOf(modifiers), editing::KeyPlace::Window);
     if (name.isEmpty())
         return false;
     const QString commandName = name.startsWith(QLatin1String("tool:")) ? name.mid(5) : name;
