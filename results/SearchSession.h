@@ -23,6 +23,7 @@
 #include "results/ConnectionEvents.h"
 #include "results/ConnectionPages.h"
 #include "results/ConnectionState.h"
+#include "results/FullRecordFetch.h"
 #include "results/HostTree.h"
 #include "results/LocalPaging.h"
 #include "results/NoticeConnection.h"
@@ -148,7 +149,7 @@ public:
     // window: it arrives as recordForEditing instead of a row of the list
     // (only the first record of the answer). False when nothing could be asked.
     bool fetchRecordForEditing(int i, qint64 position);
-    bool editNextPending() const { return m_editNext; }
+    bool editNextPending() const { return m_fetch.forEditing(); }
     void mnuhistory();
     void mnusort();
     void mnuNextBatch();
@@ -230,6 +231,8 @@ private:
     void startConnections(bool everyState);
     void beginConnectStep();
     void setCommand(Command command, bool enabled);
+    // Only the first connection stays, as new; no connection searches first.
+    void removeConnections();
     void connectionLost(int i);
     QString statusOf(int i, std::initializer_list<int> ids) const;
     QString serverOf(int i) const { return m_table.serverOf(i); }
@@ -359,9 +362,7 @@ private:
     QString m_fetchStatusText;
     bool m_jumpPending = false;
     qint64 m_jumpTarget = 0;
-    bool m_editNext = false;        // the next full record goes to a cataloguing window
-    qint64 m_pendingRecord = 0;     // pendingRecordNumber of a full fetch after a reconnect
-    int m_fullFetchConnection = -1; // the connection a full record is awaited from
+    FullRecordFetch m_fetch; // the full record awaited, and where it goes
     platform::TreeNode* m_selected = nullptr;
     std::unique_ptr<LocalPaging> m_local;
     QList<LocalKey> m_localKeys;
