@@ -20,8 +20,13 @@ public:
     // Connection i opens again for the record at position; its new association
     // searches the set again first when searchFirst.
     void reconnecting(int i, qint64 position, bool searchFirst);
-    // The reconnect did not start: nothing waits for its record.
-    void notStarted() { m_connection = -1; }
+    // Connection i's reconnect did not start: nothing waits for its record,
+    // and no later association on it searches for the record.
+    void notStarted(int i)
+    {
+        m_connection = -1;
+        m_searchFirst.remove(i);
+    }
     // The position a new association asks for.
     qint64 position() const { return m_position; }
     // Connection i's new association searches the set again before the record.

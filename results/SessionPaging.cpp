@@ -413,7 +413,7 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
     // The record's own reconnect: nothing else is sent after its Init.
     if (!m_table.reopen(i, Reopen::None)) {
-        m_fetch.notStarted();
+        m_fetch.notStarted(i);
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
         m_table.setState(i, ConnectionState::Closed);
         return false;

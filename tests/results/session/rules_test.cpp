@@ -374,6 +374,11 @@ TEST(FullRecordFetch, ReleasesOnlyTheAwaitedConnectionAndKeepsEachMarkApart)
     fetch.reconnecting(2, 3, true);
     fetch.reconnecting(2, 3, false); // a version-2 host asks at once, without searching
     EXPECT_FALSE(fetch.searchesFirst(2));
+
+    fetch.reconnecting(3, 6, true);
+    fetch.notStarted(3); // no association came, so none searches for the record
+    EXPECT_FALSE(fetch.takeSearchFirst(3));
+    EXPECT_FALSE(fetch.release(3));
 }
 
 // A connect step builds the table again: an index then names another host, and
