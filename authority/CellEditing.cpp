@@ -2,6 +2,7 @@
 #include "authority/AuthorityTexts.h"
 #include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
+#include "editing/KeyBindings.h"
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
@@ -15,7 +16,6 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
 
-#include <QHash>
 
 #include <algorithm>
 
@@ -193,22 +193,19 @@ CellAnswer CellEditing::keydown(const KeyStroke& key)
 {
     const AuthorityState& s = m_ctx.state;
     CellAnswer swallowed = swallowedKey();
+    // The editor's own rows of the window's key table: Ctrl+S saves here, Ctrl+Z adds a subfield.
+    swallowed.command = editing::boundCommand(editing::authorityKeys(), key.code, key.shift,
+                                              editing::KeyPlace::CellEditor);
+    if (!swallowed.command.isEmpty())
+        return swallowed;
     if (key.ctrlOnly()) {
-        // The editor's own Ctrl table: Ctrl+S saves here, Ctrl+Z adds a subfield.
-        static const QHash<int, QString> table = {{vk::KeyD, QStringLiteral("pop_delete")},
-                                                  {vk::KeyA, QStringLiteral("pop_addzd")},
-                                                  {vk::KeyZ, QStringLiteral("pop_addsubzd")},
-                                                  {vk::KeyS, QStringLiteral("mnuFileSave")},
-                                                  {vk::KeyT, QStringLiteral("mnuSubmit")}};
-        if (table.contains(key.code)) {
-            swallowed.command = table.value(key.code);
-            return swallowed;
+        switch (editing::ctrlTextKey(key.code)) {
+        case editing::CtrlTextKey::Passes: return {};
+        case editing::CtrlTextKey::Edits:
+        case editing::CtrlTextKey::Alone: return typing(key);
+        case editing::CtrlTextKey::Dropped: break;
         }
-        if (key.code == vk::KeyC)
-            return {};
-        if (key.code != vk::KeyV && key.code != vk::KeyX && key.code != vk::Control)
-            return swallowed;
-        return typing(key);
+        return swallowed;
     }
     // A row waiting for its tag is left or committed, never moved away from.
     const bool pendingRow = s.newrowpending && s.newrowisfield && s.editrow == s.newrow;

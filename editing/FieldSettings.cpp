@@ -1,6 +1,6 @@
 #include "editing/FieldSettings.h"
 
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "platform/core/SettingsStore.h"
 
 namespace editing {
@@ -22,7 +22,7 @@ FieldSettings unknownfieldsettings()
 FieldSettings readfieldsettings(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                                 const QString& code)
 {
-    FieldSettings values = settings.readSection(platform::kInstallKey, configSection(format, tag, code));
+    FieldSettings values = shell::readDefinitionSection(settings, format, tag, code);
     if (values.isEmpty())
         return unknownfieldsettings();
     values.append(problem("0"));

@@ -1,7 +1,7 @@
 #include "editing/FieldTextSplitter.h"
 
 #include "editing/Blanks.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/FormatFamily.h"
 #include "editing/SubfieldText.h"
 #include "record/RecordLookup.h"
@@ -33,7 +33,9 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings, c
         const QChar c = text.at(p + 1);
         const QString code = QStringLiteral("|") + c;
         const QString rest = text.mid(p + 2);
-        auto flag = [&] { return configValue(settings, format, tag, QStringLiteral("specialflag"), code); };
+        auto flag = [&] {
+            return shell::readDefinition(settings, format, tag, QStringLiteral("specialflag"), code);
+        };
         if (p == 0) {
             if (localNumber && c == QLatin1Char('a')) {
                 kept = code

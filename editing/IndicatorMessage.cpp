@@ -1,14 +1,14 @@
 #include "editing/IndicatorMessage.h"
 
 #include "shell/InterfaceTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 
 namespace editing {
 
 IndicatorRules indicatorrules(const platform::SettingsStore& settings, const QString& format, const QString& tag)
 {
-    return {configValue(settings, format, tag, QStringLiteral("indicator1")),
-            configValue(settings, format, tag, QStringLiteral("indicator2"))};
+    return {shell::readDefinition(settings, format, tag, QStringLiteral("indicator1")),
+            shell::readDefinition(settings, format, tag, QStringLiteral("indicator2"))};
 }
 
 QString indicatormessage(const QString& tag, const IndicatorRules& rules)

@@ -1,7 +1,7 @@
 #include "editing/NewIndicators.h"
 
 #include "editing/ControlField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 
 namespace editing {
 
@@ -12,7 +12,7 @@ QString newfieldindicators(const platform::SettingsStore& settings, const QStrin
         return QString();
     if (given.size() >= 2)
         return given;
-    const bool plain = configValue(settings, format, tag, QStringLiteral("nosubfieldflag"))
+    const bool plain = shell::readDefinition(settings, format, tag, QStringLiteral("nosubfieldflag"))
                            .compare(QLatin1String("True"), Qt::CaseInsensitive)
                        == 0;
     return plain ? QString() : QStringLiteral("  ");

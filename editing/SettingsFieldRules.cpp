@@ -2,7 +2,7 @@
 
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/FieldSettings.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/NewIndicators.h"
@@ -62,7 +62,8 @@ QString SettingsFieldRules::subfieldData(const QString& tag, const QString& code
 {
     if (keepstypedblanks(m_format, tag))
         return typed;
-    return trimByFlag(typed, configValue(m_settings, m_format, tag, QStringLiteral("specialflag"), code));
+    return trimByFlag(typed,
+                      shell::readDefinition(m_settings, m_format, tag, QStringLiteral("specialflag"), code));
 }
 
 PastedFieldText SettingsFieldRules::pastedField(const FieldClip& clip) const

@@ -2,7 +2,7 @@
 
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 
 namespace editing {
 
@@ -17,7 +17,7 @@ TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QS
     }
     const QString body = trimBlanks(typed, true, !keepstypedblanks(format, tag));
     entry.accepted = body.trimmed().isEmpty() || body.startsWith(QLatin1Char('|'))
-                     || configValue(settings, format, tag, QStringLiteral("nosubfieldflag"))
+                     || shell::readDefinition(settings, format, tag, QStringLiteral("nosubfieldflag"))
                                 .compare(QLatin1String("True"), Qt::CaseInsensitive)
                             == 0;
     if (entry.accepted)

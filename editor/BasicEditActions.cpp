@@ -7,6 +7,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
 #include "record/RecordLookup.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -110,8 +111,7 @@ bool BasicEditActions::checknodeeditable()
         return false;
     if (m_nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr))
         return true;
-    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+    shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
     return false;
 }
 

@@ -3,19 +3,22 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "editing/KeyBindings.h"
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
 #include "editing/SubfieldText.h"
 #include "editing/TypedContent.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/AuthorityQuery.h"
 #include "record/RecordLookup.h"
 #include "shell/ErrorMessages.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -25,20 +28,6 @@ namespace {
 
 const QString kMarkChanged = QStringLiteral("1");
 const QString kMarkUnchanged = QStringLiteral("0");
-
-// Ctrl with these letters runs a window command from the box.
-QString ctrlCommand(int code)
-{
-    switch (code) {
-    case vk::KeyA: return QStringLiteral("pop_addzd");
-    case vk::KeyZ: return QStringLiteral("pop_addsubzd");
-    case vk::KeyD: return QStringLiteral("pop_delete");
-    case vk::KeyS: return QStringLiteral("mnusaveas1");
-    case vk::KeyT: return QStringLiteral("mnuSubmit");
-    case vk::KeyF: return QStringLiteral("USubmit");
-    default: return QString();
-    }
-}
 
 // Keys that only move or select; everything else edits the text.
 bool movesOnly(int code)
@@ -100,34 +89,35 @@ QString ContentBox::specialFlag() const
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     if (s.marcformat == QLatin1String("usmarc"))
-        return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
+        return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
     if (s.selection.rowkind != RowKind::Subfield)
         return QString();
-    return editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
-}
-
-void ContentBox::show(int id)
-{
-    m_ctx.messages.show(editorString(id), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+    return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
 
 bool ContentBox::editable()
 {
     if (m_nav.getfieldnode(tagbox, nullptr))
         return true;
-    show(texts::kNotAllowed);
+    shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
     return false;
 }
 
 ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
 {
     KeyAnswer answer;
+    answer.command = editing::boundCommand(editing::cataloguingKeys(), key.code, key.shift,
+                                           editing::KeyPlace::ContentBox);
+    if (!answer.command.isEmpty()) {
+        answer.verdict = Verdict::Discard;
+        return answer;
+    }
     if (key.ctrlOnly()) {
-        answer.command = ctrlCommand(key.code);
-        if (!answer.command.isEmpty()
-            || (key.code != vk::KeyV && key.code != vk::KeyX && key.code != vk::Control)) {
-            answer.verdict = key.code == vk::KeyC ? Verdict::Pass : Verdict::Discard;
-            return answer;
+        switch (editing::ctrlTextKey(key.code)) {
+        case editing::CtrlTextKey::Passes: return answer;
+        case editing::CtrlTextKey::Edits:
+        case editing::CtrlTextKey::Alone: break;
+        case editing::CtrlTextKey::Dropped: answer.verdict = Verdict::Discard; return answer;
         }
     }
     if (movesOnly(key.code))
@@ -138,11 +128,11 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
     if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, leaderrefusal());
         return answer;
     }
     if (s.selection.rowkind == RowKind::Field
-        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        && !shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))
@@ -159,9 +149,10 @@ void ContentBox::rememberAuthority()
 {
     EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
-    const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag,
-                                               QStringLiteral("authority_title"));
+    const QString name = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                               QStringLiteral("authority_name"));
+    const QString title = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                                QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
@@ -191,13 +182,13 @@ bool ContentBox::checkFieldText(Outcome& outcome)
         return true;
     const QString tag = fieldTag();
     if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text).accepted) {
-        show(texts::kTypeSubfieldMark);
+        shell::tell(m_ctx.messages, editorString(texts::kTypeSubfieldMark));
         outcome.focusBack = true;
         return false;
     }
     if (tag == QLatin1String("000") && !leaderaccepts(text)) {
         // Pasted text the leader cannot hold: a file could not be written with it.
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, leaderrefusal());
         outcome.focusBack = true;
         return false;
     }
@@ -255,8 +246,8 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
     } else {
         TreeNode* fieldNode = node->parent();
         const QString tag = TreeNavigator::nodeTag(fieldNode);
-        const QString flag = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"),
-                                                  indicatorbox);
+        const QString flag = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                                   QStringLiteral("specialflag"), indicatorbox);
         const QString content = editing::trimByFlag(text, flag);
         m_engine.boxes.contentbox = content;
         const int subfieldAt = node->row();
@@ -355,16 +346,13 @@ ContentBox::Outcome ContentBox::leave()
 QString ContentBox::getnormhost()
 {
     EditorState& s = m_ctx.state;
-    const QString host = editing::clientSetting(m_ctx.settings, QStringLiteral("normhost"),
-                                                QStringLiteral("hostname"));
+    const QString host = platform::readValue(m_ctx.settings, platform::Setting::AuthorityHost);
     if (host.isEmpty()) {
-        m_ctx.messages.show(editorString(texts::kNoDefaultHost), platform::Buttons::Ok, platform::Icon::None,
-                            platform::kProductTitle);
+        shell::tell(m_ctx.messages, editorString(texts::kNoDefaultHost));
         return QStringLiteral("False");
     }
-    const QString section = QStringLiteral("hosts\\") + host;
-    s.origin.normhostaddress = editing::clientSetting(m_ctx.settings, section, QStringLiteral("URL"));
-    return shell::charsetCode(editing::clientSetting(m_ctx.settings, section, QStringLiteral("language")));
+    s.origin.normhostaddress = platform::readValue(m_ctx.settings, platform::Setting::HostUrl, host);
+    return shell::charsetCode(platform::readValue(m_ctx.settings, platform::Setting::HostLanguage, host));
 }
 
 std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
@@ -381,8 +369,7 @@ std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
     const MarcPosition linked = findMarcPos(record, TagMatch::Block, tag, s.marcformat, occurrence,
                                             QStringLiteral("|="), 1, false);
     if (linked.atSubfield()
-        && m_ctx.messages.show(QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo,
-                               platform::Icon::None, platform::kProductTitle)
+        && shell::tell(m_ctx.messages, QStringLiteral("是否要规范该字段？"), platform::Buttons::YesNo)
                == platform::Answer::No) {
         forgetAuthority();
         return std::nullopt;

@@ -2,7 +2,7 @@
 // The logic of the content box (rtx1) of the cataloguing window's normal
 // layout: which keys it accepts, when its text counts as changed, how a
 // change is committed to the grid, the record and the tree on Enter and on
-// leaving the box, the window commands on Ctrl keys, its height, and the
+// leaving the box, the window commands of its key table rows, its height, and the
 // lookup of an authority-controlled field in an authority search window.
 //
 // The window owns the widget and forwards its events; this class keeps the
@@ -95,7 +95,6 @@ private:
     void commitRow(bool onEnter, Outcome& outcome);
     void rememberAuthority();
     void forgetAuthority();
-    void show(int id);
 
     EditorContext& m_ctx;
     EditEngine& m_engine;

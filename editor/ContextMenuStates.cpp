@@ -2,7 +2,7 @@
 
 #include "editor/ControlNumber.h"
 #include "editor/EditorContext.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -52,7 +52,8 @@ MenuRow menurowof(const EditorState& state, const platform::SettingsStore& setti
     row.format = state.marcformat;
     row.controlnumber = controlnumber;
     row.gridrow = gridrow;
-    row.nosubfields = editing::configFlag(settings, state.marcformat, row.tag, QStringLiteral("nosubfieldflag"));
+    row.nosubfields = shell::readDefinitionFlag(settings, state.marcformat, row.tag,
+                                                QStringLiteral("nosubfieldflag"));
     return row;
 }
 

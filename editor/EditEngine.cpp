@@ -3,7 +3,7 @@
 #include "editing/ControlField.h"
 
 #include "editing/DocumentRules.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/FieldTextSplitter.h"
 #include "editing/IndicatorCheck.h"
 #include "editing/IndicatorMarks.h"
@@ -15,6 +15,7 @@
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/RecordLookup.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -49,7 +50,7 @@ QString EditEngine::cell(int row, int col) const
 
 QString EditEngine::config(const QString& tag, const QString& name, const QString& code) const
 {
-    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
+    return shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
 }
 
 int EditEngine::locate(const QString& tag, int occurrence) const
@@ -208,7 +209,7 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
         return true;
     }
     if (interactive)
-        m_ctx.messages.show(verdict.message, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, verdict.message);
     return false;
 }
 
@@ -232,8 +233,7 @@ std::optional<QString> EditEngine::splitsubfieldtext(const QString& code, const 
 std::optional<QString> EditEngine::reportedSplit(const std::optional<QString>& split)
 {
     if (!split)
-        m_ctx.messages.show(QStringLiteral("字段内容有误，无法识别子字段"), platform::Buttons::Ok,
-                            platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, QStringLiteral("字段内容有误，无法识别子字段"));
     return split;
 }
 

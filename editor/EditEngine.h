@@ -288,7 +288,6 @@ private:
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);
     int nextRowId() const;
-    void refuse(const QString& text);
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.
@@ -308,6 +307,13 @@ public:
     bool applytemplate(const colfield& layout) override;
     bool filldate(const QString& tag, const QString& data) override;
     bool answerheading(platform::TreeNode* fieldNode, const QString& text) override;
+    // What the window's boxes, dialogs and aids read of a row, so that none reads it from
+    // a cell: the content cell of a row as the record gives it, any cell of it (tag,
+    // indicators, code, content); none for a row without an item (a waiting new row).
+    std::optional<QString> storedContent(int row);
+    std::optional<QString> storedCell(int row, int col);
+    // The item a field node stands for; 0 when the record has none.
+    editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the
@@ -324,16 +330,11 @@ private:
     // The row (field or subfield) shown again from the item it stands for; false when
     // the record has no item for it (a waiting new row).
     bool showRowFromDocument(int row);
-    // The content cell of a row as the record gives it; none for a row without an item.
-    std::optional<QString> storedContent(int row);
-    // Any cell of a row (tag, indicators, code, content) as the record gives it.
-    std::optional<QString> storedCell(int row, int col);
     QString shownFieldText(const field& f);
     // The indicators the record holds for a field node, blanks as blanks.
     QString storedIndicators(const platform::TreeNode* fieldNode);
     int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
-    // The item a field or subfield node stands for; 0 when the record has none.
-    editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);
+    // The item a subfield node stands for; 0 when the record has none.
     editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
     std::unique_ptr<editing::FieldRules> m_fieldRules;
     std::unique_ptr<editing::RecordDocument> m_document;

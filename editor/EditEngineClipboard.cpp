@@ -7,7 +7,6 @@
 #include "editor/EditorTexts.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
-#include "editing/FieldConfig.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
@@ -15,17 +14,13 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
 using editing::ItemId;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
-
-void EditEngine::refuse(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
 
 void EditEngine::copyrows(int fieldRow)
 {
@@ -64,7 +59,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
         for (const FieldPtr& f : doc.record().fields()) {
             if (f->id() == name && (!skipped || doc.idOf(*f) != skipped)) {
                 if (showmessage || m_ctx.state.pending.adding)
-                    refuse(editorString(texts::kRepeatedField));
+                    shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
                 return true;
             }
         }
@@ -81,7 +76,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
             continue;
         if (code == name || (name.size() == 3 && code == name.left(2))) {
             if (showmessage)
-                refuse(editorString(texts::kRepeatedSubfield));
+                shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));
             return true;
         }
     }
@@ -164,19 +159,19 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption, const QL
     EditorState& s = m_ctx.state;
     if (s.selection.rowkind == RowKind::Subfield
         || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
-        refuse(editorString(texts::kFieldNotASubfield));
+        shell::tell(m_ctx.messages, editorString(texts::kFieldNotASubfield));
         return false;
     }
     const QString repeat = config(tag, QStringLiteral("repeat"));
     if (repeat.isEmpty()) {
-        refuse(editorString(texts::kNoFieldDefinition));
+        shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
         return false;
     }
     // A copied field row counts every row; a single field all but the one being edited.
     if (isnonrepeatable(repeat, tag, QString(), fromRows, true))
         return false;
     if (fromRows && tag == QLatin1String("099")) {
-        refuse(QStringLiteral("不可粘贴099字段!"));
+        shell::tell(m_ctx.messages, QStringLiteral("不可粘贴099字段!"));
         return false;
     }
     const editing::PastedField pasted = clipboardField(fromRows ? EditAction::PasteAll : EditAction::Paste, tag);
@@ -254,7 +249,7 @@ bool EditEngine::pasterows()
     try {
         return pasteClipboard();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text()); // the record keeps what it had
+        shell::tell(m_ctx.messages, error.text()); // the record keeps what it had
         return false;
     }
 }

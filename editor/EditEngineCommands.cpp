@@ -13,7 +13,7 @@
 #include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
 #include "editing/EmptiedField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/WrittenRecord.h"
@@ -22,6 +22,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QRegularExpression>
 
@@ -68,7 +69,7 @@ void EditEngine::guarded(const std::function<void()>& command)
     try {
         command();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text());
+        shell::tell(m_ctx.messages, error.text());
     }
 }
 
@@ -97,7 +98,7 @@ void EditEngine::addField()
             return; // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
-            refuse(editorString(texts::kChooseFieldPlace));
+            shell::tell(m_ctx.messages, editorString(texts::kChooseFieldPlace));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -155,8 +156,8 @@ void EditEngine::addSubfield()
         if (!at.field)
             return;
         const QString tag = at.field->id();
-        if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
-            refuse(editorString(texts::kNoSubfieldsHere));
+        if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+            shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -243,7 +244,7 @@ void EditEngine::copySelection()
         if (!node || node->key().mid(1).toInt() < 1)
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(texts::kNoFieldDefinition));
+            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
             return;
         }
         if (!editing::clipboardnode(node))
@@ -273,7 +274,7 @@ void EditEngine::cutSelection()
         if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
-            refuse(editorString(texts::kNoFieldDefinition));
+            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
             commandview.focus = QStringLiteral("grid");
             return;
         }
@@ -283,7 +284,7 @@ void EditEngine::cutSelection()
             return;
         }
         if (linkedField(node)) {
-            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该字段已做连接，不可剪切！"));
             return;
         }
         copyBlock(node);
@@ -365,7 +366,7 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
     const bool heading = code.size() > 1 && editing::headingsubfieldcodes(s.marcformat, tag).contains(code.at(1));
     if (heading && linkedField(fieldNode)) {
         if (cutting)
-            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该字段已做连接，不可剪切！"));
         return true;
     }
     static const QRegularExpression embedded200(QStringLiteral("^200..\\|a"));
@@ -375,7 +376,7 @@ bool EditEngine::refusedSubfieldRemoval(TreeNode* node, bool cutting)
         && embedded200.match(storedContent(m_nav.getgridrow(node->key())).value_or(QString())).hasMatch();
     if (seriesLink) {
         if (cutting)
-            refuse(QStringLiteral("该子字段是连接子字段，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该子字段是连接子字段，不可剪切！"));
         return true;
     }
     return false;
@@ -445,7 +446,7 @@ bool EditEngine::removeSelection(bool cutting)
     editing::ItemId fieldId = 0;
     if (kind == RowKind::Field) {
         if (cutting && linkedField(node)) {
-            refuse(QStringLiteral("该字段已做连接，不可剪切！"));
+            shell::tell(m_ctx.messages, QStringLiteral("该字段已做连接，不可剪切！"));
             return false;
         }
         if (!adopt(document().remove(fieldIdAt(node)), false))

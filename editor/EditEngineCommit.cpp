@@ -12,7 +12,8 @@
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
 #include "editing/ControlField.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editing/Blanks.h"
 #include "editor/LeaderText.h"
 #include "editing/IndicatorCheck.h"
@@ -67,7 +68,8 @@ bool EditEngine::guardedCommit(const std::function<bool()>& commit, const QStrin
     try {
         return commit();
     } catch (const vb::RuntimeError& error) {
-        refuse(error.number() == kLostSelection && !lostSelection.isEmpty() ? lostSelection : error.text());
+        shell::tell(m_ctx.messages,
+                    error.number() == kLostSelection && !lostSelection.isEmpty() ? lostSelection : error.text());
         return false;
     }
 }
@@ -152,7 +154,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
         refusal = editorString(texts::kNotAllowed);
     if (!refusal.isEmpty()) {
         if (marked && interactive)
-            refuse(refusal);
+            shell::tell(m_ctx.messages, refusal);
         return dropBlankFieldRow();
     }
     if (!committag(fromcell, interactive)) {
@@ -183,7 +185,8 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = editing::blanksFromMarks(typed) == storedIndicators(s.selection.currentnode);
-    const bool none = editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    const bool none = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
+                                                QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
         giveUpCell(row, ColIndicators, true);
@@ -255,7 +258,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
         if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, content).accepted) {
             if (interactive)
-                refuse(editorString(texts::kTypeSubfieldMark));
+                shell::tell(m_ctx.messages, editorString(texts::kTypeSubfieldMark));
             return false;
         }
         const bool raw = tag == QLatin1String("000")
@@ -263,7 +266,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         if (tag == QLatin1String("000") && !leaderaccepts(content)) {
             // A leader no file can hold is refused; the cell keeps its text.
             if (interactive)
-                refuse(leaderrefusal());
+                shell::tell(m_ctx.messages, leaderrefusal());
             giveUpCell(row, ColContent, fromcell);
             return false;
         }
@@ -475,7 +478,7 @@ bool EditEngine::changeIndicators(platform::TreeNode* fieldNode, const QString& 
     const editing::EditResult result = document().setIndicators(id, editing::blanksFromMarks(typed));
     if (!result.accepted && (result.message != 0 || !result.text.isEmpty())) {
         if (interactive)
-            refuse(result.message != 0 ? editorString(result.message) : result.text);
+            shell::tell(m_ctx.messages, result.message != 0 ? editorString(result.message) : result.text);
         return false;
     }
     // Indicators the field cannot have, or its own again: the row shows the record's.

@@ -10,13 +10,13 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
-#include "editing/FieldConfig.h"
 #include "editing/FieldOrder.h"
 #include "editing/RowStatus.h"
 #include "editing/SettingsFieldRules.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QSet>
 
@@ -70,7 +70,7 @@ bool EditEngine::adopt(const editing::EditResult& result, bool interactive)
         m_ctx.state.editrecord = m_document->recordHandle();
         m_applied = !result.notice.isEmpty();
     } else if (interactive && (result.message != 0 || !result.text.isEmpty())) {
-        refuse(result.message != 0 ? editorString(result.message) : result.text);
+        shell::tell(m_ctx.messages, result.message != 0 ? editorString(result.message) : result.text);
     }
     return result.accepted;
 }

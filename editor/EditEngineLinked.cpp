@@ -45,7 +45,7 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, con
     }
     // The embedded fields are the subfield's data: their "|" are no delimiters.
     const bool applied = answerSubfieldData(s.selection.currentnode, withEmbeddedVolumes(kept, typed));
-    const QString shown = cell(s.selection.currentrow, ColContent);
+    const QString shown = storedContent(s.selection.currentrow).value_or(s.pending.cellentrytext);
     if (!s.layout.fullscreen)
         boxes.contentbox = shown;
     putInEditor(fromcell, shown);

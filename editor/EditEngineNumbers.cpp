@@ -9,6 +9,7 @@
 #include "editor/GivenFields.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -17,7 +18,7 @@ using platform::TreeNode;
 bool EditEngine::writecontrolnumber(const QString& number)
 {
     if (!validcontrolnumber(number)) {
-        refuse(QStringLiteral("服务器返回的控制号无效"));
+        shell::tell(m_ctx.messages, QStringLiteral("服务器返回的控制号无效"));
         return false;
     }
     // The write-back rebuilds rows and moves those below: a cell typed into and not

@@ -7,12 +7,13 @@
 #include "editor/EditEngine.h"
 
 #include "editor/ControlNumber.h"
-#include "editing/FieldConfig.h"
+#include "platform/core/SettingKeys.h"
 #include "editor/FieldInsertion.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -99,22 +100,20 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content, co
         insertfield(fieldTag, QString(), text, QStringLiteral("addnewfield"), occurrence, anchor->key(),
                     indicators);
     } catch (const vb::RuntimeError& error) {
-        refuse(error.text());
+        shell::tell(m_ctx.messages, error.text());
     }
 }
 
 QString EditEngine::holdingsContent()
 {
-    QString code = ownLibraryValue(
-        editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
+    QString code = ownLibraryValue(platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
     if (code.isEmpty()) {
         // A holdings field without the library's code would name no library: none is added.
-        refuse(QStringLiteral("没找到馆代码"));
+        shell::tell(m_ctx.messages, QStringLiteral("没找到馆代码"));
         commandview.focus = QStringLiteral("grid");
         return QString();
     }
-    QString type = ownLibraryValue(
-        editing::installSetting(m_ctx.settings, QStringLiteral("loadtype"), QStringLiteral("loadtype")));
+    QString type = ownLibraryValue(platform::readValue(m_ctx.settings, platform::Setting::LoadType));
     if (type.isEmpty())
         type = QStringLiteral("1");
     return QStringLiteral("|a") + code + QStringLiteral("|z") + type;

@@ -12,6 +12,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -38,7 +39,7 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     m_nav.readcollection(tag, code);
     if (fieldconfigValue(s, QStringLiteral("problem")) != QLatin1String("0")) {
         if (interactive)
-            refuse(editorString(texts::kNoFieldDefinition));
+            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
         return false;
     }
     const QString repeat = fieldconfigValue(s, QStringLiteral("repeat"));
@@ -68,7 +69,7 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
         if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen)
             editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
         if (s.pending.adding)
-            refuse(QStringLiteral("请选择添加子字段的位置"));
+            shell::tell(m_ctx.messages, QStringLiteral("请选择添加子字段的位置"));
         s.pending.adding = false;
         return false;
     }

@@ -9,8 +9,10 @@
 #include "editor/LeaderText.h"
 
 #include "editor/ControlNumber.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editor/LinkedFields.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -24,10 +26,10 @@ QString EditEngine::captionFor(const QString& tag, const QString& code, bool rus
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
     const bool shown = !russianNeedsFlag
-                       || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                              QStringLiteral("Rusupdate"), code)
-                       || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                              QStringLiteral("Rusdefine"), code);
+                       || shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                    QStringLiteral("Rusupdate"), code)
+                       || shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                    QStringLiteral("Rusdefine"), code);
     return shown ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 
@@ -61,7 +63,7 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         if (s.pending.adding && s.pending.rowdirty)
             dropBlankFieldRow();
         s.pending.adding = false;
-        refuse(QStringLiteral("请选择添加字段的位置"));
+        shell::tell(m_ctx.messages, QStringLiteral("请选择添加字段的位置"));
         return true;
     }
     if (!checkrepeatable(tag, QString(), QString(), interactive))
@@ -74,8 +76,8 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
 bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    s.pending.newindicators = editing::configFlag(m_ctx.settings, s.marcformat, tag,
-                                                  QStringLiteral("nosubfieldflag"))
+    s.pending.newindicators = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
+                                                        QStringLiteral("nosubfieldflag"))
                                   ? QString()
                                   : QStringLiteral("  ");
     s.pending.newcontent.clear();
@@ -101,18 +103,17 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
 {
     EditorState& s = m_ctx.state;
     QString text;
-    const platform::SettingPairs members = m_ctx.settings.readSection(
-        platform::kInstallKey, editing::configSection(s.marcformat, tag) + QStringLiteral("\\member"));
+    const platform::SettingPairs members = shell::readDefinitionSection(m_ctx.settings, s.marcformat,
+                                                                        tag + QStringLiteral("\\member"));
     for (const auto& member : members) {
         if (config(tag, QStringLiteral("necessary"), member.first) == QLatin1String("M"))
             text += member.first;
     }
     text = text.trimmed();
     if (tag == QLatin1String("920")) {
-        QString code = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
-                                              QStringLiteral("name"));
+        QString code = platform::readValue(m_ctx.settings, platform::Setting::InstitutionName);
         if (!validcontrolnumber(code)) {
-            refuse(QStringLiteral("没找到馆代码"));
+            shell::tell(m_ctx.messages, QStringLiteral("没找到馆代码"));
             code.clear();
         }
         text = QStringLiteral("|a") + code + QStringLiteral("|z1");
@@ -151,7 +152,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
         return false;
     if (oldTag == QLatin1String("000") && tag != oldTag) {
         // The leader's coded positions are no field's data: a new tag would turn them into one.
-        refuse(leaderretagrefusal());
+        shell::tell(m_ctx.messages, leaderretagrefusal());
         return false;
     }
     if (tag == oldTag) {

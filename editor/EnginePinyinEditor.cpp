@@ -18,6 +18,16 @@ aids::PinyinEditor::RowKind pinyinRowKind(RowKind kind)
     return Pinyin::None;
 }
 
+QString pinyinRowContent(EditEngine& engine, int row)
+{
+    return engine.storedContent(row).value_or(QString());
+}
+
+QString pinyinCellText(EditEngine& engine, int row, int col, const std::optional<QString>& typed)
+{
+    return typed ? *typed : engine.storedCell(row, col).value_or(QString());
+}
+
 using platform::TreeNode;
 
 namespace {
@@ -73,15 +83,15 @@ void EnginePinyinEditor::tvwdb_NodeClick(const QString& key)
 
 QString EnginePinyinEditor::gridRowContent(int row) const
 {
-    return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
+    return pinyinRowContent(m_engine, row);
 }
 
 QString EnginePinyinEditor::currentCellText() const
 {
     const EditorState& s = m_ctx.state;
-    return s.selection.cursorrow > 0 && s.selection.cursorrow < m_ctx.grid.rows()
-               ? m_ctx.grid.text(s.selection.cursorrow, s.selection.cursorcol)
-               : QString();
+    const BoxTexts& boxes = m_engine.boxes;
+    return pinyinCellText(m_engine, s.selection.cursorrow, s.selection.cursorcol,
+                          boxes.celleditoropen ? std::optional<QString>(boxes.celleditor) : std::nullopt);
 }
 
 void EnginePinyinEditor::takeRowIntoContentEditor(int row)

@@ -2,11 +2,15 @@
 // The cataloguing window's side of the pinyin aid without widgets: the tree,
 // the grid rows and the selection of the window's EditorContext, and the
 // insertion engine of its EditEngine, as the pinyin procedures ask for them
-// by node key. Owns nothing; the context and the engine outlive it.
+// by node key; a row's content is the record's, read through the engine, and
+// the open cell editor's text the one the window handed in (BoxTexts). Owns
+// nothing; the context and the engine outlive it.
 
 #include "aids/PinyinEditor.h"
 #include "editor/EditorContext.h"
 #include "editor/TreeNavigator.h"
+
+#include <optional>
 
 namespace editor {
 
@@ -14,6 +18,12 @@ class EditEngine;
 
 // The pinyin aid's name for the selected row's kind.
 aids::PinyinEditor::RowKind pinyinRowKind(RowKind kind);
+// What the aid reads a reading's source from, for both of the window's sides of it:
+// a row's content as the record gives it (empty for a row without an item), and the
+// text of the cell at row and col, which is the open editor's text being typed
+// (typed) when one is open, and otherwise the record's.
+QString pinyinRowContent(EditEngine& engine, int row);
+QString pinyinCellText(EditEngine& engine, int row, int col, const std::optional<QString>& typed);
 
 class EnginePinyinEditor : public aids::PinyinEditor
 {

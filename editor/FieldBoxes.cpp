@@ -3,7 +3,8 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editing/IndicatorMarks.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
@@ -31,8 +32,7 @@ QString recordCode(const QString& name)
 QStringList memberCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag)
 {
     QStringList codes;
-    const auto pairs = settings.readSection(platform::kInstallKey,
-                                            editing::configSection(format, tag) + QStringLiteral("\\member"));
+    const auto pairs = shell::readDefinitionSection(settings, format, tag + QStringLiteral("\\member"));
     for (const auto& pair : pairs)
         codes << recordCode(pair.first);
     return codes;
@@ -46,18 +46,6 @@ FieldBoxes::FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator
 bool FieldBoxes::editable()
 {
     return m_nav.getfieldnode(tagbox, nullptr);
-}
-
-void FieldBoxes::refuse()
-{
-    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
-}
-
-bool FieldBoxes::ask(int id)
-{
-    return m_ctx.messages.show(editorString(id), platform::Buttons::OkCancel, platform::Icon::None, QString())
-           != platform::Answer::Cancel;
 }
 
 bool FieldBoxes::indicatorsLabel() const
@@ -85,7 +73,7 @@ FieldBoxes::Verdict FieldBoxes::tagKeyPress(QChar key)
         return Verdict::Discard;
     if (editable())
         return Verdict::Pass;
-    refuse();
+    shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
     return Verdict::Discard;
 }
 
@@ -93,7 +81,7 @@ FieldBoxes::Outcome FieldBoxes::tagEnter()
 {
     Outcome outcome;
     if (!editable()) {
-        refuse();
+        shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
         return outcome;
     }
     committag();
@@ -109,7 +97,9 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
         m_ctx.state.pending.adding = false;
         return outcome;
     }
-    if (!ask(texts::kSaveField)) {
+    if (m_ctx.messages.show(editorString(texts::kSaveField), platform::Buttons::OkCancel, platform::Icon::None,
+                            QString())
+        == platform::Answer::Cancel) {
         tagMark = kUnchanged;
         outcome.showRowAgain = true;
         return outcome;
@@ -134,7 +124,7 @@ FieldBoxes::Verdict FieldBoxes::indicatorKeyPress(QChar)
 {
     if (editable())
         return Verdict::Pass;
-    refuse();
+    shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
     return Verdict::Discard;
 }
 
@@ -151,7 +141,8 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     m_engine.boxes.indicatorbox = indicatorbox;
     indicatorMark = kUnchanged;
     m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
-    const bool holdings = editing::configValue(m_ctx.settings, s.marcformat, tagbox, QStringLiteral("specialflag"))
+    const bool holdings = shell::readDefinition(m_ctx.settings, s.marcformat, tagbox,
+                                                QStringLiteral("specialflag"))
                           == QLatin1String("gc");
     if (onEnter && holdings && hooks.derivefields) {
         hooks.derivefields(QStringLiteral("gc"));
@@ -177,7 +168,9 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
     Outcome outcome;
     if (indicatorMark == kUnchanged || !indicatorsLabel())
         return outcome;
-    if (!ask(texts::kSaveIndicators)) {
+    if (m_ctx.messages.show(editorString(texts::kSaveIndicators), platform::Buttons::OkCancel,
+                            platform::Icon::None, QString())
+        == platform::Answer::Cancel) {
         indicatorMark = kUnchanged;
         outcome.showRowAgain = true;
         return outcome;
@@ -203,8 +196,7 @@ FieldBoxes::Outcome FieldBoxes::listGotFocus()
     }
     outcome.hideList = true;
     m_ctx.state.pending.adding = false;
-    m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
+    shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldDefinition));
     return outcome;
 }
 
@@ -212,7 +204,7 @@ FieldBoxes::Verdict FieldBoxes::listKeyPress()
 {
     if (editable())
         return Verdict::Pass;
-    refuse();
+    shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
     return Verdict::Discard;
 }
 
@@ -238,10 +230,12 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
         return outcome;
     }
     if (!editable()) {
-        refuse();
+        shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
         return outcome;
     }
-    if (!ask(texts::kSaveSubfield)) {
+    if (m_ctx.messages.show(editorString(texts::kSaveSubfield), platform::Buttons::OkCancel, platform::Icon::None,
+                            QString())
+        == platform::Answer::Cancel) {
         outcome.hideList = true;
         m_ctx.state.pending.adding = false;
         outcome.showRowAgain = true;

@@ -91,8 +91,6 @@ public:
 
 private:
     bool editable();
-    void refuse();
-    bool ask(int id);
     bool indicatorsLabel() const;
     bool commitIndicators(bool onEnter, Outcome& outcome);
     bool committag();

@@ -6,13 +6,14 @@
 #include "editor/FieldInsertion.h"
 
 #include "editor/EditEngine.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -85,10 +86,10 @@ QString EditEngine::newRowCaption(const QString& tag, const QString& code) const
 {
     if (m_ctx.state.kind.langgroup != 3)
         return config(tag, QStringLiteral("caption"), code);
-    const bool russian = editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                             QStringLiteral("Rusupdate"), code)
-                         || editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                                QStringLiteral("Rusdefine"), code);
+    const bool russian = shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                   QStringLiteral("Rusupdate"), code)
+                         || shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                      QStringLiteral("Rusdefine"), code);
     return russian ? config(tag, QStringLiteral("cncaption"), code) : QString();
 }
 
@@ -188,7 +189,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     } else {
         fieldNode = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
         if (!fieldNode) {
-            refuse(QStringLiteral("没有字段"));
+            shell::tell(m_ctx.messages, QStringLiteral("没有字段"));
             return false;
         }
     }

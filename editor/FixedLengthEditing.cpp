@@ -4,11 +4,13 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/RecordClassifier.h"
+#include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/RecordLookup.h"
+#include "shell/SinkMessages.h"
 
 namespace editor {
 
@@ -100,8 +102,7 @@ bool askEntryDate(EditorContext& context, const QString& tag, QString& text)
     if (!dated)
         return true;
     const QString question = tag + QStringLiteral("的定长数据没有录入日期,将填入当天日期,是否继续?");
-    if (context.messages.show(question, platform::Buttons::OkCancel, platform::Icon::Question,
-                              platform::kProductTitle)
+    if (shell::tell(context.messages, question, platform::Buttons::OkCancel, platform::Icon::Question)
         != platform::Answer::Ok)
         return false;
     text = *dated;
@@ -124,10 +125,30 @@ QString FixedLengthEditing::fieldTag() const
 QString FixedLengthEditing::elementText(const FixedElement& element, const QString& contentbox) const
 {
     const EditorState& s = m_ctx.state;
-    const int row = element.kind == FixedElement::CodedField ? s.selection.currentrow + 1 : s.selection.currentrow;
-    if (element.kind == FixedElement::CodedField || s.layout.fullscreen)
-        return row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent) : QString();
+    if (element.kind == FixedElement::CodedField)
+        return codedData(s.selection.currentnode);
+    if (s.layout.fullscreen)
+        return shownContent(s.selection.currentrow);
     return contentbox;
+}
+
+QString FixedLengthEditing::codedData(const TreeNode* fieldNode) const
+{
+    // The dialog edits the field's first $a, the one its answer goes to, wherever
+    // that subfield stands among the field's rows.
+    const editing::ItemPlace at = m_engine.document().find(m_engine.fieldIdAt(fieldNode));
+    if (!at.field || !at.field->subfields())
+        return QString();
+    for (const SubfieldPtr& sub : at.field->subfields()->items()) {
+        if (sub->subid == QLatin1String("|a"))
+            return displaySubfieldText(sub->subcontent, m_ctx.state.marcformat, at.field->id());
+    }
+    return QString();
+}
+
+QString FixedLengthEditing::shownContent(int row) const
+{
+    return m_engine.storedContent(row).value_or(QString());
 }
 
 bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString& contentbox, bool newRecord)
@@ -170,7 +191,7 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
     m_engine.boxes.contentbox = result;
     m_engine.changeFieldText(s.selection.currentnode, result, true);
     // The box shows what the record holds.
-    contentbox = m_ctx.grid.text(s.selection.currentrow, ColContent);
+    contentbox = shownContent(s.selection.currentrow);
     m_engine.boxes.contentbox = contentbox;
     if (leader)
         materialtypeindex(s, result.mid(1, 1), result.mid(2, 1), s.marcformat);
@@ -186,7 +207,7 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
     TreeNode* node = s.selection.currentnode;
     if (!m_engine.answerCodedField(node, result))
         return;
-    const QString content = m_ctx.grid.text(m_nav.getgridrow(node->key()), ColContent);
+    const QString content = shownContent(m_nav.getgridrow(node->key()));
     contentbox = content;
     m_engine.boxes.contentbox = content;
     if (fieldTag() == QLatin1String("100"))
@@ -200,7 +221,7 @@ void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& cont
     const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
     s.selection.cursorcol = ColContent;
     m_engine.answerSubfieldData(s.selection.currentnode, result);
-    contentbox = m_ctx.grid.text(s.selection.currentrow, ColContent);
+    contentbox = shownContent(s.selection.currentrow);
     m_engine.boxes.contentbox = contentbox;
     if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))
         langgroupcnmarc(s);

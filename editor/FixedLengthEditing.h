@@ -8,7 +8,9 @@
 // The dialogs are the aids' (CatalogAids); while none are installed the
 // command is unavailable. A dialog's "||||" cancels and changes nothing. Works
 // on the window's EditorContext through the editing engine; trusts the views
-// built by RecordViews and the dialog's answer only as text.
+// built by RecordViews for the selection and the dialog's answer only as text.
+// What a dialog is shown and what the box shows after its answer are the
+// record's, never a cell's.
 
 #include "editing/RowKind.h"
 
@@ -18,6 +20,10 @@
 #include <optional>
 
 class QWidget;
+
+namespace platform {
+class TreeNode;
+}
 
 namespace aids {
 class CatalogAids;
@@ -70,6 +76,10 @@ public:
 
 private:
     QString elementText(const FixedElement& element, const QString& contentbox) const;
+    // The coded data of the field of fieldNode as the record holds it (its first $a).
+    QString codedData(const platform::TreeNode* fieldNode) const;
+    // A row's content as the record gives it; empty for a row without an item.
+    QString shownContent(int row) const;
     void writeField(const QString& result, QString& contentbox, bool leader);
     void writeCodedField(const QString& result, QString& contentbox);
     void writeCodedSubfield(const QString& result, QString& contentbox);

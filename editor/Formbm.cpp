@@ -2,10 +2,12 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "editing/KeyBindings.h"
 #include "editor/FormbmGrid.h"
 #include "editor/VocabularyMenu.h"
 #include "editor/FormbmPinyin.h"
+#include "editor/KeyTable.h"
 #include "editor/EditEngine.h"
 #include "editor/FormbmMenus.h"
 #include "editor/QtFileDialogs.h"
@@ -18,6 +20,7 @@
 #include "editor/TreeNavigator.h"
 #include "editor/WindowGeometry.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "platform/gui/ChunkedTextEdit.h"
@@ -287,8 +290,8 @@ bool Formbm::runCommand(const QString& name)
 
 bool Formbm::hasspecialchars() const
 {
-    const platform::SettingPairs values = m_ctx->settings.readSection(platform::kClientKey,
-                                                                      QStringLiteral("SpecialChar\\Member"));
+    const platform::SettingPairs values = platform::readList(m_ctx->settings,
+                                                             platform::SettingList::SpecialCharSets);
     return !values.isEmpty() && !values.first().first.isEmpty();
 }
 
@@ -299,7 +302,7 @@ void Formbm::onLoad()
     try {
         openingSequence();
     } catch (const vb::RuntimeError& error) {
-        showError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 
@@ -392,11 +395,10 @@ bool Formbm::openOwnRecord()
     QString path;
     switch (m_handover.editorOpenMode) {
     case 0: {
-        const QString section = QStringLiteral("defaultmodule\\defaultmodule");
-        path = editing::installSetting(m_ctx->settings, section, QStringLiteral("filename"));
+        path = platform::readValue(m_ctx->settings, platform::Setting::CatalogTemplate);
         if (!shell::fileExists(path)) {
             path = fallbackTemplate(*m_files);
-            m_ctx->settings.writeSetting(platform::kInstallKey, section, QStringLiteral("Filename"), path);
+            platform::writeValue(m_ctx->settings, platform::Setting::CatalogTemplate, path);
         }
         m_state.origin.templatefile = path;
         break;
@@ -562,17 +564,14 @@ void Formbm::activated()
     }
     ChildWindow::activated();
     const platform::SettingsStore& settings = m_ctx->settings;
-    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"),
-                                                QStringLiteral("hostname"));
+    const QString host = platform::readValue(settings, platform::Setting::UploadHost);
     QStringList databases;
     for (const char* db : {"cndatabase", "usdatabase", "rudatabase", "jpdatabase"}) {
-        const QString name = editing::clientSetting(settings, QStringLiteral("defaulthost1\\") + QLatin1String(db),
-                                                    QStringLiteral("databasename"));
+        const QString name = platform::readValue(settings, platform::Setting::UploadDatabase, QLatin1String(db));
         if (!name.isEmpty())
             databases << name;
     }
-    const QString address = editing::clientSetting(settings, QStringLiteral("hosts\\") + host,
-                                                   QStringLiteral("url"));
+    const QString address = platform::readValue(settings, platform::Setting::HostUrl, host);
     const bool unionRecord = !m_state.origin.sourceserver.isEmpty() && m_state.origin.sourceserver == address
                              && databases.contains(m_state.origin.sourcedatabase);
     m_menus->item(QStringLiteral("mnu_replace"))->setVisible(!unionRecord);
@@ -585,15 +584,11 @@ void Formbm::activated()
 
 bool Formbm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    // A key held with any modifier but Shift, Ctrl and Alt (Meta) runs nothing.
+    if (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
-    static const QHash<int, QString> commands = {
-        {Qt::Key_D, QStringLiteral("pop_delete")},   {Qt::Key_A, QStringLiteral("pop_addzd")},
-        {Qt::Key_Z, QStringLiteral("pop_addsubzd")}, {Qt::Key_S, QStringLiteral("mnusaveas1")},
-        {Qt::Key_T, QStringLiteral("mnuSubmit")},    {Qt::Key_F, QStringLiteral("tool:USubmit")},
-        {Qt::Key_P, QStringLiteral("mnupy")},
-    };
-    const QString name = commands.value(key);
+    const QString name = editing::boundCommand(editing::cataloguingKeys(), virtualKey(key, modifiers),
+                                               shiftMaskOf(modifiers), editing::KeyPlace::Window);
     if (name.isEmpty())
         return false;
     const QString commandName = name.startsWith(QLatin1String("tool:")) ? name.mid(5) : name;
@@ -686,13 +681,11 @@ void Formbm::onUnload()
         m_workflow->dropSessions();
     m_state.selection.currentnode = nullptr;
     platform::SettingsStore& settings = m_ctx->settings;
-    const QString host = editing::clientSetting(settings, QStringLiteral("defaulthost1"),
-                                                QStringLiteral("hostname"));
-    const QString section = QStringLiteral("Hosts\\") + host;
+    const QString host = platform::readValue(settings, platform::Setting::UploadHost);
     // The temporary account an upload left behind.
-    if (!host.isEmpty() && !editing::clientSetting(settings, section, QStringLiteral("NewUser")).isEmpty()) {
-        settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewUser"));
-        settings.deleteSetting(platform::kClientKey, section, QStringLiteral("NewPasswd"));
+    if (!host.isEmpty() && !platform::readValue(settings, platform::Setting::HostNewUser, host).isEmpty()) {
+        platform::deleteValue(settings, platform::Setting::HostNewUser, host);
+        platform::deleteValue(settings, platform::Setting::HostNewPassword, host);
     }
     m_state.layout.popupmenuhandle = 0;
     m_state.layout.previouswndproc = 0;
@@ -839,7 +832,7 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
     } catch (const vb::RuntimeError& error) {
-        showError(error.number());
+        shell::showError(m_services.messages, m_services.store, error.number());
     }
 }
 
@@ -869,8 +862,8 @@ void Formbm::treeMouseUp(const QPoint& pos)
         commands().allow(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
         commands().allow(QStringLiteral("pop_addsubzd"),
-                         !editing::configFlag(m_ctx->settings, m_state.marcformat, tag,
-                                              QStringLiteral("nosubfieldflag")));
+                         !shell::readDefinitionFlag(m_ctx->settings, m_state.marcformat, tag,
+                                                    QStringLiteral("nosubfieldflag")));
         edit->setVisible(true);
         break;
     }

@@ -121,7 +121,7 @@ public:
     // The title and type panel for the record's kind (also after an upload replaced the record).
     void showrecordtype() override;
     void switchFullScreen();
-    // Form_KeyDown: Ctrl alone with A, Z, D, S, T, F or P; true when it ran a command.
+    // Form_KeyDown: the window's rows of its key table; true when the key is one of them.
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     void activated() override;
@@ -224,7 +224,6 @@ private:
     void splitterReleased();
     QString askFile(const FileRequest& request);
     FileRequest templateFileRequest(int database) const;
-    void ask(const QString& text);
 
     // Commands.
     void saverecordas(bool simpletext);

@@ -319,8 +319,11 @@ void Formbm::applyFieldOutcome(const FieldBoxes::Outcome& outcome)
     }
     if (outcome.showRowAgain && m_state.selection.currentnode)
         tvwdb_NodeClick(m_state.selection.currentnode);
-    if (outcome.contentChanged && m_state.selection.currentrow < grid().rows())
-        m_rtx1->setPlainText(grid().text(m_state.selection.currentrow, ColContent));
+    if (outcome.contentChanged) {
+        auto& engine = static_cast<EditEngine&>(*m_actions);
+        if (const std::optional<QString> content = engine.storedContent(m_state.selection.currentrow))
+            m_rtx1->setPlainText(*content);
+    }
     QWidget* target = nullptr;
     switch (outcome.focus) {
     case FieldBoxes::Focus::Tag: target = m_maskedbox1; break;

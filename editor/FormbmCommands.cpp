@@ -8,15 +8,16 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditActions.h"
+#include "editor/EditEngine.h"
 #include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/FieldBoxes.h"
-#include "editing/FieldConfig.h"
 #include "editor/FormbmMenus.h"
 #include "editor/FormbmGrid.h"
 #include "editor/FormbmPinyin.h"
 #include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "editor/QtFileDialogs.h"
 #include "editor/RecordEdits.h"
@@ -101,6 +102,12 @@ QAction* actionOf(const FormbmMenus& menus, const QString& name)
     return name.startsWith(QLatin1String("tool:")) ? menus.button(name.mid(5)) : menus.item(name);
 }
 
+// The file a recent-file item names: its caption behind the "&1 " accelerator.
+QString fileNamedBy(const QAction& entry)
+{
+    return entry.text().mid(3);
+}
+
 } // namespace
 
 const QList<WorkflowItem>& workflowItems()
@@ -110,8 +117,7 @@ const QList<WorkflowItem>& workflowItems()
     static const QList<WorkflowItem> items = {
         {QStringLiteral("mnusavetodb"),
          [](W& w, const I& i) {
-             if (i.messages.show(QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo,
-                                 platform::Icon::None, platform::kProductTitle)
+             if (shell::tell(i.messages, QStringLiteral("是否保存到本地库?"), platform::Buttons::YesNo)
                  != platform::Answer::Yes)
                  return false;
              w.savetolocalstore();
@@ -361,7 +367,7 @@ void Formbm::registerWindowCommands()
         {{QStringLiteral("mnuClose")}, [](Formbm& w) { w.close(); }},
         {{QStringLiteral("mnuPrint")}, [](Formbm& w) { w.printRecord(); }, {}, PendingEdit::Settle},
         {{QStringLiteral("mnulastfile1")},
-         [](Formbm& w) { w.reloadFromFile(w.m_menus->item(QStringLiteral("mnulastfile1"))->text().mid(3)); }},
+         [](Formbm& w) { w.reloadFromFile(fileNamedBy(*w.m_menus->item(QStringLiteral("mnulastfile1")))); }},
         {{QStringLiteral("mnuExit")},
          [](Formbm& w) { shell::exitFromChild(w, shell::ExitPrompt::WithoutPrompt); }},
         {{QStringLiteral("mnurestore")}, [](Formbm& w) { w.restoreRecord(); }},
@@ -514,11 +520,6 @@ void Formbm::showcheckdialog()
 {
     if (RecordChecks* checks = m_services.cataloguing.checks)
         checks->showcheckdialog(*this);
-}
-
-void Formbm::ask(const QString& text)
-{
-    shell::tell(m_services.messages, text);
 }
 
 void Formbm::saverecordas(bool simpletext)
@@ -735,8 +736,7 @@ void Formbm::setDefaultTemplate()
     if (m_state.origin.templatefile.isEmpty()) {
         shell::tell(m_services.messages, editorString(2236));
     } else {
-        m_ctx->settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultmodule\\defaultmodule"),
-                                     QStringLiteral("Filename"), m_state.origin.templatefile);
+        platform::writeValue(m_ctx->settings, platform::Setting::CatalogTemplate, m_state.origin.templatefile);
         shell::tell(m_services.messages,
                     QStringLiteral("缺省模板") + m_state.origin.templatefile + QStringLiteral("已设置"));
     }
@@ -747,13 +747,13 @@ void Formbm::saveWindowSize()
 {
     platform::SettingsStore& settings = m_ctx->settings;
     for (int col = 0; col < 6; ++col)
-        settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultcolwidth"),
-                              QStringLiteral("col%1").arg(col), QString::number(grid().colWidth(col)));
+        platform::writeListEntry(settings, platform::SettingList::ColumnWidths, QStringLiteral("col%1").arg(col),
+                                 QString::number(grid().colWidth(col)));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("height"),
-                          QString::number(platform::pixelsToTwips(frame->height())));
-    settings.writeSetting(platform::kInstallKey, QStringLiteral("defaultwindowsize"), QStringLiteral("width"),
-                          QString::number(platform::pixelsToTwips(frame->width())));
+    platform::writeValue(settings, platform::Setting::WindowHeight,
+                         QString::number(platform::pixelsToTwips(frame->height())));
+    platform::writeValue(settings, platform::Setting::WindowWidth,
+                         QString::number(platform::pixelsToTwips(frame->width())));
     shell::tell(m_services.messages, QStringLiteral("保存完毕"));
     focusGrid();
 }
@@ -793,9 +793,11 @@ void Formbm::specialCharacters(const QString& mode)
     const int col = cells.col();
     if (!aids || row < 2 || col != ColContent)
         return;
-    // The picker works on what the open editor shows, at its caret.
+    // The picker works on what the open editor shows, at its caret; without one, on
+    // what the record holds.
     auto* line = qobject_cast<platform::ChunkedLineEdit*>(cells.editor());
-    const QString text = line ? line->text() : grid().text(row, col);
+    auto* engine = dynamic_cast<EditEngine*>(m_actions.get());
+    const QString text = line ? line->text() : engine ? engine->storedContent(row).value_or(QString()) : QString();
     const int caret = !line                     ? int(text.size())
                       : line->hasSelectedText() ? line->selectionStart()
                                                 : line->cursorPosition();

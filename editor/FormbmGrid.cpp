@@ -3,7 +3,6 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
-#include "editing/FieldConfig.h"
 #include "editing/WaitingRow.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"

@@ -1,8 +1,10 @@
 #include "editor/FormbmPinyin.h"
 
 #include "editor/EditActions.h"
+#include "editor/EditEngine.h"
 #include "editor/EnginePinyinEditor.h"
 #include "editor/Formbm.h"
+#include "editor/FormbmGrid.h"
 #include "editing/FieldOrder.h"
 #include "editor/TreeNavigator.h"
 #include "platform/gui/ChunkedTextEdit.h"
@@ -11,6 +13,16 @@
 #include "platform/gui/KeyedTreeModel.h"
 
 namespace editor {
+
+namespace {
+
+// The window's record is its engine's; a window with other edits has none to read.
+EditEngine* engineOf(const Formbm& window)
+{
+    return dynamic_cast<EditEngine*>(&window.actions());
+}
+
+} // namespace
 
 QString FormbmPinyin::marcformat() const
 {
@@ -68,13 +80,19 @@ int FormbmPinyin::getgridrow(const QString& key) const
 
 QString FormbmPinyin::gridRowContent(int row) const
 {
-    return m_window.grid().text(row, ColContent);
+    EditEngine* engine = engineOf(m_window);
+    return engine ? pinyinRowContent(*engine, row) : QString();
 }
 
 QString FormbmPinyin::currentCellText() const
 {
+    EditEngine* engine = engineOf(m_window);
+    if (!engine)
+        return QString();
+    const FormbmGrid& cells = m_window.gridEditing();
     const platform::GridView& view = m_window.gridView();
-    return m_window.grid().text(view.row(), view.col());
+    return pinyinCellText(*engine, view.row(), view.col(),
+                          cells.editorOpen() ? std::optional<QString>(cells.editorText()) : std::nullopt);
 }
 
 bool FormbmPinyin::fullScreenEditing() const

@@ -2,8 +2,10 @@
 // The cataloguing window's side of the pinyin aid: its tree, grid rows,
 // selection, content box and insertion engine as the aid's PinyinEditor asks
 // for them. Owned by the window and handed to the editing engine (for the "P"
-// subfields of a commit) and to the pinyin commands. Trusts the window's views
-// to be built.
+// subfields of a commit) and to the pinyin commands. A row's content is the
+// record's, read through the engine as EnginePinyinEditor reads it; the open
+// cell editor's text is the editor widget's. Trusts the window's views to be
+// built.
 
 #include "aids/PinyinEditor.h"
 

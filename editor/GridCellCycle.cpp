@@ -2,7 +2,8 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
 #include "editing/SubfieldText.h"
@@ -42,7 +43,7 @@ QString fieldRowContent(const EditorContext& ctx, int row)
 QString excludedCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                       const QString& content)
 {
-    if (editing::configValue(settings, format, tag, QStringLiteral("guifan_attr")).isEmpty())
+    if (shell::readDefinition(settings, format, tag, QStringLiteral("guifan_attr")).isEmpty())
         return QString();
     if (format == QLatin1String("cnmarc") && !content.contains(QLatin1String("|3MRV  "), Qt::CaseInsensitive))
         return QStringLiteral("37");
@@ -57,8 +58,8 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
                           const QString& fieldContent, long langgroup, const QString& cellText)
 {
     CodeList list;
-    const platform::SettingPairs members = settings.readSection(
-        platform::kInstallKey, editing::configSection(format, tag) + QStringLiteral("\\member"));
+    const platform::SettingPairs members = shell::readDefinitionSection(settings, format,
+                                                                        tag + QStringLiteral("\\member"));
     QStringList codes;
     for (const auto& member : members)
         if (member.first.size() >= 2)
@@ -70,8 +71,8 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
     const QString excluded = excludedCodes(settings, format, tag, fieldContent);
     QString match;
     for (const QString& code : codes) {
-        if (langgroup == 3 && !editing::configFlag(settings, format, tag, QStringLiteral("Rusupdate"), code)
-            && !editing::configFlag(settings, format, tag, QStringLiteral("Rusdefine"), code))
+        if (langgroup == 3 && !shell::readDefinitionFlag(settings, format, tag, QStringLiteral("Rusupdate"), code)
+            && !shell::readDefinitionFlag(settings, format, tag, QStringLiteral("Rusdefine"), code))
             continue;
         const QChar letter = code.back();
         if (excluded.contains(letter, Qt::CaseInsensitive))
@@ -135,7 +136,8 @@ QString GridCellCycle::currentFieldTag() const
 
 bool GridCellCycle::noSubfields(const QString& tag) const
 {
-    return editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    return shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                     QStringLiteral("nosubfieldflag"));
 }
 
 void GridCellCycle::fg3_EnterCell()
@@ -206,8 +208,7 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     const CodeList list = subfieldcodelist(m_ctx.settings, s.marcformat, fieldTag(row),
                                            fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
-        m_ctx.messages.show(editorString(texts::kNoSubfieldDefinition), platform::Buttons::Ok,
-                            platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldDefinition));
         if (s.pending.adding) {
             removeAddedRow();
             s.pending.adding = false;

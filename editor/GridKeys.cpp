@@ -3,7 +3,9 @@
 #include "editor/EditActions.h"
 #include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
+#include "shell/SinkMessages.h"
+#include "editing/KeyBindings.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
 #include "editor/LeaderText.h"
@@ -19,22 +21,6 @@ namespace editor {
 
 namespace {
 
-struct Shortcut
-{
-    int code;
-    const char* command;
-    bool inEditor;
-};
-
-// The Ctrl shortcuts of both handlers. Inside an open editor Ctrl+A (select all)
-// and Ctrl+Z (undo) are the line editor's, as in every text box, and Ctrl+E is
-// not offered; the others are commands in both.
-constexpr Shortcut kShortcuts[] = {
-    {vk::KeyD, "pop_delete", true}, {vk::KeyA, "pop_addzd", false}, {vk::KeyZ, "pop_addsubzd", false},
-    {vk::KeyS, "mnusaveas1", true}, {vk::KeyT, "mnuSubmit", true},  {vk::KeyF, "USubmit", true},
-    {vk::KeyP, "mnupy", true},      {vk::KeyE, "pop_edit", false},
-};
-
 // Keys that pass the grid without an open editor: Enter, Esc, page and home
 // keys, Insert, Help, function keys.
 bool passesClosedGrid(int code)
@@ -46,10 +32,8 @@ bool passesClosedGrid(int code)
 
 QString gridshortcut(int code, bool inEditor)
 {
-    for (const Shortcut& s : kShortcuts)
-        if (s.code == code && (s.inEditor || !inEditor))
-            return QLatin1String(s.command);
-    return QString();
+    return editing::boundCommand(editing::cataloguingKeys(), code, shiftmask::Ctrl,
+                                 inEditor ? editing::KeyPlace::CellEditor : editing::KeyPlace::Grid);
 }
 
 bool cursortarget(int code, int row, int col, int rows, int cols, int& newRow, int& newCol)
@@ -113,7 +97,8 @@ GridKeys::GridKeys(EditorContext& context, EditActions& actions, GridSurface& su
 
 bool GridKeys::noSubfields(const QString& tag) const
 {
-    return editing::configFlag(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"));
+    return shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                     QStringLiteral("nosubfieldflag"));
 }
 
 // ---- No open editor ---------------------------------------------------------
@@ -121,14 +106,9 @@ bool GridKeys::noSubfields(const QString& tag) const
 bool GridKeys::fg3_KeyDown(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
-    if (key.ctrlOnly()) {
-        const QString command = gridshortcut(key.code, false);
-        // The command ran: the key goes no further (the window would run it again).
-        if (!command.isEmpty()) {
-            m_surface.runCommand(command);
-            return true;
-        }
-    }
+    // The command ran: the key goes no further (the window would run it again).
+    if (ranCommand(key, editing::KeyPlace::Grid))
+        return true;
     if (!s.layout.fullscreen)
         return true;
     if (key.altOnly() && key.code == vk::KeyC) {
@@ -197,6 +177,8 @@ bool GridKeys::fg3_KeyDownEdit(const KeyStroke& key)
 {
     m_keptDirty = m_ctx.state.pending.celldirty;
     m_keptMark = m_cycle.mark(m_surface.row(), m_surface.col());
+    if (ranCommand(key, editing::KeyPlace::CellEditor))
+        return true;
     if (key.ctrlOnly())
         return editCtrl(key);
     if (key.altOnly())
@@ -256,18 +238,23 @@ void GridKeys::followField()
     s.selection.currentrow = row;
 }
 
+bool GridKeys::ranCommand(const KeyStroke& key, editing::KeyPlace place)
+{
+    const QString command = editing::boundCommand(editing::cataloguingKeys(), key.code, key.shift, place);
+    if (command.isEmpty())
+        return false;
+    m_surface.runCommand(command);
+    return true;
+}
+
 bool GridKeys::editCtrl(const KeyStroke& key)
 {
-    const QString command = gridshortcut(key.code, true);
-    if (!command.isEmpty()) {
-        m_surface.runCommand(command);
-        return true;
+    switch (editing::ctrlTextKey(key.code)) {
+    case editing::CtrlTextKey::Passes: return false;
+    case editing::CtrlTextKey::Edits:
+    case editing::CtrlTextKey::Alone: return editPlain(key);
+    case editing::CtrlTextKey::Dropped: break;
     }
-    // Select all and copy change nothing; paste, cut and undo change the text as typing does.
-    if (key.code == vk::KeyA || key.code == vk::KeyC)
-        return false;
-    if (key.code == vk::KeyV || key.code == vk::KeyX || key.code == vk::KeyZ || key.code == vk::Control)
-        return editPlain(key);
     return true;
 }
 
@@ -445,13 +432,6 @@ void GridKeys::markChanged()
     m_ctx.state.pending.celldirty = 1;
 }
 
-bool GridKeys::refuseUneditable()
-{
-    m_ctx.messages.show(editorString(texts::kNotAllowed), platform::Buttons::Ok, platform::Icon::None,
-                        platform::kProductTitle);
-    return true;
-}
-
 bool GridKeys::typing(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
@@ -460,8 +440,10 @@ bool GridKeys::typing(const KeyStroke& key)
     case ColIndicators:
         if (navigationkey(key.code))
             return false;
-        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.cursorrow, ColTag), nullptr))
-            return refuseUneditable();
+        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.cursorrow, ColTag), nullptr)) {
+            shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
+            return true;
+        }
         markChanged();
         return false;
     case ColContent: return typingContent(key);
@@ -489,7 +471,8 @@ bool GridKeys::typingTag(const KeyStroke& key)
     const QString text = m_surface.editorText();
     if (!m_nav.getfieldnode(text, nullptr)) {
         m_surface.setEditorText(m_ctx.grid.text(s.selection.cursorrow, ColTag));
-        return refuseUneditable();
+        shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
+        return true;
     }
     m_ctx.grid.setText(s.selection.cursorrow, ColTag, text);
     markChanged();
@@ -502,13 +485,15 @@ bool GridKeys::typingContent(const KeyStroke& key)
     const platform::GridModel& grid = m_ctx.grid;
     const QString rowKey = s.selection.rowkind == RowKind::Subfield ? grid.text(s.selection.cursorrow, ColCode)
                                                                     : grid.text(s.selection.cursorrow, ColTag);
-    if (!m_nav.getfieldnode(rowKey, nullptr))
-        return refuseUneditable();
+    if (!m_nav.getfieldnode(rowKey, nullptr)) {
+        shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
+        return true;
+    }
     if (navigationkey(key.code))
         return false;
     const QString tag = grid.text(s.selection.cursorrow, ColTag);
     if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
-        m_ctx.messages.show(leaderrefusal(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, leaderrefusal());
         return true;
     }
     if (s.selection.rowkind == RowKind::Field && !noSubfields(tag)) {
@@ -528,9 +513,10 @@ void GridKeys::noteAuthorityLookup()
 {
     EditorState& s = m_ctx.state;
     const QString tag = m_cycle.currentFieldTag();
-    const QString name = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("authority_name"));
-    const QString title = editing::configValue(m_ctx.settings, s.marcformat, tag,
-                                               QStringLiteral("authority_title"));
+    const QString name = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                               QStringLiteral("authority_name"));
+    const QString title = shell::readDefinition(m_ctx.settings, s.marcformat, tag,
+                                                QStringLiteral("authority_title"));
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;

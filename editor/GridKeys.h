@@ -4,8 +4,9 @@
 // that may pass), fg3_KeyDownEdit and fg3_KeyPressEdit while one is open
 // (shortcuts, Alt moves, Up/Down/Tab/Enter with a commit before every move,
 // Delete protection and the typing filters per column). Keys arrive as
-// KeyStrokes of the window's one key table; a handler answers true when the
-// key is discarded. Works on the window's context, its engine and a
+// KeyStrokes of the window's one key translation; the commands they run are
+// the grid's and the cell editor's rows of the window's key table
+// (editing::cataloguingKeys). A handler answers true when the key is discarded. Works on the window's context, its engine and a
 // GridSurface; the cell cycle supplies the changed marks.
 
 #include "editor/EditorContext.h"
@@ -19,7 +20,7 @@ class EditActions;
 class GridCellCycle;
 class GridSurface;
 
-// The command a Ctrl shortcut runs ("" when none); inEditor: the open editor's table.
+// The command a Ctrl shortcut runs in the grid ("" when none); inEditor: in an open cell editor.
 QString gridshortcut(int code, bool inEditor);
 // The cell a cursor key moves to from (row, col) in a grid of rows x cols; the
 // same cell at an edge. False when the key is no cursor key.
@@ -42,6 +43,9 @@ public:
     bool fg3_KeyPressEdit(QChar character) const { return character == QLatin1Char('\r'); }
 
 private:
+    // Runs the command the window's key table binds key to in place; false when none.
+    bool ranCommand(const KeyStroke& key, editing::KeyPlace place);
+    // A Ctrl key no row binds, in the open editor.
     bool editCtrl(const KeyStroke& key);
     bool editAlt(const KeyStroke& key);
     bool editPlain(const KeyStroke& key);
@@ -57,7 +61,6 @@ private:
     void restore();
     void markChanged();
     void noteAuthorityLookup();
-    bool refuseUneditable();
     bool noSubfields(const QString& tag) const;
     void dropUntypedMark(int row, int col);
     int rowIndex(int row, bool up, bool fieldRowsOnly) const;

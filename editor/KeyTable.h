@@ -13,6 +13,8 @@
 // character without a code of its own. Owns nothing; trusts
 // nothing about the event beyond what Qt reports.
 
+#include "editing/KeyBindings.h"
+
 #include <QString>
 #include <Qt>
 
@@ -63,10 +65,9 @@ enum Code : int {
 }
 
 // Modifier masks as the key rules compare them: exactly one of these, or a
-// combination (which the rules treat as "no modifier").
-namespace shiftmask {
-enum Mask : int { None = 0, Shift = 1, Ctrl = 2, Alt = 4 };
-}
+// combination (which the rules treat as "no modifier"). The windows' key
+// tables are written in the same masks.
+namespace shiftmask = editing::shiftmask;
 
 // One key as the rules see it.
 struct KeyStroke

@@ -3,7 +3,7 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editing/DocumentRules.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/SubfieldText.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/VbRuntime.h"
@@ -28,7 +28,7 @@ QString PasteCommand::linkMarker() const
 // content holds the link of the record's format.
 bool PasteCommand::linked(const QString& tag, const QString& content) const
 {
-    return !editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr"))
+    return !shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("guifan_attr"))
                 .isEmpty()
            && content.contains(linkMarker());
 }

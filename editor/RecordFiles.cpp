@@ -2,12 +2,13 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/WrittenRecord.h"
 #include "editor/RecordClassifier.h"
 #include "editor/RecordEdits.h"
 #include "editor/RecordFileWriter.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/VbRuntime.h"
 #include "record/Iso2709FileReader.h"
@@ -17,6 +18,7 @@
 #include "record/RecordConversion.h"
 #include "record/RecordLookup.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -122,11 +124,6 @@ void RecordFiles::setFileWriter(std::unique_ptr<RecordFileWriter> writer)
     m_writer = writer ? std::move(writer) : std::make_unique<RecordFileWriter>();
 }
 
-void RecordFiles::report(const QString& text) const
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
-}
-
 bool RecordFiles::readrecordfile(const QString& path)
 {
     if (!baseNameOf(path).contains(QLatin1Char('.'))) {
@@ -136,7 +133,7 @@ bool RecordFiles::readrecordfile(const QString& path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report(QStringLiteral("无法读取文件%1：%2").arg(path, file.errorString()));
+        shell::tell(m_ctx.messages, QStringLiteral("无法读取文件%1：%2").arg(path, file.errorString()));
         return false;
     }
     QByteArray bytes = file.readAll();
@@ -175,20 +172,21 @@ bool RecordFiles::loadrecordbytes(const QString& charsetName)
     QByteArray recordBytes;
     Iso2709FileStatus fileStatus;
     if (!reader.open() || !reader.next(&recordBytes, &fileStatus)) {
-        report(QStringLiteral("文件中没有可读的记录"));
+        shell::tell(m_ctx.messages, QStringLiteral("文件中没有可读的记录"));
         return false;
     }
     Iso2709ReadStatus status;
     ColfieldPtr record = readIso2709(readerCharset, format, true, recordBytes, &status);
     if (!record || record->count() == 0) {
         QStringList why = status.messages();
-        report(QStringLiteral("记录无法读取")
-               + (why.isEmpty() ? QString() : QStringLiteral("：") + why.join(QLatin1Char('\n'))));
+        shell::tell(m_ctx.messages,
+                    QStringLiteral("记录无法读取")
+                        + (why.isEmpty() ? QString() : QStringLiteral("：") + why.join(QLatin1Char('\n'))));
         return false;
     }
     QStringList problems = fileStatus.messages(1) + status.messages();
     if (!problems.isEmpty())
-        report(problems.join(QLatin1Char('\n')));
+        shell::tell(m_ctx.messages, problems.join(QLatin1Char('\n')));
     // Three separate records: edits never reach the copies Restore and submit use.
     s.editrecord = record;
     s.restorecopy = readIso2709(readerCharset, format, true, recordBytes);
@@ -362,9 +360,8 @@ ColfieldPtr RecordFiles::writeCopy() const
 {
     const EditorState& s = m_ctx.state;
     ColfieldPtr copy = copyRecord(editing::writtenrecord(*s.editrecord), s.marcformat);
-    dropForeign920(*copy, s.marcformat,
-                   editing::installSetting(m_ctx.settings, QStringLiteral("treat920"), QStringLiteral("del920")),
-                   editing::clientSetting(m_ctx.settings, QStringLiteral("institution"), QStringLiteral("name")));
+    dropForeign920(*copy, s.marcformat, platform::readValue(m_ctx.settings, platform::Setting::Drop920),
+                   platform::readValue(m_ctx.settings, platform::Setting::InstitutionName));
     return copy;
 }
 
@@ -376,10 +373,10 @@ QString RecordFiles::simpleText(const colfield& copy) const
         const QString tag = f->id();
         QString caption;
         if (s.kind.langgroup != 3) {
-            caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
-        } else if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
-                   || editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
-            caption = editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
+            caption = shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("caption"));
+        } else if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"))
+                   || shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"))) {
+            caption = shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("cncaption"));
         }
         text += caption + (caption.size() > 5 ? QStringLiteral("\t") : QStringLiteral("\t\t")) + tag
                 + QLatin1Char('\t') + f->indicator() + QLatin1Char('\t') + f->content() + QStringLiteral("\n\r");
@@ -424,7 +421,8 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
     Iso2709WriteStatus status;
     const QByteArray bytes = recordBytes(charset, simpletext, status);
     if (bytes.isEmpty()) {
-        report(charset.isEmpty() ? QStringLiteral("文件名有误，无法确定字符集：") + path : notSavedText(status));
+        shell::tell(m_ctx.messages, charset.isEmpty() ? QStringLiteral("文件名有误，无法确定字符集：") + path
+                                                      : notSavedText(status));
         return false;
     }
     QString error;
@@ -432,13 +430,12 @@ bool RecordFiles::writerecordfile(const QString& path, bool append, bool simplet
     const bool written = append ? m_writer->appendToFile(path, head, bytes, &error)
                                 : m_writer->replaceFile(path, head, bytes, &error);
     if (!written) {
-        report(QStringLiteral("无法写入文件%1：%2").arg(path, error));
+        shell::tell(m_ctx.messages, QStringLiteral("无法写入文件%1：%2").arg(path, error));
         return false;
     }
     m_ctx.state.origin.savedimage = recordImage(*m_ctx.state.editrecord);
-    report(QStringLiteral("保存到") + path);
-    m_ctx.settings.writeSetting(platform::kInstallKey, QStringLiteral("lastfile"), QStringLiteral("lastfile1"),
-                                path);
+    shell::tell(m_ctx.messages, QStringLiteral("保存到") + path);
+    platform::writeValue(m_ctx.settings, platform::Setting::LastRecordFile, path);
     m_ctx.state.origin.recordfile = path;
     return true;
 }
@@ -463,7 +460,7 @@ QString RecordFiles::recordCharset() const
 
 QString RecordFiles::recentFile() const
 {
-    return editing::installSetting(m_ctx.settings, QStringLiteral("lastfile"), QStringLiteral("lastfile1"));
+    return platform::readValue(m_ctx.settings, platform::Setting::LastRecordFile);
 }
 
 void RecordFiles::classify()

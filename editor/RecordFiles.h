@@ -106,7 +106,6 @@ public:
 private:
     QString simpleText(const colfield& copy) const;
     ColfieldPtr writeCopy() const;
-    void report(const QString& text) const;
 
     EditorContext& m_ctx;
     QString m_programFolder;

@@ -5,17 +5,19 @@
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
 #include "editing/SavedMarks.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
 #include "editing/RowStatus.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/WindowsColor.h"
 #include "record/RecordLookup.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QFontMetrics>
 
@@ -86,8 +88,8 @@ int halfwidthlength(const QString& text)
 
 QString indicatorcaption(const platform::SettingsStore& settings, const QString& format, const QString& tag)
 {
-    const QString i1 = editing::configValue(settings, format, tag, QStringLiteral("indicator1"));
-    const QString i2 = editing::configValue(settings, format, tag, QStringLiteral("indicator2"));
+    const QString i1 = shell::readDefinition(settings, format, tag, QStringLiteral("indicator1"));
+    const QString i2 = shell::readDefinition(settings, format, tag, QStringLiteral("indicator2"));
     if (i1.isEmpty() && i2.isEmpty())
         return QString();
     return QStringLiteral("指示符1:") + i1 + QStringLiteral(" 指示符2:") + i2;
@@ -130,13 +132,13 @@ void RecordViews::prepareGrid(platform::GridModel& grid)
 
 QString RecordViews::caption(const QString& tag, const QString& code, const QString& valueName) const
 {
-    return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, valueName, code);
+    return shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, valueName, code);
 }
 
 bool RecordViews::loadeditablefields(const QString& tag) const
 {
-    const platform::SettingPairs values = m_ctx.settings.readSection(
-        platform::kInstallKey, editing::configSection(m_ctx.state.marcformat, QStringLiteral("seditfield")));
+    const platform::SettingPairs values = shell::readDefinitionSection(m_ctx.settings, m_ctx.state.marcformat,
+                                                                       QStringLiteral("seditfield"));
     for (const auto& value : values) {
         if (value.first == tag)
             return true;
@@ -171,8 +173,7 @@ void RecordViews::resetgridtree(bool full)
     m_ctx.state.authority.authoritynode = nullptr;
     if (!full)
         return;
-    const platform::SettingPairs widths = m_ctx.settings.readSection(platform::kInstallKey,
-                                                                     QStringLiteral("defaultcolwidth"));
+    const platform::SettingPairs widths = platform::readList(m_ctx.settings, platform::SettingList::ColumnWidths);
     if (widths.isEmpty()) {
         for (int col = 0; col < 6; ++col)
             grid.setColWidth(col, kDefaultWidths[col]);
@@ -215,7 +216,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     const QString tag = f->id();
     const ColsubfieldPtr subs = f->subfields();
     const bool authority =
-        subs && !editing::configValue(m_ctx.settings, format, tag, QStringLiteral("guifan_attr")).isEmpty();
+        subs && !shell::readDefinition(m_ctx.settings, format, tag, QStringLiteral("guifan_attr")).isEmpty();
     QString shown = f->content();
     if (subs) {
         const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
@@ -292,9 +293,9 @@ bool RecordViews::filldefaultdates(const QString& tag)
     // from the file it opened.
     auto filled = [&](const QString& held, const QString& data) {
         if (const QString dropped = droppedEntryText(tag, held); !dropped.isEmpty())
-            m_ctx.messages.show(tag + QStringLiteral("的定长数据“") + dropped
-                                    + QStringLiteral("”不完整,已改为当天日期"),
-                                platform::Buttons::Ok, platform::Icon::Information, platform::kProductTitle);
+            shell::tell(m_ctx.messages,
+                        tag + QStringLiteral("的定长数据“") + dropped + QStringLiteral("”不完整,已改为当天日期"),
+                        platform::Buttons::Ok, platform::Icon::Information);
         if (!m_actions.filldate(tag, data)) {
             const FieldPtr f = m_ctx.state.editrecord->Item(index);
             if (const ColsubfieldPtr subs = f->subfields()) {
@@ -348,7 +349,7 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
     if (!subs)
         return;
     const bool authority =
-        !editing::configValue(m_ctx.settings, s.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty();
+        !shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty();
     const int count = subs->count();
     int inserted = 0;
     for (int j = 1; j <= count; ++j) {
@@ -361,8 +362,9 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
         QString captionText;
         if (s.kind.langgroup != 3)
             captionText = caption(tag, code, QStringLiteral("caption"));
-        else if (editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
-                 || editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"), code))
+        else if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"), code)
+                 || shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"),
+                                              code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
         const int id = nextRowId();
         ++inserted;
@@ -421,16 +423,11 @@ void RecordViews::applycolumnlayout()
     if (s.selection.cursorrow > grid.rows() - 1)
         s.selection.cursorrow = grid.rows() - 1;
     const int r = s.selection.cursorrow;
-    auto flag = [&](const char* name) {
-        return editing::installSetting(m_ctx.settings, QStringLiteral("defaultcolheight"), QLatin1String(name))
-                   .toLower()
-               == QLatin1String("true");
-    };
-    if (flag("FixTextColumn"))
+    if (platform::readFlag(m_ctx.settings, platform::Setting::FixTextColumn))
         return;
     grid.setRowHeight(r, editingRowHeight(halfwidthlength(grid.text(r, ColContent)), grid.colWidth(ColContent),
                                           halfwidthlength(grid.text(r, ColCaption)), grid.colWidth(ColCaption),
-                                          flag("FixPromptColumn")));
+                                          platform::readFlag(m_ctx.settings, platform::Setting::FixPromptColumn)));
 }
 
 } // namespace editor

@@ -3,13 +3,15 @@
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "editing/FieldSettings.h"
 #include "editor/RecordViews.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 
 using platform::TreeNode;
@@ -52,7 +54,7 @@ TreeNode* TreeNavigator::rootNode() const
 int TreeNavigator::getgridrow(const QString& key) const
 {
     if (key.isEmpty()) {
-        m_ctx.messages.show(QString(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_ctx.messages, QString());
         return 0;
     }
     const int id = int(key.mid(1).toDouble());
@@ -138,8 +140,7 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
     // Restricted users may edit only their own library's local fields.
     if (!fieldNode || nodeTag(fieldNode).toInt() <= 900)
         return false;
-    const QString own = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
-                                               QStringLiteral("name"));
+    const QString own = platform::readValue(m_ctx.settings, platform::Setting::InstitutionName);
     for (int i = 0; i < fieldNode->childCount(); ++i) {
         const TreeNode* sub = fieldNode->child(i);
         if (shell::subfieldKey(true, nodeTag(sub)) == QLatin1String("|a")) {
@@ -202,10 +203,10 @@ void TreeNavigator::readcollection(const QString& tag, const QString& code)
                                : QString();
     // A Russian database uses only the fields and subfields marked for it.
     const bool hidden = s.kind.langgroup == 3
-                        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"),
-                                                code)
-                        && !editing::configFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusdefine"),
-                                                code);
+                        && !shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
+                                                      QStringLiteral("Rusupdate"), code)
+                        && !shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
+                                                      QStringLiteral("Rusdefine"), code);
     s.pending.fieldconfig = hidden ? editing::unknownfieldsettings()
                                    : editing::readfieldsettings(m_ctx.settings, format, tag, code);
 }
@@ -257,8 +258,8 @@ NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
             boxes.statusText = boxes.captionLabel;
             boxes.contentText = grid.text(row, ColContent);
             const bool controlField = s.marcformat == QLatin1String("usmarc")
-                                      && editing::configFlag(m_ctx.settings, s.marcformat, boxes.tagText,
-                                                             QStringLiteral("nosubfieldflag"));
+                                      && shell::readDefinitionFlag(m_ctx.settings, s.marcformat, boxes.tagText,
+                                                                   QStringLiteral("nosubfieldflag"));
             boxes.contentActive = true;
             boxes.tagEnabled = true;
             boxes.indicatorEnabled = !controlField;

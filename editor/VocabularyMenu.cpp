@@ -8,6 +8,7 @@
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -136,8 +137,7 @@ bool VocabularyMenu::open()
     m_connection = nextConnectionName();
     if (!QFileInfo(m_file).isFile()) {
         m_failed = true;
-        m_sink.show(editorString(texts::kFileNotFound) + QStringLiteral(": ") + m_file, platform::Buttons::Ok,
-                    platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_sink, editorString(texts::kFileNotFound) + QStringLiteral(": ") + m_file);
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -146,7 +146,7 @@ bool VocabularyMenu::open()
     ++m_opened;
     if (!db.open()) {
         m_failed = true;
-        m_sink.show(db.lastError().text(), platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        shell::tell(m_sink, db.lastError().text());
         return false;
     }
     return true;
@@ -160,8 +160,7 @@ QList<VocabularyEntry> VocabularyMenu::entries(const QString& tag, const QString
     query.prepare(QStringLiteral("SELECT value, subvalue FROM controlledvol WHERE field = ? ORDER BY rowid"));
     query.addBindValue(vocabularyKey(tag, code));
     if (!query.exec()) {
-        m_sink.show(query.lastError().text(), platform::Buttons::Ok, platform::Icon::None,
-                    platform::kProductTitle);
+        shell::tell(m_sink, query.lastError().text());
         return {};
     }
     QList<QPair<QString, QString>> rows;

@@ -1,6 +1,6 @@
 #include "editor/WindowGeometry.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 #include <algorithm>
 
@@ -9,18 +9,9 @@ namespace editor {
 WindowSize storedWindowSize(const platform::SettingsStore& settings)
 {
     WindowSize size;
-    const platform::SettingPairs values = settings.readSection(platform::kInstallKey,
-                                                               QStringLiteral("defaultwindowsize"));
-    if (values.isEmpty())
-        return size;
-    int height = 0;
-    int width = 0;
-    for (const auto& value : values) {
-        if (value.first.compare(QLatin1String("height"), Qt::CaseInsensitive) == 0)
-            height = int(value.second.toDouble());
-        else if (value.first.compare(QLatin1String("width"), Qt::CaseInsensitive) == 0)
-            width = int(value.second.toDouble());
-    }
+    // A size saved with a fraction of a twip is still a size.
+    const int height = int(platform::readValue(settings, platform::Setting::WindowHeight).toDouble());
+    const int width = int(platform::readValue(settings, platform::Setting::WindowWidth).toDouble());
     size.height = height > 4000 && height < 10000 ? height : 7600;
     size.width = width > 5400 && width < 16000 ? width : 11200;
     return size;

@@ -19,6 +19,63 @@ SearchConnections::SearchConnections(QObject& owner, const shell::ProgramService
     wire(0);
 }
 
+// ---- what the session tells of a connection ----
+
+void SearchConnections::serveDatabases(int i, int n)
+{
+    m_connections[size_t(i)].databaseCount = n;
+}
+
+void SearchConnections::describeHost(int i, const QString& hostName, const QString& charset, int version)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.hostName = hostName;
+    c.charset = charset;
+    c.version = version;
+}
+
+void SearchConnections::markOpened(int i, bool utf8Records)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.opened = true;
+    c.utf8Records = utf8Records;
+}
+
+void SearchConnections::standDown(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.opened = false;
+    c.reopen = Reopen::None;
+}
+
+bool SearchConnections::spendTick(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    if (c.ticks <= 0)
+        return false;
+    --c.ticks;
+    return true;
+}
+
+// ---- associations ----
+
+void SearchConnections::settle(int i)
+{
+    m_connections[size_t(i)].owed.clear();
+}
+
+bool SearchConnections::connect(int i)
+{
+    settle(i);
+    return control(i).Connect();
+}
+
+void SearchConnections::closeAtOnce(int i)
+{
+    settle(i);
+    control(i).CloseTimeOut();
+}
+
 Tarnic& SearchConnections::control(int i)
 {
     return m_connections[size_t(i)].host->control();
@@ -64,6 +121,7 @@ void SearchConnections::removeConnections()
     shell::TarnicHost* host = first.host;
     first = Connection();
     first.host = host;
+    first.pages.size(1, 1, 0);
 }
 
 int SearchConnections::addConnection(const HostSetup& setup)
@@ -107,9 +165,9 @@ void SearchConnections::finishStep()
     }
     m_hitSlots = std::max(largest, 1);
     m_pageSlots = m_hitSlots == 1 ? 0 : m_hitSlots;
-    for (Connection& c : m_connections) {
-        c.pages.size(c.databaseCount, m_hitSlots, m_pageSlots);
-        c.owed.clear();
+    for (int i = 0; i < count(); ++i) {
+        m_connections[size_t(i)].pages.size(m_connections[size_t(i)].databaseCount, m_hitSlots, m_pageSlots);
+        settle(i);
     }
 }
 
@@ -133,14 +191,14 @@ bool SearchConnections::search(int i, const QString& resultSet, const QString& d
 {
     if (!control(i).Search(QStringLiteral("s1"), resultSet, databases, query))
         return false;
-    ++at(i).searches;
+    ++m_connections[size_t(i)].searches;
     owe(i, Request::Search);
     return true;
 }
 
 bool SearchConnections::presentPage(int i, const QString& resultSet, const PresentRequest& request)
 {
-    Connection& c = at(i);
+    Connection& c = m_connections[size_t(i)];
     c.pageStart = request.start;
     c.pageCount = request.ranges.isEmpty() ? request.count : 0;
     c.pageAsked = 0;
@@ -154,17 +212,20 @@ bool SearchConnections::presentPage(int i, const QString& resultSet, const Prese
 
 std::optional<PresentRequest> SearchConnections::continuePage(int i, const QString& resultSet)
 {
-    Connection& c = at(i);
+    Connection& c = m_connections[size_t(i)];
     // What came so far, in answers and in segments before them.
     const qint64 got = c.pages.received();
-    if (got <= c.pageAsked || got >= c.pageCount)
-        return std::nullopt;
+    const PresentRequest rest{c.pageStart + got, c.pageCount - got, QString()};
     // The target fitted fewer records into its message than the page holds
     // (its preferred message size): the page goes on from the next record.
-    c.pageAsked = got;
-    const PresentRequest rest{c.pageStart + got, c.pageCount - got, QString()};
-    if (!control(i).Present(QStringLiteral("p1"), resultSet, int(rest.start), int(rest.count), QString()))
+    const bool more = got > c.pageAsked && got < c.pageCount;
+    if (more)
+        c.pageAsked = got;
+    if (!more
+        || !control(i).Present(QStringLiteral("p1"), resultSet, int(rest.start), int(rest.count), QString())) {
+        c.pageCount = 0;
         return std::nullopt;
+    }
     c.pageContinuing = true;
     owe(i, Request::Present);
     return rest;
@@ -172,7 +233,14 @@ std::optional<PresentRequest> SearchConnections::continuePage(int i, const QStri
 
 bool SearchConnections::takePageAnswer(int i)
 {
-    return std::exchange(at(i).pageContinuing, false);
+    return std::exchange(m_connections[size_t(i)].pageContinuing, false);
+}
+
+void SearchConnections::failPage(int i)
+{
+    Connection& c = m_connections[size_t(i)];
+    c.pages.clearRequestFlags();
+    c.pageCount = 0;
 }
 
 bool SearchConnections::fullPresent(int i, const QString& resultSet, qint64 start, qint64 count)
@@ -201,11 +269,10 @@ bool SearchConnections::scan(int i, const QString& databases, const QString& ter
 
 bool SearchConnections::reopen(int i, Reopen what)
 {
-    Connection& c = at(i);
-    c.owed.clear();
+    Connection& c = m_connections[size_t(i)];
     c.ticks = kTicks;
     c.reopen = what;
-    if (control(i).Connect())
+    if (connect(i))
         return true;
     c.reopen = Reopen::None;
     return false;
@@ -257,8 +324,11 @@ void SearchConnections::wire(int i)
                                const QString& errorMsg) {
                          m_events.onInitResponse(i, charSet, accepted, errorMsg);
                      });
-    QObject::connect(&ctl, &Tarnic::OnClosed, context,
-                     [this, i](int, int reason) { m_events.onClosed(i, reason); });
+    QObject::connect(&ctl, &Tarnic::OnClosed, context, [this, i](int, int reason) {
+        // The control hears nothing more on an association that closed.
+        settle(i);
+        m_events.onClosed(i, reason);
+    });
     QObject::connect(&ctl, &Tarnic::OnProxyConnected, context,
                      [this, i](int error) { m_events.onProxyConnected(i, error); });
     QObject::connect(&ctl, &Tarnic::OnSearchResponse, context,

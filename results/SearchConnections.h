@@ -60,20 +60,19 @@ public:
         shell::TarnicHost* host = nullptr;
         QString hostName; // the settings name of its host
         ConnectionState state = ConnectionState::New;
-        QString charset;                 // connCharset
-        int version = 0;                 // connVersion
-        int ticks = kTicks;              // connTicks
-        int databaseCount = 1;           // connDatabases
-        bool utf8Records = false;        // the Init negotiated UTF-8
-        ConnectionPages pages;           // connHits and the paging arrays
-        quint64 searches = 0;            // searches sent on it
-        bool searchBeforeRecord = false; // a reconnect searches its set again before the record
-        bool opened = false;             // an Init was accepted since the connect step
-        Reopen reopen = Reopen::None;    // opened again after it was lost, for this
-        qint64 pageStart = 0;            // the first record of the page under way
-        qint64 pageCount = 0;            // records the page asks for (0: no completion)
-        qint64 pageAsked = 0;            // records it had when the rest was last asked for
-        bool pageContinuing = false;     // the request under way completes a page answered short
+        QString charset;              // connCharset
+        int version = 0;              // connVersion
+        int ticks = kTicks;           // connTicks
+        int databaseCount = 1;        // connDatabases
+        bool utf8Records = false;     // the Init negotiated UTF-8
+        ConnectionPages pages;        // connHits and the paging arrays
+        quint64 searches = 0;         // searches sent on it
+        bool opened = false;          // an Init was accepted since the connect step
+        Reopen reopen = Reopen::None; // opened again after it was lost, for this
+        qint64 pageStart = 0;         // the first record of the page under way
+        qint64 pageCount = 0;         // records the page asks for (0: no completion)
+        qint64 pageAsked = 0;         // records it had when the rest was last asked for
+        bool pageContinuing = false;  // the request under way completes a page answered short
         std::deque<std::pair<Request, quint64>> owed;
     };
 
@@ -94,11 +93,14 @@ public:
     SearchConnections(QObject& owner, const shell::ProgramServices& services, shell::TickSource& ticks,
                       ConnectionEvents& events);
 
+    // Every field of a connection is written through the operations below;
+    // what is handed out of a connection is for reading, save its page state.
+
     int count() const { return int(m_connections.size()); }
-    Connection& at(int i) { return m_connections[size_t(i)]; }
     const Connection& at(int i) const { return m_connections[size_t(i)]; }
-    auto begin() { return m_connections.begin(); }
-    auto end() { return m_connections.end(); }
+    // The hit counts and page positions of connection i: the page rules move
+    // them as the page commands and the answers go.
+    ConnectionPages& pages(int i) { return m_connections[size_t(i)].pages; }
     auto begin() const { return m_connections.cbegin(); }
     auto end() const { return m_connections.cend(); }
     Tarnic& control(int i);
@@ -130,6 +132,27 @@ public:
     int tickInterval() const { return m_tickInterval; }
 
     void setState(int i, ConnectionState state);
+    // The host of connection i serves its databases on it, n of them.
+    void serveDatabases(int i, int n);
+    // The host connection i is set up for, when it is not a connect step's
+    // (the authority host).
+    void describeHost(int i, const QString& hostName, const QString& charset, int version);
+    // The Init of connection i was accepted; its records come in UTF-8 or not.
+    void markOpened(int i, bool utf8Records);
+    // Connection i is closed on purpose: it is not lost, and nothing opens it
+    // again by itself.
+    void standDown(int i);
+    // One interval of waiting on connection i went by: false when its tick
+    // budget was spent already (it has timed out).
+    bool spendTick(int i);
+    // Connection i has the tick budget of a connect step again.
+    void renewTicks(int i) { m_connections[size_t(i)].ticks = kTicks; }
+
+    // ---- associations ----
+    // A new association on connection i (Connect); false when it does not start.
+    bool connect(int i);
+    // Connection i's association goes at once, without a Close to the target.
+    void closeAtOnce(int i);
 
     // ---- requests and their answers ----
     // Each request is sent on connection i's control and, once sent, waits for
@@ -142,10 +165,12 @@ public:
     bool presentPage(int i, const QString& resultSet, const PresentRequest& request);
     // The rest of a page answered short, from the next record; none when the
     // page is complete (or the target sent nothing more, or the rest cannot be
-    // asked for).
+    // asked for); the page then asks for nothing more.
     std::optional<PresentRequest> continuePage(int i, const QString& resultSet);
     // Ends the page under way: its answer has come, a completion included.
     bool takePageAnswer(int i);
+    // The page under way failed: nothing of it is asked for any more.
+    void failPage(int i);
     bool fullPresent(int i, const QString& resultSet, qint64 start, qint64 count);
     bool sort(int i, const QString& resultSet, const QString& databases, const QString& keys);
     bool scan(int i, const QString& databases, const QString& term, int count, int position);
@@ -157,7 +182,7 @@ public:
     // again then).
     bool reopen(int i, Reopen what);
     // What connection i was opened again for; it is awaited no longer.
-    Reopen takeReopen(int i) { return std::exchange(at(i).reopen, Reopen::None); }
+    Reopen takeReopen(int i) { return std::exchange(m_connections[size_t(i)].reopen, Reopen::None); }
     // Some connection is being opened again for what.
     bool reopening(Reopen what) const;
 
@@ -170,6 +195,9 @@ public:
 private:
     // A request sent on connection i waits for its answer.
     void owe(int i, Request request);
+    // Connection i's association ends or gives way to a new one: nothing sent
+    // on it is answered any more. The only place the owed requests go.
+    void settle(int i);
     void wire(int i);
     int largestDatabaseCount() const;
 

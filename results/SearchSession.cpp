@@ -92,7 +92,7 @@ void SearchSession::connectionLost(int i)
 {
     m_ticks.stop(i);
     m_table.setState(i, ConnectionState::Closed);
-    control(i).CloseTimeOut();
+    m_table.closeAtOnce(i);
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
     releaseFullFetch(i);
@@ -101,10 +101,16 @@ void SearchSession::connectionLost(int i)
 
 // ---- building the table ----
 
+void SearchSession::removeConnections()
+{
+    m_table.removeConnections();
+    m_fetch.forgetConnections();
+}
+
 void SearchSession::beginConnectStep()
 {
     m_pageReplay.cancel();
-    m_table.removeConnections();
+    removeConnections();
     m_localView = false;
     m_local.reset();
     enableQueryCommands(false);
@@ -168,7 +174,7 @@ bool SearchSession::walkTree()
             m_tree.setConnection(hostNode->child(d), i);
         }
         if (setup->multiDB) {
-            m_table.at(first).databaseCount = hostNode->childCount();
+            m_table.serveDatabases(first, hostNode->childCount());
             largest = std::max(largest, hostNode->childCount());
         }
     }
@@ -200,10 +206,9 @@ void SearchSession::startConnections(bool everyState)
     for (int i = 0; i < connCount(); ++i) {
         if (!everyState && m_table.at(i).state == ConnectionState::LoginCancelled)
             continue;
-        m_table.at(i).owed.clear();
         m_table.takeReopen(i);
         releaseFullFetch(i);
-        control(i).Connect();
+        m_table.connect(i);
         m_table.setState(i, ConnectionState::Closed);
         m_ticks.restart(i);
         started = true;
@@ -293,16 +298,14 @@ void SearchSession::mnuDisconnect()
 {
     // Closed on purpose: no command opens these connections again by itself.
     m_pageReplay.cancel();
-    for (int i = 0; i < connCount(); ++i) {
-        m_table.at(i).opened = false;
-        m_table.takeReopen(i);
-    }
+    for (int i = 0; i < connCount(); ++i)
+        m_table.standDown(i);
     for (int i = 0; i < connCount(); ++i) {
         if (m_table.at(i).state == ConnectionState::Closed) {
             // Still connecting or waiting for the Init answer (a host that
             // accepts and never answers): given up at once, not at the time-out.
             if (m_ticks.running(i)) {
-                control(i).CloseTimeOut();
+                m_table.closeAtOnce(i);
                 m_ticks.stop(i);
                 releaseFullFetch(i);
             }
@@ -326,16 +329,12 @@ void SearchSession::dropConnections()
 {
     m_pageReplay.cancel();
     for (int i = 0; i < connCount(); ++i) {
-        Connection& c = m_table.at(i);
-        c.owed.clear();
-        m_table.takeReopen(i);
-        c.opened = false;
+        m_table.standDown(i);
         m_ticks.stop(i);
-        control(i).CloseTimeOut();
+        m_table.closeAtOnce(i);
         m_table.setState(i, ConnectionState::Closed);
     }
-    m_fullFetchConnection = -1;
-    m_editNext = false;
+    m_fetch.drop();
 }
 
 } // namespace results

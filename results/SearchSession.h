@@ -2,17 +2,19 @@
 // The headless session of one search window: the window's commands under
 // their own names (connect, reconnect, disconnect, query, search, scan, sort,
 // paging, the host-tree click) over its connection table (SearchConnections:
-// the hosts, their states, pages and owed requests), and what it does with
-// the answers: the result-set history, the row and scan caches, the page
-// state, the reopening of lost connections and the authority pick's search.
+// the hosts, their states, pages and owed requests, which it only reads and
+// tells what happened), and what it does with the answers: the result-set
+// history, the row and scan caches, the page state, the full record awaited
+// (FullRecordFetch), the reopening of lost connections and the authority
+// pick's search.
 // What it shows and asks goes through the SessionView and the ResultList,
 // messages through the sink; the window hands over its kind, display columns,
 // sort choice and an authority pick's query through the setters below, and
 // reads the rest back through accessors: nothing of its state is open to
 // writing.
 //
-// It owns the connection table, the notice connection (NoticeConnection) and
-// the caches; it does not own the view, the list, the tick source, the tree
+// It owns the connection table, the notice connection (NoticeConnection), the
+// full record's fetch and the caches; it does not own the view, the list, the tick source, the tree
 // model, the login and notice state or the store (all handed in with the
 // services). What targets send is trusted only as the control hands it over:
 // an answer to a request sent before the latest search on that connection is
@@ -23,6 +25,7 @@
 #include "results/ConnectionEvents.h"
 #include "results/ConnectionPages.h"
 #include "results/ConnectionState.h"
+#include "results/FullRecordFetch.h"
 #include "results/HostTree.h"
 #include "results/LocalPaging.h"
 #include "results/NoticeConnection.h"
@@ -148,7 +151,7 @@ public:
     // window: it arrives as recordForEditing instead of a row of the list
     // (only the first record of the answer). False when nothing could be asked.
     bool fetchRecordForEditing(int i, qint64 position);
-    bool editNextPending() const { return m_editNext; }
+    bool editNextPending() const { return m_fetch.forEditing(); }
     void mnuhistory();
     void mnusort();
     void mnuNextBatch();
@@ -230,6 +233,8 @@ private:
     void startConnections(bool everyState);
     void beginConnectStep();
     void setCommand(Command command, bool enabled);
+    // Only the first connection stays, as new; no connection searches first.
+    void removeConnections();
     void connectionLost(int i);
     QString statusOf(int i, std::initializer_list<int> ids) const;
     QString serverOf(int i) const { return m_table.serverOf(i); }
@@ -359,12 +364,9 @@ private:
     QString m_fetchStatusText;
     bool m_jumpPending = false;
     qint64 m_jumpTarget = 0;
-    bool m_editNext = false;        // the next full record goes to a cataloguing window
-    qint64 m_pendingRecord = 0;     // pendingRecordNumber of a full fetch after a reconnect
-    int m_fullFetchConnection = -1; // the connection a full record is awaited from
+    FullRecordFetch m_fetch; // the full record awaited, and where it goes
     platform::TreeNode* m_selected = nullptr;
     std::unique_ptr<LocalPaging> m_local;
-    QList<LocalKey> m_localKeys;
     QHash<int, bool> m_commands;
     PresentHook m_presentHook;
     PageReplay m_pageReplay; // the page command waiting for reopened connections

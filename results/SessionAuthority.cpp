@@ -29,15 +29,11 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
     };
     if (checkDisplay && m_displayFieldCount == 0)
         fail(AuthoritySettings::kNoDisplayFields);
-    m_table.removeConnections();
-    m_table.at(0).pages.size(1, 1, 0);
+    removeConnections();
     const AuthoritySettings settings(m_settings);
     const AuthorityHost host = settings.host();
-    if (!host.hostName.isEmpty()) {
-        m_table.at(0).charset = host.charset;
-        m_table.at(0).version = host.version;
-        m_table.at(0).hostName = host.hostName;
-    }
+    if (!host.hostName.isEmpty())
+        m_table.describeHost(0, host.hostName, host.charset, host.version);
     for (int n : host.failures)
         fail(n);
     if (!failed) {
@@ -66,11 +62,10 @@ void SearchSession::connectAuthority()
     m_tree.addDatabase(host, m_authorityDatabase, 0);
     m_ticks.setInterval(0, m_table.tickInterval() / 2);
     m_ticks.restart(0);
-    m_table.at(0).owed.clear();
-    control(0).Connect();
+    m_table.connect(0);
     m_table.setState(0, ConnectionState::Closed);
     m_table.useFirstOnly();
-    m_table.at(0).ticks = SearchConnections::kTicks;
+    m_table.renewTicks(0);
 }
 
 void SearchSession::default_process(const QString& format)

@@ -28,7 +28,7 @@ const QString kLoginFailed = QStringLiteral("登录失败或没有权限");
 
 void SearchSession::onConnected(int i, int error)
 {
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     if (error != 0) {
         // Ends at once: no five minutes of waiting for a connection that is not there.
@@ -69,7 +69,7 @@ void SearchSession::takeLibraryCode(int i)
 
 void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted, const QString& errorMsg)
 {
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     if (!accepted) {
         shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
@@ -89,9 +89,8 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
                                                                 : Tarnic::CharsetGbk;
         ctl.setUsingUnicode(code);
     }
-    c.opened = true;
     // The target converts records for a UTF-8 session without changing leader/09.
-    c.utf8Records = charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
+    m_table.markOpened(i, charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive));
     m_view.setStatus(statusOf(i, {texts::kInitialisation, texts::kSucceeded}));
     setCommand(Command::ViewNotify, !platform::readValue(m_settings, Setting::NotifyUrl).isEmpty());
     m_ticks.stop(i);
@@ -106,15 +105,15 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
 
 void SearchSession::sendPendingWork(int i)
 {
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
     if (c.reopen != Reopen::None) {
         resumeReopened(i);
-    } else if (c.state == ConnectionState::Reopening && c.searchBeforeRecord) {
+    } else if (c.state == ConnectionState::Reopening && m_fetch.searchesFirst(i)) {
         searchAgainForRecord(i);
     } else if (c.state == ConnectionState::Reopening) {
-        m_table.fullPresent(i, resultSetName(), m_pendingRecord, 1);
+        m_table.fullPresent(i, resultSetName(), m_fetch.position(), 1);
         m_ticks.restart(i);
     } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
@@ -129,16 +128,15 @@ void SearchSession::sendPendingWork(int i)
 
 void SearchSession::onClosed(int i, int reason)
 {
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     if (reason == 7)
         return;
     if (reason == 2) {
         if (m_table.closeIsNews(i) && c.state != ConnectionState::ClosedByTarget)
             m_view.setStatus(m_table.lostText(i));
         if (c.state != ConnectionState::ClosedByTarget && c.state != ConnectionState::Reopening)
-            control(i).CloseTimeOut();
+            m_table.closeAtOnce(i);
         m_table.setState(i, ConnectionState::ClosedByTarget);
-        c.owed.clear();
         releaseFullFetch(i);
         return;
     }
@@ -148,8 +146,7 @@ void SearchSession::onClosed(int i, int reason)
         m_view.setStatus(m_table.lostText(i));
     m_ticks.restart(i);
     m_table.setState(i, ConnectionState::Closed);
-    c.owed.clear();
-    control(i).CloseTimeOut();
+    m_table.closeAtOnce(i);
     setCommand(Command::Disconnect, false);
     setCommand(Command::Connect, true);
     releaseFullFetch(i);
@@ -172,16 +169,13 @@ void SearchSession::tick(int timer)
 
 void SearchSession::timerTick(int i)
 {
-    Connection& c = m_table.at(i);
     m_view.setStatusIcon(true);
-    if (c.ticks > 0) {
-        --c.ticks;
+    if (m_table.spendTick(i)) {
         m_ticks.restart(i);
         return;
     }
     m_view.setStatusIcon(false);
     m_view.setStatus(serverOf(i) + QStringLiteral("连接超时"));
-    c.owed.clear();
     connectionLost(i);
 }
 

@@ -142,7 +142,7 @@ void SearchSession::mnuNextBatch()
     const QList<ScanRow> listed = startPageFetch();
     bool allAtEnd = true;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.at(i).pages;
+        ConnectionPages& p = m_table.pages(i);
         const QString dbs = m_tree.getconnectiondbs(i);
         if (databaseScope) {
             const QString db = p.several() ? m_selected->text() : QString();
@@ -194,7 +194,7 @@ void SearchSession::mnuupbatch()
     const QList<ScanRow> listed = startPageFetch();
     bool allAtStart = true;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.at(i).pages;
+        ConnectionPages& p = m_table.pages(i);
         const QString dbs = m_tree.getconnectiondbs(i);
         if (scanListMode()) {
             pageScanList(i, false, listed);
@@ -238,7 +238,7 @@ void SearchSession::mnurefresh()
     const QList<std::pair<int, int>> targets = scope();
     bool any = false;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.at(i).pages;
+        ConnectionPages& p = m_table.pages(i);
         bool set = false;
         for (int j = 1; j <= p.databases(); ++j) {
             if (slot > 0 && j != slot)
@@ -290,7 +290,7 @@ void SearchSession::mnuJump(const QString& text)
     bool allAtEnd = true;
     QList<std::pair<int, QString>> fetches;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.at(i).pages;
+        ConnectionPages& p = m_table.pages(i);
         const QString dbs = m_tree.getconnectiondbs(i);
         for (int j = 1; j <= p.databases(); ++j) {
             if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
@@ -317,7 +317,7 @@ void SearchSession::mnuJump(const QString& text)
 
 void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString& database)
 {
-    ConnectionPages& p = m_table.at(i).pages;
+    ConnectionPages& p = m_table.pages(i);
     const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
     const std::optional<PresentRequest> request = p.nextPage(m_batchSize, jump, pos);
     m_fetchStatusText.clear();
@@ -327,7 +327,7 @@ void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString&
 
 void SearchSession::fetchpreviousbatch(int i, const QString& database)
 {
-    ConnectionPages& p = m_table.at(i).pages;
+    ConnectionPages& p = m_table.pages(i);
     const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
     const std::optional<PresentRequest> request = p.previousPage(m_batchSize, pos);
     if (!request)
@@ -339,7 +339,7 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
 {
-    m_editNext = false; // a page's records are listed, never handed over
+    m_fetch.setForEditing(false); // a page's records are listed, never handed over
     if (m_table.presentPage(i, resultSetName(), request))
         m_ticks.restart(i);
     emit presentSent(i, request.start, request.count, request.ranges);
@@ -388,7 +388,7 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     // A row's connection cell is trusted for nothing.
     if (i < 0 || i >= connCount() || position < 1)
         return false;
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     // A version-2 host that closed the association keeps its sets: the Init
     // answer of the new association asks for the record.
     if (c.state == ConnectionState::ClosedByTarget && c.version == 2)
@@ -397,7 +397,7 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
     // its association: the new one searches the set again before the record.
     const bool closed = c.state == ConnectionState::Closed || c.state == ConnectionState::New;
     if (!closed && m_table.fullPresent(i, resultSetName(), position, 1)) {
-        m_fullFetchConnection = i;
+        m_fetch.askedOn(i);
         m_ticks.restart(i);
         return true;
     }
@@ -408,20 +408,17 @@ bool SearchSession::fetchFullRecord(int i, qint64 position)
 
 bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 {
-    Connection& c = m_table.at(i);
-    c.searchBeforeRecord = searchFirst;
-    m_pendingRecord = position;
-    m_fullFetchConnection = i;
+    m_fetch.reconnecting(i, position, searchFirst);
     m_table.setState(i, ConnectionState::Reopening);
     m_view.setStatus(statusOf(i, {texts::kConnecting}));
     // The record's own reconnect: nothing else is sent after its Init.
     if (!m_table.reopen(i, Reopen::None)) {
-        m_fullFetchConnection = -1;
+        m_fetch.notStarted(i);
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
         m_table.setState(i, ConnectionState::Closed);
         return false;
     }
-    if (c.state != ConnectionState::Reopening)
+    if (m_table.at(i).state != ConnectionState::Reopening)
         return false; // the connect failed at once and has said so
     setCommand(Command::Disconnect, true);
     m_ticks.restart(i);
@@ -441,18 +438,16 @@ void SearchSession::searchAgainForRecord(int i)
 
 bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
 {
-    Connection& c = m_table.at(i);
-    if (!c.searchBeforeRecord)
+    if (!m_fetch.takeSearchFirst(i))
         return false;
-    c.searchBeforeRecord = false;
-    if (errorCode != 0 || count < m_pendingRecord) {
+    if (errorCode != 0 || count < m_fetch.position()) {
         // The target no longer finds what the list shows: it says so, nothing waits.
         m_ticks.stop(i);
         tellSetGone(i, errorCode, errorMsg);
         releaseFullFetch(i);
         return true;
     }
-    if (m_table.fullPresent(i, resultSetName(), m_pendingRecord, 1)) {
+    if (m_table.fullPresent(i, resultSetName(), m_fetch.position(), 1)) {
         m_ticks.restart(i);
     } else {
         m_ticks.stop(i);
@@ -472,19 +467,14 @@ void SearchSession::tellSetGone(int i, int errorCode, const QString& errorMsg)
 void SearchSession::releaseFullFetch(int i)
 {
     releaseReopen(i);
-    if (i >= 0 && i < connCount())
-        m_table.at(i).searchBeforeRecord = false;
-    if (i != m_fullFetchConnection)
-        return;
     // The record asked for cannot come now: nothing waits for it.
-    m_fullFetchConnection = -1;
-    m_editNext = false;
-    enableQueryCommands(true);
+    if (m_fetch.release(i))
+        enableQueryCommands(true);
 }
 
 void SearchSession::fullRecordTaken(int i)
 {
-    m_fullFetchConnection = -1;
+    m_fetch.taken();
     m_ticks.stop(i);
     m_table.setState(i, ConnectionState::HasResult);
     enableQueryCommands(true);
@@ -502,20 +492,18 @@ void SearchSession::onPresentAnswer(int i, const QString& referenceId, int retur
 
 void SearchSession::onPresentResponse(int i, int returned, int status)
 {
-    Connection& c = m_table.at(i);
-    ConnectionPages& p = c.pages;
+    ConnectionPages& p = m_table.pages(i);
     const bool continuing = m_table.takePageAnswer(i);
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
         shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         m_table.setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
-        p.clearRequestFlags();
-        c.pageCount = 0;
-        m_editNext = false;
+        m_table.failPage(i);
+        m_fetch.setForEditing(false);
         return;
     }
-    if (m_editNext) {
+    if (m_fetch.forEditing()) {
         handOverForEditing(i, returned);
         return;
     }
@@ -529,7 +517,6 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     takeRecords(i, returned, jump);
     if (continuePage(i))
         return;
-    c.pageCount = 0;
     const qint64 n = p.received();
     m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
                          + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
@@ -552,7 +539,7 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
     takeRecords(i, returned,
                 m_jumpPending && !m_table.at(i).pageContinuing ? std::optional<qint64>(m_jumpTarget)
                                                                : std::nullopt);
-    ConnectionPages& p = m_table.at(i).pages;
+    ConnectionPages& p = m_table.pages(i);
     p.setReceived(p.received() + returned);
 }
 
@@ -583,17 +570,17 @@ ResultRow SearchSession::currentRecord(int i)
 
 void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
 {
-    Connection& c = m_table.at(i);
+    ConnectionPages& pages = m_table.pages(i);
     Tarnic& ctl = control(i);
     const QString dbs = m_tree.getconnectiondbs(i);
     QList<qint64> counters;
     for (int k = 0; k < count; ++k) {
         try {
             ResultRow row = currentRecord(i);
-            const int j = c.pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
-            const std::optional<qint64> number = c.pages.numberRecord(j, jump, counters);
+            const int j = pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
+            const std::optional<qint64> number = pages.numberRecord(j, jump, counters);
             row.number = number.value_or(0);
-            row.position = row.number + (c.pages.several() ? c.pages.offset(j) : 0);
+            row.position = row.number + (pages.several() ? pages.offset(j) : 0);
             m_rows.append(row);
             m_list.addRow(row);
         } catch (const TarnicError&) {
@@ -611,7 +598,7 @@ void SearchSession::finishPresent(int i)
     m_view.setStatus(m_fetchStatusText);
     if (m_list.rowCount() > 0)
         m_list.selectFirstRow();
-    m_table.at(i).pages.clearRequestFlags();
+    m_table.pages(i).clearRequestFlags();
 }
 
 // ---- the host tree ----

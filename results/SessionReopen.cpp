@@ -39,7 +39,7 @@ void SearchSession::takeSetQuery(int i)
 
 void SearchSession::resumeReopened(int i)
 {
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     if (c.reopen == Reopen::Search) {
         m_table.takeReopen(i);
         if (m_scanRequested && !m_scanTermChosen) {
@@ -87,8 +87,7 @@ bool SearchSession::reopenForPage(std::function<void()> command)
 
 bool SearchSession::pageAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
 {
-    Connection& c = m_table.at(i);
-    if (c.reopen != Reopen::Page)
+    if (m_table.at(i).reopen != Reopen::Page)
         return false;
     m_table.takeReopen(i);
     m_ticks.stop(i);

@@ -27,20 +27,19 @@ void SearchSession::searchScanTerm(const QueryRequest& request, const QString& c
 
 bool SearchSession::fetchRecordForEditing(int i, qint64 position)
 {
-    m_editNext = fetchFullRecord(i, position);
+    m_fetch.setForEditing(fetchFullRecord(i, position));
     enableQueryCommands(false);
-    if (!m_editNext)
+    if (!m_fetch.forEditing())
         enableQueryCommands(true);
-    return m_editNext;
+    return m_fetch.forEditing();
 }
 
 void SearchSession::handOverForEditing(int i, int returned)
 {
-    m_editNext = false;
-    m_fullFetchConnection = -1;
+    m_fetch.drop();
     m_table.setState(i, ConnectionState::HasResult);
     m_ticks.stop(i);
-    m_table.at(i).pages.clearRequestFlags();
+    m_table.pages(i).clearRequestFlags();
     enableQueryCommands(true);
     if (returned < 1)
         return;

@@ -52,7 +52,7 @@ void SearchSession::readBatchSize()
 void SearchSession::mnuSearch()
 {
     m_jumpPending = false;
-    m_editNext = false;
+    m_fetch.setForEditing(false);
     readBatchSize();
     if (m_scanRequested && !m_scanTermChosen)
         scanCommand();
@@ -66,14 +66,13 @@ void SearchSession::searchCommand()
     m_history.beginSearch(m_rpnQuery, m_queryDisplayText, m_scanTermChosen ? QString() : m_queryLimit);
     bool served = false;
     for (int i = 0; i < connCount(); ++i) {
-        Connection& c = m_table.at(i);
+        const Connection& c = m_table.at(i);
         const bool lost = m_table.isLost(i);
         if (!readyForSearch(c.state) && !lost)
             continue;
         m_rpnQuery = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
         if (c.state == ConnectionState::ClosedByTarget && c.version == 2) {
-            c.owed.clear();
-            if (!control(i).Connect()) {
+            if (!m_table.connect(i)) {
                 m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
                 m_table.setState(i, ConnectionState::Closed);
             }
@@ -86,7 +85,7 @@ void SearchSession::searchCommand()
             sendSearch(i);
         }
         m_fetchStatusText.clear();
-        c.pages.resetForSearch(false);
+        m_table.pages(i).resetForSearch(false);
         setCommand(Command::NextBatch, false);
         setCommand(Command::PreviousBatch, false);
         m_ticks.restart(i);
@@ -103,7 +102,7 @@ void SearchSession::searchCommand()
 
 bool SearchSession::sendSearch(int i)
 {
-    Connection& c = m_table.at(i);
+    const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     bool named = true;
     try {
@@ -132,8 +131,7 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
 {
     if (recordAfterSearch(i, count, errorCode, errorMsg) || pageAfterSearch(i, count, errorCode, errorMsg))
         return;
-    Connection& c = m_table.at(i);
-    ConnectionPages& pages = c.pages;
+    ConnectionPages& pages = m_table.pages(i);
     pages.setHit(pages.several() ? 0 : 1, count);
     m_view.setStatusIcon(false);
     if (count == 0) {
@@ -191,15 +189,15 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
 
 void SearchSession::presentFirstPage(int i, int)
 {
-    Connection& c = m_table.at(i);
     if (isAuthority()) {
         m_table.fullPresent(i, resultSetName(), 1, m_batchSize);
     } else {
         m_view.setStatusIcon(true);
-        c.pages.setReceived(0);
+        ConnectionPages& pages = m_table.pages(i);
+        pages.setReceived(0);
         QList<qint64> counts;
-        for (int k = 1; k <= c.pages.databases(); ++k)
-            counts.append(c.pages.databaseHits(k));
+        for (int k = 1; k <= pages.databases(); ++k)
+            counts.append(pages.databaseHits(k));
         const PresentPlan plan = firstPresent(counts, m_batchSize);
         sendPresent(i, {1, plan.count, plan.ranges});
     }
@@ -238,9 +236,9 @@ void SearchSession::onSortResponse(int i, int status, int errorCode, const QStri
     }
     m_view.setStatus(statusOf(i, {texts::kSearch, texts::kSucceeded}));
     readBatchSize();
-    Connection& c = m_table.at(i);
-    c.pages.setReceived(0);
-    sendPresent(i, {1, std::min<qint64>(c.pages.totalHits(), m_batchSize), QString()});
+    ConnectionPages& pages = m_table.pages(i);
+    pages.setReceived(0);
+    sendPresent(i, {1, std::min<qint64>(pages.totalHits(), m_batchSize), QString()});
     m_ticks.restart(i);
     enableQueryCommands(false);
 }
@@ -251,7 +249,7 @@ void SearchSession::scanCommand()
 {
     bool sent = false;
     for (int i = 0; i < connCount(); ++i) {
-        Connection& c = m_table.at(i);
+        const Connection& c = m_table.at(i);
         if (m_table.isLost(i)) {
             if (!sent) {
                 m_scanRows.clear();

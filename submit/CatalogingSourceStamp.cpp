@@ -2,7 +2,7 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorContext.h"
-#include "editing/FieldConfig.h"
+#include "platform/core/SettingKeys.h"
 #include "editing/NodeImage.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
@@ -101,9 +101,7 @@ void CatalogingSourceStamp::stampcatalogingsource(colfield& record, bool refresh
     const bool update = (data.number.startsWith(QLatin1String("MRV "))
                          || data.number.startsWith(QLatin1String("MRVB")))
                         && data.action == QLatin1String("u");
-    const QString code = editing::clientSetting(m_ctx.settings, QStringLiteral("institution"),
-                                                QStringLiteral("regioncode"))
-                             .toUpper();
+    const QString code = platform::readValue(m_ctx.settings, platform::Setting::InstitutionRegion).toUpper();
     if (code.isEmpty())
         return;
     if (!update) {

@@ -1,6 +1,6 @@
 #include "submit/UpdateRights.h"
 
-#include "editing/FieldConfig.h"
+#include "shell/FieldDefinitions.h"
 #include "platform/core/VbRuntime.h"
 
 namespace submit {
@@ -12,8 +12,8 @@ const QString kTrue = QStringLiteral("True");
 bool russianPasses(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                    const QString& code)
 {
-    return editing::configValue(settings, format, tag, QStringLiteral("Rusupdate"), code) == kTrue
-           || editing::configValue(settings, format, tag, QStringLiteral("Rusdefine"), code) == kTrue;
+    return shell::readDefinition(settings, format, tag, QStringLiteral("Rusupdate"), code) == kTrue
+           || shell::readDefinition(settings, format, tag, QStringLiteral("Rusdefine"), code) == kTrue;
 }
 
 // Whether the definition of the tag (with code: of its subfield) lets it through.
@@ -21,8 +21,8 @@ bool passes(const platform::SettingsStore& settings, const QString& format, cons
             const QString& code, bool russian)
 {
     const QString own = code.isEmpty() ? QStringLiteral("field") : QStringLiteral("subfield");
-    if (editing::configValue(settings, format, tag, own, code).isEmpty()
-        || editing::configValue(settings, format, tag, QStringLiteral("update"), code) == kTrue)
+    if (shell::readDefinition(settings, format, tag, own, code).isEmpty()
+        || shell::readDefinition(settings, format, tag, QStringLiteral("update"), code) == kTrue)
         return false;
     return !russian || russianPasses(settings, format, tag, code);
 }

@@ -2,6 +2,7 @@
 
 #include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
+#include "editing/KeyBindings.h"
 #include "authority/FieldCommands.h"
 
 #include "authority/AuthorityFiles.h"
@@ -13,6 +14,7 @@
 #include "editing/SplitterRule.h"
 #include "authority/forms/FormgfMenus.h"
 #include "editor/EditorTexts.h"
+#include "editor/KeyTable.h"
 #include "editor/QtFileDialogs.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingKeys.h"
@@ -32,7 +34,6 @@
 #include "z39_50_control/Tarnic.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -718,16 +719,14 @@ void Formgf::openContextMenu(bool fromGrid, const QPoint& globalPos)
 
 bool Formgf::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        != Qt::ControlModifier)
+    // A key held with Meta runs nothing.
+    if (modifiers & Qt::MetaModifier)
         return false;
-    static const QHash<int, QString> keys = {{Qt::Key_D, QStringLiteral("pop_delete")},
-                                             {Qt::Key_A, QStringLiteral("pop_addzd")},
-                                             {Qt::Key_S, QStringLiteral("pop_addsubzd")},
-                                             {Qt::Key_M, QStringLiteral("mnuSubmit")}};
-    if (!keys.contains(key))
+    const QString name = editing::boundCommand(editing::authorityKeys(), editor::virtualKey(key, modifiers),
+                                               editor::shiftMaskOf(modifiers), editing::KeyPlace::Window);
+    if (name.isEmpty())
         return false;
-    commands().run(keys.value(key));
+    commands().run(name);
     return true;
 }
 
@@ -777,7 +776,7 @@ bool Formgf::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
-        // The content box has a Ctrl table of its own (Ctrl+S saves there, Ctrl+Z adds a subfield).
+        // An editable content box has rows of its own in the key table (Ctrl+S saves there).
         if (watched == m_rtx1 && !m_rtx1->isReadOnly())
             return contentKey(key);
         if (widget && (widget == this || isAncestorOf(widget)) && Form_KeyDown(key->key(), key->modifiers()))

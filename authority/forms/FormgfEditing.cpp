@@ -7,6 +7,7 @@
 #include "authority/ContentCommit.h"
 #include "authority/TemplateRows.h"
 #include "editing/FieldOrder.h"
+#include "editing/KeyBindings.h"
 
 #include "aids/CatalogAids.h"
 #include "authority/FieldCommands.h"
@@ -16,6 +17,7 @@
 #include "authority/RecordSync.h"
 #include "authority/UploadOptions.h"
 #include "editor/EditorTexts.h"
+#include "editor/KeyTable.h"
 #include "platform/core/MessageSink.h"
 #include "shell/ErrorMessages.h"
 #include "platform/core/VbRuntime.h"
@@ -24,7 +26,6 @@
 #include "platform/gui/KeyedTreeModel.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,25 +173,20 @@ bool Formgf::contentKey(QKeyEvent* key)
 {
     if (m_rtx1->isReadOnly())
         return false;
-    const Qt::KeyboardModifiers mods = key->modifiers()
-                                       & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    if (mods == Qt::ControlModifier) {
-        static const QHash<int, QString> table = {{Qt::Key_A, QStringLiteral("pop_addzd")},
-                                                  {Qt::Key_Z, QStringLiteral("pop_addsubzd")},
-                                                  {Qt::Key_D, QStringLiteral("pop_delete")},
-                                                  {Qt::Key_S, QStringLiteral("mnuFileSave")},
-                                                  {Qt::Key_T, QStringLiteral("mnuSubmit")}};
-        if (table.contains(key->key())) {
-            commands().run(table.value(key->key()));
-            return true;
+    const editor::KeyStroke stroke = editor::keyStroke(*key);
+    const QString command = editing::boundCommand(editing::authorityKeys(), stroke.code, stroke.shift,
+                                                  editing::KeyPlace::ContentBox);
+    if (!command.isEmpty()) {
+        commands().run(command);
+        return true;
+    }
+    if (stroke.ctrlOnly()) {
+        switch (editing::ctrlTextKey(stroke.code)) {
+        case editing::CtrlTextKey::Edits: markBoxChanged(m_rtx1, "1"); return false;
+        case editing::CtrlTextKey::Passes:
+        case editing::CtrlTextKey::Alone: return false;
+        case editing::CtrlTextKey::Dropped: return true;
         }
-        if (key->key() == Qt::Key_C)
-            return false;
-        if (key->key() == Qt::Key_V || key->key() == Qt::Key_X) {
-            markBoxChanged(m_rtx1, "1");
-            return false;
-        }
-        return key->key() != Qt::Key_Control;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         commitContent(true);

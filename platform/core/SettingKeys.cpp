@@ -78,6 +78,15 @@ SettingKey keyOf(Setting key)
     case Setting::DatabaseFolder: return text(kInstall, u"dbpath", u"dbpath");
     case Setting::UploadLanguage: return text(kInstall, u"uploadtarget", u"defaultlan");
     case Setting::AuthorityTemplate: return text(kInstall, u"defaultmodule\\gfdefaultmodule", u"filename");
+    // Written with the capital its seed and earlier runs gave it.
+    case Setting::CatalogTemplate: return text(kInstall, u"defaultmodule\\defaultmodule", u"Filename");
+    case Setting::LastRecordFile: return text(kInstall, u"lastfile", u"lastfile1");
+    case Setting::WindowHeight: return text(kInstall, u"defaultwindowsize", u"height");
+    case Setting::WindowWidth: return text(kInstall, u"defaultwindowsize", u"width");
+    case Setting::FixTextColumn:
+        return flag(kInstall, u"defaultcolheight", u"FixTextColumn", u"True", u"False", Qt::CaseInsensitive);
+    case Setting::FixPromptColumn:
+        return flag(kInstall, u"defaultcolheight", u"FixPromptColumn", u"True", u"False", Qt::CaseInsensitive);
     case Setting::UpdateOnTime: return flag(kClient, u"ConOnline\\PutTime", u"OnTime");
     case Setting::ScheduleMonthly: return text(kClient, u"ConOnline\\PutTime", u"TimeSel");
     case Setting::ScheduleDay: return text(kClient, u"ConOnline\\PutTime", u"TimeSelvalue");
@@ -129,6 +138,8 @@ ListKey listOf(SettingList list)
     case SettingList::CreatorFields: return {kClient, u"creatorfield"};
     case SettingList::CheckSwitches: return {kInstall, u"checkmarc"};
     case SettingList::UploadTargets: return {kInstall, u"uploadtarget"};
+    case SettingList::ColumnWidths: return {kInstall, u"defaultcolwidth"};
+    case SettingList::SpecialCharSets: return {kClient, u"SpecialChar\\Member"};
     }
     Q_UNREACHABLE();
 }

@@ -80,6 +80,13 @@ enum class Setting {
     DatabaseFolder,   // dbpath\dbpath: the local store's folder (installation key)
     UploadLanguage,   // uploadtarget\defaultlan (installation key)
     AuthorityTemplate, // defaultmodule\gfdefaultmodule\filename: the authority window's new record (installation key)
+    // The cataloguing window (installation key).
+    CatalogTemplate, // defaultmodule\defaultmodule\Filename: its new record
+    LastRecordFile,  // lastfile\lastfile1: the record file saved last
+    WindowHeight,    // defaultwindowsize\height, in twips
+    WindowWidth,     // defaultwindowsize\width
+    FixTextColumn,   // defaultcolheight\FixTextColumn: rows keep their height, read without letter case
+    FixPromptColumn, // defaultcolheight\FixPromptColumn: the caption column takes no extra lines
     // The updater.
     // When the client looks for updates (section ConOnline\PutTime).
     UpdateOnTime,     // OnTime: on a schedule at all
@@ -122,6 +129,8 @@ enum class SettingList {
     LimitChosen,         // limit_field_selection\limitfield: point label = value chosen
     CheckSwitches,       // checkmarc (installation key)
     UploadTargets,       // uploadtarget (installation key)
+    ColumnWidths,        // defaultcolwidth: col<n> = the cataloguing grid's column width (installation key)
+    SpecialCharSets,     // SpecialChar\Member: the registered sets of special characters
 };
 
 struct SettingKey

@@ -212,6 +212,22 @@ TEST(ContentBoxKeys, WhichKeysEditAndWhichRunCommands)
     }
 }
 
+TEST(ContentBoxKeys, EveryCtrlLetterAnswersTheKeyTable)
+{
+    // The box hands the window the command its rows of the key table bind,
+    // and no command for a letter they leave to the text.
+    for (int letter = 'A'; letter <= 'Z'; ++letter) {
+        BoxWorld w;
+        w.select(QStringLiteral("245/0"));
+        w.box.gotFocus();
+        const ContentBox::KeyAnswer answer = w.box.keyDown(key(letter, shiftmask::Ctrl));
+        const QString bound = editing::boundCommand(editing::cataloguingKeys(), letter, shiftmask::Ctrl,
+                                                    editing::KeyPlace::ContentBox);
+        EXPECT_EQ(answer.command, bound) << "Ctrl+" << char(letter);
+        EXPECT_TRUE(bound.isEmpty() || answer.verdict == ContentBox::Verdict::Discard) << "Ctrl+" << char(letter);
+    }
+}
+
 TEST(ContentBoxText, HeightAnd928LineBreaks)
 {
     const std::pair<int, int> heights[] = {{0, 405}, {65, 405}, {66, 810}, {129, 810}, {130, 1215}};

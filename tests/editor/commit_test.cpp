@@ -10,6 +10,7 @@
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
 #include "editor/EditorTexts.h"
+#include "editor/EnginePinyinEditor.h"
 
 #include <QRandomGenerator>
 
@@ -476,6 +477,39 @@ TEST(CommitGridRow, PinyinSubfieldThroughTheAids)
     EXPECT_EQ(aids.calls, QStringList{QStringLiteral("200|a1")});
     EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a新书|Axin|b专著"));
     EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitGridRow, PinyinSourceIsTheRecordOrTheOpenEditor)
+{
+    // The aid reads a reading's source from the record, never from a cell; only the
+    // open editor's text being typed is the editor's own.
+    struct Case
+    {
+        const char* name;
+        bool editorOpen;
+        const char* cell; // the current cell's text
+    };
+    const Case cases[] = {
+        {"a cell left showing other text", false, "旧的"},
+        {"the editor open on the cell", true, "正在输入"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select("200/0");
+        const int row = w.state.selection.currentrow;
+        w.state.selection.cursorrow = row;
+        w.state.selection.cursorcol = ColContent;
+        w.grid.setText(row, ColContent, QString::fromUtf8(c.cell));
+        w.engine.boxes.celleditoropen = c.editorOpen;
+        w.engine.boxes.celleditor = QString::fromUtf8(c.cell);
+        EnginePinyinEditor editor(w.ctx, w.engine);
+        EXPECT_EQ(editor.gridRowContent(row), QStringLiteral("书名")) << c.name;
+        EXPECT_EQ(editor.currentCellText(), c.editorOpen ? QString::fromUtf8(c.cell) : QStringLiteral("书名"))
+            << c.name;
+        EXPECT_EQ(editor.gridRowContent(w.rowOf(w.fieldNode(QStringLiteral("200")))),
+                  QStringLiteral("|a书名|b专著"))
+            << c.name;
+    }
 }
 
 TEST(CommitGridRow, SeriesLinkRows)

@@ -142,4 +142,46 @@ TEST(FixedLength, WriteBackAndCancel)
     }
 }
 
+TEST(FixedLength, DialogOpensOnTheRecord)
+{
+    // The dialog is shown what the record holds for the element it edits, never a
+    // cell's text: a coded field's first $a wherever it stands, and in the full-screen
+    // layout the selected row's data even when its cell shows something else.
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        int subfield; // -1 the field row
+        bool fullscreen;
+        const char* cell; // planted in the selected row's cell; null for none
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a coded field whose $a is not its first subfield", "|b附注|a20200101d2020", -1, false, nullptr,
+         "20200101d2020"},
+        {"a coded field whose cells were left showing other text", "|a20200101d2020", -1, true, "旧的",
+         "20200101d2020"},
+        {"a coded subfield in the full-screen layout", "|a20200101d2020", 0, true, "旧的", "20200101d2020"},
+    };
+    for (const Case& c : cases) {
+        editortest::Window w(kConfig, {{"100", "  ", c.content}, {"200", "1 ", "|a书名"}});
+        w.state.layout.fullscreen = c.fullscreen;
+        TreeNode* field = w.fieldNode(QStringLiteral("100"));
+        w.click(c.subfield < 0 ? field : field->child(c.subfield));
+        if (c.cell) {
+            for (int row = w.rowOf(field); row <= w.rowOf(field) + field->childCount(); ++row)
+                w.grid.setText(row, ColContent, QString::fromUtf8(c.cell));
+        }
+        ScriptedAids aids;
+        aids.answer = aids::kDialogCancelled;
+        QString box = QStringLiteral("框中");
+        FixedLengthEditing editing(w.ctx, w.engine, w.nav);
+        EXPECT_FALSE(editing.edit(nullptr, aids, box, false)) << c.name;
+        EXPECT_EQ(aids.request.text, QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(editortest::recordText(w),
+                  QStringLiteral("100 ") + QString::fromUtf8(c.content) + QStringLiteral(";200 |a书名"))
+            << c.name;
+    }
+}
+
 } // namespace

@@ -112,6 +112,32 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     EXPECT_EQ(w.state.pending.celldirty, 0);
 }
 
+TEST(GridKeysTable, EveryGridAndEditorRowRunsItsCommandOnce)
+{
+    // The handlers run what the window's key table binds in their place, and
+    // nothing for a Ctrl letter no row of that place binds.
+    GridWorld w = bookWorld();
+    const int f200 = w.rowOf(QStringLiteral("200"));
+    for (const auto place : {editing::KeyPlace::Grid, editing::KeyPlace::CellEditor}) {
+        const bool inEditor = place == editing::KeyPlace::CellEditor;
+        for (int letter = 'A'; letter <= 'Z'; ++letter) {
+            w.commands.clear();
+            if (inEditor)
+                ASSERT_TRUE(w.open(f200, ColContent));
+            else
+                w.surface.setCurrentCell(f200, ColContent);
+            const KeyStroke ctrl = key(letter, shiftmask::Ctrl);
+            const bool discarded = inEditor ? w.keys.fg3_KeyDownEdit(ctrl) : w.keys.fg3_KeyDown(ctrl);
+            const QString bound = editing::boundCommand(editing::cataloguingKeys(), letter, shiftmask::Ctrl,
+                                                        place);
+            EXPECT_EQ(w.commands, bound.isEmpty() ? QStringList() : QStringList{bound})
+                << "Ctrl+" << char(letter) << (inEditor ? " in the editor" : " in the grid");
+            EXPECT_TRUE(bound.isEmpty() || discarded)
+                << "Ctrl+" << char(letter) << ": a command's key goes no further";
+        }
+    }
+}
+
 TEST(GridKeysEdit, TabOrderOnFieldAndSubfieldRows)
 {
     GridWorld w = bookWorld();

@@ -69,6 +69,12 @@ const KeyPath kPaths[] = {
     {Setting::DatabaseFolder, "QuillcatClient\\myapp", "dbpath", "dbpath"},
     {Setting::UploadLanguage, "QuillcatClient\\myapp", "uploadtarget", "defaultlan"},
     {Setting::AuthorityTemplate, "QuillcatClient\\myapp", "defaultmodule\\gfdefaultmodule", "filename"},
+    {Setting::CatalogTemplate, "QuillcatClient\\myapp", "defaultmodule\\defaultmodule", "Filename"},
+    {Setting::LastRecordFile, "QuillcatClient\\myapp", "lastfile", "lastfile1"},
+    {Setting::WindowHeight, "QuillcatClient\\myapp", "defaultwindowsize", "height"},
+    {Setting::WindowWidth, "QuillcatClient\\myapp", "defaultwindowsize", "width"},
+    {Setting::FixTextColumn, "QuillcatClient\\myapp", "defaultcolheight", "FixTextColumn"},
+    {Setting::FixPromptColumn, "QuillcatClient\\myapp", "defaultcolheight", "FixPromptColumn"},
     {Setting::UpdateOnTime, "QuillcatClient", "ConOnline\\PutTime", "OnTime"},
     {Setting::ScheduleMonthly, "QuillcatClient", "ConOnline\\PutTime", "TimeSel"},
     {Setting::ScheduleDay, "QuillcatClient", "ConOnline\\PutTime", "TimeSelvalue"},
@@ -158,9 +164,13 @@ TEST_F(SettingKeysTest, DefaultsNumbersAndFlagSpellings)
         EXPECT_EQ(readValue(store, s.key), QLatin1String(s.off));
         EXPECT_FALSE(readFlag(store, s.key));
     }
-    // Only the password check is read without letter case.
+    // Only the password check and the row-height switches are read without letter case.
     writeValue(store, Setting::HostPasswordChecked, QStringLiteral("TRUE"), QStringLiteral("h"));
     EXPECT_TRUE(readFlag(store, Setting::HostPasswordChecked, QStringLiteral("h")));
+    for (Setting key : {Setting::FixTextColumn, Setting::FixPromptColumn}) {
+        writeValue(store, key, QStringLiteral("tRUE"));
+        EXPECT_TRUE(readFlag(store, key));
+    }
     writeValue(store, Setting::HostRemembersPassword, QStringLiteral("TRUE"), QStringLiteral("h"));
     EXPECT_FALSE(readFlag(store, Setting::HostRemembersPassword, QStringLiteral("h")));
 }
@@ -187,6 +197,8 @@ TEST_F(SettingKeysTest, ListsAreTheStoredSections)
         {SettingList::CreatorFields, "QuillcatClient", "creatorfield"},
         {SettingList::CheckSwitches, "QuillcatClient\\myapp", "checkmarc"},
         {SettingList::UploadTargets, "QuillcatClient\\myapp", "uploadtarget"},
+        {SettingList::ColumnWidths, "QuillcatClient\\myapp", "defaultcolwidth"},
+        {SettingList::SpecialCharSets, "QuillcatClient", "SpecialChar\\Member"},
     };
     for (const ListPath& l : lists) {
         const QString section = QString::fromLatin1(l.section);

@@ -8,7 +8,6 @@
 #include "editor/EditEngine.h"
 #include "editing/DocumentRules.h"
 #include "editor/PasteCommand.h"
-#include "editing/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridKeys.h"
 #include "editor/HeadlessGrid.h"

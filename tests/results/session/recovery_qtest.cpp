@@ -98,6 +98,7 @@ class RecoveryTest : public QObject
 private slots:
     void recordAfterATimeOutComesOverANewAssociation();
     void recordFromAServerThatIsGoneGivesTheCommandsBack();
+    void aRecordsReconnectThatCannotStartLeavesTheNextSearchItsOwn();
     void refusedSearchShowsTheDiagnosticAndMarksTheSet();
     void shortPagesAreCompletedToTheBatch();
     void commandsAfterATimeOutGoOnOverANewAssociation_data();
@@ -151,6 +152,32 @@ void RecoveryTest::recordFromAServerThatIsGoneGivesTheCommandsBack()
     QVERIFY2(f.view.status().endsWith(QStringLiteral("连接失败")), qPrintable(f.view.status()));
     QCOMPARE(f.state(0), QStringLiteral("0"));
     QVERIFY(!f.ticks.running(0));
+}
+
+void RecoveryTest::aRecordsReconnectThatCannotStartLeavesTheNextSearchItsOwn()
+{
+    if (!ZebraServer::available())
+        QSKIP("Zebra is not installed");
+    Searched s(records(3));
+    QVERIFY2(s.ready && timeOut(s.f), qPrintable(s.zebra.lastError()));
+    Fixture& f = s.f;
+    // No server to connect to: the record's new association does not start.
+    const QString server = f.session->control(0).Server();
+    f.session->control(0).setServer(QString());
+    QVERIFY(!f.session->fetchRecordForEditing(0, 2));
+    QCOMPARE(f.state(0), QStringLiteral("0"));
+
+    // The search command then opens the connection again: its answer lists
+    // the hits, not the record the failed reconnect was for.
+    f.session->control(0).setServer(server);
+    QSignalSpy hits(f.session.get(), &SearchSession::hitsArrived);
+    QSignalSpy arrived(f.session.get(), &SearchSession::recordsArrived);
+    f.session->mnuSearch();
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, kPatience);
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(f.session->resultRows().size(), 3);
+    QVERIFY2(titleOf(f.session->resultRows().first()).contains(QStringLiteral("quillon record r1")),
+             qPrintable(titleOf(f.session->resultRows().first())));
 }
 
 void RecoveryTest::refusedSearchShowsTheDiagnosticAndMarksTheSet()

@@ -1,9 +1,11 @@
 // The rules of a search session that need no target: the host-tree readers,
 // set naming and reference expansion, the per-database hit message and the
 // first Present's ranges, sort keys, scan entries and scan request terms, the
-// window's kinds and what an authority pick reads of the settings.
+// window's kinds, what an authority pick reads of the settings and what a
+// full record's fetch waits for.
 
 #include "results/AuthoritySettings.h"
+#include "results/FullRecordFetch.h"
 #include "results/HitMessage.h"
 #include "results/HostTree.h"
 #include "results/ResultSetHistory.h"
@@ -345,4 +347,48 @@ TEST(AuthorityPick, ReadsItsHostTheDatabaseOfItsKindAndTheHeadingTags)
     EXPECT_TRUE(tags->tags2xx.isEmpty()); // 2xx headings are CNMARC's
     EXPECT_EQ(tags->tags4xx, QStringList{QStringLiteral("400")});
     EXPECT_EQ(tags->tags5xx, QStringList{QStringLiteral("510")});
+}
+
+// Only the connection the record is awaited from gives the commands back, and
+// a connection's mark to search again first is its own: it goes with its
+// search answer or its release, never with another connection's.
+TEST(FullRecordFetch, ReleasesOnlyTheAwaitedConnectionAndKeepsEachMarkApart)
+{
+    FullRecordFetch fetch;
+    fetch.setForEditing(true);
+    fetch.reconnecting(0, 5, true);
+    fetch.reconnecting(1, 7, true);
+    EXPECT_EQ(fetch.position(), 7);
+    EXPECT_TRUE(fetch.searchesFirst(0));
+
+    EXPECT_FALSE(fetch.release(0)); // not the one awaited now
+    EXPECT_FALSE(fetch.searchesFirst(0));
+    EXPECT_TRUE(fetch.forEditing());
+    EXPECT_TRUE(fetch.takeSearchFirst(1));
+    EXPECT_FALSE(fetch.takeSearchFirst(1)); // the next search answer is an ordinary one
+
+    EXPECT_TRUE(fetch.release(1));
+    EXPECT_FALSE(fetch.forEditing());
+    EXPECT_FALSE(fetch.release(1)); // nothing is awaited any more
+
+    fetch.reconnecting(2, 3, true);
+    fetch.reconnecting(2, 3, false); // a version-2 host asks at once, without searching
+    EXPECT_FALSE(fetch.searchesFirst(2));
+
+    fetch.reconnecting(3, 6, true);
+    fetch.notStarted(3); // no association came, so none searches for the record
+    EXPECT_FALSE(fetch.takeSearchFirst(3));
+    EXPECT_FALSE(fetch.release(3));
+}
+
+// A connect step builds the table again: an index then names another host, and
+// its search answer must not be taken for a record asked of the old one.
+TEST(FullRecordFetch, ANewTableForgetsTheMarksToSearchFirst)
+{
+    FullRecordFetch fetch;
+    fetch.reconnecting(1, 4, true);
+    fetch.forgetConnections();
+    EXPECT_FALSE(fetch.takeSearchFirst(1));
+    fetch.taken();
+    EXPECT_FALSE(fetch.release(1));
 }
