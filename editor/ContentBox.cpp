@@ -3,6 +3,7 @@
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorTexts.h"
+#include "editing/NodeKey.h"
 #include "editing/FieldConfig.h"
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
@@ -303,7 +304,7 @@ ContentBox::Outcome ContentBox::enter()
         return outcome;
     const int row = m_nav.getgridrow(s.selection.currentnode->key());
     if (row > 0 && row + 1 < m_ctx.grid.rows()) {
-        outcome.moveTo = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row + 1).toInt()));
+        outcome.moveTo = m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row + 1).toLongLong()));
         s.selection.newnode = outcome.moveTo;
     }
     return outcome;

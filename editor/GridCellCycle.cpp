@@ -2,6 +2,7 @@
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
+#include "editing/NodeKey.h"
 #include "editing/FieldConfig.h"
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
@@ -369,7 +370,7 @@ void GridCellCycle::fg3_Click()
     }
     const int id = grid.rowData(r).toInt();
     if (id != 0) {
-        if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
+        if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id)))
             s.selection.currentnode = node;
         boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
                              && !s.layout.fullscreen;

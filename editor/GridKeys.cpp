@@ -3,6 +3,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
+#include "editing/NodeKey.h"
 #include "editing/FieldConfig.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
@@ -153,7 +154,7 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
             m_actions.setrowkind(toRow);
             const int id = grid.rowData(toRow).toInt();
             if (id > 0)
-                if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
+                if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
                     s.selection.currentnode = node;
                     m_surface.selectTreeNode(node);
                 }

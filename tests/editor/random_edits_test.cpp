@@ -107,12 +107,15 @@ bool soakMode()
 struct Walk : editortest::EditorWorld
 {
     EditEngine engine{ctx};
+    // Views shown through the engine: their rows carry its record document's ids.
+    RecordViews views{ctx, engine};
     HeadlessGrid surface{ctx, engine};
     GridCellCycle cycle{ctx, engine, surface};
     GridKeys keys{ctx, engine, surface, cycle};
 
     Walk(const QString& format, ColfieldPtr record)
     {
+        shownViews = &views;
         configure(gridtest::kGridConfig);
         show(format, std::move(record));
         state.layout.fullscreen = true;
