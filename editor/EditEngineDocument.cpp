@@ -111,13 +111,15 @@ void EditEngine::followrecord()
 
 qint64 EditEngine::rowid(const field& f)
 {
-    // document() names what the commands not yet made operations added in place.
-    return qint64(document().idOf(f));
+    // An item without an id yet was added in place: document() names it.
+    const ItemId id = m_document ? m_document->idOf(f) : 0;
+    return qint64(id ? id : document().idOf(f));
 }
 
 qint64 EditEngine::rowid(const subfield& s)
 {
-    return qint64(document().idOf(s));
+    const ItemId id = m_document ? m_document->idOf(s) : 0;
+    return qint64(id ? id : document().idOf(s));
 }
 
 namespace {
