@@ -28,6 +28,10 @@
 #include <QString>
 #include <QStringList>
 
+class colfield;
+class field;
+class subfield;
+
 namespace platform {
 class TreeNode;
 }
@@ -94,6 +98,13 @@ public:
     // The authority pick: the heading's text replaces the field's at its place, with its
     // tag and indicators; false when the actions keep no record of their own.
     virtual bool answerheading(platform::TreeNode* /*fieldNode*/, const QString& /*text*/) { return false; }
+    // The id a row showing the record's field or subfield carries (its node's key,
+    // editing/NodeKey.h): the item's id in the record the actions keep, which
+    // followrecord first takes up from the state (the state then holds the kept
+    // record); 0 when they keep none, and the views number their rows themselves.
+    virtual void followrecord() {}
+    virtual qint64 rowid(const field& /*f*/) { return 0; }
+    virtual qint64 rowid(const subfield& /*s*/) { return 0; }
     virtual void fillfromisbn(const QString& kind) = 0;
 
     // --- Built fields: the insertion engine and the related, holdings and derived fields ---

@@ -280,7 +280,6 @@ private:
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);
-    int nextRowId() const;
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.
@@ -307,6 +306,9 @@ public:
     std::optional<QString> storedCell(int row, int col);
     // The item a field node stands for; 0 when the record has none.
     editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);
+    void followrecord() override;
+    qint64 rowid(const field& f) override;
+    qint64 rowid(const subfield& s) override;
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the
@@ -326,9 +328,15 @@ private:
     QString shownFieldText(const field& f);
     // The indicators the record holds for a field node, blanks as blanks.
     QString storedIndicators(const platform::TreeNode* fieldNode);
+    // The subfield nodes and rows of fieldNode (its row at row) made to stand for shown, one by one.
+    void showSubfieldNodes(platform::TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
+                           const QString& captionName);
     int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
     // The item a subfield node stands for; 0 when the record has none.
     editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
+    // The id of the row a new subfield row of fieldNode in front of before (at the end
+    // when null) carries: that of the subfield the record now holds at the row's place.
+    qint64 newSubfieldRowId(const platform::TreeNode* fieldNode, const platform::TreeNode* before);
     std::unique_ptr<editing::FieldRules> m_fieldRules;
     std::unique_ptr<editing::RecordDocument> m_document;
     QString m_documentFormat;

@@ -5,6 +5,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editing/NodeKey.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/IndicatorMarks.h"
@@ -56,11 +57,6 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
     return false;
 }
 
-int EditEngine::nextRowId() const
-{
-    return m_views.nextRowId();
-}
-
 TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 {
     const colfield& record = *m_ctx.state.editrecord;
@@ -74,8 +70,8 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
             n += i != recordIndex && record.Item(i)->id() == nextTag ? 1 : 0;
         next = m_ctx.tree.find(m_nav.fieldnodekey(nextTag, n));
     }
-    const int id = nextRowId();
-    const QString key = QStringLiteral("u%1").arg(id);
+    const qint64 id = m_views.rowid(*f);
+    const QString key = editing::nodekey(id);
     KeyedTreeModel& tree = m_ctx.tree;
     const QString added = editing::statusword(RowStatus::Added);
     TreeNode* node = next ? tree.add(next, KeyedTreeModel::Relation::Previous, key, f->id(), added)
@@ -95,8 +91,8 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
                                  const QString& code, const QString& data)
 {
-    const int id = nextRowId();
-    const QString key = QStringLiteral("u%1").arg(id);
+    const qint64 id = newSubfieldRowId(fieldNode, before);
+    const QString key = editing::nodekey(id);
     KeyedTreeModel& tree = m_ctx.tree;
     const QString added = editing::statusword(RowStatus::Added);
     TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, code, added)

@@ -11,6 +11,7 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
+#include "editing/NodeKey.h"
 #include "editing/ControlField.h"
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
@@ -594,7 +595,7 @@ void EditEngine::showCodeWithDelimiter(int row)
     // tree node holds it, "|a", as leaving the cell shows it.
     if (m_ctx.state.selection.cursorcol != ColCode || row < 2 || !cell(row, ColTag).isEmpty())
         return;
-    const platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    const platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
     const QString code = cell(row, ColCode).trimmed();
     if (node && !code.isEmpty() && node->text() == QLatin1Char('|') + code)
         m_ctx.grid.setText(row, ColCode, node->text());

@@ -3,6 +3,7 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
+#include "editing/NodeKey.h"
 #include "editing/WaitingRow.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"
@@ -97,7 +98,7 @@ void FormbmGrid::connectGrid()
             return;
         }
         if (platform::TreeNode* node = m_window.treeModel().find(
-                QStringLiteral("u%1").arg(m_window.grid().rowData(row).toInt())))
+                editing::nodekey(m_window.grid().rowData(row).toLongLong())))
             m_window.tvwdb_NodeClick(node);
     });
     connect(&m_view, &platform::GridView::cellDoubleClicked, this, [this, &s] {
@@ -341,7 +342,7 @@ void FormbmGrid::clickRow(int row)
     // row is taken by its id before that, since settling can remove a row above it.
     const int id = m_window.grid().rowData(row).toInt();
     m_window.finishPendingEdit();
-    if (platform::TreeNode* node = m_window.treeModel().find(QStringLiteral("u%1").arg(id)))
+    if (platform::TreeNode* node = m_window.treeModel().find(editing::nodekey(id)))
         m_window.tvwdb_NodeClick(node);
 }
 

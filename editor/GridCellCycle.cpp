@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
+#include "editing/NodeKey.h"
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
 #include "editing/SubfieldText.h"
@@ -370,7 +371,7 @@ void GridCellCycle::fg3_Click()
     }
     const int id = grid.rowData(r).toInt();
     if (id != 0) {
-        if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
+        if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id)))
             s.selection.currentnode = node;
         boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
                              && !s.layout.fullscreen;

@@ -1,6 +1,7 @@
 #include "editor/HeadlessGrid.h"
 
 #include "editor/EditEngine.h"
+#include "editing/NodeKey.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -31,7 +32,7 @@ void HeadlessGrid::reopenEditor()
 void HeadlessGrid::clickRow(int row)
 {
     const int id = m_ctx.grid.rowData(row).toInt();
-    if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
+    if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
         boxes = m_nav.nodeClick(node);
         m_row = m_ctx.state.selection.currentrow;
     }

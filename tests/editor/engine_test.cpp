@@ -31,9 +31,12 @@ const QString kConfig = QStringLiteral(
 struct EngineWorld : EditorWorld
 {
     EditEngine engine{ctx};
+    // Views shown through the engine: their rows carry its record document's ids.
+    RecordViews views{ctx, engine};
 
     EngineWorld()
     {
+        shownViews = &views;
         EXPECT_TRUE(configure(kConfig));
         show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012345"},
                                                                              {"010", "  ", "|a7-01"},
