@@ -201,7 +201,7 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
     EditorState& s = m_ctx.state;
     const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag, value);
     if (verdict.allowed) {
-        if (s.layout.fullscreen && cell(s.selection.cursorrow, ColTag) == tag)
+        if (s.layout.fullscreen && storedCell(s.selection.cursorrow, ColTag) == tag)
             m_ctx.grid.setText(s.selection.cursorrow, ColIndicators, verdict.shown);
         else if (!s.layout.fullscreen && boxes.tagbox == tag)
             boxes.indicatorbox = blanksFromMarks(verdict.shown);

@@ -170,7 +170,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
-    const QString tag = cell(row, ColTag);
+    const QString tag = storedCell(row, ColTag).value_or(QString());
     if (s.selection.rowkind != RowKind::Field || tag.isEmpty()) {
         restoreCell(row, ColIndicators); // only a field row has indicators
         return true;
@@ -193,7 +193,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         return false; // the refused text stays for the next leave to try again
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
-    const QString shown = cell(s.selection.currentrow, ColIndicators);
+    const QString shown = storedCell(s.selection.currentrow, ColIndicators).value_or(QString());
     m_ctx.grid.setText(row, ColIndicators, shown);
     if (!s.layout.fullscreen)
         boxes.indicatorbox = editing::blanksFromMarks(shown);
@@ -284,10 +284,12 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return false;
+    // A subfield row is dated by its field's tag.
+    const QString rowTag = storedCell(row, ColTag).value_or(QString());
     if (const std::optional<QString> dated = typedEntryDate(
-            cell(row, ColTag).isEmpty()
+            rowTag.isEmpty()
                 ? TreeNavigator::nodeTag(s.selection.currentnode ? s.selection.currentnode->parent() : nullptr)
-                : cell(row, ColTag),
+                : rowTag,
             content)) {
         content = *dated;
     } else {
@@ -297,7 +299,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (s.selection.rowkind == RowKind::Subfield)
         return commitSubfieldContent(content, fromcell);
-    if (cell(row, ColTag).isEmpty())
+    if (rowTag.isEmpty())
         return commonend(fromcell);
     return commitFieldContent(content, fromcell);
 }
@@ -350,10 +352,10 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         return commonend(fromcell);
     }
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
-    const QString tag = cell(fieldRow, ColTag);
+    const QString tag = storedCell(fieldRow, ColTag).value_or(QString());
     if (tag.isEmpty())
         return commonend(fromcell);
-    const QString code = cell(s.selection.cursorrow, ColCode);
+    const QString code = storedCell(s.selection.cursorrow, ColCode).value_or(QString());
     if (linkedSubfieldRule(tag, code, content, fromcell)) {
         setEditmark(s.selection.cursorrow, ColContent, 0);
         s.pending.celldirty = 0;
@@ -385,7 +387,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     }
     if (resplit)
         reselectSubfield(fieldNode, subfieldAt);
-    const QString stored = cell(s.selection.currentrow, ColContent);
+    const QString stored = storedContent(s.selection.currentrow).value_or(QString());
     putInEditor(fromcell, stored);
     if (!s.layout.fullscreen)
         boxes.contentbox = stored;
@@ -407,7 +409,7 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
-    const QString tag = cell(row, ColTag);
+    const QString tag = storedCell(row, ColTag).value_or(QString());
     const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty() && tag != QLatin1String("000")
                            && tag != QLatin1String("008");
     // Subfield data keeps its trailing blanks, as the content box keeps them.
@@ -429,11 +431,11 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         setrowstatus(s.selection.currentrow, RowKind::Field, RowStatus::Updated);
         m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
         if (dropEmptiedField(s.selection.currentnode)) {
-            putInEditor(fromcell, cell(s.selection.cursorrow, ColContent));
+            putInEditor(fromcell, storedContent(s.selection.cursorrow).value_or(QString()));
             return commonend(fromcell);
         }
         // The row shows what the record keeps (the field's trimming rule may differ).
-        const QString stored = cell(s.selection.currentrow, ColContent);
+        const QString stored = storedContent(s.selection.currentrow).value_or(QString());
         putInEditor(fromcell, authority ? hideTrailingScript(stored) : stored);
         if (!s.layout.fullscreen)
             boxes.contentbox = stored;
@@ -537,7 +539,7 @@ void EditEngine::reclassify(const QString& tag)
     EditorState& s = m_ctx.state;
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
     if (tag == QLatin1String("000")) {
-        const QString leader = cell(s.selection.currentrow, ColContent);
+        const QString leader = storedContent(s.selection.currentrow).value_or(QString());
         materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
     } else if (cnmarc && (tag == QLatin1String("100") || tag == QLatin1String("001"))) {
         langgroupcnmarc(s);
@@ -588,13 +590,13 @@ void EditEngine::giveupcelledit()
 void EditEngine::showCodeWithDelimiter(int row)
 {
     // A code cell's editor shows the bare letter; the closed cell shows the code as the
-    // tree node holds it, "|a", as leaving the cell shows it.
-    if (m_ctx.state.selection.cursorcol != ColCode || row < 2 || !cell(row, ColTag).isEmpty())
+    // record holds it, "|a", as leaving the cell shows it. The edit is settled by now
+    // (committed or given up), so the record's code is the one to show.
+    if (m_ctx.state.selection.cursorcol != ColCode || row < 2)
         return;
-    const platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
-    const QString code = cell(row, ColCode).trimmed();
-    if (node && !code.isEmpty() && node->text() == QLatin1Char('|') + code)
-        m_ctx.grid.setText(row, ColCode, node->text());
+    const QString code = storedCell(row, ColCode).value_or(QString());
+    if (!code.isEmpty())
+        m_ctx.grid.setText(row, ColCode, code);
 }
 
 void EditEngine::dropUntouchedAddedRow()

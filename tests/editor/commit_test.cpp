@@ -344,6 +344,8 @@ TEST(CommitSubfield, Codes)
     };
     const Case cases[] = {
         {"changed code keeps place and data", "200/1", false, "|c", true, "200", "|a书名|c专著", ""},
+        {"the same code again", "200/1", false, "|b", true, "200", "|a书名|b专著", ""},
+        {"the same code typed bare", "200/1", false, "b", true, "200", "|a书名|b专著", ""},
         {"upper-case code by its settings key", "200/1", false, "|A", true, "200", "|a书名|A专著", ""},
         {"a second non-repeatable code", "200/1", false, "|a", false, "200", "|a书名|b专著", "2207"},
         {"a code without settings", "200/1", false, "|q", false, "200", "|a书名|b专著", "2203"},
@@ -362,6 +364,11 @@ TEST(CommitSubfield, Codes)
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
         if (c.ok || !c.blank) {
             EXPECT_EQ(w.invariant(), QString()) << c.name;
+        }
+        if (c.ok) {
+            // Settled: no edit is left for the next cell's commit to take as its own.
+            EXPECT_EQ(w.state.pending.celldirty, 0) << c.name;
+            EXPECT_EQ(w.engine.editmark(row, ColCode), QStringLiteral("0")) << c.name;
         }
     }
     CommitWorld w;
