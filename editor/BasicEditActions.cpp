@@ -3,6 +3,7 @@
 #include "editing/RowStatus.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/RowMarks.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -74,7 +75,7 @@ bool BasicEditActions::commitgridrow(bool, bool&)
 void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
 {
     platform::GridModel& grid = m_ctx.grid;
-    const RowStatus current = editing::statusofword(grid.text(row, ColStatus));
+    const RowStatus current = RowMarks(grid).status(row);
     const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, current, status);
     if (!change.changes)
         return;
@@ -94,13 +95,9 @@ void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
 
 void BasicEditActions::setrowkind(int row)
 {
-    const platform::GridModel& grid = m_ctx.grid;
-    if (!grid.text(row, ColCode).isEmpty())
-        m_ctx.state.selection.rowkind = RowKind::Subfield;
-    else if (grid.text(row, ColCaption) == editorString(texts::kFieldsRoot))
-        m_ctx.state.selection.rowkind = RowKind::Record;
-    else if (!grid.text(row, ColTag).isEmpty())
-        m_ctx.state.selection.rowkind = RowKind::Field;
+    const RowKind shown = RowMarks(m_ctx.grid).kind(row, editorString(texts::kFieldsRoot));
+    if (shown != RowKind::None)
+        m_ctx.state.selection.rowkind = shown;
 }
 
 bool BasicEditActions::checknodeeditable()

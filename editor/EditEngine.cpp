@@ -1,5 +1,7 @@
 #include "editor/EditEngine.h"
 
+#include "editor/RowMarks.h"
+
 #include "editing/ControlField.h"
 
 #include "editing/DocumentRules.h"
@@ -34,11 +36,13 @@ bool EditEngine::available(const QString& operation) const
 
 void EditEngine::setrowkind(int row)
 {
-    if (!cell(row, ColCode).isEmpty())
+    // The kind the row shows: a blank row an add opened has no item yet.
+    const RowKind shown = row > 0 ? RowMarks(m_ctx.grid).kind(row, QString()) : RowKind::None;
+    if (shown == RowKind::Subfield)
         m_ctx.state.selection.rowkind = RowKind::Subfield;
     else if (row == 1)
         m_ctx.state.selection.rowkind = RowKind::Record;
-    else if (!cell(row, ColTag).isEmpty())
+    else if (shown == RowKind::Field)
         m_ctx.state.selection.rowkind = RowKind::Field;
 }
 

@@ -19,6 +19,7 @@
 #include "editing/IndicatorMarks.h"
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
+#include "editor/RowMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/TypedContent.h"
 #include "editing/WaitingRow.h"
@@ -48,10 +49,7 @@ bool EditEngine::commitAvailable(const QString& operation)
 
 QString EditEngine::editmark(int row, int col) const
 {
-    if (row < 0 || row >= m_ctx.grid.rows())
-        return QString();
-    const QVariant mark = m_ctx.grid.cellData(row, col);
-    return mark.isValid() ? mark.toString() : QString();
+    return RowMarks(m_ctx.grid).editmark(row, col);
 }
 
 void EditEngine::setEditmark(int row, int col, int mark)
