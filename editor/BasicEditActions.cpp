@@ -35,8 +35,8 @@ int BasicEditActions::selectedFieldIndex(const QString& tag) const
     return index;
 }
 
-void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
-                                  platform::TreeNode*, int, bool)
+void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level, int, platform::TreeNode*,
+                                  int, bool)
 {
     EditorState& s = m_ctx.state;
     if (level != RowKind::Field)
@@ -51,20 +51,15 @@ void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind
     s.selection.foundfieldindex = index;
     if (index < 1)
         return;
+    // The picked heading replaces the field at its place, with its tag and indicators;
+    // a field's typed text is the editing engine's.
+    if (s.authority.authoritycontent.isEmpty())
+        return;
     colfield& record = *s.editrecord;
     const FieldPtr old = record.Item(index);
-    if (!s.authority.authoritycontent.isEmpty()) {
-        // The heading replaces the field at its place, with its tag and indicators.
-        record.remove(index);
-        record.insert(old->id(), old->indicator(), s.authority.authoritycontent.trimmed(), index - 1);
-        s.selection.foundfieldindex = index;
-        return;
-    }
-    const int row = fieldRow > 0 ? fieldRow : s.selection.currentrow;
-    QString indicators = m_ctx.grid.text(row, ColIndicators);
-    indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
     record.remove(index);
-    record.insert(old->id(), indicators, m_ctx.grid.text(row, ColContent), index - 1);
+    record.insert(old->id(), old->indicator(), s.authority.authoritycontent.trimmed(), index - 1);
+    s.selection.foundfieldindex = index;
 }
 
 bool BasicEditActions::commitgridrow(bool, bool&)

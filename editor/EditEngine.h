@@ -1,7 +1,7 @@
 #pragma once
-// The editing engine of the cataloguing window: every action of updatemarc
-// at field and subfield level (add, paste, delete, update, indicators, the
-// pinyin and related-field variants), the indicator check against the field
+// The editing engine of the cataloguing window: updatemarc's finding of a
+// field, its picked heading and its pasted subfield (every other edit is an
+// operation of the record document), the indicator check against the field
 // definitions, and the text of a cell being committed. Works on the window's
 // EditorContext; the window hands in what its boxes and its open cell editor
 // hold before each call (BoxTexts). Trusts the views built by RecordViews.
@@ -263,10 +263,10 @@ private:
     // --- end of built fields and commands ---
 
 private:
-    void fieldAction(EditAction action, const QString& key, int row);
-    void subfieldAction(EditAction action, const QString& key, int row, platform::TreeNode* node, int extra);
+    // The clipboard's subfield put into the selected field at the selection (the
+    // field row's content shown again).
+    void pastedSubfieldAction(const QString& key, int row);
     int locate(const QString& tag, int occurrence) const;
-    bool placeField(const QString& tag, const QString& indicators, const QString& content, int pos);
     QString displayText(const QString& content, const QString& tag) const;
     QString cell(int row, int col) const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
