@@ -51,6 +51,13 @@ QString EditEngine::cell(int row, int col) const
     return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();
 }
 
+QString EditEngine::typedCellText() const
+{
+    const EditorState& s = m_ctx.state;
+    const bool handed = boxes.celltext.row == s.selection.cursorrow && boxes.celltext.col == s.selection.cursorcol;
+    return handed ? boxes.celltext.text : s.pending.cellentrytext;
+}
+
 QString EditEngine::config(const QString& tag, const QString& name, const QString& code) const
 {
     return editing::configValue(m_ctx.settings, m_ctx.state.marcformat, tag, name, code);
@@ -176,7 +183,7 @@ QString EditEngine::cleanedittext(int col, bool fromcell) const
             t.truncate(1);
         return t;
     }
-    const QString t = cell(s.selection.cursorrow, col);
+    const QString t = typedCellText();
     if (col != ColCode || t.size() == 1 || t.isEmpty())
         return t;
     const QChar first = t.at(0);

@@ -38,6 +38,19 @@ struct BoxTexts
     QString tagboxmark = QStringLiteral("0");
     QString indicatorboxmark = QStringLiteral("0");
     QString codeboxmark = QStringLiteral("0");
+    // The text of a cell as the grid shows it, with the cell it was read from: while
+    // an edit is pending there, what was typed into it (a commit from the cell: its
+    // closed editor left it there). Whoever starts a commit hands in the cursor's
+    // (the cell cycle, the window's prepareEngine); the engine keeps it in step with
+    // what it shows in that cell again. None for the cursor's cell: nothing was
+    // typed, and the cell's text on entry stands.
+    struct CellText
+    {
+        int row = -1;
+        int col = -1;
+        QString text;
+    };
+    CellText celltext;
 };
 
 class EditEngine : public BasicEditActions
@@ -269,6 +282,9 @@ private:
     int locate(const QString& tag, int occurrence) const;
     QString displayText(const QString& content, const QString& tag) const;
     QString cell(int row, int col) const;
+    // The text typed into the cursor's cell (BoxTexts::celltext), the text on entry
+    // when none was handed in.
+    QString typedCellText() const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
 
     // What a field paste gives the record from the clipboard (the editing core's rule);

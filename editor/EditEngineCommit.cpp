@@ -126,7 +126,10 @@ void EditEngine::giveUpCell(int row, int col, bool fromcell)
     const bool shown = showRowFromDocument(row);
     if (!shown)
         m_ctx.grid.setText(row, col, entry);
-    putInEditor(fromcell, (shown ? storedCell(row, col) : std::nullopt).value_or(entry));
+    const QString now = (shown ? storedCell(row, col) : std::nullopt).value_or(entry);
+    putInEditor(fromcell, now);
+    if (boxes.celltext.row == row && boxes.celltext.col == col)
+        boxes.celltext.text = now; // nothing typed is left in the cell
     setEditmark(row, col, 0);
     m_ctx.state.pending.celldirty = 0;
 }
@@ -213,7 +216,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
     const QString mark = editmark(row, ColCode);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.pending.celldirty == 0)
         return commonend(fromcell);
-    if (cell(row, ColCode).isEmpty()) {
+    if (typedCellText().isEmpty()) {
         // Clearing the code of a blank subfield row gives the new subfield up.
         if (s.pending.adding && !s.pending.rowdirty) {
             s.pending.adding = false;
@@ -554,22 +557,27 @@ void EditEngine::finishgridedit()
     const bool active = s.pending.incell;
     if (s.layout.fullscreen) {
         const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
-        // The open editor's text goes into its cell; once the editor closed, the cell
-        // holds what was typed.
-        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.cursorcol > ColCaption)
+        // The open editor's text goes into its cell and is the text committed; once the
+        // editor closed, the cell holds what was typed, as the caller handed it in.
+        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.cursorcol > ColCaption) {
             m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor);
+            boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor};
+        }
+        const QString typed = typedCellText();
         if (!s.pending.rowdirty || marked || s.pending.adding) {
             bool interactive = true;
             commitgridrow(true, interactive);
         }
-        s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
+        // The cell shows the record's item now; a row without one (a waiting new row)
+        // keeps what was typed.
+        s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(typed);
         s.pending.incell = false;
     }
     // An edit the commit refused (or never saw) is discarded: the record never lags.
     if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") && s.pending.celldirty == 1) {
         s.pending.cellentrytext = old;
         giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
-        s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
+        s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(old);
         s.pending.incell = active;
     }
     showCodeWithDelimiter(s.selection.cursorrow);

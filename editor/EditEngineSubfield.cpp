@@ -7,6 +7,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/RowMarks.h"
 #include "editing/Blanks.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
@@ -142,7 +143,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     TreeNode* node = s.selection.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
     if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
-        data = cell(s.selection.addedrow, ColContent); // kept: typed before the code was
+        data = RowMarks(m_ctx.grid).waitingText(s.selection.addedrow, ColContent); // typed before the code was
         m_nav.removewaitingrow();
     }
     s.pending.adding = false;

@@ -1,6 +1,7 @@
 #include "editor/RowMarks.h"
 
 #include "editing/GridColumns.h"
+#include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 
 namespace editor {
@@ -31,6 +32,11 @@ RowKind RowMarks::kind(int row, const QString& recordCaption) const
     if (!m_grid.text(row, editing::ColTag).isEmpty())
         return RowKind::Field;
     return RowKind::None;
+}
+
+QString RowMarks::waitingText(int row, int col) const
+{
+    return editing::iswaitingrow(m_grid, row) ? m_grid.text(row, col) : QString();
 }
 
 } // namespace editor

@@ -30,6 +30,9 @@ public:
     // recordCaption (when given), Field for one showing a tag; None otherwise
     // (a blank row, a row off the grid).
     editing::RowKind kind(int row, const QString& recordCaption) const;
+    // The text typed into a cell of the waiting row (the blank row an add opened,
+    // which the record holds no item for yet); "" for any other row.
+    QString waitingText(int row, int col) const;
 
 private:
     const platform::GridModel& m_grid;

@@ -70,13 +70,15 @@ struct CommitWorld : editortest::Window
         else
             click(s.size() > 3 ? fieldNode(s.left(3))->child(s.mid(4).toInt()) : fieldNode(s));
     }
-    // The in-place editor opened on a cell of the cursor row and text typed into the cell.
+    // The in-place editor opened on a cell of the cursor row and text typed into the
+    // cell, which the commit is handed as the cell cycle hands it.
     void typeCell(int row, int col, const QString& text)
     {
         state.selection.cursorrow = row;
         state.selection.cursorcol = col;
         state.pending.cellentrytext = grid.text(row, col);
         grid.setText(row, col, text);
+        engine.boxes.celltext = {row, col, text};
         engine.setEditmark(row, col, 1);
         state.pending.celldirty = 1;
         state.pending.incell = true;
@@ -99,8 +101,13 @@ struct CommitWorld : editortest::Window
         state.selection.addedrow = at;
         return at;
     }
+    // The cell left: the commit is handed the cursor's cell as it stands, as the cell
+    // cycle hands it.
     bool commit(bool interactive = true)
     {
+        const int row = state.selection.cursorrow;
+        const int col = state.selection.cursorcol;
+        engine.boxes.celltext = {row, col, grid.text(row, col)};
         bool asked = interactive;
         return engine.commitgridrow(true, asked);
     }
@@ -686,6 +693,7 @@ TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
     w.state.selection.cursorcol = ColContent;
     w.state.pending.cellentrytext = w.grid.text(row, ColContent);
     w.grid.setText(row, ColContent, QStringLiteral("260316s2026    xx  "));
+    w.engine.boxes.celltext = {row, ColContent, QStringLiteral("260316s2026    xx  ")};
     w.engine.setEditmark(row, ColContent, 1);
     w.state.pending.celldirty = 1;
     bool asked = true;

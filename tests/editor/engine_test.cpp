@@ -287,12 +287,20 @@ TEST(CleanEditText, EditorAndCellTexts)
     };
     EngineWorld w;
     w.click(w.fieldNode(QStringLiteral("200")));
+    const int row = w.state.selection.cursorrow;
     for (const Case& c : cases) {
-        w.state.selection.cursorcol = ColContent;
+        // From the cell: the cursor's cell, as the cell cycle hands it in.
+        w.state.selection.cursorcol = c.fromcell ? c.col : int(ColContent);
         w.engine.boxes.celleditor = QString::fromUtf8(c.text);
-        w.grid.setText(w.state.selection.cursorrow, c.col, QString::fromUtf8(c.text));
+        w.engine.boxes.celltext = {row, c.col, QString::fromUtf8(c.text)};
         EXPECT_EQ(w.engine.cleanedittext(c.col, c.fromcell), QString::fromUtf8(c.result)) << c.text;
     }
+    // A text handed in for another cell is no text typed into the cursor's: the text
+    // on entry stands.
+    w.state.selection.cursorcol = ColContent;
+    w.state.pending.cellentrytext = QStringLiteral("|a书名|b专著");
+    w.engine.boxes.celltext = {row + 1, ColContent, QStringLiteral("|a别的")};
+    EXPECT_EQ(w.engine.cleanedittext(ColContent, true), QStringLiteral("|a书名|b专著"));
 }
 
 } // namespace
