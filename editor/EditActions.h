@@ -5,11 +5,11 @@
 //
 // BasicEditActions (this folder) implements what the window itself needs to
 // show and navigate a record: setrowstatus, setrowkind, checknodeeditable and
-// updatemarc's Find and Update actions; its available() answers false for
-// the rest.
+// updatemarc's Find and Update (by a picked heading) actions; its available()
+// answers false for the rest.
 //
 // EditEngine (this folder) derives from it and is the engine of every window
-// registerWindows opens: updatemarc with every action and level, the row, tag
+// registerWindows opens: updatemarc's pasted subfield, the row, tag
 // and subfield commits, finishgridedit, the linked-field rules, insertfield,
 // the related, holdings and derived fields, the field commands, the control
 // number write-back and the program-wide field clipboard. available() answers

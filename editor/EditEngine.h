@@ -1,7 +1,7 @@
 #pragma once
-// The editing engine of the cataloguing window: every action of updatemarc
-// at field and subfield level (add, paste, delete, update, indicators, the
-// pinyin and related-field variants), the indicator check against the field
+// The editing engine of the cataloguing window: updatemarc's finding of a
+// field, its picked heading and its pasted subfield (every other edit is an
+// operation of the record document), the indicator check against the field
 // definitions, and the text of a cell being committed. Works on the window's
 // EditorContext; the window hands in what its boxes and its open cell editor
 // hold before each call (BoxTexts). Trusts the views built by RecordViews.
@@ -38,6 +38,19 @@ struct BoxTexts
     QString tagboxmark = QStringLiteral("0");
     QString indicatorboxmark = QStringLiteral("0");
     QString codeboxmark = QStringLiteral("0");
+    // The text of a cell as the grid shows it, with the cell it was read from: while
+    // an edit is pending there, what was typed into it (a commit from the cell: its
+    // closed editor left it there). Whoever starts a commit hands in the cursor's
+    // (the cell cycle, the window's prepareEngine); the engine keeps it in step with
+    // what it shows in that cell again. None for the cursor's cell: nothing was
+    // typed, and the cell's text on entry stands.
+    struct CellText
+    {
+        int row = -1;
+        int col = -1;
+        QString text;
+    };
+    CellText celltext;
 };
 
 class EditEngine : public BasicEditActions
@@ -263,12 +276,15 @@ private:
     // --- end of built fields and commands ---
 
 private:
-    void fieldAction(EditAction action, const QString& key, int row);
-    void subfieldAction(EditAction action, const QString& key, int row, platform::TreeNode* node, int extra);
+    // The clipboard's subfield put into the selected field at the selection (the
+    // field row's content shown again).
+    void pastedSubfieldAction(const QString& key, int row);
     int locate(const QString& tag, int occurrence) const;
-    bool placeField(const QString& tag, const QString& indicators, const QString& content, int pos);
     QString displayText(const QString& content, const QString& tag) const;
     QString cell(int row, int col) const;
+    // The text typed into the cursor's cell (BoxTexts::celltext), the text on entry
+    // when none was handed in.
+    QString typedCellText() const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
 
     // What a field paste gives the record from the clipboard (the editing core's rule);

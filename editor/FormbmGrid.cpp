@@ -370,9 +370,15 @@ void FormbmGrid::prepareEngine()
         engine->boxes.celleditor = editorText();
         engine->boxes.celleditoropen = editorOpen();
     }
-    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    // The cell shows the editor; the commit takes the cursor's cell as it stands.
     if (editorOpen() && editorText() != m_window.grid().text(row(), col()))
         m_window.grid().setText(row(), col(), editorText());
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
+        const EditorState& s = m_window.state();
+        const int row = s.selection.cursorrow;
+        const int col = s.selection.cursorcol;
+        engine->boxes.celltext = {row, col, row > 0 ? m_window.grid().text(row, col) : QString()};
+    }
 }
 
 // ---- Painting and the cell editors ---------------------------------------------

@@ -1,6 +1,7 @@
 #include "editor/GridCellCycle.h"
 
 #include "editor/EditActions.h"
+#include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
@@ -101,6 +102,42 @@ GridCellCycle::GridCellCycle(EditorContext& context, EditActions& actions, GridS
 }
 
 GridCellCycle::~GridCellCycle() = default;
+
+QString GridCellCycle::typedText(int row, int col) const
+{
+    return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();
+}
+
+bool GridCellCycle::commitFromCell(bool& second)
+{
+    const EditorState& s = m_ctx.state;
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_actions))
+        engine->boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol,
+                                  typedText(s.selection.cursorrow, s.selection.cursorcol)};
+    return m_actions.commitgridrow(true, second);
+}
+
+void GridCellCycle::delimitTypedCode(int row)
+{
+    QString code = typedText(row, ColCode).trimmed();
+    if (code.startsWith(QLatin1Char('|')))
+        code.remove(0, 1);
+    m_ctx.grid.setText(row, ColCode, code.isEmpty() ? QString() : QLatin1Char('|') + code);
+}
+
+void GridCellCycle::showCellLeft(int row)
+{
+    const EditorState& s = m_ctx.state;
+    if (s.selection.cursorcol == ColCode
+        && (typedText(row, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {
+        const QString code = typedText(row, ColCode).trimmed();
+        if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
+            m_ctx.grid.setText(row, ColCode, QLatin1Char('|') + code);
+    }
+    if (s.selection.cursorcol == ColIndicators)
+        m_ctx.grid.setText(row, ColIndicators,
+                           typedText(row, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
+}
 
 int GridCellCycle::mark(int row, int col) const
 {
@@ -316,7 +353,7 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
     bool committed = false;
     {
         const QScopedValueRollback<bool> busy(m_committing, true);
-        committed = m_actions.commitgridrow(true, second);
+        committed = commitFromCell(second);
     }
     if (committed)
         return false;
