@@ -15,6 +15,7 @@
 // from the settings at each use. Trusts the models to be the window's own.
 
 #include "authority/AuthorityContext.h"
+#include "editing/NodeKey.h"
 #include "editing/DocumentState.h"
 
 #include <QString>
@@ -36,7 +37,7 @@ public:
 
     int gridrowofkey(const QString& key) const;
     // The key of the node a row id names ("u" and the id), and the node of a grid row.
-    static QString nodekey(int id) { return QStringLiteral("u%1").arg(id); }
+    static QString nodekey(int id) { return editing::nodekey(id); }
     platform::TreeNode* nodeofrow(int row) const;
     // Takes out the row a new field or subfield waits in (the one row that holds no
     // node yet, editing/WaitingRow.h), wherever the rows made or removed since have

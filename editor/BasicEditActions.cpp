@@ -3,6 +3,7 @@
 #include "editing/RowStatus.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/RowMarks.h"
 #include "platform/core/MessageSink.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -35,8 +36,8 @@ int BasicEditActions::selectedFieldIndex(const QString& tag) const
     return index;
 }
 
-void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level, int fieldRow,
-                                  platform::TreeNode*, int, bool)
+void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind level, int, platform::TreeNode*,
+                                  int, bool)
 {
     EditorState& s = m_ctx.state;
     if (level != RowKind::Field)
@@ -51,20 +52,15 @@ void BasicEditActions::updatemarc(EditAction action, const QString& key, RowKind
     s.selection.foundfieldindex = index;
     if (index < 1)
         return;
+    // The picked heading replaces the field at its place, with its tag and indicators;
+    // a field's typed text is the editing engine's.
+    if (s.authority.authoritycontent.isEmpty())
+        return;
     colfield& record = *s.editrecord;
     const FieldPtr old = record.Item(index);
-    if (!s.authority.authoritycontent.isEmpty()) {
-        // The heading replaces the field at its place, with its tag and indicators.
-        record.remove(index);
-        record.insert(old->id(), old->indicator(), s.authority.authoritycontent.trimmed(), index - 1);
-        s.selection.foundfieldindex = index;
-        return;
-    }
-    const int row = fieldRow > 0 ? fieldRow : s.selection.currentrow;
-    QString indicators = m_ctx.grid.text(row, ColIndicators);
-    indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
     record.remove(index);
-    record.insert(old->id(), indicators, m_ctx.grid.text(row, ColContent), index - 1);
+    record.insert(old->id(), old->indicator(), s.authority.authoritycontent.trimmed(), index - 1);
+    s.selection.foundfieldindex = index;
 }
 
 bool BasicEditActions::commitgridrow(bool, bool&)
@@ -75,7 +71,7 @@ bool BasicEditActions::commitgridrow(bool, bool&)
 void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
 {
     platform::GridModel& grid = m_ctx.grid;
-    const RowStatus current = editing::statusofword(grid.text(row, ColStatus));
+    const RowStatus current = RowMarks(grid).status(row);
     const editing::RowStatusChange change = editing::rowstatuschange(m_ctx.colours, current, status);
     if (!change.changes)
         return;
@@ -95,13 +91,9 @@ void BasicEditActions::setrowstatus(int row, RowKind kind, RowStatus status)
 
 void BasicEditActions::setrowkind(int row)
 {
-    const platform::GridModel& grid = m_ctx.grid;
-    if (!grid.text(row, ColCode).isEmpty())
-        m_ctx.state.selection.rowkind = RowKind::Subfield;
-    else if (grid.text(row, ColCaption) == editorString(texts::kFieldsRoot))
-        m_ctx.state.selection.rowkind = RowKind::Record;
-    else if (!grid.text(row, ColTag).isEmpty())
-        m_ctx.state.selection.rowkind = RowKind::Field;
+    const RowKind shown = RowMarks(m_ctx.grid).kind(row, editorString(texts::kFieldsRoot));
+    if (shown != RowKind::None)
+        m_ctx.state.selection.rowkind = shown;
 }
 
 bool BasicEditActions::checknodeeditable()

@@ -1,7 +1,7 @@
 #pragma once
 // The part of the editing engine the window needs to show and navigate a
 // record: row statuses and kinds, the editability check, and updatemarc's
-// "find" and "update" actions. The remaining operations are left to the
+// "find" and "update" (by a picked heading) actions. The remaining operations are left to the
 // cell-editing engine, which derives from this class; until it does they are
 // reported unavailable and do nothing. See EditActions.h for the seam.
 

@@ -35,33 +35,20 @@ void GridCellCycle::commitgridcell()
         // Leaving an added subfield's code cell settles the subfield: a code typed with
         // its delimiter is the same code, and a bare delimiter is no code, which gives
         // the row up. A row left uncommitted would stay in the grid with no tree node.
-        const int current = r;
-        QString code = grid.text(current, ColCode).trimmed();
         if (!s.pending.rowdirty && s.selection.cursorcol == ColCode) {
-            if (code.startsWith(QLatin1Char('|')))
-                code.remove(0, 1);
-            grid.setText(current, ColCode, code.isEmpty() ? QString() : QLatin1Char('|') + code);
-            setMark(current, ColCode, 1);
+            delimitTypedCode(r);
+            setMark(r, ColCode, 1);
             s.pending.celldirty = 1;
-            m_actions.commitgridrow(true, second);
+            commitFromCell(second);
         }
         return;
     }
     // Refused, the text would stay in a closed cell the record does not hold: no
     // editor is open to correct it in, so the row shows the record again.
-    if ((s.pending.celldirty != 0 || mark(r, ColIndicators) == 1) && !m_actions.commitgridrow(true, second)
+    if ((s.pending.celldirty != 0 || mark(r, ColIndicators) == 1) && !commitFromCell(second)
         && !m_surface.editorOpen())
         m_actions.giveupcelledit();
-    const int current = r;
-    if (s.selection.cursorcol == ColCode
-        && (grid.text(current, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {
-        const QString code = grid.text(current, ColCode).trimmed();
-        if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
-            grid.setText(current, ColCode, QLatin1Char('|') + code);
-    }
-    if (s.selection.cursorcol == ColIndicators)
-        grid.setText(current, ColIndicators,
-                     grid.text(current, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
+    showCellLeft(r);
     s.pending.incell = false;
 }
 

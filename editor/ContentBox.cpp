@@ -5,6 +5,7 @@
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/KeyBindings.h"
+#include "editing/NodeKey.h"
 #include "editor/LeaderText.h"
 #include "editor/RecordViews.h"
 #include "editing/SubfieldText.h"
@@ -294,7 +295,7 @@ ContentBox::Outcome ContentBox::enter()
         return outcome;
     const int row = m_nav.getgridrow(s.selection.currentnode->key());
     if (row > 0 && row + 1 < m_ctx.grid.rows()) {
-        outcome.moveTo = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row + 1).toInt()));
+        outcome.moveTo = m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row + 1).toLongLong()));
         s.selection.newnode = outcome.moveTo;
     }
     return outcome;

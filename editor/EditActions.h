@@ -5,11 +5,11 @@
 //
 // BasicEditActions (this folder) implements what the window itself needs to
 // show and navigate a record: setrowstatus, setrowkind, checknodeeditable and
-// updatemarc's Find and Update actions; its available() answers false for
-// the rest.
+// updatemarc's Find and Update (by a picked heading) actions; its available()
+// answers false for the rest.
 //
 // EditEngine (this folder) derives from it and is the engine of every window
-// registerWindows opens: updatemarc with every action and level, the row, tag
+// registerWindows opens: updatemarc's pasted subfield, the row, tag
 // and subfield commits, finishgridedit, the linked-field rules, insertfield,
 // the related, holdings and derived fields, the field commands, the control
 // number write-back and the program-wide field clipboard. available() answers
@@ -27,6 +27,10 @@
 
 #include <QString>
 #include <QStringList>
+
+class colfield;
+class field;
+class subfield;
 
 namespace platform {
 class TreeNode;
@@ -94,6 +98,13 @@ public:
     // The authority pick: the heading's text replaces the field's at its place, with its
     // tag and indicators; false when the actions keep no record of their own.
     virtual bool answerheading(platform::TreeNode* /*fieldNode*/, const QString& /*text*/) { return false; }
+    // The id a row showing the record's field or subfield carries (its node's key,
+    // editing/NodeKey.h): the item's id in the record the actions keep, which
+    // followrecord first takes up from the state (the state then holds the kept
+    // record); 0 when they keep none, and the views number their rows themselves.
+    virtual void followrecord() {}
+    virtual qint64 rowid(const field& /*f*/) { return 0; }
+    virtual qint64 rowid(const subfield& /*s*/) { return 0; }
     virtual void fillfromisbn(const QString& kind) = 0;
 
     // --- Built fields: the insertion engine and the related, holdings and derived fields ---

@@ -1,5 +1,7 @@
 #include "editor/EditEngine.h"
 
+#include "editor/RowMarks.h"
+
 #include "editing/ControlField.h"
 
 #include "editing/DocumentRules.h"
@@ -35,17 +37,26 @@ bool EditEngine::available(const QString& operation) const
 
 void EditEngine::setrowkind(int row)
 {
-    if (!cell(row, ColCode).isEmpty())
+    // The kind the row shows: a blank row an add opened has no item yet.
+    const RowKind shown = row > 0 ? RowMarks(m_ctx.grid).kind(row, QString()) : RowKind::None;
+    if (shown == RowKind::Subfield)
         m_ctx.state.selection.rowkind = RowKind::Subfield;
     else if (row == 1)
         m_ctx.state.selection.rowkind = RowKind::Record;
-    else if (!cell(row, ColTag).isEmpty())
+    else if (shown == RowKind::Field)
         m_ctx.state.selection.rowkind = RowKind::Field;
 }
 
 QString EditEngine::cell(int row, int col) const
 {
     return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();
+}
+
+QString EditEngine::typedCellText() const
+{
+    const EditorState& s = m_ctx.state;
+    const bool handed = boxes.celltext.row == s.selection.cursorrow && boxes.celltext.col == s.selection.cursorcol;
+    return handed ? boxes.celltext.text : s.pending.cellentrytext;
 }
 
 QString EditEngine::config(const QString& tag, const QString& name, const QString& code) const
@@ -66,124 +77,48 @@ void EditEngine::updatemarc(EditAction action, const QString& key, RowKind level
                             TreeNode* fieldNode, int subfieldIndex, bool)
 {
     m_applied = false;
-    if (level == RowKind::Field
-        && (action == EditAction::Find
-            || (action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()))) {
+    // A field's or a subfield's typed text, a new subfield and the indicators are the
+    // record document's operations (the commits and the commands); what is left here
+    // is finding a field, a picked heading and a pasted subfield.
+    if (level == RowKind::Field) {
         BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
-        m_applied = action == EditAction::Update && m_ctx.state.selection.foundfieldindex > 0;
-        return;
-    }
-    if (level == RowKind::Field)
-        fieldAction(action, key, fieldRow);
-    else if (level == RowKind::Subfield)
-        subfieldAction(action, key, fieldRow, fieldNode, subfieldIndex);
-}
-
-bool EditEngine::placeField(const QString& tag, const QString& indicators, const QString& content, int pos)
-{
-    colfield& record = *m_ctx.state.editrecord;
-    record.marctype = m_ctx.state.marcformat;
-    const FieldPtr added = pos < 1 || pos > record.count()
-                               ? record.append(tag, indicators, content, m_ctx.state.marcformat,
-                                               QStringLiteral("nothing"))
-                               : record.insert(tag, indicators, content, pos - 1);
-    return bool(added);
-}
-
-void EditEngine::fieldAction(EditAction action, const QString& key, int row)
-{
-    EditorState& s = m_ctx.state;
-    colfield& record = *s.editrecord;
-    const int pos = selectedFieldIndex(key);
-    // New, pasted and deleted fields and the indicators are the record document's operations.
-    if (action == EditAction::Update && pos > 0) {
-        const FieldPtr old = record.Item(pos);
-        const QString tag = old->id();
-        s.pending.newindicators = old->indicator();
-        const int editRow = row > 0 ? row : s.selection.cursorrow;
-        const QString typed = s.layout.fullscreen ? cell(editRow, ColContent) : boxes.contentbox;
-        const QString flag = config(tag, QStringLiteral("specialflag"));
-        s.pending.newcontent = editing::keepstypedblanks(s.marcformat, tag) ? typed
-                                                                            : editing::trimByFlag(typed, flag);
-        record.remove(pos);
-        if (!placeField(tag, s.pending.newindicators, s.pending.newcontent, pos)) {
-            record.add(old, pos - 1); // nothing is lost when the rebuild fails
-            return;
-        }
-        m_applied = true;
+        m_applied = action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()
+                    && m_ctx.state.selection.foundfieldindex > 0;
+    } else if (level == RowKind::Subfield && action == EditAction::Paste) {
+        pastedSubfieldAction(key, fieldRow);
     }
 }
 
-void EditEngine::subfieldAction(EditAction action, const QString& rawKey, int row, TreeNode* node, int extra)
+void EditEngine::pastedSubfieldAction(const QString& rawKey, int row)
 {
     EditorState& s = m_ctx.state;
     const QString key = shell::subfieldKey(true, rawKey);
-    const bool relate = action == EditAction::AddRelate || action == EditAction::UpdateRelate;
-    const bool py = action == EditAction::AddPy || action == EditAction::UpdatePy;
-    // The field node: the related field's, the selected subfield's parent, or the selection.
-    TreeNode* fieldNode = relate
-                              ? node
-                              : (s.selection.currentnode
-                                         && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
-                                     ? s.selection.currentnode->parent()
-                                     : s.selection.currentnode);
+    // The field node: the selected subfield's parent, or the selection.
+    TreeNode* fieldNode = s.selection.currentnode
+                                  && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
+                              ? s.selection.currentnode->parent()
+                              : s.selection.currentnode;
     if (!fieldNode)
         return;
     const QString tag = TreeNavigator::nodeTag(fieldNode);
-    const int f = m_nav.getfieldorder(tag);
     int sub = fieldNode->childCount() + 1;
     // The position follows the selected node, as the field node does.
-    if (!relate && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)
-        sub = py ? extra : m_nav.subfieldposition(s.selection.currentnode, key);
-    const int i = locate(tag, f);
+    if (TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)
+        sub = m_nav.subfieldposition(s.selection.currentnode, key);
+    const int i = locate(tag, m_nav.getfieldorder(tag));
     if (i < 1)
         return;
     const FieldPtr field = s.editrecord->Item(i);
     const ColsubfieldPtr subs = field->subfields();
     if (!subs)
         return;
-    if (action == EditAction::UpdateRelate) {
-        const MarcPosition r = findMarcPos(*s.editrecord, TagMatch::Block, tag, s.marcformat, f, key,
-                                           m_nav.getfieldorder(tag), false);
-        sub = r.atSubfield() ? r.subfield : -1;
-    }
-    QString content;
-    // A subfield's removal is the record document's operation.
-    if (action == EditAction::Update || action == EditAction::UpdatePy || action == EditAction::UpdateRelate) {
-        if (sub < 1 || sub > subs->count())
-            return;
-        const int source = action == EditAction::UpdatePy ? row + extra : s.selection.currentrow;
-        const QString typed = s.layout.fullscreen ? cell(source, ColContent) : boxes.contentbox;
-        const QString flag = config(tag, QStringLiteral("specialflag"), key);
-        subs->Item(sub)->subcontent = editing::trimByFlag(typed, flag);
-        // The other subfields keep their data as stored, trailing blanks and all.
-        content = field->contentrefresh();
-    } else if (action == EditAction::Paste || action == EditAction::Add || py || relate) {
-        QString data = m_ctx.clipboard().clipcontent;
-        if (action == EditAction::AddPy) {
-            data = s.layout.fullscreen ? cell(s.selection.currentrow + 1, ColContent) : boxes.contentbox;
-        } else if (action == EditAction::AddRelate) {
-            data = s.layout.fullscreen ? cell(s.selection.currentrow, s.selection.cursorcol) : boxes.contentbox;
-        } else if (action == EditAction::Add) {
-            if (s.pending.subfieldreplace)
-                sub = m_lastdeletedsubfield;
-            data = s.layout.fullscreen ? cell(row + sub, ColContent) : boxes.contentbox;
-        }
-        // A changed code keeps the subfield's data as stored; typed data is trimmed by its flag.
-        const bool codeChange = action == EditAction::Add && s.pending.subfieldreplace;
-        if (action != EditAction::Paste && !codeChange)
-            data = editing::trimByFlag(data, config(tag, QStringLiteral("specialflag"), key));
-        s.editrecord->marctype = s.marcformat;
-        if (subs->count() < sub || sub < 1)
-            subs->append(key, data);
-        else
-            subs->insert(key, data, sub);
-        content = field->contentrefresh();
-        if (action == EditAction::AddPy)
-            ++s.selection.currentrow;
-    } else {
-        return;
-    }
+    s.editrecord->marctype = s.marcformat;
+    const QString data = m_ctx.clipboard().clipcontent;
+    if (subs->count() < sub || sub < 1)
+        subs->append(key, data);
+    else
+        subs->insert(key, data, sub);
+    const QString content = field->contentrefresh();
     field->setContent(content);
     if (row > 0)
         m_ctx.grid.setText(row, ColContent, displayText(content, tag));
@@ -202,7 +137,7 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
     EditorState& s = m_ctx.state;
     const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag, value);
     if (verdict.allowed) {
-        if (s.layout.fullscreen && cell(s.selection.cursorrow, ColTag) == tag)
+        if (s.layout.fullscreen && storedCell(s.selection.cursorrow, ColTag) == tag)
             m_ctx.grid.setText(s.selection.cursorrow, ColIndicators, verdict.shown);
         else if (!s.layout.fullscreen && boxes.tagbox == tag)
             boxes.indicatorbox = blanksFromMarks(verdict.shown);
@@ -248,7 +183,7 @@ QString EditEngine::cleanedittext(int col, bool fromcell) const
             t.truncate(1);
         return t;
     }
-    const QString t = cell(s.selection.cursorrow, col);
+    const QString t = typedCellText();
     if (col != ColCode || t.size() == 1 || t.isEmpty())
         return t;
     const QChar first = t.at(0);

@@ -1,7 +1,7 @@
 #pragma once
-// The editing engine of the cataloguing window: every action of updatemarc
-// at field and subfield level (add, paste, delete, update, indicators, the
-// pinyin and related-field variants), the indicator check against the field
+// The editing engine of the cataloguing window: updatemarc's finding of a
+// field, its picked heading and its pasted subfield (every other edit is an
+// operation of the record document), the indicator check against the field
 // definitions, and the text of a cell being committed. Works on the window's
 // EditorContext; the window hands in what its boxes and its open cell editor
 // hold before each call (BoxTexts). Trusts the views built by RecordViews.
@@ -38,6 +38,19 @@ struct BoxTexts
     QString tagboxmark = QStringLiteral("0");
     QString indicatorboxmark = QStringLiteral("0");
     QString codeboxmark = QStringLiteral("0");
+    // The text of a cell as the grid shows it, with the cell it was read from: while
+    // an edit is pending there, what was typed into it (a commit from the cell: its
+    // closed editor left it there). Whoever starts a commit hands in the cursor's
+    // (the cell cycle, the window's prepareEngine); the engine keeps it in step with
+    // what it shows in that cell again. None for the cursor's cell: nothing was
+    // typed, and the cell's text on entry stands.
+    struct CellText
+    {
+        int row = -1;
+        int col = -1;
+        QString text;
+    };
+    CellText celltext;
 };
 
 class EditEngine : public BasicEditActions
@@ -270,12 +283,15 @@ private:
     // --- end of built fields and commands ---
 
 private:
-    void fieldAction(EditAction action, const QString& key, int row);
-    void subfieldAction(EditAction action, const QString& key, int row, platform::TreeNode* node, int extra);
+    // The clipboard's subfield put into the selected field at the selection (the
+    // field row's content shown again).
+    void pastedSubfieldAction(const QString& key, int row);
     int locate(const QString& tag, int occurrence) const;
-    bool placeField(const QString& tag, const QString& indicators, const QString& content, int pos);
     QString displayText(const QString& content, const QString& tag) const;
     QString cell(int row, int col) const;
+    // The text typed into the cursor's cell (BoxTexts::celltext), the text on entry
+    // when none was handed in.
+    QString typedCellText() const;
     QString config(const QString& tag, const QString& name, const QString& code = QString()) const;
 
     // What a field paste gives the record from the clipboard (the editing core's rule);
@@ -287,7 +303,6 @@ private:
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);
-    int nextRowId() const;
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.
@@ -314,6 +329,9 @@ public:
     std::optional<QString> storedCell(int row, int col);
     // The item a field node stands for; 0 when the record has none.
     editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);
+    void followrecord() override;
+    qint64 rowid(const field& f) override;
+    qint64 rowid(const subfield& s) override;
 
 private:
     // An operation's answer: accepted, the document's record is the state's and the
@@ -333,9 +351,15 @@ private:
     QString shownFieldText(const field& f);
     // The indicators the record holds for a field node, blanks as blanks.
     QString storedIndicators(const platform::TreeNode* fieldNode);
+    // The subfield nodes and rows of fieldNode (its row at row) made to stand for shown, one by one.
+    void showSubfieldNodes(platform::TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
+                           const QString& captionName);
     int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
     // The item a subfield node stands for; 0 when the record has none.
     editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
+    // The id of the row a new subfield row of fieldNode in front of before (at the end
+    // when null) carries: that of the subfield the record now holds at the row's place.
+    qint64 newSubfieldRowId(const platform::TreeNode* fieldNode, const platform::TreeNode* before);
     std::unique_ptr<editing::FieldRules> m_fieldRules;
     std::unique_ptr<editing::RecordDocument> m_document;
     QString m_documentFormat;

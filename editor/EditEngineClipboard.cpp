@@ -5,6 +5,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editing/NodeKey.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/IndicatorMarks.h"
@@ -25,7 +26,7 @@ using platform::TreeNode;
 void EditEngine::copyrows(int fieldRow)
 {
     const TreeNode* node = fieldRow >= 2 && fieldRow < m_ctx.grid.rows()
-                               ? m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(fieldRow).toInt()))
+                               ? m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(fieldRow).toLongLong()))
                                : nullptr;
     m_ctx.clipboard().cliprows = copiedRows(fieldIdAt(node));
 }
@@ -54,7 +55,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
         const int row = m_ctx.state.selection.cursorrow;
         const TreeNode* edited = anyrow || row < 2 || row >= m_ctx.grid.rows()
                                      ? nullptr
-                                     : m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+                                     : m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
         const ItemId skipped = TreeNavigator::nodeKind(edited) == RowKind::Field ? fieldIdAt(edited) : 0;
         for (const FieldPtr& f : doc.record().fields()) {
             if (f->id() == name && (!skipped || doc.idOf(*f) != skipped)) {
@@ -83,11 +84,6 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
     return false;
 }
 
-int EditEngine::nextRowId() const
-{
-    return m_views.nextRowId();
-}
-
 TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 {
     const colfield& record = *m_ctx.state.editrecord;
@@ -101,8 +97,8 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
             n += i != recordIndex && record.Item(i)->id() == nextTag ? 1 : 0;
         next = m_ctx.tree.find(m_nav.fieldnodekey(nextTag, n));
     }
-    const int id = nextRowId();
-    const QString key = QStringLiteral("u%1").arg(id);
+    const qint64 id = m_views.rowid(*f);
+    const QString key = editing::nodekey(id);
     KeyedTreeModel& tree = m_ctx.tree;
     const QString added = editing::statusword(RowStatus::Added);
     TreeNode* node = next ? tree.add(next, KeyedTreeModel::Relation::Previous, key, f->id(), added)
@@ -122,8 +118,8 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
                                  const QString& code, const QString& data)
 {
-    const int id = nextRowId();
-    const QString key = QStringLiteral("u%1").arg(id);
+    const qint64 id = newSubfieldRowId(fieldNode, before);
+    const QString key = editing::nodekey(id);
     KeyedTreeModel& tree = m_ctx.tree;
     const QString added = editing::statusword(RowStatus::Added);
     TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, code, added)

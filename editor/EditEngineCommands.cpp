@@ -9,6 +9,7 @@
 #include "aids/CatalogAids.h"
 
 #include "editor/EditorTexts.h"
+#include "editing/NodeKey.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/ControlField.h"
@@ -241,7 +242,7 @@ void EditEngine::copySelection()
         endBoxAdd();
         finishgridedit();
         TreeNode* node = m_ctx.state.selection.currentnode;
-        if (!node || node->key().mid(1).toInt() < 1)
+        if (!node || editing::keyrowid(node->key()) == 0)
             return;
         if (!hasDefinition(node)) {
             shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));

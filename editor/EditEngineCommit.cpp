@@ -11,6 +11,7 @@
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
+#include "editing/NodeKey.h"
 #include "editing/ControlField.h"
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
@@ -20,6 +21,7 @@
 #include "editing/IndicatorMarks.h"
 #include "editor/LinkedFields.h"
 #include "editor/RecordClassifier.h"
+#include "editor/RowMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/TypedContent.h"
 #include "editing/WaitingRow.h"
@@ -49,10 +51,7 @@ bool EditEngine::commitAvailable(const QString& operation)
 
 QString EditEngine::editmark(int row, int col) const
 {
-    if (row < 0 || row >= m_ctx.grid.rows())
-        return QString();
-    const QVariant mark = m_ctx.grid.cellData(row, col);
-    return mark.isValid() ? mark.toString() : QString();
+    return RowMarks(m_ctx.grid).editmark(row, col);
 }
 
 void EditEngine::setEditmark(int row, int col, int mark)
@@ -130,7 +129,10 @@ void EditEngine::giveUpCell(int row, int col, bool fromcell)
     const bool shown = showRowFromDocument(row);
     if (!shown)
         m_ctx.grid.setText(row, col, entry);
-    putInEditor(fromcell, (shown ? storedCell(row, col) : std::nullopt).value_or(entry));
+    const QString now = (shown ? storedCell(row, col) : std::nullopt).value_or(entry);
+    putInEditor(fromcell, now);
+    if (boxes.celltext.row == row && boxes.celltext.col == col)
+        boxes.celltext.text = now; // nothing typed is left in the cell
     setEditmark(row, col, 0);
     m_ctx.state.pending.celldirty = 0;
 }
@@ -172,7 +174,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
-    const QString tag = cell(row, ColTag);
+    const QString tag = storedCell(row, ColTag).value_or(QString());
     if (s.selection.rowkind != RowKind::Field || tag.isEmpty()) {
         restoreCell(row, ColIndicators); // only a field row has indicators
         return true;
@@ -196,7 +198,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
         return false; // the refused text stays for the next leave to try again
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
-    const QString shown = cell(s.selection.currentrow, ColIndicators);
+    const QString shown = storedCell(s.selection.currentrow, ColIndicators).value_or(QString());
     m_ctx.grid.setText(row, ColIndicators, shown);
     if (!s.layout.fullscreen)
         boxes.indicatorbox = editing::blanksFromMarks(shown);
@@ -218,7 +220,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
     const QString mark = editmark(row, ColCode);
     if ((mark.isEmpty() || mark == QLatin1String("0")) && s.pending.celldirty == 0)
         return commonend(fromcell);
-    if (cell(row, ColCode).isEmpty()) {
+    if (typedCellText().isEmpty()) {
         // Clearing the code of a blank subfield row gives the new subfield up.
         if (s.pending.adding && !s.pending.rowdirty) {
             s.pending.adding = false;
@@ -287,10 +289,12 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (s.selection.currentrow >= m_ctx.grid.rows())
         return false;
+    // A subfield row is dated by its field's tag.
+    const QString rowTag = storedCell(row, ColTag).value_or(QString());
     if (const std::optional<QString> dated = typedEntryDate(
-            cell(row, ColTag).isEmpty()
+            rowTag.isEmpty()
                 ? TreeNavigator::nodeTag(s.selection.currentnode ? s.selection.currentnode->parent() : nullptr)
-                : cell(row, ColTag),
+                : rowTag,
             content)) {
         content = *dated;
     } else {
@@ -300,7 +304,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (s.selection.rowkind == RowKind::Subfield)
         return commitSubfieldContent(content, fromcell);
-    if (cell(row, ColTag).isEmpty())
+    if (rowTag.isEmpty())
         return commonend(fromcell);
     return commitFieldContent(content, fromcell);
 }
@@ -353,10 +357,10 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         return commonend(fromcell);
     }
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
-    const QString tag = cell(fieldRow, ColTag);
+    const QString tag = storedCell(fieldRow, ColTag).value_or(QString());
     if (tag.isEmpty())
         return commonend(fromcell);
-    const QString code = cell(s.selection.cursorrow, ColCode);
+    const QString code = storedCell(s.selection.cursorrow, ColCode).value_or(QString());
     if (linkedSubfieldRule(tag, code, content, fromcell)) {
         setEditmark(s.selection.cursorrow, ColContent, 0);
         s.pending.celldirty = 0;
@@ -388,7 +392,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     }
     if (resplit)
         reselectSubfield(fieldNode, subfieldAt);
-    const QString stored = cell(s.selection.currentrow, ColContent);
+    const QString stored = storedContent(s.selection.currentrow).value_or(QString());
     putInEditor(fromcell, stored);
     if (!s.layout.fullscreen)
         boxes.contentbox = stored;
@@ -410,7 +414,7 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
     const int row = s.selection.cursorrow;
-    const QString tag = cell(row, ColTag);
+    const QString tag = storedCell(row, ColTag).value_or(QString());
     const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty() && tag != QLatin1String("000")
                            && tag != QLatin1String("008");
     // Subfield data keeps its trailing blanks, as the content box keeps them.
@@ -432,11 +436,11 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
         setrowstatus(s.selection.currentrow, RowKind::Field, RowStatus::Updated);
         m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
         if (dropEmptiedField(s.selection.currentnode)) {
-            putInEditor(fromcell, cell(s.selection.cursorrow, ColContent));
+            putInEditor(fromcell, storedContent(s.selection.cursorrow).value_or(QString()));
             return commonend(fromcell);
         }
         // The row shows what the record keeps (the field's trimming rule may differ).
-        const QString stored = cell(s.selection.currentrow, ColContent);
+        const QString stored = storedContent(s.selection.currentrow).value_or(QString());
         putInEditor(fromcell, authority ? hideTrailingScript(stored) : stored);
         if (!s.layout.fullscreen)
             boxes.contentbox = stored;
@@ -540,7 +544,7 @@ void EditEngine::reclassify(const QString& tag)
     EditorState& s = m_ctx.state;
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
     if (tag == QLatin1String("000")) {
-        const QString leader = cell(s.selection.currentrow, ColContent);
+        const QString leader = storedContent(s.selection.currentrow).value_or(QString());
         materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
     } else if (cnmarc && (tag == QLatin1String("100") || tag == QLatin1String("001"))) {
         langgroupcnmarc(s);
@@ -557,22 +561,27 @@ void EditEngine::finishgridedit()
     const bool active = s.pending.incell;
     if (s.layout.fullscreen) {
         const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
-        // The open editor's text goes into its cell; once the editor closed, the cell
-        // holds what was typed.
-        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.cursorcol > ColCaption)
+        // The open editor's text goes into its cell and is the text committed; once the
+        // editor closed, the cell holds what was typed, as the caller handed it in.
+        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.cursorcol > ColCaption) {
             m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor);
+            boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor};
+        }
+        const QString typed = typedCellText();
         if (!s.pending.rowdirty || marked || s.pending.adding) {
             bool interactive = true;
             commitgridrow(true, interactive);
         }
-        s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
+        // The cell shows the record's item now; a row without one (a waiting new row)
+        // keeps what was typed.
+        s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(typed);
         s.pending.incell = false;
     }
     // An edit the commit refused (or never saw) is discarded: the record never lags.
     if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") && s.pending.celldirty == 1) {
         s.pending.cellentrytext = old;
         giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
-        s.pending.cellentrytext = cell(s.selection.cursorrow, s.selection.cursorcol);
+        s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(old);
         s.pending.incell = active;
     }
     showCodeWithDelimiter(s.selection.cursorrow);
@@ -591,13 +600,13 @@ void EditEngine::giveupcelledit()
 void EditEngine::showCodeWithDelimiter(int row)
 {
     // A code cell's editor shows the bare letter; the closed cell shows the code as the
-    // tree node holds it, "|a", as leaving the cell shows it.
-    if (m_ctx.state.selection.cursorcol != ColCode || row < 2 || !cell(row, ColTag).isEmpty())
+    // record holds it, "|a", as leaving the cell shows it. The edit is settled by now
+    // (committed or given up), so the record's code is the one to show.
+    if (m_ctx.state.selection.cursorcol != ColCode || row < 2)
         return;
-    const platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
-    const QString code = cell(row, ColCode).trimmed();
-    if (node && !code.isEmpty() && node->text() == QLatin1Char('|') + code)
-        m_ctx.grid.setText(row, ColCode, node->text());
+    const QString code = storedCell(row, ColCode).value_or(QString());
+    if (!code.isEmpty())
+        m_ctx.grid.setText(row, ColCode, code);
 }
 
 void EditEngine::dropUntouchedAddedRow()

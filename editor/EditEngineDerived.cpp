@@ -12,6 +12,7 @@
 
 #include "aids/CatalogAids.h"
 #include "editor/FieldInsertion.h"
+#include "editing/NodeKey.h"
 #include "editing/SubfieldText.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -50,7 +51,7 @@ void EditEngine::derivefields(int row, const QString& mode)
 QString EditEngine::rowFieldTag(int row)
 {
     const TreeNode* node = row >= 2 && row < m_ctx.grid.rows()
-                               ? m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()))
+                               ? m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()))
                                : nullptr;
     if (TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
@@ -159,8 +160,7 @@ void EditEngine::replaceWithAdded(ItemId id, const QString& removed, const QStri
     if (!settle(m_document->setReadFieldText(id, content), false, id))
         return;
     const int row = fieldRowOf(id);
-    TreeNode* node = row >= 2 ? m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()))
-                              : nullptr;
+    TreeNode* node = row >= 2 ? m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong())) : nullptr;
     if (!node)
         return;
     setrowstatus(row, RowKind::Field, RowStatus::Updated);
@@ -225,15 +225,15 @@ void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldInde
         // Authority links at the end are not shown, as when the record was loaded.
         if (linked && sub->subid == QLatin1String("|7") && j >= count - 2)
             continue;
-        const int id = nextRowId();
+        const qint64 id = m_views.rowid(*sub);
         at = m_ctx.grid.addRow({QString(), newRowCaption(tag, sub->subid), QString(), QString(), sub->subid,
                                 sub->subcontent, QString()},
                                at + 1);
         m_ctx.grid.setRowData(at, id);
         m_ctx.grid.setRowHeight(at, 0);
         setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
-        TreeNode* node = tree.add(fieldNode, KeyedTreeModel::Relation::Child, QStringLiteral("u%1").arg(id),
-                                  sub->subid, editing::statusword(RowStatus::Updated));
+        TreeNode* node = tree.add(fieldNode, KeyedTreeModel::Relation::Child, editing::nodekey(id), sub->subid,
+                                  editing::statusword(RowStatus::Updated));
         tree.setTag(node, shell::subfieldKey(false, sub->subid));
     }
     m_views.setnodeimage(fieldNode, RowKind::Field, RowStatus::Updated);
@@ -242,7 +242,7 @@ void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldInde
 void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    TreeNode* node = m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
     if (!node || TreeNavigator::nodeKind(node) != RowKind::Field)
         return;
     const editing::ItemPlace at = document().find(fieldIdAt(node));

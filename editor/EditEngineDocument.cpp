@@ -1,9 +1,9 @@
 // The engine's record document: the window's record as the editing core's
-// RecordDocument, the one place a commit changes it. A commit names the item
-// its row stands for (by the field's tag and occurrence, as the record locator
-// counts, and the subfield's place among the rows shown), asks the document,
-// and then shows the fields the notice names from the document: the cells
-// never decide what the record holds. The record the document holds is handed
+// RecordDocument, the one place a commit changes it. Every field and subfield
+// row carries the id of the item it shows (its node's key is made from it), so
+// a commit names its row's item directly, asks the document, and then shows
+// the fields the notice names from the document: the cells never decide what
+// the record holds. The record the document holds is handed
 // on to the window's state, where the checks, saves and submit workflow read it.
 
 #include "editor/EditEngine.h"
@@ -11,6 +11,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
 #include "editing/FieldOrder.h"
+#include "editing/NodeKey.h"
 #include "editing/RowStatus.h"
 #include "editing/SettingsFieldRules.h"
 #include "platform/gui/GridModel.h"
@@ -104,37 +105,66 @@ QSet<ItemId> EditEngine::showNotice(const editing::ChangeNotice& notice)
     return shown;
 }
 
+void EditEngine::followrecord()
+{
+    document();
+}
+
+qint64 EditEngine::rowid(const field& f)
+{
+    // An item without an id yet was added in place: document() names it.
+    const ItemId id = m_document ? m_document->idOf(f) : 0;
+    return qint64(id ? id : document().idOf(f));
+}
+
+qint64 EditEngine::rowid(const subfield& s)
+{
+    const ItemId id = m_document ? m_document->idOf(s) : 0;
+    return qint64(id ? id : document().idOf(s));
+}
+
+namespace {
+
+// The item a node's key names, when the document has one there.
+ItemId keyeditem(const editing::RecordDocument& doc, const TreeNode* node, bool subfieldNode)
+{
+    const qint64 id = editing::keyrowid(node->key());
+    const editing::ItemPlace at = id > 0 ? doc.find(ItemId(id)) : editing::ItemPlace();
+    return at.field && (at.subfield > 0) == subfieldNode ? ItemId(id) : 0;
+}
+
+} // namespace
+
 ItemId EditEngine::fieldIdAt(const TreeNode* fieldNode)
 {
     if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field)
         return 0;
-    editing::RecordDocument& doc = document();
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
-    const int occurrence = editing::fieldorder(m_nav.rootNode(), fieldNode, m_ctx.state.marcformat, tag);
-    const int index = locate(tag, occurrence);
-    return index > 0 ? doc.idOf(*doc.record().Item(index)) : 0;
+    return keyeditem(document(), fieldNode, false);
 }
 
 ItemId EditEngine::subfieldIdAt(const TreeNode* subfieldNode)
 {
     if (!subfieldNode || TreeNavigator::nodeKind(subfieldNode) != RowKind::Subfield)
         return 0;
-    const ItemId fieldId = fieldIdAt(subfieldNode->parent());
-    const editing::ItemPlace at = m_document->find(fieldId);
-    if (!at.field || !at.field->subfields())
-        return 0;
-    const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
-    int row = subfieldNode->row();
-    for (const SubfieldPtr& s : at.field->subfields()->items()) {
-        if (!shownsubfield(s, authority))
-            continue;
-        // The node's tag is the code's key form ("|A1" for "|A").
-        if (row-- == 0)
-            return shell::subfieldKey(false, s->subid) == TreeNavigator::nodeTag(subfieldNode)
-                       ? m_document->idOf(*s)
-                       : 0;
+    const ItemId id = keyeditem(document(), subfieldNode, true);
+    // A subfield node stands under its own field's node.
+    const editing::ItemPlace at = m_document->find(id);
+    return at.field && m_document->idOf(*at.field) == fieldIdAt(subfieldNode->parent()) ? id : 0;
+}
+
+qint64 EditEngine::newSubfieldRowId(const TreeNode* fieldNode, const TreeNode* before)
+{
+    const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
+    if (at.field && at.field->subfields()) {
+        const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
+        int place = before ? before->row() : fieldNode->childCount();
+        for (const SubfieldPtr& s : at.field->subfields()->items()) {
+            if (shownsubfield(s, authority) && place-- == 0)
+                return qint64(m_document->idOf(*s));
+        }
     }
-    return 0;
+    // A row for no subfield the record holds: an id no item has.
+    return m_views.unnamedRowId();
 }
 
 int EditEngine::fieldRowOf(ItemId fieldId) const
@@ -142,18 +172,8 @@ int EditEngine::fieldRowOf(ItemId fieldId) const
     const editing::ItemPlace at = m_document->find(fieldId);
     if (!at.field || at.subfield != 0)
         return -1;
-    // The k-th field of its tag has the k-th row of that tag.
-    int k = 0;
-    for (const FieldPtr& f : m_document->record().fields()) {
-        if (f == at.field)
-            break;
-        k += f->id() == at.field->id() ? 1 : 0;
-    }
-    for (int row = 2; row < m_ctx.grid.rows(); ++row) {
-        if (m_ctx.grid.text(row, ColTag) == at.field->id() && k-- == 0)
-            return row;
-    }
-    return -1;
+    const int row = m_nav.getgridrow(editing::nodekey(qint64(fieldId)));
+    return row >= 2 ? row : -1;
 }
 
 void EditEngine::showField(ItemId fieldId)
@@ -163,14 +183,13 @@ void EditEngine::showField(ItemId fieldId)
     if (!at.field || row < 2)
         return;
     const field& f = *at.field;
-    const QString& format = m_ctx.state.marcformat;
     const QString tag = f.id();
     const ColsubfieldPtr subs = f.subfields();
     const bool authority = subs && !config(tag, QStringLiteral("guifan_attr")).isEmpty();
     platform::GridModel& grid = m_ctx.grid;
     grid.setText(row, ColIndicators, indicatorcell(f.indicator()));
     grid.setText(row, ColContent, shownFieldText(f));
-    TreeNode* fieldNode = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
+    TreeNode* fieldNode = m_ctx.tree.find(editing::nodekey(qint64(fieldId)));
     if (!fieldNode)
         return;
     QList<SubfieldPtr> shown;
@@ -180,24 +199,35 @@ void EditEngine::showField(ItemId fieldId)
     }
     const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption")
                                                                 : QStringLiteral("caption");
-    if (fieldNode->childCount() == shown.size()) {
-        for (int i = 0; i < shown.size(); ++i) {
-            TreeNode* node = fieldNode->child(i);
-            const int subRow = m_nav.getgridrow(node->key());
-            const SubfieldPtr& s = shown.at(i);
-            if (subRow < 2)
-                continue;
-            if (node->text() != s->subid || grid.text(subRow, ColCode) != s->subid) {
-                grid.setText(subRow, ColCode, s->subid);
-                grid.setText(subRow, ColCaption, m_views.caption(tag, s->subid, captionName));
-                m_ctx.tree.setText(node, s->subid);
-                m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
-            }
-            grid.setText(subRow, ColContent, displaySubfieldText(s->subcontent, format, tag));
+    showSubfieldNodes(fieldNode, row, shown, captionName);
+    // The rows now stand for the subfields one by one: each shows its item.
+    const QString& format = m_ctx.state.marcformat;
+    for (int i = 0; i < shown.size(); ++i) {
+        TreeNode* node = fieldNode->child(i);
+        const int subRow = m_nav.getgridrow(node->key());
+        const SubfieldPtr& s = shown.at(i);
+        if (subRow < 2)
+            continue;
+        const QString key = shell::subfieldKey(false, s->subid);
+        if (TreeNavigator::nodeTag(node) != key) {
+            grid.setText(subRow, ColCode, s->subid);
+            grid.setText(subRow, ColCaption, m_views.caption(tag, s->subid, captionName));
+            m_ctx.tree.setText(node, s->subid);
+            m_ctx.tree.setTag(node, key);
         }
-        return;
+        grid.setText(subRow, ColContent, displaySubfieldText(s->subcontent, format, tag));
     }
+}
+
+void EditEngine::showSubfieldNodes(TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
+                                   const QString& captionName)
+{
     const int first = firstDiffering(fieldNode, shown);
+    if (first < 0)
+        return;
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const QString& format = m_ctx.state.marcformat;
+    platform::GridModel& grid = m_ctx.grid;
     if (shown.size() == fieldNode->childCount() + 1) {
         // One subfield came: its row and node go in at its place.
         TreeNode* next = first < fieldNode->childCount() ? fieldNode->child(first) : nullptr;
@@ -206,7 +236,7 @@ void EditEngine::showField(ItemId fieldId)
         const int added = addSubfieldViews(fieldNode, next, place, m_views.caption(tag, s->subid, captionName),
                                            s->subid, displaySubfieldText(s->subcontent, format, tag));
         grid.setRowHeight(added, 0);
-    } else if (first >= 0 && shown.size() == fieldNode->childCount() - 1) {
+    } else if (shown.size() == fieldNode->childCount() - 1) {
         // One subfield went: its row and node go.
         TreeNode* gone = fieldNode->child(first);
         const int place = m_nav.getgridrow(gone->key());
@@ -216,7 +246,7 @@ void EditEngine::showField(ItemId fieldId)
     }
     if (firstDiffering(fieldNode, shown) < 0)
         return;
-    // Subfields came or went: the field's subfield rows are shown anew.
+    // Subfields came, went or moved: the field's subfield rows are shown anew.
     while (fieldNode->childCount() > 0) {
         TreeNode* child = fieldNode->firstChild();
         const int subRow = m_nav.getgridrow(child->key());
@@ -226,16 +256,15 @@ void EditEngine::showField(ItemId fieldId)
     }
     int place = row;
     for (const SubfieldPtr& s : shown) {
-        const int id = m_views.nextRowId();
+        const qint64 id = qint64(m_document->idOf(*s));
         const int subRow = grid.addRow({QString(), m_views.caption(tag, s->subid, captionName), QString(),
                                         QString(), s->subid, displaySubfieldText(s->subcontent, format, tag)},
                                        ++place);
         grid.setRowHeight(subRow, 0);
         grid.setRowData(subRow, id);
         setrowstatus(subRow, RowKind::Subfield, RowStatus::Updated);
-        TreeNode* node = m_ctx.tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child,
-                                        QStringLiteral("u%1").arg(id), s->subid,
-                                        editing::statusword(RowStatus::Updated));
+        TreeNode* node = m_ctx.tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child, editing::nodekey(id),
+                                        s->subid, editing::statusword(RowStatus::Updated));
         m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
     }
 }
@@ -259,7 +288,7 @@ std::optional<QString> EditEngine::storedCell(int row, int col)
 {
     if (row < 2 || row >= m_ctx.grid.rows())
         return std::nullopt;
-    const TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(m_ctx.grid.rowData(row).toInt()));
+    const TreeNode* node = m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
     const RowKind kind = TreeNavigator::nodeKind(node);
     if (!node || (kind != RowKind::Field && kind != RowKind::Subfield))
         return std::nullopt;
@@ -285,7 +314,7 @@ bool EditEngine::showRowFromDocument(int row)
     platform::GridModel& grid = m_ctx.grid;
     if (row < 2 || row >= grid.rows())
         return false;
-    TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(grid.rowData(row).toInt()));
+    TreeNode* node = m_ctx.tree.find(editing::nodekey(grid.rowData(row).toLongLong()));
     if (!node)
         return false;
     const RowKind kind = TreeNavigator::nodeKind(node);
@@ -313,16 +342,12 @@ QString EditEngine::storedIndicators(const TreeNode* fieldNode)
 
 int EditEngine::firstDiffering(const TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const
 {
-    // The first place (0-based) where the nodes and rows shown differ from the
-    // subfields to show; -1 when they agree.
-    const QString& format = m_ctx.state.marcformat;
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    // The first place (0-based) where the nodes shown stand for other subfields than
+    // those to show; -1 when each stands for its own.
     const int count = fieldNode->childCount();
     for (int i = 0; i < count; ++i) {
-        const TreeNode* node = fieldNode->child(i);
-        if (i >= shown.size() || node->text() != shown.at(i)->subid
-            || m_ctx.grid.text(m_nav.getgridrow(node->key()), ColContent)
-                   != displaySubfieldText(shown.at(i)->subcontent, format, tag))
+        if (i >= shown.size()
+            || editing::keyrowid(fieldNode->child(i)->key()) != qint64(m_document->idOf(*shown.at(i))))
             return i;
     }
     return count < shown.size() ? count : -1;

@@ -7,6 +7,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/RowMarks.h"
 #include "editing/Blanks.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
@@ -76,12 +77,15 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
     if (s.pending.adding)
         return addNewSubfield(field, code, interactive);
     const int r = m_nav.getgridrow(node->key());
-    if (code == (s.layout.fullscreen ? s.pending.cellentrytext : node->text()) || code == node->text()) {
-        // The same code again: the cell shows it as stored, whatever else was typed.
-        if (s.layout.fullscreen)
-            m_ctx.grid.setText(r, ColCode, node->text());
+    const QString stored = storedCell(r, ColCode).value_or(QString());
+    if (code == (s.layout.fullscreen ? s.pending.cellentrytext : stored) || code == stored) {
+        // The same code again: the cell shows it as stored, whatever else was typed, and
+        // no edit is left pending.
+        if (s.layout.fullscreen && !stored.isEmpty())
+            m_ctx.grid.setText(r, ColCode, stored);
         boxes.codeboxmark = QStringLiteral("0");
         setEditmark(r, ColCode, 0);
+        s.pending.celldirty = 0;
         return true;
     }
     const QString tag = TreeNavigator::nodeTag(field);
@@ -100,8 +104,9 @@ void EditEngine::refuseRestoreCode(bool fromcell)
             m_ctx.grid.setText(s.selection.currentrow, ColCode, s.pending.cellentrytext);
         setEditmark(s.selection.currentrow, ColCode, 0);
     } else {
-        boxes.indicatorbox = cell(s.selection.currentrow,
-                                  s.selection.rowkind == RowKind::Field ? ColIndicators : ColCode);
+        boxes.indicatorbox = storedCell(s.selection.currentrow,
+                                        s.selection.rowkind == RowKind::Field ? ColIndicators : ColCode)
+                                 .value_or(QString());
         boxes.indicatorboxmark = QStringLiteral("0");
         boxes.codeboxmark = QStringLiteral("0");
     }
@@ -123,7 +128,8 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     setrowstatus(r, RowKind::Subfield, RowStatus::Updated);
     setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
     m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
-    s.pending.newcontent = s.layout.fullscreen ? cell(s.selection.cursorrow, ColContent) : boxes.contentbox;
+    s.pending.newcontent = s.layout.fullscreen ? storedContent(s.selection.cursorrow).value_or(QString())
+                                               : boxes.contentbox;
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
     setEditmark(r, ColCode, 0);
@@ -138,7 +144,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     TreeNode* node = s.selection.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
     if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
-        data = cell(s.selection.addedrow, ColContent); // kept: typed before the code was
+        data = RowMarks(m_ctx.grid).waitingText(s.selection.addedrow, ColContent); // typed before the code was
         m_nav.removewaitingrow();
     }
     s.pending.adding = false;

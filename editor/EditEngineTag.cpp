@@ -124,7 +124,7 @@ void EditEngine::newFieldMembers(const QString& tag, TreeNode* node)
     const int row = m_nav.getgridrow(node->key());
     changeFieldText(node, text, false);
     if (!s.layout.fullscreen)
-        boxes.contentbox = cell(row, ColContent);
+        boxes.contentbox = storedContent(row).value_or(QString());
     setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
 }

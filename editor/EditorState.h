@@ -91,7 +91,6 @@ struct PendingEdit
     int celldirty = 0;
     bool incell = false;
     bool rowdirty = false;
-    bool subfieldreplace = false;
     QString cellentrytext;
     QList<QPair<QString, QString>> fieldconfig; // value name -> value, then "problem"
 };

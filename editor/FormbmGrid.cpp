@@ -3,6 +3,7 @@
 #include "editor/ContextMenuStates.h"
 #include "editor/ControlNumber.h"
 #include "editor/EditEngine.h"
+#include "editing/NodeKey.h"
 #include "editing/WaitingRow.h"
 #include "editor/Formbm.h"
 #include "editor/FormbmMenus.h"
@@ -97,7 +98,7 @@ void FormbmGrid::connectGrid()
             return;
         }
         if (platform::TreeNode* node = m_window.treeModel().find(
-                QStringLiteral("u%1").arg(m_window.grid().rowData(row).toInt())))
+                editing::nodekey(m_window.grid().rowData(row).toLongLong())))
             m_window.tvwdb_NodeClick(node);
     });
     connect(&m_view, &platform::GridView::cellDoubleClicked, this, [this, &s] {
@@ -341,7 +342,7 @@ void FormbmGrid::clickRow(int row)
     // row is taken by its id before that, since settling can remove a row above it.
     const int id = m_window.grid().rowData(row).toInt();
     m_window.finishPendingEdit();
-    if (platform::TreeNode* node = m_window.treeModel().find(QStringLiteral("u%1").arg(id)))
+    if (platform::TreeNode* node = m_window.treeModel().find(editing::nodekey(id)))
         m_window.tvwdb_NodeClick(node);
 }
 
@@ -369,9 +370,15 @@ void FormbmGrid::prepareEngine()
         engine->boxes.celleditor = editorText();
         engine->boxes.celleditoropen = editorOpen();
     }
-    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    // The cell shows the editor; the commit takes the cursor's cell as it stands.
     if (editorOpen() && editorText() != m_window.grid().text(row(), col()))
         m_window.grid().setText(row(), col(), editorText());
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
+        const EditorState& s = m_window.state();
+        const int row = s.selection.cursorrow;
+        const int col = s.selection.cursorcol;
+        engine->boxes.celltext = {row, col, row > 0 ? m_window.grid().text(row, col) : QString()};
+    }
 }
 
 // ---- Painting and the cell editors ---------------------------------------------

@@ -1,9 +1,11 @@
 #include "editor/GridCellCycle.h"
 
 #include "editor/EditActions.h"
+#include "editor/EditEngine.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
+#include "editing/NodeKey.h"
 #include "editor/GridSurface.h"
 #include "editor/LibraryTip.h"
 #include "editing/SubfieldText.h"
@@ -100,6 +102,42 @@ GridCellCycle::GridCellCycle(EditorContext& context, EditActions& actions, GridS
 }
 
 GridCellCycle::~GridCellCycle() = default;
+
+QString GridCellCycle::typedText(int row, int col) const
+{
+    return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();
+}
+
+bool GridCellCycle::commitFromCell(bool& second)
+{
+    const EditorState& s = m_ctx.state;
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_actions))
+        engine->boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol,
+                                  typedText(s.selection.cursorrow, s.selection.cursorcol)};
+    return m_actions.commitgridrow(true, second);
+}
+
+void GridCellCycle::delimitTypedCode(int row)
+{
+    QString code = typedText(row, ColCode).trimmed();
+    if (code.startsWith(QLatin1Char('|')))
+        code.remove(0, 1);
+    m_ctx.grid.setText(row, ColCode, code.isEmpty() ? QString() : QLatin1Char('|') + code);
+}
+
+void GridCellCycle::showCellLeft(int row)
+{
+    const EditorState& s = m_ctx.state;
+    if (s.selection.cursorcol == ColCode
+        && (typedText(row, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {
+        const QString code = typedText(row, ColCode).trimmed();
+        if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
+            m_ctx.grid.setText(row, ColCode, QLatin1Char('|') + code);
+    }
+    if (s.selection.cursorcol == ColIndicators)
+        m_ctx.grid.setText(row, ColIndicators,
+                           typedText(row, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
+}
 
 int GridCellCycle::mark(int row, int col) const
 {
@@ -315,7 +353,7 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
     bool committed = false;
     {
         const QScopedValueRollback<bool> busy(m_committing, true);
-        committed = m_actions.commitgridrow(true, second);
+        committed = commitFromCell(second);
     }
     if (committed)
         return false;
@@ -370,7 +408,7 @@ void GridCellCycle::fg3_Click()
     }
     const int id = grid.rowData(r).toInt();
     if (id != 0) {
-        if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id)))
+        if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id)))
             s.selection.currentnode = node;
         boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
                              && !s.layout.fullscreen;

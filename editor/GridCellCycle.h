@@ -78,6 +78,17 @@ private:
     bool beforeEditContent(int col);
     bool noSubfields(const QString& tag) const;
     void removeAddedRow();
+    // The text a cell of the grid shows: while its edit is pending, what was typed
+    // into it (its closed editor left it there). Never read as record content.
+    QString typedText(int row, int col) const;
+    // Commits the cursor's cell from the cells: the engine is handed the text typed
+    // into it, as the commit takes it.
+    bool commitFromCell(bool& second);
+    // The code typed into a new subfield's cell, with its delimiter: a code typed with
+    // it is the same code, a bare delimiter is none.
+    void delimitTypedCode(int row);
+    // The cell left shows its code with the delimiter and its indicators' blanks as "_".
+    void showCellLeft(int row);
 
     EditorContext& m_ctx;
     EditActions& m_actions;

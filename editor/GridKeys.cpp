@@ -6,6 +6,7 @@
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
 #include "editing/KeyBindings.h"
+#include "editing/NodeKey.h"
 #include "editor/GridCellCycle.h"
 #include "editor/GridSurface.h"
 #include "editor/LeaderText.h"
@@ -133,7 +134,7 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
             m_actions.setrowkind(toRow);
             const int id = grid.rowData(toRow).toInt();
             if (id > 0)
-                if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
+                if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
                     s.selection.currentnode = node;
                     m_surface.selectTreeNode(node);
                 }

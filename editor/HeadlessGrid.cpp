@@ -1,6 +1,7 @@
 #include "editor/HeadlessGrid.h"
 
 #include "editor/EditEngine.h"
+#include "editing/NodeKey.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -31,7 +32,7 @@ void HeadlessGrid::reopenEditor()
 void HeadlessGrid::clickRow(int row)
 {
     const int id = m_ctx.grid.rowData(row).toInt();
-    if (platform::TreeNode* node = m_ctx.tree.find(QStringLiteral("u%1").arg(id))) {
+    if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
         boxes = m_nav.nodeClick(node);
         m_row = m_ctx.state.selection.currentrow;
     }
@@ -46,9 +47,15 @@ void HeadlessGrid::prepareEngine()
         engine->boxes.celleditor = m_editorOpen ? m_editorText : QString();
         engine->boxes.celleditoropen = m_editorOpen;
     }
-    // Some commits read the cell even when the editor is open: the cell shows the editor.
+    // The cell shows the editor; the commit takes the cursor's cell as it stands.
     if (m_editorOpen && m_editorText != m_ctx.grid.text(m_row, m_col))
         m_ctx.grid.setText(m_row, m_col, m_editorText);
+    if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
+        const EditorState& s = m_ctx.state;
+        const int row = s.selection.cursorrow;
+        const int col = s.selection.cursorcol;
+        engine->boxes.celltext = {row, col, row > 0 ? m_ctx.grid.text(row, col) : QString()};
+    }
 }
 
 } // namespace editor

@@ -7,6 +7,7 @@
 #include "editing/SavedMarks.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
+#include "editing/NodeKey.h"
 #include "editing/RowStatus.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -163,14 +164,18 @@ void RecordViews::resetgridtree(bool full)
         }
         grid.setText(1, ColMark, QStringLiteral("*"));
         grid.setText(1, ColCaption, editorString(texts::kFieldsRoot));
-        grid.setRowData(1, 1);
+        grid.setRowData(1, kRecordRowId);
     }
-    TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
+    TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, editing::nodekey(kRecordRowId),
                               editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     tree.setTag(root, QStringLiteral(" "));
     m_ctx.state.selection.currentnode = nullptr;
     m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = m_ctx.state.selection.fieldnode = nullptr;
     m_ctx.state.authority.authoritynode = nullptr;
+    // The waiting new row went with the rows: an add still pending would name
+    // whichever row stands there after the rebuild.
+    m_ctx.state.pending.adding = false;
+    m_ctx.state.selection.addedrow = 0;
     if (!full)
         return;
     const platform::SettingPairs widths = platform::readList(m_ctx.settings, platform::SettingList::ColumnWidths);
@@ -203,14 +208,14 @@ void RecordViews::fitNarrowColumns(platform::GridModel& grid, const QFont& font,
     }
 }
 
-int RecordViews::appendRow(const QStringList& texts, int id)
+int RecordViews::appendRow(const QStringList& texts, qint64 id)
 {
     const int row = m_ctx.grid.addRow(texts);
     m_ctx.grid.setRowData(row, id);
     return row;
 }
 
-void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captionName)
+void RecordViews::addFieldRows(const FieldPtr& f, qint64& counter, const QString& captionName)
 {
     const QString& format = m_ctx.state.marcformat;
     const QString tag = f->id();
@@ -222,10 +227,15 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
         const bool lastIsLink = subs->count() > 0 && subs->Item(subs->count())->subid == QLatin1String("|7");
         shown = displayContent(f->content(), format, tag, authority && subs->count() > 0, lastIsLink);
     }
-    ++id;
+    // The item's id, or the next number where the actions keep no record.
+    const auto idOf = [&](const auto& item) {
+        const qint64 id = m_actions.rowid(item);
+        return id > 0 ? id : ++counter;
+    };
+    const qint64 id = idOf(*f);
     platform::KeyedTreeModel& tree = m_ctx.tree;
-    TreeNode* fieldNode = tree.add(tree.nodeAt(1), platform::KeyedTreeModel::Relation::Child,
-                                   QStringLiteral("u%1").arg(id), tag, QStringLiteral("closed"));
+    TreeNode* fieldNode = tree.add(tree.nodeAt(1), platform::KeyedTreeModel::Relation::Child, editing::nodekey(id),
+                                   tag, QStringLiteral("closed"));
     tree.setTag(fieldNode, tag);
     m_ctx.state.selection.addednode = fieldNode;
     QString indicators = f->indicator();
@@ -240,15 +250,15 @@ void RecordViews::addFieldRows(const FieldPtr& f, int& id, const QString& captio
     for (const SubfieldPtr& s : subs->items()) {
         if (s->subid.isEmpty() || (authority && s->subid == QLatin1String("|7")))
             continue;
-        ++id;
-        TreeNode* subNode = tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child,
-                                     QStringLiteral("u%1").arg(id), s->subid, QStringLiteral("closed"));
+        const qint64 subId = idOf(*s);
+        TreeNode* subNode = tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child, editing::nodekey(subId),
+                                     s->subid, QStringLiteral("closed"));
         tree.setTag(subNode, shell::subfieldKey(false, s->subid));
         m_ctx.state.selection.addednode = subNode;
         const int subRow = appendRow({QString(), caption(tag, s->subid, captionName), QString(), QString(),
                                       s->subid, displaySubfieldText(s->subcontent, format, tag),
                                       QStringLiteral("1")},
-                                     id);
+                                     subId);
         m_ctx.grid.setRowHeight(subRow, 0);
     }
 }
@@ -257,14 +267,16 @@ void RecordViews::buildviews(bool full)
 {
     m_ctx.state.selection.rowkind = RowKind::Record;
     resetgridtree(full);
-    int id = m_ctx.tree.count();
+    // The record the actions keep is the one shown, and gives the rows their ids.
+    m_actions.followrecord();
+    qint64 counter = m_ctx.tree.count();
     const colfield& record = *m_ctx.state.editrecord;
     if (record.count() == 0)
         return;
     const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption")
                                                                 : QStringLiteral("caption");
     for (const FieldPtr& f : record.fields())
-        addFieldRows(f, id, captionName);
+        addFieldRows(f, counter, captionName);
     filldefaultdates(m_ctx.state.marcformat == QLatin1String("usmarc") ? QStringLiteral("008")
                                                                        : QStringLiteral("100"));
     m_ctx.grid.setColAlignment(ColIndicators, Qt::AlignLeft | Qt::AlignVCenter);
@@ -366,15 +378,15 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
                  || shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"),
                                               code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
-        const int id = nextRowId();
+        const qint64 id = rowid(*sub);
         ++inserted;
         const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code, sub->subcontent},
                                          row + inserted);
         m_ctx.grid.setRowHeight(at, 0);
         m_actions.setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
         m_ctx.grid.setRowData(at, id);
-        TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child,
-                                  QStringLiteral("u%1").arg(id), code, editing::statusword(RowStatus::Updated));
+        TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child, editing::nodekey(id), code,
+                                  editing::statusword(RowStatus::Updated));
         tree.setTag(node, shell::subfieldKey(false, code));
         s.selection.newnode = node;
         setnodeimage(fieldnode, RowKind::Field, RowStatus::Updated);
@@ -385,14 +397,38 @@ int RecordViews::nextRowId() const
 {
     // Above the highest id in use, so that ids never repeat in a window (the last
     // node's id + 1 can repeat one once nodes were inserted before others).
-    int highest = 0;
+    qint64 highest = 0;
     for (int i = 1; i <= m_ctx.tree.count(); ++i) {
         if (const TreeNode* node = m_ctx.tree.nodeAt(i))
-            highest = qMax(highest, node->key().mid(1).toInt());
+            highest = qMax(highest, editing::keyrowid(node->key()));
     }
     for (int row = 1; row < m_ctx.grid.rows(); ++row)
-        highest = qMax(highest, m_ctx.grid.rowData(row).toInt());
-    return highest + 1;
+        highest = qMax(highest, m_ctx.grid.rowData(row).toLongLong());
+    return int(highest + 1);
+}
+
+qint64 RecordViews::unnamedRowId() const
+{
+    qint64 lowest = kRecordRowId;
+    for (int i = 1; i <= m_ctx.tree.count(); ++i) {
+        if (const TreeNode* node = m_ctx.tree.nodeAt(i))
+            lowest = qMin(lowest, editing::keyrowid(node->key()));
+    }
+    for (int row = 1; row < m_ctx.grid.rows(); ++row)
+        lowest = qMin(lowest, m_ctx.grid.rowData(row).toLongLong());
+    return lowest - 1;
+}
+
+qint64 RecordViews::rowid(const field& f)
+{
+    const qint64 id = m_actions.rowid(f);
+    return id > 0 ? id : nextRowId();
+}
+
+qint64 RecordViews::rowid(const subfield& s)
+{
+    const qint64 id = m_actions.rowid(s);
+    return id > 0 ? id : nextRowId();
 }
 
 void RecordViews::setnodeimage(TreeNode* node, RowKind kind, RowStatus status)

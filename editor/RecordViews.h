@@ -1,8 +1,12 @@
 #pragma once
 // Builds the record's two views, the tree and the grid, from the record under
 // edit, and keeps single fields of them up to date: one row per field and,
-// hidden below it, one row per subfield, tied to tree nodes by row ids ("u" &
-// id is the node key). Captions and the other field definitions are read from
+// hidden below it, one row per subfield, tied to tree nodes by row ids (the
+// node's key is editing::nodekey of its row's id). A field's or subfield's row
+// carries the id of the item it shows, as the window's actions give it (the
+// record document's ItemId, always above 0); where they keep no record the
+// rows are numbered in order instead. The waiting new row carries 0 and has no
+// node; the record's own row carries kRecordRowId, which names no item. Captions and the other field definitions are read from
 // the settings at the moment they are needed. Row statuses go through the
 // EditActions seam; the boxes of the window are the window's business.
 
@@ -20,6 +24,9 @@ class TreeNode;
 namespace editor {
 
 class EditActions;
+
+// The id of the record's own row (the tree's root): below every item's.
+constexpr qint64 kRecordRowId = -1;
 
 // Row heights in twips for a content cell of so many characters (fitrowheight)
 // and for the cell about to be edited (applycolumnlayout).
@@ -56,6 +63,13 @@ public:
     QString caption(const QString& tag, const QString& code, const QString& valueName) const;
     // The id for a new row: above every id the tree and the grid use.
     int nextRowId() const;
+    // The id of the row showing an item of the record: the actions' id of it, else
+    // (no record kept) nextRowId.
+    qint64 rowid(const field& f);
+    qint64 rowid(const subfield& s);
+    // An id for a row standing for nothing the record holds: below every id in use,
+    // so it can name no item.
+    qint64 unnamedRowId() const;
 
     // Grid set-up the window does once: columns, fixed heading row.
     static void prepareGrid(platform::GridModel& grid);
@@ -65,8 +79,8 @@ public:
     static void fitNarrowColumns(platform::GridModel& grid, const QFont& font, int margin);
 
 private:
-    void addFieldRows(const FieldPtr& f, int& id, const QString& captionName);
-    int appendRow(const QStringList& texts, int id);
+    void addFieldRows(const FieldPtr& f, qint64& counter, const QString& captionName);
+    int appendRow(const QStringList& texts, qint64 id);
     EditorContext& m_ctx;
     EditActions& m_actions;
 };

@@ -1,5 +1,6 @@
 #include "editor/TreeNavigator.h"
 
+#include "editing/NodeKey.h"
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
@@ -57,10 +58,10 @@ int TreeNavigator::getgridrow(const QString& key) const
         shell::tell(m_ctx.messages, QString());
         return 0;
     }
-    const int id = int(key.mid(1).toDouble());
+    const qint64 id = editing::keyrowid(key);
     const platform::GridModel& grid = m_ctx.grid;
     for (int r = 0; r < grid.rows(); ++r) {
-        if (grid.rowData(r).isValid() && grid.rowData(r).toInt() == id)
+        if (grid.rowData(r).isValid() && grid.rowData(r).toLongLong() == id)
             return r;
     }
     return 0;

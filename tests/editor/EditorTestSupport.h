@@ -38,6 +38,9 @@ struct EditorWorld
     editor::BasicEditActions actions{ctx};
     editor::RecordViews views{ctx, actions};
     editor::TreeNavigator nav{ctx};
+    // The views show() builds: a world with an engine builds them through it, whose
+    // record document gives the rows their ids.
+    editor::RecordViews* shownViews = &views;
 
     EditorWorld() { editor::RecordViews::prepareGrid(grid); }
 
@@ -48,7 +51,7 @@ struct EditorWorld
         state.marcformat = format;
         state.kind.formatindex = format == QLatin1String("usmarc") ? 0 : 1;
         state.editrecord = std::move(record);
-        views.buildviews(true);
+        shownViews->buildviews(true);
     }
     platform::TreeNode* fieldNode(const QString& tag, int n = 1) { return tree.find(nav.fieldnodekey(tag, n)); }
     void click(platform::TreeNode* node) { nav.nodeClick(node); }

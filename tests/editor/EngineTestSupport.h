@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/EditEngine.h"
+#include "editing/NodeKey.h"
 
 #include <QSet>
 
@@ -18,8 +19,11 @@ using platform::TreeNode;
 struct Window : EditorWorld
 {
     EditEngine engine{ctx};
+    // The views the engine shows: their rows carry the ids of its record document.
+    RecordViews views{ctx, engine};
     Window(const QString& config, std::initializer_list<FieldSpec> fields)
     {
+        shownViews = &views;
         EXPECT_TRUE(configure(config));
         show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), fields));
     }
@@ -27,9 +31,11 @@ struct Window : EditorWorld
 };
 
 // Every field row shows the record's field at the same place, its subfield rows
-// its subfields; row ids are unique and each names a node of the tree.
+// its subfields; row ids are unique, each names a node of the tree and is the
+// record document's id of the item the row shows.
 inline void expectViewsAgree(Window& w, const char* what)
 {
+    const editing::RecordDocument& doc = w.engine.document();
     const colfield& record = *w.state.editrecord;
     int index = 0;
     int sub = 0;
@@ -38,12 +44,14 @@ inline void expectViewsAgree(Window& w, const char* what)
         const int id = w.grid.rowData(row).toInt();
         EXPECT_FALSE(ids.contains(id)) << what << " row " << row;
         ids.insert(id);
-        EXPECT_TRUE(w.tree.find(QStringLiteral("u%1").arg(id))) << what << " row " << row;
+        EXPECT_TRUE(w.tree.find(editing::nodekey(id))) << what << " row " << row;
         if (!w.grid.text(row, ColTag).isEmpty()) {
             ++index;
             sub = 0;
             ASSERT_LE(index, record.count()) << what;
             EXPECT_EQ(w.grid.text(row, ColTag), record.Item(index)->id()) << what << " row " << row;
+            EXPECT_EQ(qint64(doc.idOf(*record.Item(index))), w.grid.rowData(row).toLongLong())
+                << what << " row " << row;
             continue;
         }
         const ColsubfieldPtr subs = record.Item(index)->subfields();
@@ -53,6 +61,7 @@ inline void expectViewsAgree(Window& w, const char* what)
         ASSERT_LE(sub, subs->count()) << what << " row " << row;
         EXPECT_EQ(w.grid.text(row, ColCode), subs->Item(sub)->subid) << what << " row " << row;
         EXPECT_EQ(w.grid.text(row, ColContent), subs->Item(sub)->subcontent) << what << " row " << row;
+        EXPECT_EQ(qint64(doc.idOf(*subs->Item(sub))), w.grid.rowData(row).toLongLong()) << what << " row " << row;
     }
     EXPECT_EQ(index, record.count()) << what;
 }

@@ -7,6 +7,7 @@
 // With an open row (a cell being edited) the cells of that row are not compared:
 // every other, closed, cell must show what the record holds.
 
+#include "editing/NodeKey.h"
 #include "editor/EditorContext.h"
 #include "editing/SubfieldText.h"
 #include "platform/gui/GridModel.h"
@@ -86,7 +87,7 @@ inline QString recordInvariant(const editor::EditorState& state, const platform:
         if (ids.contains(id))
             return QStringLiteral("row %1 repeats id %2").arg(row).arg(id);
         ids.insert(id);
-        const QString key = QStringLiteral("u%1").arg(id);
+        const QString key = editing::nodekey(id);
         if (row - 2 >= treeKeys.size() || treeKeys.at(row - 2) != key)
             return QStringLiteral("row %1 (%2) is not the tree's node there").arg(row).arg(key);
         const platform::TreeNode* node = tree.find(key);

@@ -83,7 +83,8 @@ TEST_F(Bmedit, WindowTypeReplacesTheTextWithoutAddingAField)
         EXPECT_TRUE(lines.contains(QStringLiteral("245 10 $a New title $c Someone"))) << printed.toStdString();
         EXPECT_FALSE(printed.contains(QStringLiteral("请选择插入字段位置"))) << printed.toStdString();
         // The grid still holds the record row, the leader, 001, 245 and its two subfields.
-        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\d+\\t"))).size(), 6) << printed.toStdString();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^-?\\d+\\t"))).size(), 6)
+            << printed.toStdString();
     }
 }
 

@@ -43,11 +43,14 @@ const QString k008 = QStringLiteral("830101s2026    xx            000 0 chi d");
 struct BoxWorld : EditorWorld
 {
     EditEngine engine{ctx};
+    // Views shown through the engine: their rows carry its record document's ids.
+    RecordViews views{ctx, engine};
     ContentBox box{ctx, engine, nav, views};
     FieldBoxes fields{ctx, engine, nav, views};
 
     explicit BoxWorld(const char* author = "|aSmith, John")
     {
+        shownViews = &views;
         EXPECT_TRUE(configure(kConfig));
         show(QStringLiteral("usmarc"),
              makeRecord(QStringLiteral("usmarc"), {{"001", "", "0001"},

@@ -71,13 +71,15 @@ struct CommitWorld : editortest::Window
         else
             click(s.size() > 3 ? fieldNode(s.left(3))->child(s.mid(4).toInt()) : fieldNode(s));
     }
-    // The in-place editor opened on a cell of the cursor row and text typed into the cell.
+    // The in-place editor opened on a cell of the cursor row and text typed into the
+    // cell, which the commit is handed as the cell cycle hands it.
     void typeCell(int row, int col, const QString& text)
     {
         state.selection.cursorrow = row;
         state.selection.cursorcol = col;
         state.pending.cellentrytext = grid.text(row, col);
         grid.setText(row, col, text);
+        engine.boxes.celltext = {row, col, text};
         engine.setEditmark(row, col, 1);
         state.pending.celldirty = 1;
         state.pending.incell = true;
@@ -100,8 +102,13 @@ struct CommitWorld : editortest::Window
         state.selection.addedrow = at;
         return at;
     }
+    // The cell left: the commit is handed the cursor's cell as it stands, as the cell
+    // cycle hands it.
     bool commit(bool interactive = true)
     {
+        const int row = state.selection.cursorrow;
+        const int col = state.selection.cursorcol;
+        engine.boxes.celltext = {row, col, grid.text(row, col)};
         bool asked = interactive;
         return engine.commitgridrow(true, asked);
     }
@@ -345,6 +352,8 @@ TEST(CommitSubfield, Codes)
     };
     const Case cases[] = {
         {"changed code keeps place and data", "200/1", false, "|c", true, "200", "|a书名|c专著", ""},
+        {"the same code again", "200/1", false, "|b", true, "200", "|a书名|b专著", ""},
+        {"the same code typed bare", "200/1", false, "b", true, "200", "|a书名|b专著", ""},
         {"upper-case code by its settings key", "200/1", false, "|A", true, "200", "|a书名|A专著", ""},
         {"a second non-repeatable code", "200/1", false, "|a", false, "200", "|a书名|b专著", "2207"},
         {"a code without settings", "200/1", false, "|q", false, "200", "|a书名|b专著", "2203"},
@@ -363,6 +372,11 @@ TEST(CommitSubfield, Codes)
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), expectedMessage(c.message)) << c.name;
         if (c.ok || !c.blank) {
             EXPECT_EQ(w.invariant(), QString()) << c.name;
+        }
+        if (c.ok) {
+            // Settled: no edit is left for the next cell's commit to take as its own.
+            EXPECT_EQ(w.state.pending.celldirty, 0) << c.name;
+            EXPECT_EQ(w.engine.editmark(row, ColCode), QStringLiteral("0")) << c.name;
         }
     }
     CommitWorld w;
@@ -713,6 +727,7 @@ TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
     w.state.selection.cursorcol = ColContent;
     w.state.pending.cellentrytext = w.grid.text(row, ColContent);
     w.grid.setText(row, ColContent, QStringLiteral("260316s2026    xx  "));
+    w.engine.boxes.celltext = {row, ColContent, QStringLiteral("260316s2026    xx  ")};
     w.engine.setEditmark(row, ColContent, 1);
     w.state.pending.celldirty = 1;
     bool asked = true;

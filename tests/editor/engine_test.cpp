@@ -1,7 +1,7 @@
-// The editing engine on a shown record: every updatemarc action at field and
-// subfield level with its placing, indicator and trimming rules, the display
-// of authority-controlled fields, refusals of missing fields and subfields,
-// the indicator check's box and message, and the text of a committed cell.
+// The editing engine on a shown record: the field and subfield edits with
+// their placing, indicator and trimming rules, the display of
+// authority-controlled fields, the indicator check's box and message, and the
+// text of a committed cell.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new edit
 const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\ncaption=题名\nrepeat=R\nindicator1=0,1\nindicator2=UN\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|e]\nspecialflag=T\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|c]\nrepeat=R\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\nrepeat=R\nnosubfieldflag=True\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\330]\nrepeat=R\nspecialflag=T\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\701]\nguifan_attr=name\n");
@@ -31,9 +32,12 @@ const QString kConfig = QStringLiteral(
 struct EngineWorld : EditorWorld
 {
     EditEngine engine{ctx};
+    // Views shown through the engine: their rows carry its record document's ids.
+    RecordViews views{ctx, engine};
 
     EngineWorld()
     {
+        shownViews = &views;
         EXPECT_TRUE(configure(kConfig));
         show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), {{"001", "", "012345"},
                                                                              {"010", "  ", "|a7-01"},
@@ -53,45 +57,40 @@ struct EngineWorld : EditorWorld
     TreeNode* subNode(const QString& tag, int index) { return fieldNode(tag)->child(index); }
 };
 
-TEST(UpdateMarcField, Update)
+// A field's text committed from the content box (changeFieldText, as the box
+// hands it in): the typed leading blanks go, the data keeps its trailing ones, a
+// coded field keeps its typed blanks as positions (so blanks before its first
+// delimiter are refused, the field kept), and the field keeps its place.
+TEST(BoxCommits, FieldText)
 {
     struct Case
     {
         const char* name;
-        const char* select;
-        EditAction action;
-        const char* key;
-        const char* indicators;
-        const char* content;
-        const char* box;
-        bool applied;
+        const char* tag;
+        const char* typed;
+        const char* message;
         const char* record;
     };
-    const char* base = "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba";
+    const char* unchanged =
+        "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba";
     const Case cases[] = {
-        {"update drops the typed leading blanks, the data keeps its trailing ones", "200", EditAction::Update,
-         "200", "", "", "  |a新  ", true,
+        {"the typed leading blanks go, the data keeps its trailing ones", "200", "  |a新  ", "",
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a新  ;701[ 0]|a张三|4著|7ba"},
-        {"update of 100 keeps blanks", "100", EditAction::Update, "100", "", "", " |a2026 ", true,
-         "001[]012345;010[  ]|a7-01;100[  ] |a2026 ;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
-        {"update of the last field keeps its place", "701", EditAction::Update, "701", "", "", "|a李四", true,
+        {"a coded field keeps its blanks", "100", "|a2026  0 ", "",
+         "001[]012345;010[  ]|a7-01;100[  ]|a2026  0 ;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"},
+        {"a coded field's blanks before its delimiter", "100", " |a2026 ", "请输入|符", unchanged},
+        {"the last field keeps its place", "701", "|a李四", "",
          "001[]012345;010[  ]|a7-01;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a李四"},
-        {"update of a missing field", "200", EditAction::Update, "600", "", "", "|ax", false, base},
     };
     for (const Case& c : cases) {
         EngineWorld w;
-        const QString select = QString::fromUtf8(c.select);
-        TreeNode* node = select.contains(QLatin1Char('/')) ? w.subNode(select.left(3), select.mid(4).toInt())
-                                                           : w.fieldNode(select);
+        TreeNode* node = w.fieldNode(QString::fromUtf8(c.tag));
         w.click(node);
-        w.state.pending.newindicators = QString::fromUtf8(c.indicators);
-        w.state.pending.newcontent = QString::fromUtf8(c.content);
-        w.engine.boxes.contentbox = QString::fromUtf8(c.box);
-        w.engine.boxes.indicatorbox = QStringLiteral("0_");
-        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Field, w.state.selection.currentrow,
-                            nullptr, 0, false);
-        EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(w.engine.changeFieldText(node, QString::fromUtf8(c.typed), true), message.isEmpty()) << c.name;
+        EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), message) << c.name;
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
     }
 }
 
@@ -153,58 +152,59 @@ TEST(FieldCommands, AddDeleteAndPasteThroughTheDocument)
     }
 }
 
-TEST(UpdateMarcSubfield, Actions)
+// The subfield edits through the document: a new subfield from the code box (in
+// front of the selected one, behind the field's last, its data trimmed by its
+// flag), and the pasted subfield updatemarc still places (in front of the
+// selected one). Data typed into a subfield's cell: commit_test's content cells.
+TEST(SubfieldEdits, NewTypedAndPasted)
 {
     struct Case
     {
         const char* name;
         const char* select;
-        EditAction action;
-        const char* key;
-        const char* box;
-        bool applied;
+        std::function<void(EngineWorld&)> run;
         const char* content;
     };
+    const auto add = [](const char* code, const char* data) {
+        return [code, data](EngineWorld& w) {
+            w.state.pending.adding = true;
+            w.engine.boxes.codebox = QString::fromUtf8(code);
+            w.engine.boxes.codeboxmark = QStringLiteral("1");
+            w.engine.boxes.contentbox = QString::fromUtf8(data);
+            bool interactive = true;
+            EXPECT_TRUE(w.engine.commitsubfield(false, interactive));
+        };
+    };
+    const auto paste = [](EngineWorld& w) {
+        w.clipboard.clipcontent = QStringLiteral("贴 ");
+        w.engine.updatemarc(EditAction::Paste, QStringLiteral("|d"), RowKind::Subfield,
+                            w.rowOf(w.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
+        EXPECT_TRUE(w.engine.lastActionApplied());
+    };
     const Case cases[] = {
-        {"add after the last subfield", "200", EditAction::Add, "|c", "副 ", true, "|a书名|b专著|c副 "},
-        {"add in front of the selected subfield", "200/1", EditAction::Add, "|c", "副", true, "|a书名|c副|b专著"},
-        {"upper-case code by its settings key", "200", EditAction::Add, "|A1", "shu", true, "|a书名|b专著|Ashu"},
-        {"update drops the leading blanks", "200/0", EditAction::Update, "|a", "  新  ", true, "|a新  |b专著"},
-        {"update keeps blanks by the flag", "200/1", EditAction::Update, "|e", " 新 ", true, "|a书名|b 新 "},
-        {"paste in front of the selected subfield", "200/1", EditAction::Paste, "|d", "", true,
-         "|a书名|d贴 |b专著"},
-        {"missing field", "010/0", EditAction::Update, "|a", "x", true, "|ax"},
+        {"new behind the field's last", "200", add("|c", "副 "), "|a书名|b专著|c副 "},
+        {"new in front of the selected one", "200/1", add("|c", "副"), "|a书名|c副|b专著"},
+        {"new, its blanks kept by its flag", "200", add("|e", " 新 "), "|a书名|b专著|e 新 "},
+        {"pasted in front of the selected one", "200/1", paste, "|a书名|d贴 |b专著"},
     };
     for (const Case& c : cases) {
         EngineWorld w;
-        w.clipboard.clipcontent = QStringLiteral("贴 ");
         const QString select = QString::fromUtf8(c.select);
         const QString tag = select.left(3);
         w.click(select.size() > 3 ? w.subNode(tag, select.mid(4).toInt()) : w.fieldNode(tag));
-        const int row = w.rowOf(w.fieldNode(tag));
-        w.engine.boxes.contentbox = QString::fromUtf8(c.box);
-        w.engine.updatemarc(c.action, QString::fromUtf8(c.key), RowKind::Subfield, row, nullptr, 0, false);
-        EXPECT_EQ(w.engine.lastActionApplied(), c.applied) << c.name;
-        const int index = w.state.editrecord->count() >= 4 ? (tag == QLatin1String("010") ? 2 : 4) : 0;
-        EXPECT_EQ(w.state.editrecord->Item(index)->content(), QString::fromUtf8(c.content)) << c.name;
-        EXPECT_EQ(w.grid.text(row, ColContent), QString::fromUtf8(c.content)) << c.name;
+        c.run(w);
+        EXPECT_EQ(w.state.editrecord->Item(4)->content(), QString::fromUtf8(c.content)) << c.name;
+        EXPECT_EQ(w.grid.text(w.rowOf(w.fieldNode(tag)), ColContent), QString::fromUtf8(c.content)) << c.name;
     }
 }
 
-TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
+TEST(SubfieldEdits, DeletingTheOnlySubfieldAndLinkedDisplay)
 {
     EngineWorld w;
-    // A retyped code goes back where the old one stood.
+    // A deleted subfield's place is remembered.
     w.click(w.subNode(QStringLiteral("200"), 0));
-    const int row = w.rowOf(w.fieldNode(QStringLiteral("200")));
     w.engine.deleteSelection();
     EXPECT_EQ(w.engine.lastdeletedsubfield(), 1);
-    w.click(w.fieldNode(QStringLiteral("200")));
-    w.state.pending.subfieldreplace = true;
-    w.engine.boxes.contentbox = QStringLiteral("专著");
-    w.engine.updatemarc(EditAction::Add, QStringLiteral("|e"), RowKind::Subfield, row, nullptr, 0, false);
-    w.state.pending.subfieldreplace = false;
-    EXPECT_EQ(w.state.editrecord->Item(4)->content(), QStringLiteral("|e专著|b专著"));
 
     // Removing the only subfield takes the field: no file could hold it.
     EngineWorld one;
@@ -216,19 +216,13 @@ TEST(UpdateMarcSubfield, ReinsertDeletingTheOnlySubfieldAndLinkedDisplay)
 
     // An authority-controlled field shows its text without the link subfield.
     EngineWorld linked;
-    linked.click(linked.subNode(QStringLiteral("701"), 0));
-    const int r701 = linked.rowOf(linked.fieldNode(QStringLiteral("701")));
-    linked.engine.boxes.contentbox = QStringLiteral("李四");
-    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield, r701, nullptr, 0, false);
+    TreeNode* heading = linked.subNode(QStringLiteral("701"), 0);
+    linked.click(heading);
+    bool resplit = false;
+    EXPECT_TRUE(linked.engine.changeSubfieldData(heading, QStringLiteral("李四"), resplit));
     EXPECT_EQ(linked.state.editrecord->Item(5)->content(), QStringLiteral("|a李四|4著|7ba"));
-    EXPECT_EQ(linked.grid.text(r701, ColContent), QStringLiteral("|a李四|4著"));
-
-    // A subfield beyond the field's subfields changes nothing.
-    linked.click(linked.fieldNode(QStringLiteral("200")));
-    linked.engine.updatemarc(EditAction::Update, QStringLiteral("|a"), RowKind::Subfield,
-                             linked.rowOf(linked.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
-    EXPECT_FALSE(linked.engine.lastActionApplied());
-    EXPECT_EQ(linked.state.editrecord->Item(4)->content(), QStringLiteral("|a书名|b专著"));
+    EXPECT_EQ(linked.grid.text(linked.rowOf(linked.fieldNode(QStringLiteral("701"))), ColContent),
+              QStringLiteral("|a李四|4著"));
 }
 
 TEST(IndicatorCommit, BoxGridAndMessage)
@@ -296,12 +290,20 @@ TEST(CleanEditText, EditorAndCellTexts)
     };
     EngineWorld w;
     w.click(w.fieldNode(QStringLiteral("200")));
+    const int row = w.state.selection.cursorrow;
     for (const Case& c : cases) {
-        w.state.selection.cursorcol = ColContent;
+        // From the cell: the cursor's cell, as the cell cycle hands it in.
+        w.state.selection.cursorcol = c.fromcell ? c.col : int(ColContent);
         w.engine.boxes.celleditor = QString::fromUtf8(c.text);
-        w.grid.setText(w.state.selection.cursorrow, c.col, QString::fromUtf8(c.text));
+        w.engine.boxes.celltext = {row, c.col, QString::fromUtf8(c.text)};
         EXPECT_EQ(w.engine.cleanedittext(c.col, c.fromcell), QString::fromUtf8(c.result)) << c.text;
     }
+    // A text handed in for another cell is no text typed into the cursor's: the text
+    // on entry stands.
+    w.state.selection.cursorcol = ColContent;
+    w.state.pending.cellentrytext = QStringLiteral("|a书名|b专著");
+    w.engine.boxes.celltext = {row + 1, ColContent, QStringLiteral("|a别的")};
+    EXPECT_EQ(w.engine.cleanedittext(ColContent, true), QStringLiteral("|a书名|b专著"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // the user got there (a click, an arrow key, an edit committed with Enter, the
 // window in the background, the code column, a long content).
 
+#include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
 #include "RecordInvariant.h"
 
@@ -540,8 +541,8 @@ void FormbmGridTest::codeCellLeftForTheTreeShowsItsCode()
     // The open code editor shows the bare letter; the click moves the cursor to 200.
     QVERIFY(qobject_cast<QComboBox*>(enter(*w, code, ColCode)));
     platform::KeyedTreeView& tree = w->treeView();
-    const QModelIndex node = w->treeModel().modelIndex(w->treeModel().find(
-        QStringLiteral("u%1").arg(w->grid().rowData(rowOf(*w, QStringLiteral("200"))).toInt())));
+    const QModelIndex node = w->treeModel().modelIndex(
+        w->treeModel().find(editing::nodekey(w->grid().rowData(rowOf(*w, QStringLiteral("200"))).toLongLong())));
     QVERIFY(node.isValid() && tree.isVisible());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(node).center());
     QTRY_COMPARE_WITH_TIMEOUT(w->gridView().row(), rowOf(*w, QStringLiteral("200")), 30000);

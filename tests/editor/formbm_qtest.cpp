@@ -4,6 +4,8 @@
 // shortcuts, the context menu by row kind, full-screen editing and the union
 // record's activation.
 
+#include "editing/NodeKey.h"
+#include "editor/RecordViews.h"
 #include "EditorTestSupport.h"
 #include "FormbmTestSupport.h"
 #include "support/ShellTestEnvironment.h"
@@ -471,7 +473,7 @@ void FormbmTest::contextMenuByRowKind()
     const QString field = window->navigator().fieldnodekey(QStringLiteral("200"), 1);
     const QList<Case> cases = {
         {QString(), false, false, false},
-        {QStringLiteral("u1"), true, false, true},
+        {editing::nodekey(kRecordRowId), true, false, true},
         {field, true, true, true},
         {tree.find(field)->firstChild()->key(), true, true, false},
     };

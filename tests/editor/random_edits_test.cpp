@@ -107,12 +107,15 @@ bool soakMode()
 struct Walk : editortest::EditorWorld
 {
     EditEngine engine{ctx};
+    // Views shown through the engine: their rows carry its record document's ids.
+    RecordViews views{ctx, engine};
     HeadlessGrid surface{ctx, engine};
     GridCellCycle cycle{ctx, engine, surface};
     GridKeys keys{ctx, engine, surface, cycle};
 
     Walk(const QString& format, ColfieldPtr record)
     {
+        shownViews = &views;
         configure(gridtest::kGridConfig);
         show(format, std::move(record));
         state.layout.fullscreen = true;
@@ -2435,13 +2438,15 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // off the engine's, the text typed next taken for the row it had left (40039, 120609,
     // 120886, 120938); a code cell left for a click on the tree, which moved the engine's
     // cursor before the grid left the cell, its editor's bare letter left on the row (530646).
+    // An add still pending when 恢复原记录 rebuilt the views, the next click taking the
+    // field row now standing where its waiting row had been for that row (530724).
     // A field retagged 008 holding free text, which a window opened on the saved file
     // dated silently (5291).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k : {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,
                        30264u, 60265u,  60294u,  60671u,  100207u, 100280u, 100329u, 120319u, 200179u,
-                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u})
+                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 530724u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/NodeKey.h"
 #include "EditorTestSupport.h"
 #include "platform/gui/WindowsColor.h"
 
@@ -53,7 +54,7 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     // The 4XX keeps its embedded field in one |1 subfield.
     ASSERT_EQ(w.grid.rows(), 2 + 1 + 4 + 2 + 3);
     EXPECT_EQ(w.grid.text(1, ColMark), QStringLiteral("*"));
-    EXPECT_EQ(w.grid.rowData(1).toInt(), 1);
+    EXPECT_EQ(w.grid.rowData(1).toLongLong(), kRecordRowId);
 
     const Row control = rowAt(w, 2);
     EXPECT_EQ(control.tag, QStringLiteral("001"));
@@ -82,10 +83,13 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     EXPECT_EQ(w.fieldNode(QStringLiteral("701"))->childCount(), 2);
     EXPECT_EQ(w.grid.rows(), nameRow + 3);
 
-    // Ids equal row indexes and node-collection indexes right after a build.
-    for (int r = 1; r < w.grid.rows(); ++r) {
+    // Shown by actions that keep no record, the rows are numbered: ids equal row
+    // indexes and node-collection indexes right after a build. The record's row
+    // names no item.
+    EXPECT_EQ(w.tree.nodeAt(1)->key(), editing::nodekey(kRecordRowId));
+    for (int r = 2; r < w.grid.rows(); ++r) {
         EXPECT_EQ(w.grid.rowData(r).toInt(), r);
-        EXPECT_EQ(w.tree.nodeAt(r)->key(), QStringLiteral("u%1").arg(r));
+        EXPECT_EQ(w.tree.nodeAt(r)->key(), editing::nodekey(r));
     }
     // Three stored widths set columns 0-2; the rest keep theirs; the status column is hidden.
     EXPECT_EQ(w.grid.colWidth(0), 300);
@@ -331,7 +335,7 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
     ASSERT_EQ(name->childCount(), 2); // the link among the last three is hidden
     // A subfield node's tag is its settings key, as when the views were built.
     EXPECT_EQ(name->child(1)->tag().toString(), QStringLiteral("|A1"));
-    EXPECT_EQ(name->child(0)->key(), QStringLiteral("u%1").arg(lastId + 1));
+    EXPECT_EQ(name->child(0)->key(), editing::nodekey(lastId + 1));
     EXPECT_EQ(name->image().toString(), QStringLiteral("update"));
     EXPECT_EQ(w.grid.text(row + 1, ColContent), QStringLiteral("李四"));
     EXPECT_EQ(w.grid.text(row + 1, ColStatus), QStringLiteral("update"));
