@@ -68,10 +68,11 @@ EditResult RecordDocument::placeBuiltSubfield(ItemId fieldId, int place, const Q
         if (place <= subs.count() && subs.Item(place)->subid == code) {
             subs.Item(place)->subcontent = data;
             made.item = state.idOf(*subs.Item(place));
-        } else if (place <= subs.count())
+        } else if (place <= subs.count()) {
             subs.insert(code, data, place);
-        else
+        } else {
             subs.append(code, data);
+        }
         f->setContent(f->contentrefresh());
         return made;
     });
