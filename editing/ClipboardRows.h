@@ -1,11 +1,11 @@
 #pragma once
-// The rows a field copy puts on the program-wide field clipboard, read from an
-// editor window's record grid: the field row and the subfield rows below it,
-// each as the texts of columns 1 to 5 (caption, tag, indicators, code,
-// content). Both editor windows copy through here, so a field copied in one
-// pastes in the other: the indicators travel as the record holds them, with
-// blanks, never as the "_" the bibliographic grid shows for a blank. Owns
-// nothing; rows beyond the grid are not there to copy.
+// The rows a field copy puts on the program-wide field clipboard, read from a
+// grid: the field row and the subfield rows below it, each as the texts of
+// columns 1 to 5 (caption, tag, indicators, code, content). Only a window that
+// holds no record copies through here (the authority window's template window,
+// whose rows are its entries); a window with a record copies from its document
+// (RecordDocument::copy). The indicators travel with blanks, never as the "_"
+// a grid shows for a blank. Owns nothing; rows beyond the grid are not there to copy.
 
 #include <QList>
 #include <QStringList>

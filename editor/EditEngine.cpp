@@ -47,11 +47,6 @@ void EditEngine::setrowkind(int row)
         m_ctx.state.selection.rowkind = RowKind::Field;
 }
 
-QString EditEngine::cell(int row, int col) const
-{
-    return row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, col) : QString();
-}
-
 QString EditEngine::typedCellText() const
 {
     const EditorState& s = m_ctx.state;

@@ -288,7 +288,6 @@ private:
     void pastedSubfieldAction(const QString& key, int row);
     int locate(const QString& tag, int occurrence) const;
     QString displayText(const QString& content, const QString& tag) const;
-    QString cell(int row, int col) const;
     // The text typed into the cursor's cell (BoxTexts::celltext), the text on entry
     // when none was handed in.
     QString typedCellText() const;
