@@ -61,20 +61,22 @@ QString firstValue(const FieldPtr& f, const char* code)
     return values.isEmpty() ? QString() : values.first();
 }
 
-QString clientValue(const platform::SettingsStore& settings, const QString& section, const char* name)
-{
-    return settings.readSetting(platform::kClientKey, section, QString::fromLatin1(name)).trimmed();
-}
+enum class Server { Union, Local };
 
-// hostname of the section, or of its Japanese database's section for group 2.
-QString hostOf(const platform::SettingsStore& settings, const QString& section, long group)
+// The server's host, or for group 2 its Japanese databases' own host when one is set.
+QString hostOf(const platform::SettingsStore& settings, Server server, long group)
 {
+    using platform::Setting;
+    const bool onUnion = server == Server::Union;
     if (group == 2) {
-        const QString japanese = clientValue(settings, section + QStringLiteral("\\jpdatabase"), "hostname");
+        const QString japanese = platform::readValue(settings,
+                                                     onUnion ? Setting::UploadGroupHost : Setting::LocalGroupHost,
+                                                     QStringLiteral("jpdatabase"))
+                                     .trimmed();
         if (!japanese.isEmpty())
             return japanese;
     }
-    return clientValue(settings, section, "hostname");
+    return platform::readValue(settings, onUnion ? Setting::UploadHost : Setting::LocalHost).trimmed();
 }
 
 int groupOf(editor::EditorState& state)
@@ -167,7 +169,7 @@ bool SubmitCommand::run()
     start.host1 = host;
     start.host1IsUnion = up.uploadtargetflags[TargetUnionServer];
     if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer]) {
-        start.host2 = hostOf(m_ctx.settings, QStringLiteral("localehost"), -1);
+        start.host2 = hostOf(m_ctx.settings, Server::Local, -1);
         if (start.host2.isEmpty()) {
             shell::tell(m_ctx.messages, texts::kNoDefaultHost);
             return false;
@@ -438,11 +440,11 @@ QString SubmitCommand::targetHost(bool& stop)
     const long group = m_ctx.state.kind.langgroup;
     QString host;
     if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer])
-        host = hostOf(m_ctx.settings, QStringLiteral("defaulthost1"), -1);
+        host = hostOf(m_ctx.settings, Server::Union, -1);
     else if (up.uploadtargetflags[TargetUnionServer])
-        host = hostOf(m_ctx.settings, QStringLiteral("defaulthost1"), group);
+        host = hostOf(m_ctx.settings, Server::Union, group);
     else
-        host = hostOf(m_ctx.settings, QStringLiteral("localehost"), group);
+        host = hostOf(m_ctx.settings, Server::Local, group);
     stop = host.isEmpty();
     if (stop)
         shell::tell(m_ctx.messages, texts::kNoDefaultHost);

@@ -112,6 +112,8 @@ SettingKey keyOf(Setting key)
     case Setting::ProxyPort: return text(kClient, u"proxy", u"Port");
     case Setting::ProxyUser: return text(kClient, u"proxy", u"User name");
     case Setting::ProxyPassword: return text(kClient, u"proxy", u"Password");
+    case Setting::ReplacedChars: return text(kClient, u"SpecialRep\\%1", u"CharList");
+    case Setting::ReplacementChars: return text(kClient, u"SpecialRep\\%1", u"RepList");
     }
     Q_UNREACHABLE();
 }
@@ -140,6 +142,8 @@ ListKey listOf(SettingList list)
     case SettingList::UploadTargets: return {kInstall, u"uploadtarget"};
     case SettingList::ColumnWidths: return {kInstall, u"defaultcolwidth"};
     case SettingList::SpecialCharSets: return {kClient, u"SpecialChar\\Member"};
+    case SettingList::SpecialCharSet: return {kClient, u"SpecialChar\\%1"};
+    case SettingList::SpecialRepBlocks: return {kClient, u"SpecialRep\\Member"};
     }
     Q_UNREACHABLE();
 }
@@ -157,7 +161,7 @@ const SettingKey& settingKey(Setting key)
 {
     // Built once for each key, on first use.
     static const auto table = [] {
-        std::array<SettingKey, size_t(Setting::ProxyPassword) + 1> keys{};
+        std::array<SettingKey, size_t(Setting::ReplacementChars) + 1> keys{};
         for (size_t i = 0; i < keys.size(); ++i)
             keys[i] = keyOf(Setting(i));
         return keys;

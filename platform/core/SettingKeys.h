@@ -113,6 +113,11 @@ enum class Setting {
     ProxyPort,
     ProxyUser,
     ProxyPassword,
+    // How a search word's characters are compared (section SpecialRep). The
+    // part is a block of SpecialRepBlocks; with none, the characters listed
+    // for the whole set (SpecialRep itself, comma-separated).
+    ReplacedChars,    // CharList: the block's low bytes, two numbers a character
+    ReplacementChars, // RepList: what each stands for, "|"-separated in a block
 };
 
 enum class SettingList {
@@ -131,6 +136,8 @@ enum class SettingList {
     UploadTargets,       // uploadtarget (installation key)
     ColumnWidths,        // defaultcolwidth: col<n> = the cataloguing grid's column width (installation key)
     SpecialCharSets,     // SpecialChar\Member: the registered sets of special characters
+    SpecialCharSet,      // SpecialChar\<set>: its characters, the first value
+    SpecialRepBlocks,    // SpecialRep\Member: block = the high byte of its characters
 };
 
 struct SettingKey

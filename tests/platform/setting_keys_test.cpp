@@ -98,6 +98,8 @@ const KeyPath kPaths[] = {
     {Setting::ProxyPort, "QuillcatClient", "proxy", "Port"},
     {Setting::ProxyUser, "QuillcatClient", "proxy", "User name"},
     {Setting::ProxyPassword, "QuillcatClient", "proxy", "Password"},
+    {Setting::ReplacedChars, "QuillcatClient", "SpecialRep\\X", "CharList"},
+    {Setting::ReplacementChars, "QuillcatClient", "SpecialRep\\X", "RepList"},
 };
 
 class SettingKeysTest : public ::testing::Test
@@ -109,7 +111,7 @@ protected:
 
 TEST_F(SettingKeysTest, EveryKeyWritesTheStoredPathAndReadsItBack)
 {
-    ASSERT_EQ(std::size(kPaths), size_t(Setting::ProxyPassword) + 1) << "a key without its path here";
+    ASSERT_EQ(std::size(kPaths), size_t(Setting::ReplacementChars) + 1) << "a key without its path here";
     const QString part = QStringLiteral("X");
     for (const KeyPath& p : kPaths) {
         const QString appKey = QString::fromLatin1(p.appKey);
@@ -175,6 +177,29 @@ TEST_F(SettingKeysTest, DefaultsNumbersAndFlagSpellings)
     EXPECT_FALSE(readFlag(store, Setting::HostRemembersPassword, QStringLiteral("h")));
 }
 
+// A key of a part named by no part is the section above it: the database name of
+// a host whose format has no group, the characters listed for the whole
+// replacement set.
+TEST_F(SettingKeysTest, AnEmptyPartIsTheSectionItself)
+{
+    const KeyPath cases[] = {
+        {Setting::UploadDatabase, "QuillcatClient", "defaulthost1", "databasename"},
+        {Setting::LocalDatabase, "QuillcatClient", "localehost", "databasename"},
+        {Setting::ReplacedChars, "QuillcatClient", "SpecialRep", "CharList"},
+        {Setting::ReplacementChars, "QuillcatClient", "SpecialRep", "RepList"},
+    };
+    for (const KeyPath& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString section = QString::fromLatin1(c.section);
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_TRUE(store.writeSetting(kClientKey, section, name, QStringLiteral("above")));
+        store.writeSetting(kClientKey, section + QStringLiteral("\\cndatabase"), name, QStringLiteral("below"));
+        EXPECT_EQ(readValue(store, c.key), QStringLiteral("above"));
+        ASSERT_TRUE(writeValue(store, c.key, QStringLiteral("again")));
+        EXPECT_EQ(store.readSetting(kClientKey, section, name), QStringLiteral("again"));
+    }
+}
+
 TEST_F(SettingKeysTest, ListsAreTheStoredSections)
 {
     struct ListPath
@@ -199,6 +224,8 @@ TEST_F(SettingKeysTest, ListsAreTheStoredSections)
         {SettingList::UploadTargets, "QuillcatClient\\myapp", "uploadtarget"},
         {SettingList::ColumnWidths, "QuillcatClient\\myapp", "defaultcolwidth"},
         {SettingList::SpecialCharSets, "QuillcatClient", "SpecialChar\\Member"},
+        {SettingList::SpecialCharSet, "QuillcatClient", "SpecialChar\\X"},
+        {SettingList::SpecialRepBlocks, "QuillcatClient", "SpecialRep\\Member"},
     };
     for (const ListPath& l : lists) {
         const QString section = QString::fromLatin1(l.section);
