@@ -30,7 +30,6 @@ using platform::Setting;
 
 namespace {
 
-const QString kDbPathSection = QStringLiteral("dbpath");
 constexpr int kFolderCheckAttempts = 3;
 constexpr int kKeptSearchHistoryRows = 30;
 
@@ -53,7 +52,7 @@ MainWindowLoad::Result MainWindowLoad::run()
     setCaption();
     m_state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
-    if (!loadColourSettings(m_settings, m_state.folders, m_state.colours))
+    if (!loadColourSettings(m_settings, m_state.colours))
         report(vb::TypeMismatch);
     if (m_form)
         m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
@@ -143,8 +142,7 @@ QString MainWindowLoad::defaultDatabaseFolder()
 
 void MainWindowLoad::readDatabaseFolder()
 {
-    const QString stored = m_settings.readSetting(m_state.folders.localSettingsKey, kDbPathSection,
-                                                  QStringLiteral("dbpath"));
+    const QString stored = platform::readValue(m_settings, Setting::DatabaseFolder);
     if (stored.isEmpty())
         useDefaultDatabaseFolder();
     else
@@ -154,8 +152,7 @@ void MainWindowLoad::readDatabaseFolder()
 void MainWindowLoad::useDefaultDatabaseFolder()
 {
     m_state.folders.databaseFolder = defaultDatabaseFolder();
-    m_settings.writeSetting(m_state.folders.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
-                            m_state.folders.databaseFolder);
+    platform::writeValue(m_settings, Setting::DatabaseFolder, m_state.folders.databaseFolder);
 }
 
 void MainWindowLoad::openFirstSearchWindow()

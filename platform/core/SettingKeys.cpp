@@ -97,6 +97,7 @@ SettingKey keyOf(Setting key)
     case Setting::ScheduleHour: return text(kClient, u"ConOnline\\PutTime", u"TimeTimehour");
     case Setting::ScheduleMinute: return text(kClient, u"ConOnline\\PutTime", u"TimeTimeminute");
     case Setting::UpdateVersion: return text(kClient, u"ConOnline\\Version", u"Version");
+    case Setting::UpdateDate: return text(kClient, u"ConOnline\\Version", u"UpDate");
     case Setting::UpdateStagedFile: return text(kClient, u"ConOnline\\Version", u"UpFile");
     case Setting::UpdateAppend: return flag(kClient, u"ConOnline\\Version", u"append", u"T", u"F");
     case Setting::UpdateServerSlot: return number(kClient, u"ConOnline", u"FtpID", {});
@@ -107,6 +108,13 @@ SettingKey keyOf(Setting key)
     case Setting::UpdatePassword: return text(kClient, u"ConOnline\\Init", u"Password", u"wemb");
     case Setting::UpdateDownloadPage:
         return text(kClient, u"ConOnline\\Init", u"DownloadPage", u"http://update.quillon.example/download/");
+    case Setting::UpdateKey: return text(kClient, u"ConOnline", u"UpdateKey");
+    case Setting::UpdateTestUrl: return text(kClient, u"ConOnline", u"TestURL");
+    case Setting::UpdateSlotHost: return text(kClient, u"ConOnline\\Server%1", u"Host");
+    case Setting::UpdateSlotPort: return text(kClient, u"ConOnline\\Server%1", u"Port");
+    case Setting::UpdateSlotUser: return text(kClient, u"ConOnline\\Server%1", u"User");
+    case Setting::UpdateSlotPassword: return text(kClient, u"ConOnline\\Server%1", u"Password");
+    case Setting::SystemInfoTool: return text(kClient, u"SysInfo", u"PATH");
     case Setting::ProxyProtocol: return flag(kClient, u"proxy", u"Proxy Protocal", u"Yes", u"Not");
     case Setting::ProxyServer: return text(kClient, u"proxy", u"Proxy Server");
     case Setting::ProxyPort: return text(kClient, u"proxy", u"Port");
@@ -144,6 +152,18 @@ ListKey listOf(SettingList list)
     case SettingList::SpecialCharSets: return {kClient, u"SpecialChar\\Member"};
     case SettingList::SpecialCharSet: return {kClient, u"SpecialChar\\%1"};
     case SettingList::SpecialRepBlocks: return {kClient, u"SpecialRep\\Member"};
+    case SettingList::HostValues: return {kClient, u"Hosts\\%1"};
+    case SettingList::SearchHostSettings: return {kClient, u"searchhost"};
+    case SettingList::DisplayRules: return {kClient, u"rule"};
+    case SettingList::DisplayRulesUs: return {kClient, u"tree_us"};
+    case SettingList::DisplayRulesCn: return {kClient, u"tree_cn"};
+    case SettingList::QueryRelations: return {kClient, u"relation"};
+    case SettingList::QueryPositions: return {kClient, u"position"};
+    case SettingList::QueryStructures: return {kClient, u"structure"};
+    case SettingList::QueryTruncations: return {kClient, u"trunction"};
+    case SettingList::QueryCompleteness: return {kClient, u"completeness"};
+    case SettingList::EditorColours: return {kInstall, u"colorset"};
+    case SettingList::UpdateRegistered: return {kClient, u"ConOnline\\Registered"};
     }
     Q_UNREACHABLE();
 }

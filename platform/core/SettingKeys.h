@@ -99,6 +99,7 @@ enum class Setting {
     ScheduleHour,     // TimeTimehour
     ScheduleMinute,   // TimeTimeminute
     UpdateVersion,    // ConOnline\Version\Version
+    UpdateDate,       // ConOnline\Version\UpDate: the day it was last updated
     UpdateStagedFile, // ConOnline\Version\UpFile
     UpdateAppend,     // ConOnline\Version\append, spelt "T"
     UpdateServerSlot, // ConOnline\FtpID
@@ -107,6 +108,15 @@ enum class Setting {
     UpdateUser,
     UpdatePassword,
     UpdateDownloadPage,
+    UpdateKey,     // ConOnline\UpdateKey: the key the update list's signature is checked with
+    UpdateTestUrl, // ConOnline\TestURL: a page fetched to see the network is up
+    // An update server of ConOnline\Server<n> (part: n); no defaults, the first
+    // falls back to ConOnline\Init.
+    UpdateSlotHost,
+    UpdateSlotPort,
+    UpdateSlotUser,
+    UpdateSlotPassword,
+    SystemInfoTool, // SysInfo\PATH: the program the About box starts
     // Proxy (section proxy).
     ProxyProtocol, // spelt "Yes" and "Not"
     ProxyServer,
@@ -138,6 +148,19 @@ enum class SettingList {
     SpecialCharSets,     // SpecialChar\Member: the registered sets of special characters
     SpecialCharSet,      // SpecialChar\<set>: its characters, the first value
     SpecialRepBlocks,    // SpecialRep\Member: block = the high byte of its characters
+    HostValues,          // Hosts\<host>: everything stored for a host
+    SearchHostSettings,  // searchhost: the start's connection, its hosts and their databases
+    DisplayRules,        // rule: name = name, the search window's display columns
+    DisplayRulesUs,      // tree_us: name = the rule for USMARC records
+    DisplayRulesCn,      // tree_cn: name = the rule for CNMARC records
+    // The attributes a query condition offers: label = attribute value.
+    QueryRelations,    // relation
+    QueryPositions,    // position
+    QueryStructures,   // structure
+    QueryTruncations,  // trunction
+    QueryCompleteness, // completeness
+    EditorColours,     // colorset: colour name = Windows colour number (installation key)
+    UpdateRegistered,  // ConOnline\Registered: component = when it was registered
 };
 
 struct SettingKey
