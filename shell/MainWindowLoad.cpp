@@ -53,7 +53,7 @@ MainWindowLoad::Result MainWindowLoad::run()
     m_state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
     if (!loadColourSettings(m_settings, m_state.colours))
-        report(vb::TypeMismatch);
+        showError(m_messages, programLocalStore(), vb::TypeMismatch);
     if (m_form)
         m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
     m_state.login.loginuser.clear();
@@ -86,7 +86,7 @@ bool MainWindowLoad::installStagedUpdater()
     platform::UpdateInstaller installer(m_env.programFolder);
     if (!installer.installFiles({{staged, QStringLiteral("online")}}) || !QFile::remove(staged)) {
         // UpFile stays "T", so the install is tried again at the next start.
-        report(ErrInputPastEnd);
+        showError(m_messages, programLocalStore(), ErrInputPastEnd);
         return false;
     }
     QDir(m_env.programFolder).rmdir(QStringLiteral("ontemp")); // only when empty
@@ -114,7 +114,7 @@ void MainWindowLoad::loadTexts()
     const bool messages = loadMessageTexts(m_state.texts);
     const bool labels = loadLabelTexts(m_state.texts);
     if (!messages || !labels)
-        report(ErrFileNotFound);
+        showError(m_messages, programLocalStore(), ErrFileNotFound);
 }
 
 void MainWindowLoad::setCaption()
@@ -135,7 +135,7 @@ QString MainWindowLoad::defaultDatabaseFolder()
     if (!LocalStore::isCreated(file)) {
         LocalStoreError error = LocalStoreError::None;
         if (!LocalStore::createDatabase(file, &error, nullptr, m_env.creationStep))
-            report(localStoreErrorNumber(error));
+            showError(m_messages, programLocalStore(), localStoreErrorNumber(error));
     }
     return folder;
 }
@@ -215,18 +215,13 @@ bool MainWindowLoad::checkDatabaseFolder()
     return true;
 }
 
-void MainWindowLoad::report(int errorNumber)
-{
-    showError(m_messages, programLocalStore(), errorNumber);
-}
-
 void MainWindowLoad::reportDatabaseError(int errorNumber)
 {
     if (errorNumber == ErrDatabasePath || errorNumber == ErrDatabaseOpen || errorNumber == ErrDatabaseFolder) {
         if (m_form)
             m_form->setTag(QStringLiteral("1"));
     }
-    report(errorNumber);
+    showError(m_messages, programLocalStore(), errorNumber);
 }
 
 // A store that opens holds its tables, so the folder's check is that open when

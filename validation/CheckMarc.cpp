@@ -59,11 +59,6 @@ QString storedSelection(const platform::SettingsStore& settings)
 
 namespace {
 
-void tell(platform::MessageSink& messages, const QString& text)
-{
-    shell::tell(messages, text);
-}
-
 // Runs check k (0-based); false when the check could not run (no rules), so
 // that no success box is shown for it.
 bool runCheck(int k, CheckContext& ctx, const colfield& record, const QString& format)
@@ -93,16 +88,16 @@ bool CheckMarc(int mode, const QString& selection, const colfield& record, const
         if (k >= chosen.size() || chosen.at(k) != QLatin1Char('1'))
             continue;
         if (k == 2 && format == QLatin1String("cnmarc")) {
-            tell(messages, QStringLiteral("暂不能检测"));
+            shell::tell(messages, QStringLiteral("暂不能检测"));
             continue;
         }
         const bool ran = runCheck(k, ctx, record, format);
         if (!state.checkMessage.isEmpty()) {
-            tell(messages, state.checkMessage);
+            shell::tell(messages, state.checkMessage);
             return false;
         }
         if (ran)
-            tell(messages, checkSuccessTexts().at(k));
+            shell::tell(messages, checkSuccessTexts().at(k));
     }
     return true;
 }
