@@ -201,7 +201,7 @@ bool RecordReplace::mnu_replace_Click()
                             QString());
         return end(), false;
     }
-    const bool guarded = !m_ctx.settings.keyExists(QStringLiteral("BM\\Level"));
+    const bool guarded = !platform::listExists(m_ctx.settings, platform::SettingList::CataloguerLevel);
     if (guarded && fieldContent(*source, QStringLiteral("099")).contains(QLatin1String("|aMRV "))
         && !ownLibraryAllows(m_ctx.settings, *source, window->recordClass())) {
         m_ctx.messages.show(QStringLiteral("覆盖操作仅限于本馆提交的记录！"), platform::Buttons::Ok,

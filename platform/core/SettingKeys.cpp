@@ -8,6 +8,7 @@ namespace {
 
 constexpr SettingRoot kClient = SettingRoot::Client;
 constexpr SettingRoot kInstall = SettingRoot::Install;
+constexpr SettingRoot kCataloguer = SettingRoot::Cataloguer;
 
 SettingKey text(SettingRoot root, QStringView section, QStringView name, QStringView defaultValue = {})
 {
@@ -164,6 +165,7 @@ ListKey listOf(SettingList list)
     case SettingList::QueryCompleteness: return {kClient, u"completeness"};
     case SettingList::EditorColours: return {kInstall, u"colorset"};
     case SettingList::UpdateRegistered: return {kClient, u"ConOnline\\Registered"};
+    case SettingList::CataloguerLevel: return {kCataloguer, u"Level"};
     }
     Q_UNREACHABLE();
 }
@@ -191,7 +193,13 @@ const SettingKey& settingKey(Setting key)
 
 const QString& settingRootKey(SettingRoot root)
 {
-    return root == SettingRoot::Install ? kInstallKey : kClientKey;
+    static const QString cataloguerKey = QStringLiteral("BM");
+    switch (root) {
+    case SettingRoot::Client: return kClientKey;
+    case SettingRoot::Install: return kInstallKey;
+    case SettingRoot::Cataloguer: return cataloguerKey;
+    }
+    Q_UNREACHABLE();
 }
 
 QString settingSection(Setting key, const QString& part)

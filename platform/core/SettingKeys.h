@@ -22,7 +22,7 @@
 
 namespace platform {
 
-enum class SettingRoot { Client, Install }; // QuillcatClient, QuillcatClient\myapp
+enum class SettingRoot { Client, Install, Cataloguer }; // QuillcatClient, QuillcatClient\myapp, BM
 enum class SettingType { Text, Number, Flag };
 
 enum class Setting {
@@ -161,6 +161,7 @@ enum class SettingList {
     QueryCompleteness, // completeness
     EditorColours,     // colorset: colour name = Windows colour number (installation key)
     UpdateRegistered,  // ConOnline\Registered: component = when it was registered
+    CataloguerLevel,   // BM\Level: while the key exists, a replace may take any library's record
 };
 
 struct SettingKey
@@ -176,7 +177,7 @@ struct SettingKey
 };
 
 const SettingKey& settingKey(Setting key);
-const QString& settingRootKey(SettingRoot root); // kClientKey or kInstallKey
+const QString& settingRootKey(SettingRoot root); // kClientKey, kInstallKey or "BM"
 QString settingSection(Setting key, const QString& part = QString());
 QString settingSection(SettingList list, const QString& part = QString());
 SettingRoot settingRoot(SettingList list);

@@ -246,6 +246,7 @@ TEST_F(SettingKeysTest, ListsAreTheStoredSections)
         {SettingList::QueryCompleteness, "QuillcatClient", "completeness"},
         {SettingList::EditorColours, "QuillcatClient\\myapp", "colorset"},
         {SettingList::UpdateRegistered, "QuillcatClient", "ConOnline\\Registered"},
+        {SettingList::CataloguerLevel, "BM", "Level"},
     };
     for (const ListPath& l : lists) {
         const QString section = QString::fromLatin1(l.section);
