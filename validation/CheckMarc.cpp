@@ -48,10 +48,11 @@ bool switchIsOn(const QString& value)
 
 QString storedSelection(const platform::SettingsStore& settings)
 {
+    // Each switch by its name, which the store matches without letter case (as the dialog reads it).
     QString selection(5, QLatin1Char('0'));
-    for (const auto& pair : platform::readList(settings, platform::SettingList::CheckSwitches)) {
-        const int k = checkSwitchKeys().indexOf(pair.first);
-        if (k >= 0 && switchIsOn(pair.second))
+    for (int k = 0; k < 5; ++k) {
+        if (switchIsOn(
+                platform::readListEntry(settings, platform::SettingList::CheckSwitches, checkSwitchKeys().at(k))))
             selection[k] = QLatin1Char('1');
     }
     return selection;
