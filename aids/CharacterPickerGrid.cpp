@@ -1,6 +1,6 @@
 #include "aids/CharacterPickerGrid.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 namespace aids {
 
@@ -69,8 +69,6 @@ const QList<Kind>& kindTable()
     return table;
 }
 
-const QString kMemberSection = QStringLiteral("SpecialChar\\Member");
-
 } // namespace
 
 QStringList SpecialCharGrid::kinds()
@@ -123,9 +121,9 @@ QStringList SpecialCharGrid::characters(const QString& rangeList)
 QList<SpecialCharGrid::RegisterRow> SpecialCharGrid::registerRows(const platform::SettingsStore& settings)
 {
     QList<RegisterRow> rows;
-    for (const auto& member : settings.readSection(platform::kClientKey, kMemberSection)) {
-        const platform::SettingPairs values = settings.readSection(platform::kClientKey,
-                                                                   QStringLiteral("SpecialChar\\") + member.first);
+    for (const auto& member : platform::readList(settings, platform::SettingList::SpecialCharSets)) {
+        const platform::SettingPairs values = platform::readList(settings, platform::SettingList::SpecialCharSet,
+                                                                 member.first);
         const QString chars = values.isEmpty() ? QString() : values.first().second;
         // A set takes one row for every eight characters, and one row when it has none.
         const int setRows = qMax(1, int((chars.size() + kRegisterColumns - 1) / kRegisterColumns));
@@ -142,7 +140,7 @@ QList<SpecialCharGrid::RegisterRow> SpecialCharGrid::registerRows(const platform
 
 bool SpecialCharGrid::hasRegisterSets(const platform::SettingsStore& settings)
 {
-    return !settings.readSection(platform::kClientKey, kMemberSection).isEmpty();
+    return !platform::readList(settings, platform::SettingList::SpecialCharSets).isEmpty();
 }
 
 QString SpecialCharGrid::insertAt(const QString& text, int* caret, const QString& ch)

@@ -12,11 +12,6 @@ IsbnEntryLogic::IsbnEntryLogic(const ReferenceFiles& files, platform::MessageSin
 {
 }
 
-void IsbnEntryLogic::tell(const QString& text)
-{
-    shell::tell(m_sink, text);
-}
-
 QStringList IsbnEntryLogic::placeList()
 {
     ReferenceDatabase db(m_files, m_sink);
@@ -35,7 +30,7 @@ QString IsbnEntryLogic::addisbnprefix(const QString& prefix, const QString& plac
     const QString cbd = vb::trim(place);
     const QString cbs = vb::trim(publisher);
     if (cbd.isEmpty()) {
-        tell(QStringLiteral("请选择出版地!"));
+        shell::tell(m_sink, QStringLiteral("请选择出版地!"));
         return QString();
     }
     ReferenceDatabase db(m_files, m_sink);
@@ -44,11 +39,11 @@ QString IsbnEntryLogic::addisbnprefix(const QString& prefix, const QString& plac
     // Only a place of the place table gives the lookup its code afterwards.
     if (db.placeRows(cbd).isEmpty()) {
         if (!db.lastCallFailed())
-            tell(QStringLiteral("请选择出版地!"));
+            shell::tell(m_sink, QStringLiteral("请选择出版地!"));
         return QString();
     }
     if (cbs.isEmpty()) {
-        tell(QStringLiteral("请输入出版社!"));
+        shell::tell(m_sink, QStringLiteral("请输入出版社!"));
         return QString();
     }
     IsbnRow row;
@@ -68,22 +63,22 @@ QString IsbnEntryLogic::addplace(const QString& province, const QString& place, 
     const QString cbd = vb::trim(place);
     const QString zip = vb::trim(code).left(kPlaceCodeLength);
     if (pr.isEmpty()) {
-        tell(QStringLiteral("请输入出版地所在省份!"));
+        shell::tell(m_sink, QStringLiteral("请输入出版地所在省份!"));
         return QString();
     }
     if (cbd.isEmpty()) {
-        tell(QStringLiteral("请输入出版地!"));
+        shell::tell(m_sink, QStringLiteral("请输入出版地!"));
         return QString();
     }
     if (zip.isEmpty()) {
-        tell(QStringLiteral("请输入出版地的邮政编码!"));
+        shell::tell(m_sink, QStringLiteral("请输入出版地的邮政编码!"));
         return QString();
     }
     ReferenceDatabase db(m_files, m_sink);
     if (!db.open())
         return QString();
     if (db.placeExists(cbd, pr)) {
-        tell(QStringLiteral("你输入的出版地库中已存在!"));
+        shell::tell(m_sink, QStringLiteral("你输入的出版地库中已存在!"));
         return QString();
     }
     if (db.lastCallFailed() || !db.appendPlace({cbd, pr, zip, 1}))

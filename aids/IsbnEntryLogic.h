@@ -38,7 +38,6 @@ public:
     QString addplace(const QString& province, const QString& place, const QString& code);
 
 private:
-    void tell(const QString& text);
 
     const ReferenceFiles& m_files;
     platform::MessageSink& m_sink;

@@ -2,6 +2,7 @@
 
 #include "aids/ReferenceDatabase.h"
 #include "platform/core/MessageSink.h"
+#include "shell/SinkMessages.h"
 
 namespace aids {
 
@@ -22,11 +23,6 @@ int groupSevenPrefixLength(QChar digit)
 {
     static const int lengths[10] = {3, 4, 4, 4, 4, 5, 5, 5, 6, 7};
     return lengths[digit.digitValue()];
-}
-
-platform::Answer ask(platform::MessageSink& sink, const QString& text, Buttons buttons)
-{
-    return sink.show(text, buttons, platform::Icon::None, platform::kProductTitle);
 }
 
 } // namespace
@@ -71,7 +67,7 @@ QString IsbnLookup::lookupisbnpublisher(const QString& isbn)
 {
     const IsbnPrefix prefix = prefixOf(isbn);
     if (prefix.malformed) {
-        ask(m_sink, kIsbnMalformedText, Buttons::Ok);
+        shell::tell(m_sink, kIsbnMalformedText);
         return QString();
     }
     ReferenceDatabase db(m_files, m_sink);
@@ -90,7 +86,7 @@ QString IsbnLookup::lookupisbnpublisher(const QString& isbn)
         }
     }
     if (placeAndPublisher.isEmpty()) {
-        if (ask(m_sink, QStringLiteral("没找到出版地和出版社,是否现在增加？"), Buttons::YesNo)
+        if (shell::tell(m_sink, QStringLiteral("没找到出版地和出版社,是否现在增加？"), Buttons::YesNo)
             != platform::Answer::Yes)
             return QString();
         const IsbnEntry entry = m_entryDialog ? m_entryDialog(prefix.prefix()) : IsbnEntry{};
@@ -104,7 +100,7 @@ QString IsbnLookup::lookupisbnpublisher(const QString& isbn)
         return QString();
     QString code;
     if (places.isEmpty())
-        ask(m_sink, QStringLiteral("没找到出版地代码"), Buttons::Ok);
+        shell::tell(m_sink, QStringLiteral("没找到出版地代码"));
     else
         code = places.first().cbdcode;
     return placeAndPublisher + QStringLiteral("||") + code;

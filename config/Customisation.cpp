@@ -12,7 +12,6 @@ using platform::SettingList;
 
 namespace {
 
-
 QString keyName(int list)
 {
     return QStringLiteral("cboCustomKey") + QString::number(list + 1);
@@ -34,15 +33,6 @@ Customisation::Customisation(platform::SettingsStore& settings, platform::Messag
     m_keys.fill(-1);
 }
 
-void Customisation::tell(const QString& text) const
-{
-    shell::tell(m_messages, text);
-}
-
-void Customisation::tellText(int id) const
-{
-    tell(configText(id));
-}
 
 void Customisation::load()
 {
@@ -51,7 +41,7 @@ void Customisation::load()
     if (points.isEmpty()) {
         // Without query points nothing of the lists is shown, and OK keeps the
         // stored columns and sort keys it never showed.
-        tellText(textid::kNoQueryPoints);
+        shell::tell(m_messages, configText(textid::kNoQueryPoints));
         loadPageSize();
         return;
     }
@@ -78,7 +68,7 @@ void Customisation::loadRules()
 {
     const QStringList names = m_ruleStore.names();
     if (names.isEmpty()) {
-        tellText(textid::kNoRules);
+        shell::tell(m_messages, configText(textid::kNoRules));
         m_buttons.add = true;
         return;
     }
@@ -138,12 +128,12 @@ void Customisation::pageChanged(int previousPage)
 void Customisation::include(const TreePick& pick)
 {
     if (pick.kind != TreePick::Rule || pick.rule < 0 || pick.rule >= m_rules.size()) {
-        tell(kChooseDisplayColumn);
+        shell::tell(m_messages, kChooseDisplayColumn);
         return;
     }
     const QString name = m_rules.at(pick.rule).name;
     if (m_display.contains(name)) {
-        tell(kColumnTwice);
+        shell::tell(m_messages, kColumnTwice);
         return;
     }
     m_display.append(name);
@@ -154,11 +144,11 @@ void Customisation::include(const TreePick& pick)
 void Customisation::exclude()
 {
     if (m_display.isEmpty()) {
-        tellText(textid::kDisplayListEmpty);
+        shell::tell(m_messages, configText(textid::kDisplayListEmpty));
         return;
     }
     if (m_displaySelected < 0 || m_displaySelected >= m_display.size()) {
-        tellText(textid::kChooseEntryToRemove);
+        shell::tell(m_messages, configText(textid::kChooseEntryToRemove));
         return;
     }
     // Cancel stays possible: an emptied list is not stored before OK.
@@ -200,7 +190,7 @@ void Customisation::moveUp(List list)
     const QStringList& entries = list == List::Display ? m_display : m_sort;
     int& entry = list == List::Display ? m_displaySelected : m_sortSelected;
     if (entry < 0 || entry >= entries.size()) {
-        tellText(textid::kChooseEntry);
+        shell::tell(m_messages, configText(textid::kChooseEntry));
         return;
     }
     if (entry == 0)
@@ -216,7 +206,7 @@ void Customisation::moveDown(List list)
     const QStringList& entries = list == List::Display ? m_display : m_sort;
     int& entry = list == List::Display ? m_displaySelected : m_sortSelected;
     if (entry < 0 || entry >= entries.size()) {
-        tellText(textid::kChooseEntry);
+        shell::tell(m_messages, configText(textid::kChooseEntry));
         return;
     }
     if (entry == entries.size() - 1)
@@ -309,12 +299,12 @@ bool Customisation::ok(int page)
         for (int list = 0; list < kSearchKeys; ++list)
             anyKey = anyKey || !m_keyItems.value(m_keys.at(list)).isEmpty();
         if (!anyKey) {
-            tell(kNoSearchKey);
+            shell::tell(m_messages, kNoSearchKey);
             return false;
         }
     }
     if (m_pageSize < 0 || m_pageSize >= m_pageSizes.size()) {
-        tell(kNoPageSize);
+        shell::tell(m_messages, kNoPageSize);
         return false;
     }
     if (!m_sortBuilt)

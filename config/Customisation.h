@@ -116,8 +116,6 @@ public:
     const CustomisationResult& result() const { return m_result; }
 
 private:
-    void tell(const QString& text) const;
-    void tellText(int id) const;
     void loadSearchKeys();
     void loadRules();
     void loadPageSize();

@@ -10,14 +10,12 @@ namespace config {
 
 namespace {
 
-const QString kRuleSection = QStringLiteral("rule");
-const QString kUsSection = QStringLiteral("tree_us");
-const QString kCnSection = QStringLiteral("tree_cn");
-const QString kDisplaySection = QStringLiteral("lstCustomDisplay");
+using platform::SettingList;
 
-QString sectionFor(const QString& format)
+SettingList rulesFor(const QString& format)
 {
-    return format.compare(QLatin1String("cnmarc"), Qt::CaseInsensitive) == 0 ? kCnSection : kUsSection;
+    return format.compare(QLatin1String("cnmarc"), Qt::CaseInsensitive) == 0 ? SettingList::DisplayRulesCn
+                                                                             : SettingList::DisplayRulesUs;
 }
 
 // One code of the author form: exactly a delimiter and a character.
@@ -105,14 +103,14 @@ DisplayRuleStore::DisplayRuleStore(platform::SettingsStore& settings, platform::
 QStringList DisplayRuleStore::names() const
 {
     QStringList out;
-    for (const auto& pair : m_settings.readSection(platform::kClientKey, kRuleSection))
+    for (const auto& pair : platform::readList(m_settings, SettingList::DisplayRules))
         out.append(pair.second);
     return out;
 }
 
 QString DisplayRuleStore::ruleText(const QString& name, const QString& format) const
 {
-    return m_settings.readSetting(platform::kClientKey, sectionFor(format), name);
+    return platform::readListEntry(m_settings, rulesFor(format), name);
 }
 
 DisplayRule DisplayRuleStore::rule(const QString& name, const QString& format) const
@@ -124,14 +122,14 @@ DisplayRule DisplayRuleStore::rule(const QString& name, const QString& format) c
 QStringList DisplayRuleStore::displayColumns() const
 {
     QStringList out;
-    for (const auto& pair : m_settings.readSection(platform::kClientKey, kDisplaySection))
+    for (const auto& pair : platform::readList(m_settings, SettingList::CustomDisplay))
         out.append(pair.second);
     return out;
 }
 
 QString DisplayRuleStore::authorPointName() const
 {
-    return platform::readListEntry(m_settings, platform::SettingList::QueryPoints, QStringLiteral("1003"));
+    return platform::readListEntry(m_settings, SettingList::QueryPoints, QStringLiteral("1003"));
 }
 
 bool DisplayRuleStore::save(const QString& name, const QString& usmarc, const QString& cnmarc,
@@ -139,9 +137,9 @@ bool DisplayRuleStore::save(const QString& name, const QString& usmarc, const QS
 {
     if (!oldName.isEmpty() && oldName != name)
         remove(oldName);
-    const bool stored = m_settings.writeSetting(platform::kClientKey, kRuleSection, name, name)
-                        && m_settings.writeSetting(platform::kClientKey, kUsSection, name, usmarc)
-                        && m_settings.writeSetting(platform::kClientKey, kCnSection, name, cnmarc);
+    const bool stored = platform::writeListEntry(m_settings, SettingList::DisplayRules, name, name)
+                        && platform::writeListEntry(m_settings, SettingList::DisplayRulesUs, name, usmarc)
+                        && platform::writeListEntry(m_settings, SettingList::DisplayRulesCn, name, cnmarc);
     if (!stored)
         shell::tell(m_messages, m_settings.lastError(), platform::Buttons::Ok, platform::Icon::Critical);
     return stored;
@@ -149,8 +147,8 @@ bool DisplayRuleStore::save(const QString& name, const QString& usmarc, const QS
 
 void DisplayRuleStore::remove(const QString& name)
 {
-    for (const QString& section : {kRuleSection, kUsSection, kCnSection})
-        m_settings.deleteSetting(platform::kClientKey, section, name);
+    for (SettingList list : {SettingList::DisplayRules, SettingList::DisplayRulesUs, SettingList::DisplayRulesCn})
+        platform::deleteListEntry(m_settings, list, name);
 }
 
 } // namespace config

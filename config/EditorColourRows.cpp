@@ -1,7 +1,6 @@
 #include "config/EditorColourRows.h"
 
-#include "platform/core/SettingsStore.h"
-#include "shell/ColourSettings.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/ShellState.h"
 
 #include <array>
@@ -40,9 +39,8 @@ bool inRange(int row)
 
 } // namespace
 
-EditorColourRows::EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours,
-                                   const QString& localSettingsKey)
-    : m_settings(settings), m_colours(colours), m_key(shell::colourSettingsKey(localSettingsKey))
+EditorColourRows::EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours)
+    : m_settings(settings), m_colours(colours)
 {
 }
 
@@ -73,8 +71,8 @@ bool EditorColourRows::setColour(int row, quint32 windowsColour)
     if (!value)
         return false;
     *value = windowsColour;
-    return m_settings.writeSetting(m_key, QStringLiteral("colorset"), valueName(row),
-                                   QString::number(windowsColour));
+    return platform::writeListEntry(m_settings, platform::SettingList::EditorColours, valueName(row),
+                                    QString::number(windowsColour));
 }
 
 } // namespace config

@@ -9,7 +9,7 @@
 //
 // The store and the colours are the caller's (usually the services' settings
 // and shell::shellState().colours) and must outlive the object; the colours
-// are stored under the local settings key given, as the shell reads them.
+// are stored in SettingList::EditorColours, where the shell reads them.
 
 #include <QString>
 #include <QtGlobal>
@@ -28,8 +28,7 @@ class EditorColourRows
 public:
     static constexpr int kRows = 9; // rows 1 to 9; row 0 is the header
 
-    EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours,
-                     const QString& localSettingsKey = QString());
+    EditorColourRows(platform::SettingsStore& settings, shell::EditorColours& colours);
 
     static QString caption(int row);
     static QString valueName(int row);
@@ -44,7 +43,6 @@ private:
 
     platform::SettingsStore& m_settings;
     shell::EditorColours& m_colours;
-    QString m_key;
 };
 
 } // namespace config

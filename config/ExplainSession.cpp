@@ -78,11 +78,6 @@ void ExplainSession::setWaitTimer(std::unique_ptr<WaitTimer> timer)
     m_timer->fired = [this] { onTimeOut(); };
 }
 
-void ExplainSession::tell(const QString& text) const
-{
-    shell::tell(m_messages, text);
-}
-
 void ExplainSession::start(const QString& hostName)
 {
     if (m_state != State::Idle)
@@ -147,7 +142,7 @@ void ExplainSession::onSearchResponse(int resultCount, bool searchResult)
         m_state = State::Failed;
         m_status.clear();
         emit changed();
-        tell(configText(textid::kNoExplain));
+        shell::tell(m_messages, configText(textid::kNoExplain));
         return;
     }
     m_total = resultCount;
@@ -193,7 +188,7 @@ void ExplainSession::onPresentResponse(int returned)
     } else {
         // The target has fewer records than it counted: that is the end.
         m_total = int(m_records.size());
-        tell(configText(textid::kNoNextRecord));
+        shell::tell(m_messages, configText(textid::kNoNextRecord));
     }
     emit changed();
 }
@@ -210,7 +205,7 @@ void ExplainSession::next()
         if (fetch(int(m_records.size()) + 1))
             emit changed();
     } else {
-        tell(configText(textid::kNoNextRecord));
+        shell::tell(m_messages, configText(textid::kNoNextRecord));
     }
 }
 
@@ -222,7 +217,7 @@ void ExplainSession::previous()
         --m_index;
         emit changed();
     } else {
-        tell(configText(textid::kNoPreviousRecord));
+        shell::tell(m_messages, configText(textid::kNoPreviousRecord));
     }
 }
 

@@ -103,7 +103,6 @@ private:
     void onTimeOut();
     void fail(const QString& targetText);
     bool fetch(int first);
-    void tell(const QString& text) const;
 
     shell::TarnicHost& m_host;
     platform::SettingsStore& m_settings;

@@ -180,15 +180,10 @@ void Formset::buildMenus()
         connect(a, &QAction::triggered, this, &Formset::addSubfield);
 }
 
-void Formset::tell(const QString& text) const
-{
-    shell::tell(m_messages, text);
-}
-
 void Formset::help()
 {
     if (!platform::HelpLauncher().show(kFormsetHelpPage))
-        tell(QStringLiteral("文件没找到"));
+        shell::tell(m_messages, QStringLiteral("文件没找到"));
 }
 
 QTreeWidgetItem* Formset::node(const QString& key) const
@@ -223,7 +218,7 @@ void Formset::loadDefinitionTree()
     setWindowTitle(QStringLiteral("MARC设置－[") + m_format.toUpper() + QLatin1Char(']'));
     const QStringList tags = m_store->fields();
     if (tags.isEmpty()) {
-        tell(QStringLiteral("注册表有误"));
+        shell::tell(m_messages, QStringLiteral("注册表有误"));
         return;
     }
     for (const QString& tag : tags) {
@@ -356,7 +351,7 @@ void Formset::changeProperty(int row)
     const bool gated = name == QLatin1String("repeat") || name == QLatin1String("necessary");
     if ((gated && !isUpdatable(m_selectedNode))
         || (name == QLatin1String("Rusupdate") && !m_store->isRussianEditable(tag, code))) {
-        tell(configText(textid::kNotModifiable));
+        shell::tell(m_messages, configText(textid::kNotModifiable));
         return;
     }
     const QString result = askValue(line->text(0), line->text(1));
@@ -375,11 +370,11 @@ void Formset::addField()
         return;
     // The name becomes a section of the store: nothing but three letters or digits.
     if (!isValidTag(name)) {
-        tell(QStringLiteral("字段名输入有误"));
+        shell::tell(m_messages, QStringLiteral("字段名输入有误"));
         return;
     }
     if (node(QStringLiteral("u") + name)) {
-        tell(QStringLiteral("不可添加重复字段"));
+        shell::tell(m_messages, QStringLiteral("不可添加重复字段"));
         return;
     }
     if (m_store->newFieldDefinition(name))
@@ -392,14 +387,14 @@ void Formset::addSubfield()
         return;
     const QString tag = fieldTagOf(m_selectedNode);
     if (m_selectedLevel == 2 && nosubfield(tag)) {
-        tell(QStringLiteral("该字段不可增加子字段"));
+        shell::tell(m_messages, QStringLiteral("该字段不可增加子字段"));
         return;
     }
     const QString code = askValue(frmdlg::kNewSubfield, QString());
     if (code == frmdlg::kCancelled)
         return;
     if (!isValidSubfieldCode(code) || code.size() != 2) {
-        tell(QStringLiteral("子字段名输入有误"));
+        shell::tell(m_messages, QStringLiteral("子字段名输入有误"));
         return;
     }
     const QString key = shell::subfieldKey(false, code);
@@ -407,7 +402,7 @@ void Formset::addSubfield()
     if (!field)
         return;
     if (node(tag + key)) {
-        tell(QStringLiteral("不可添加重复子字段"));
+        shell::tell(m_messages, QStringLiteral("不可添加重复子字段"));
         return;
     }
     if (m_store->newSubfieldDefinition(tag, code))
@@ -421,9 +416,9 @@ void Formset::deleteSelected()
     const QString tag = fieldTagOf(m_selectedNode);
     if (m_selectedLevel == 2) {
         if (!m_store->isDefinitionUpdatable(tag)) {
-            tell(QStringLiteral("该字段不可删除"));
+            shell::tell(m_messages, QStringLiteral("该字段不可删除"));
         } else if (m_selectedNode->childCount() > 0) {
-            tell(QStringLiteral("该字段有子字段，不可删除"));
+            shell::tell(m_messages, QStringLiteral("该字段有子字段，不可删除"));
         } else if (m_store->deleteFieldDefinition(tag)) {
             m_nodes.remove((QStringLiteral("u") + tag).toLower());
             delete m_selectedNode;
@@ -432,7 +427,7 @@ void Formset::deleteSelected()
     } else if (m_selectedLevel == 3) {
         const QString key = subfieldKeyOf(m_selectedNode);
         if (!m_store->isDefinitionUpdatable(tag, key)) {
-            tell(QStringLiteral("该子字段不可删除"));
+            shell::tell(m_messages, QStringLiteral("该子字段不可删除"));
         } else if (m_store->deleteSubfieldDefinition(tag, key)) {
             m_nodes.remove((tag + key).toLower());
             delete m_selectedNode;

@@ -97,7 +97,6 @@ private:
     QString subfieldKeyOf(const QTreeWidgetItem* item) const;
     bool isUpdatable(const QTreeWidgetItem* item) const;
     bool nosubfield(const QString& tag) const;
-    void tell(const QString& text) const;
     void help();
 
     platform::SettingsStore& m_settings;

@@ -5,7 +5,6 @@
 #include "config/StoreNames.h"
 #include "platform/core/SettingKeys.h"
 #include "platform/gui/KeyedTreeModel.h"
-#include "shell/ConfigAccess.h"
 #include "shell/ShellHelpers.h"
 #include "shell/SinkMessages.h"
 
@@ -16,12 +15,6 @@ using platform::SettingList;
 
 using platform::KeyedTreeModel;
 using platform::TreeNode;
-
-namespace {
-
-const QString kSearchHost = QStringLiteral("searchhost");
-
-} // namespace
 
 const QString HostChooser::kRootText = QStringLiteral("host&database");
 const QString HostChooser::kWindowRootText = QStringLiteral("host & database");
@@ -97,18 +90,9 @@ bool HostChooser::rebuild(const KeyedTreeModel& chooser, KeyedTreeModel& window)
 
 void HostChooser::clearDefaults()
 {
-    // The store loses the whole key in one call; the listed values go one by
-    // one as well, so nothing of the old list remains in any store.
-    shell::deleteRegKey(m_settings, platform::kClientKey + QLatin1Char('\\') + kSearchHost);
-    for (const auto& member : platform::readList(m_settings, SettingList::SearchHosts)) {
-        if (!isValidHostName(member.first))
-            continue;
-        const QString& host = member.first;
-        for (const auto& db : platform::readList(m_settings, SettingList::SearchHostDatabases, host))
-            platform::deleteListEntry(m_settings, SettingList::SearchHostDatabases, db.first, host);
-        platform::deleteList(m_settings, SettingList::SearchHostDatabases, host);
-    }
-    m_settings.deleteSection(platform::kClientKey, kSearchHost);
+    // The whole section goes with everything below it: the start's connection,
+    // the hosts and their databases.
+    platform::deleteList(m_settings, SettingList::SearchHostSettings);
 }
 
 QStringList HostChooser::defaultDatabases(const QString& host) const

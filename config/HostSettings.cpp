@@ -267,7 +267,7 @@ bool HostSettings::removeHost(HostPage& page)
     if (listed.isEmpty() || !isValidHostName(listed))
         return false;
     platform::deleteListEntry(m_settings, SettingList::HostListing, listed);
-    m_settings.deleteSection(platform::kClientKey, section(listed));
+    platform::deleteList(m_settings, SettingList::HostValues, listed);
     forgetDefaultSearchHost(listed);
     sessionLogins().remove(listed.toLower());
     page.hosts.removeAll(listed);

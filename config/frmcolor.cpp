@@ -81,7 +81,7 @@ void frmcolor::showDialog(platform::SettingsStore& settings, platform::MessageSi
 
 void frmcolor::showRow(int row)
 {
-    const EditorColourRows rows(m_settings, m_colours, shell::shellState().folders.localSettingsKey);
+    const EditorColourRows rows(m_settings, m_colours);
     fg3->item(row, 1)->setBackground(platform::colorFromWin(rows.colour(row)));
 }
 
@@ -96,8 +96,7 @@ void frmcolor::changeColour()
     if (!chosen)
         return;
     fg3->setCurrentCell(row, 1);
-    EditorColourRows(m_settings, m_colours, shell::shellState().folders.localSettingsKey)
-        .setColour(row, platform::winFromColor(*chosen));
+    EditorColourRows(m_settings, m_colours).setColour(row, platform::winFromColor(*chosen));
     showRow(row);
 }
 

@@ -216,7 +216,6 @@ private:
     void showNetworkPicture(const QString& file) override;
     std::optional<SubmitLogin> askLogin(const QString& prompt, const QString& userName) override;
     QString askReturnedRecordFile(const QString& folder, const QString& filter) override;
-    void showError(int number) override;
     void setStatusPanel(int panel, const QString& text);
     void treeMouseUp(const QPoint& pos);
     void splitterPressed(int x);

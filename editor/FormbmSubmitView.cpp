@@ -7,7 +7,6 @@
 #include "editor/Formbm.h"
 
 #include "editor/RecordFiles.h"
-#include "shell/ErrorMessages.h"
 #include "shell/ShellState.h"
 #include "shell/WindowFactory.h"
 
@@ -77,11 +76,6 @@ QString Formbm::askReturnedRecordFile(const QString& folder, const QString& filt
     request.filter = filter;
     request.save = true;
     return askFile(request);
-}
-
-void Formbm::showError(int number)
-{
-    shell::showError(m_services.messages, m_services.store, number);
 }
 
 } // namespace editor

@@ -36,8 +36,6 @@ public:
     virtual QString askReturnedRecordFile(const QString& folder, const QString& filter) = 0;
     // The window's title and type panel after the record was replaced.
     virtual void showrecordtype() = 0;
-    // shell::showError for a run-time error that ended a session.
-    virtual void showError(int number) = 0;
 };
 
 } // namespace editor

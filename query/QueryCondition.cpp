@@ -12,9 +12,10 @@ namespace query {
 
 namespace {
 
-QString attributeValue(const platform::SettingsStore& store, const QString& section, const QString& label)
+QString attributeValue(const platform::SettingsStore& store, platform::SettingList attributes,
+                       const QString& label)
 {
-    return label.isEmpty() ? QString() : store.readSetting(platform::kClientKey, section, label);
+    return label.isEmpty() ? QString() : platform::readListEntry(store, attributes, label);
 }
 
 } // namespace
@@ -75,11 +76,11 @@ QueryCondition Createtag(const platform::SettingsStore& store, platform::Message
     condition.term = term;
     condition.values = {
         queryPointUse(store, pointLabel).value_or(pointLabel),
-        attributeValue(store, QStringLiteral("relation"), choice.relation),
-        attributeValue(store, QStringLiteral("position"), choice.position),
-        attributeValue(store, QStringLiteral("structure"), choice.structure),
-        attributeValue(store, QStringLiteral("trunction"), choice.truncation),
-        attributeValue(store, QStringLiteral("completeness"), choice.completeness),
+        attributeValue(store, platform::SettingList::QueryRelations, choice.relation),
+        attributeValue(store, platform::SettingList::QueryPositions, choice.position),
+        attributeValue(store, platform::SettingList::QueryStructures, choice.structure),
+        attributeValue(store, platform::SettingList::QueryTruncations, choice.truncation),
+        attributeValue(store, platform::SettingList::QueryCompleteness, choice.completeness),
     };
     return condition;
 }

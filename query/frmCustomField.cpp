@@ -1,7 +1,7 @@
 #include "query/frmCustomField.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "query/AttributeNames.h"
 #include "query/QueryTexts.h"
 #include "query/TermLineEdit.h"
@@ -45,11 +45,11 @@ frmCustomField::frmCustomField(const QString& point, platform::SettingsStore& se
         attributes->addWidget(*rows[i].second, i, 1);
         m_attributeRows << rows[i].first << *rows[i].second;
     }
-    fillList(cboRelation, QStringLiteral("relation"), true);
-    fillList(cboTrunction, QStringLiteral("trunction"), true);
-    fillList(cboStructure, QStringLiteral("structure"), false);
-    fillList(cboPosition, QStringLiteral("position"), false);
-    fillList(cboCompleteness, QStringLiteral("completeness"), false);
+    fillList(cboRelation, platform::SettingList::QueryRelations, true);
+    fillList(cboTrunction, platform::SettingList::QueryTruncations, true);
+    fillList(cboStructure, platform::SettingList::QueryStructures, false);
+    fillList(cboPosition, platform::SettingList::QueryPositions, false);
+    fillList(cboCompleteness, platform::SettingList::QueryCompleteness, false);
     for (QWidget* w : m_attributeRows)
         w->setVisible(false);
 
@@ -74,9 +74,9 @@ frmCustomField::frmCustomField(const QString& point, platform::SettingsStore& se
     connect(cmdmore, &QPushButton::clicked, this, &frmCustomField::showAttributes);
 }
 
-void frmCustomField::fillList(QComboBox* box, const QString& section, bool reportEmpty)
+void frmCustomField::fillList(QComboBox* box, platform::SettingList attributes, bool reportEmpty)
 {
-    const platform::SettingPairs values = m_settings.readSection(platform::kClientKey, section);
+    const platform::SettingPairs values = platform::readList(m_settings, attributes);
     if (values.isEmpty() && reportEmpty)
         shell::tell(m_sink, queryText(texts::kSectionEmpty));
     // Shown by its Chinese name; the stored label stays the item's data, the key of its value.

@@ -5,6 +5,7 @@
 // (tmpNodeText, empty after a cancel) and the condition it made (tmpNodeTag is
 // its token). Reads the attribute sections of the settings when it opens.
 
+#include "platform/core/SettingKeys.h"
 #include "query/QueryCondition.h"
 
 #include <QDialog>
@@ -59,7 +60,7 @@ public:
     bool confirm();
 
 private:
-    void fillList(QComboBox* box, const QString& section, bool reportEmpty);
+    void fillList(QComboBox* box, platform::SettingList attributes, bool reportEmpty);
     static QString storedLabel(const QComboBox* box);
     QString m_point;
     platform::SettingsStore& m_settings;

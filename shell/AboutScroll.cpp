@@ -1,7 +1,7 @@
 #include "shell/AboutScroll.h"
 
 #include "platform/core/MessageSink.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/SinkMessages.h"
 
 #include <QProcess>
@@ -75,21 +75,11 @@ QString AboutLogic::creditsHtml()
     return html;
 }
 
-bool AboutLogic::GetKeyValue(const QString& appKey, const QString& section, const QString& name,
-                             QString& value) const
-{
-    value.clear();
-    if (!m_settings.hasSetting(appKey, section, name))
-        return false;
-    value = m_settings.readSetting(appKey, section, name);
-    return true;
-}
-
 void AboutLogic::StartSysInfo()
 {
-    QString program;
-    if (!GetKeyValue(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"), program)
-        || program.isEmpty())
+    // A missing program and an empty one both leave it to an installed tool.
+    QString program = platform::readValue(m_settings, platform::Setting::SystemInfoTool);
+    if (program.isEmpty())
         program = m_find ? m_find(kSystemInfoTool) : QString();
     if (!program.isEmpty() && m_launch && m_launch(program))
         return;

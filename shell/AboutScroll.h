@@ -1,7 +1,6 @@
 #pragma once
 // The about box's logic apart from its widgets: the credits scroll counter,
-// the settings read behind GetKeyValue and the start of the system
-// information tool. The counter lives as long as the program (aboutScroll()),
+// and the start of the system information tool. The counter lives as long as the program (aboutScroll()),
 // so that opening the box again goes on where it stopped. Owns nothing else;
 // the tool's path comes from the settings store and is started by argument
 // list, never through a shell.
@@ -53,9 +52,6 @@ public:
     // The credits panel: three sections with blue headings.
     static QString creditsHtml();
 
-    // One value of the settings store under appKey and section; true with the
-    // value when it exists, false with an empty value otherwise.
-    bool GetKeyValue(const QString& appKey, const QString& section, const QString& name, QString& value) const;
     // The program of SysInfo\PATH under the client key, else an installed
     // hardware information tool, else "System Information Is Unavailable At
     // This Time".

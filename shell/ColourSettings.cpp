@@ -1,19 +1,13 @@
 #include "shell/ColourSettings.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 #include "shell/ShellState.h"
 
 #include <utility>
 
 namespace shell {
 
-QString colourSettingsKey(const QString& localSettingsKey)
-{
-    return localSettingsKey.isEmpty() ? platform::kInstallKey : localSettingsKey;
-}
-
-bool loadColourSettings(const platform::SettingsStore& settings, const ProgramFolders& folders,
-                        EditorColours& colours)
+bool loadColourSettings(const platform::SettingsStore& settings, EditorColours& colours)
 {
     colours = EditorColours();
     EditorColours& c = colours;
@@ -25,8 +19,7 @@ bool loadColourSettings(const platform::SettingsStore& settings, const ProgramFo
         {"warncolor", &c.warncolor},
     };
     bool allNumbers = true;
-    const auto values = settings.readSection(colourSettingsKey(folders.localSettingsKey),
-                                             QStringLiteral("colorset"));
+    const auto values = platform::readList(settings, platform::SettingList::EditorColours);
     for (const auto& [name, text] : values) {
         for (const auto& [slotName, colour] : table) {
             if (name != QLatin1String(slotName))

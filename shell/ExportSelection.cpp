@@ -148,8 +148,7 @@ ExportSelection::Step ExportSelection::accept(const ExportChoices& choices, cons
         return Step::StayOpen;
     }
     if (found == 0) {
-        if (tell(m_messages, QStringLiteral("没找到记录，是否要停止导出操作？"), platform::Buttons::YesNo,
-                 platform::Icon::None, platform::kProductTitle)
+        if (tell(m_messages, QStringLiteral("没找到记录，是否要停止导出操作？"), platform::Buttons::YesNo)
             == platform::Answer::No)
             return Step::StayOpen;
         cancel();

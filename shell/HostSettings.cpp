@@ -5,11 +5,6 @@
 
 namespace shell {
 
-QString hostSection(const QString& hostName)
-{
-    return platform::settingSection(platform::Setting::HostUrl, hostName);
-}
-
 bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, platform::Setting key)
 {
     try {

@@ -12,8 +12,6 @@ enum class Setting;
 
 namespace shell {
 
-// "Hosts\" followed by the host name, under QuillcatClient.
-QString hostSection(const QString& hostName);
 // A flag of the host, one of the Setting::Host... keys ("True"/"False" in any
 // letter case, or a number).
 bool readHostFlag(const platform::SettingsStore& settings, const QString& hostName, platform::Setting key);

@@ -26,15 +26,10 @@ LoginLogic::LoginLogic(platform::SettingsStore& settings, platform::MessageSink&
         m_state.loginresult = QStringLiteral("False");
 }
 
-void LoginLogic::askToFillIn()
-{
-    tell(m_messages, uiString(kFillInMessage));
-}
-
 LoginLogic::Step LoginLogic::okLocal(const QString& userName, const QString& password)
 {
     if (userName.isEmpty() || password.isEmpty()) {
-        askToFillIn();
+        tell(m_messages, uiString(kFillInMessage));
         return Step::StayOpen;
     }
     if (!m_store.isOpen()) {
@@ -68,7 +63,7 @@ LoginLogic::Step LoginLogic::changePassword(const QString& newPassword, const QS
     if (!m_pendingUser)
         return Step::StayOpen;
     if (newPassword.isEmpty() || confirmation.isEmpty()) {
-        askToFillIn();
+        tell(m_messages, uiString(kFillInMessage));
         return Step::ChangePassword;
     }
     if (newPassword != confirmation) {
@@ -101,7 +96,7 @@ LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& pa
                                       const QString& confirmation)
 {
     if (userName.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
-        askToFillIn();
+        tell(m_messages, uiString(kFillInMessage));
         return Step::StayOpen;
     }
     if (password == confirmation) {
@@ -112,7 +107,7 @@ LoginLogic::Step LoginLogic::okRemote(const QString& userName, const QString& pa
         return Step::Close;
     }
     if (++m_loginFailures < kRemoteAttempts) {
-        askToFillIn();
+        tell(m_messages, uiString(kFillInMessage));
         return Step::StayOpen;
     }
     tell(m_messages, QStringLiteral("你已经3次将用户名和口令输入错误，欢迎你下次登录!"));

@@ -45,7 +45,6 @@ public:
 
 private:
     void acceptLocalUser(const LocalUser& user);
-    void askToFillIn();
 
     platform::SettingsStore& m_settings;
     platform::MessageSink& m_messages;

@@ -30,7 +30,6 @@ using platform::Setting;
 
 namespace {
 
-const QString kDbPathSection = QStringLiteral("dbpath");
 constexpr int kFolderCheckAttempts = 3;
 constexpr int kKeptSearchHistoryRows = 30;
 
@@ -53,8 +52,8 @@ MainWindowLoad::Result MainWindowLoad::run()
     setCaption();
     m_state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
-    if (!loadColourSettings(m_settings, m_state.folders, m_state.colours))
-        report(vb::TypeMismatch);
+    if (!loadColourSettings(m_settings, m_state.colours))
+        showError(m_messages, programLocalStore(), vb::TypeMismatch);
     if (m_form)
         m_form->resize(platform::twipsToPixels(8500), platform::twipsToPixels(6500));
     m_state.login.loginuser.clear();
@@ -87,7 +86,7 @@ bool MainWindowLoad::installStagedUpdater()
     platform::UpdateInstaller installer(m_env.programFolder);
     if (!installer.installFiles({{staged, QStringLiteral("online")}}) || !QFile::remove(staged)) {
         // UpFile stays "T", so the install is tried again at the next start.
-        report(ErrInputPastEnd);
+        showError(m_messages, programLocalStore(), ErrInputPastEnd);
         return false;
     }
     QDir(m_env.programFolder).rmdir(QStringLiteral("ontemp")); // only when empty
@@ -115,7 +114,7 @@ void MainWindowLoad::loadTexts()
     const bool messages = loadMessageTexts(m_state.texts);
     const bool labels = loadLabelTexts(m_state.texts);
     if (!messages || !labels)
-        report(ErrFileNotFound);
+        showError(m_messages, programLocalStore(), ErrFileNotFound);
 }
 
 void MainWindowLoad::setCaption()
@@ -136,15 +135,14 @@ QString MainWindowLoad::defaultDatabaseFolder()
     if (!LocalStore::isCreated(file)) {
         LocalStoreError error = LocalStoreError::None;
         if (!LocalStore::createDatabase(file, &error, nullptr, m_env.creationStep))
-            report(localStoreErrorNumber(error));
+            showError(m_messages, programLocalStore(), localStoreErrorNumber(error));
     }
     return folder;
 }
 
 void MainWindowLoad::readDatabaseFolder()
 {
-    const QString stored = m_settings.readSetting(m_state.folders.localSettingsKey, kDbPathSection,
-                                                  QStringLiteral("dbpath"));
+    const QString stored = platform::readValue(m_settings, Setting::DatabaseFolder);
     if (stored.isEmpty())
         useDefaultDatabaseFolder();
     else
@@ -154,8 +152,7 @@ void MainWindowLoad::readDatabaseFolder()
 void MainWindowLoad::useDefaultDatabaseFolder()
 {
     m_state.folders.databaseFolder = defaultDatabaseFolder();
-    m_settings.writeSetting(m_state.folders.localSettingsKey, kDbPathSection, QStringLiteral("dbpath"),
-                            m_state.folders.databaseFolder);
+    platform::writeValue(m_settings, Setting::DatabaseFolder, m_state.folders.databaseFolder);
 }
 
 void MainWindowLoad::openFirstSearchWindow()
@@ -218,18 +215,13 @@ bool MainWindowLoad::checkDatabaseFolder()
     return true;
 }
 
-void MainWindowLoad::report(int errorNumber)
-{
-    showError(m_messages, programLocalStore(), errorNumber);
-}
-
 void MainWindowLoad::reportDatabaseError(int errorNumber)
 {
     if (errorNumber == ErrDatabasePath || errorNumber == ErrDatabaseOpen || errorNumber == ErrDatabaseFolder) {
         if (m_form)
             m_form->setTag(QStringLiteral("1"));
     }
-    report(errorNumber);
+    showError(m_messages, programLocalStore(), errorNumber);
 }
 
 // A store that opens holds its tables, so the folder's check is that open when

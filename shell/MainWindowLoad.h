@@ -65,7 +65,6 @@ private:
     // Makes the default home the database folder and stores it as the setting.
     void useDefaultDatabaseFolder();
     // The error's fixed message through the sink (showError).
-    void report(int errorNumber);
     void reportDatabaseError(int errorNumber);
     // The environment's window creators (none when it has no factory).
     const WindowFactory& windows() const;

@@ -13,8 +13,6 @@ namespace shell {
 using platform::UpdateInstaller;
 using platform::UpdateServerSettings;
 
-const QString PendingUpdate::kVersionSection = QStringLiteral("ConOnline\\Version");
-const QString PendingUpdate::kRegisteredSection = QStringLiteral("ConOnline\\Registered");
 
 namespace {
 
@@ -146,7 +144,7 @@ public:
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         for (const VersionEntry& entry : entries) {
             if (entry.registerFlag && !VersionList::isTemporary(entry.name))
-                settings.writeSetting(platform::kClientKey, kRegisteredSection, entry.name, when);
+                platform::writeListEntry(settings, platform::SettingList::UpdateRegistered, entry.name, when);
         }
     }
 };

@@ -61,8 +61,6 @@ public:
     QString failureMessage() const;
     QString detail() const; // technical detail of the failure, for the log
 
-    static const QString kVersionSection;    // "ConOnline\Version"
-    static const QString kRegisteredSection; // "ConOnline\Registered"
     static bool isPending(const platform::SettingsStore& settings);
 
 private:

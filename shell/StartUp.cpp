@@ -78,14 +78,14 @@ StartUp::Outcome StartUp::run()
     case platform::SingleInstance::Acquired::Primary: break;
     case platform::SingleInstance::Acquired::AnotherCopyRuns:
         tell(*m_env.messages, QStringLiteral("程序已经运行，不能再次装载。"), platform::Buttons::Ok,
-             platform::Icon::Warning, platform::kProductTitle);
+             platform::Icon::Warning);
         return Outcome::SecondInstance;
     case platform::SingleInstance::Acquired::Unavailable:
         // Without its lock and socket a second copy could start beside it and
         // the updater could not ask it to close: it does not run at all.
         tell(*m_env.messages,
              QStringLiteral("无法建立程序的运行标志：%1。程序不能装载。").arg(m_instance->problem()),
-             platform::Buttons::Ok, platform::Icon::Critical, platform::kProductTitle);
+             platform::Buttons::Ok, platform::Icon::Critical);
         return Outcome::InstanceUnavailable;
     }
     // The store of the run: the environment's, else the program-wide one

@@ -112,23 +112,21 @@ bool UserAdministration::checkCell(int column, const QString& text)
     return false;
 }
 
-bool UserAdministration::refuse(const QString& text)
-{
-    tell(m_messages, text);
-    return false;
-}
-
 // The right is read from the store, so that a user demoted meanwhile (by
 // another administrator or by themselves) cannot go on.
 bool UserAdministration::mayAdminister()
 {
-    if (m_login.loginuserid == 0 || !m_store.isOpen())
-        return refuse(kNoRight);
+    if (m_login.loginuserid == 0 || !m_store.isOpen()) {
+        tell(m_messages, kNoRight);
+        return false;
+    }
     const std::optional<LocalUser> me = m_store.users().find(m_login.loginuserid);
     if (!me && reportStoreFailure())
         return false;
-    if (!me || me->userright < kCheckingRight)
-        return refuse(kNoRight);
+    if (!me || me->userright < kCheckingRight) {
+        tell(m_messages, kNoRight);
+        return false;
+    }
     return true;
 }
 
@@ -150,7 +148,8 @@ bool UserAdministration::keepsAnAdministrator(int userid, int newRight)
     }
     if (!isAdministrator || others)
         return true;
-    return refuse(QStringLiteral("必须保留至少一个权限为2或3的用户"));
+    tell(m_messages, QStringLiteral("必须保留至少一个权限为2或3的用户"));
+    return false;
 }
 
 // Reports the store's last failure; true when there was one.
@@ -159,8 +158,7 @@ bool UserAdministration::reportStoreFailure()
     switch (m_store.lastError()) {
     case LocalStoreError::None: return false;
     case LocalStoreError::DuplicateKey:
-        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"), platform::Buttons::Ok, platform::Icon::None,
-             platform::kProductTitle);
+        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"));
         return true;
     case LocalStoreError::Failed:
         // No fixed message for it: the store's own words, not silence.
@@ -175,8 +173,7 @@ int UserAdministration::addUser(const LocalUser& user, const QString& password)
     if (!mayAdminister())
         return 0;
     if (user.username.isEmpty() || password.isEmpty()) {
-        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"), platform::Buttons::Ok, platform::Icon::None,
-             platform::kProductTitle);
+        tell(m_messages, QStringLiteral("用户名和密码输入重复或为空"));
         return 0;
     }
     if (!cellRuleBreach(ColUserName, user.username).isEmpty() || !cellRuleBreach(ColPassword, password).isEmpty()
@@ -195,8 +192,10 @@ bool UserAdministration::changeUser(const LocalUser& user, const QString& newPas
     if (!mayAdminister())
         return false;
     if (!cellRuleBreach(ColUserName, user.username).isEmpty()
-        || !cellRuleBreach(ColPassword, newPassword).isEmpty() || user.userright < 0 || user.userright > 3)
-        return refuse(QStringLiteral("记录输入有误"));
+        || !cellRuleBreach(ColPassword, newPassword).isEmpty() || user.userright < 0 || user.userright > 3) {
+        tell(m_messages, QStringLiteral("记录输入有误"));
+        return false;
+    }
     if (!newPassword.isNull() && newPassword.isEmpty()) {
         // An emptied password cell keeps the stored password.
         return changeUser(user, QString());
@@ -214,15 +213,14 @@ UserAdministration::Deletion UserAdministration::deleteUser(int userid)
     if (!mayAdminister())
         return Deletion::Refused;
     if (userid == m_login.loginuserid) {
-        refuse(QStringLiteral("不能删除当前登录的用户"));
+        tell(m_messages, QStringLiteral("不能删除当前登录的用户"));
         return Deletion::Refused;
     }
     const bool owns = m_store.records().hasRowsOfUser(userid);
     if (reportStoreFailure())
         return Deletion::Failed;
     if (owns) {
-        tell(m_messages, QStringLiteral("在数据库中还有该用户所编辑或校对的记录，该用户不可删除！"),
-             platform::Buttons::Ok, platform::Icon::None, platform::kProductTitle);
+        tell(m_messages, QStringLiteral("在数据库中还有该用户所编辑或校对的记录，该用户不可删除！"));
         return Deletion::Refused;
     }
     if (!keepsAnAdministrator(userid, 0))

@@ -76,7 +76,6 @@ private:
     bool mayAdminister();
     bool keepsAnAdministrator(int userid, int newRight);
     bool reportStoreFailure();
-    bool refuse(const QString& text);
 
     LocalStore& m_store;
     const LoginState& m_login;

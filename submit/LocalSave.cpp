@@ -54,11 +54,6 @@ bool LocalSave::editMode() const
     return origin.handoverEditMode || origin.newinstore;
 }
 
-void LocalSave::say(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, QString());
-}
-
 int LocalSave::preselection(shell::LocalStore& store) const
 {
     const qint64 id = m_ctx.state.origin.localrecordid;
@@ -73,7 +68,8 @@ QByteArray LocalSave::recordText()
     editor::EditorState& s = m_ctx.state;
     ColfieldPtr copy = editor::copyRecord(*s.editrecord, s.marcformat);
     if (m_services.removeEmptyFields && !m_services.removeEmptyFields(*copy, s.marcformat)) {
-        say(QStringLiteral("删除空字段出错"));
+        m_ctx.messages.show(QStringLiteral("删除空字段出错"), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
         return QByteArray();
     }
     Iso2709WriteStatus written;
@@ -96,13 +92,14 @@ bool LocalSave::signedInFor(bool editmode, LocalUser& user)
         // The store's edit view opens for any user, its check view only for
         // right 2 or more: a save asks the same of whoever signs in for it.
         if (!signIn.signIn(editmode)) {
-            say(QStringLiteral("没找到该用户"));
+            m_ctx.messages.show(QStringLiteral("没找到该用户"), platform::Buttons::Ok, platform::Icon::None,
+                                QString());
             return false;
         }
         user = signIn.currentUser();
     }
     if (!editmode && user.right < 2) {
-        say(QStringLiteral("权限不够"));
+        m_ctx.messages.show(QStringLiteral("权限不够"), platform::Buttons::Ok, platform::Icon::None, QString());
         return false;
     }
     return true;
@@ -196,13 +193,15 @@ bool LocalSave::saveEdited(shell::LocalStore& store, const LocalUser& user, cons
         s.origin.localeditid = editid;
         s.origin.newinstore = false;
         s.origin.handoverEditMode = true;
-        say(QStringLiteral("保存到客户端临时库成功,记录号为") + QString::number(id));
+        m_ctx.messages.show(QStringLiteral("保存到客户端临时库成功,记录号为") + QString::number(id),
+                            platform::Buttons::Ok, platform::Icon::None, QString());
         return true;
     }
     fillEdited(*own, user, text, status);
     if (!store.transaction([&] { return store.records().update(*own); }))
         return storeFailed(store), false;
-    say(QStringLiteral("保存到客户端临时库成功"));
+    m_ctx.messages.show(QStringLiteral("保存到客户端临时库成功"), platform::Buttons::Ok, platform::Icon::None,
+                        QString());
     return true;
 }
 
@@ -227,11 +226,13 @@ bool LocalSave::saveChecked(shell::LocalStore& store, const LocalUser& user, con
         return store.records().update(*row);
     });
     if (stored) {
-        say(QStringLiteral("保存到客户端临时库成功"));
+        m_ctx.messages.show(QStringLiteral("保存到客户端临时库成功"), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
         return true;
     }
     if (!found && store.lastError() == shell::LocalStoreError::None)
-        say(QStringLiteral("没找到记录，不可修改"));
+        m_ctx.messages.show(QStringLiteral("没找到记录，不可修改"), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
     else
         storeFailed(store);
     return false;
@@ -241,7 +242,8 @@ void LocalSave::storeFailed(shell::LocalStore& store)
 {
     const shell::LocalStoreError error = store.lastError();
     if (error == shell::LocalStoreError::Failed || error == shell::LocalStoreError::None)
-        say(QStringLiteral("保存到客户端临时库失败：") + store.lastErrorText());
+        m_ctx.messages.show(QStringLiteral("保存到客户端临时库失败：") + store.lastErrorText(),
+                            platform::Buttons::Ok, platform::Icon::None, QString());
     else
         shell::showError(m_ctx.messages, store, shell::localStoreErrorNumber(error));
 }

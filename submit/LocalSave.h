@@ -60,7 +60,6 @@ private:
     bool saveChecked(shell::LocalStore& store, const LocalUser& user, const QByteArray& text, int status);
     void fillEdited(shell::MarcRow& row, const LocalUser& user, const QByteArray& text, int status) const;
     void storeFailed(shell::LocalStore& store);
-    void say(const QString& text);
 
     editor::SubmitContext& m_ctx;
     const SubmitServices& m_services;

@@ -178,20 +178,6 @@ bool RecordReplace::received(const QList<Entry>& entries) const
     return fieldsOf(own, QStringLiteral("920")).size() >= holdings;
 }
 
-void RecordReplace::say(const QString& text)
-{
-    m_ctx.messages.show(text, platform::Buttons::Ok, platform::Icon::None, QString());
-}
-
-bool RecordReplace::ask(const QString& text, bool okCancel)
-{
-    const platform::Answer answer = m_ctx.messages.show(text,
-                                                        okCancel ? platform::Buttons::OkCancel
-                                                                 : platform::Buttons::YesNo,
-                                                        platform::Icon::Question, QString());
-    return answer == (okCancel ? platform::Answer::Ok : platform::Answer::Yes);
-}
-
 void RecordReplace::end()
 {
     if (m_ctx.focusGrid)
@@ -205,24 +191,32 @@ bool RecordReplace::mnu_replace_Click()
     shell::CatalogRecordSource* window = m_ctx.replaceSource ? m_ctx.replaceSource() : nullptr;
     const ColfieldPtr source = window ? window->sourceRecord() : nullptr;
     if (!source || window->sourceRecord() == s.editrecord) {
-        say(QStringLiteral("没有选中记录!"));
+        m_ctx.messages.show(QStringLiteral("没有选中记录!"), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
         return end(), false;
     }
     const QString sourceFormat = window->recordFormat();
     if (sourceFormat != s.marcformat) {
-        say(QStringLiteral("MARC类型不同!"));
+        m_ctx.messages.show(QStringLiteral("MARC类型不同!"), platform::Buttons::Ok, platform::Icon::None,
+                            QString());
         return end(), false;
     }
-    const bool guarded = !m_ctx.settings.keyExists(QStringLiteral("BM\\Level"));
+    const bool guarded = !platform::listExists(m_ctx.settings, platform::SettingList::CataloguerLevel);
     if (guarded && fieldContent(*source, QStringLiteral("099")).contains(QLatin1String("|aMRV "))
         && !ownLibraryAllows(m_ctx.settings, *source, window->recordClass())) {
-        say(QStringLiteral("覆盖操作仅限于本馆提交的记录！"));
+        m_ctx.messages.show(QStringLiteral("覆盖操作仅限于本馆提交的记录！"), platform::Buttons::Ok,
+                            platform::Icon::None, QString());
         return end(), false;
     }
-    if (s.origin.replaced && !ask(QStringLiteral("当前已经做过覆盖，是否再做一次?"), true))
+    if (s.origin.replaced
+        && m_ctx.messages.show(QStringLiteral("当前已经做过覆盖，是否再做一次?"), platform::Buttons::OkCancel,
+                               platform::Icon::Question, QString())
+               != platform::Answer::Ok)
         return end(), false;
     if (!sameWork(workKeys(*s.editrecord, s.marcformat), workKeys(*source, sourceFormat))
-        && !ask(QStringLiteral("题名或ISBN不同，要覆盖吗?"), false))
+        && m_ctx.messages.show(QStringLiteral("题名或ISBN不同，要覆盖吗?"), platform::Buttons::YesNo,
+                               platform::Icon::Question, QString())
+               != platform::Answer::Yes)
         return end(), false;
 
     const QList<Entry> entries = identityFields(*s.editrecord, *source, sourceFormat);

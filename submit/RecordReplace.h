@@ -66,8 +66,6 @@ public:
 
 private:
     bool received(const QList<Entry>& entries) const;
-    void say(const QString& text);
-    bool ask(const QString& text, bool okCancel);
     void end();
 
     editor::SubmitContext& m_ctx;

@@ -98,10 +98,10 @@ void SubmitSession::continueafterinit(int which)
     }
 
     // The database of the server this instance serves.
-    const QString prefix = in.servesUnion ? QStringLiteral("defaulthost1") : QStringLiteral("localehost");
-    const QString db = m_ctx.settings.readSetting(platform::kClientKey,
-                                                  databaseSection(prefix, st.marcformat, targetdb),
-                                                  QStringLiteral("databasename"));
+    const QString db = platform::readValue(m_ctx.settings,
+                                           in.servesUnion ? platform::Setting::UploadDatabase
+                                                          : platform::Setting::LocalDatabase,
+                                           databaseGroup(st.marcformat, targetdb));
     ctl.setTmpDbName(db);
     if (db.trimmed().isEmpty()) {
         shell::tell(m_ctx.messages, texts::kNoDatabase);

@@ -36,9 +36,11 @@ struct SessionHooks
     std::function<bool()> collectfieldkeys;
     std::function<void()> savetolocalstore;
     std::function<DuplicateAnswer(const colfield& serverRecord, const QString& question)> askDuplicate;
-    // One line for each Init, upload and statistics row, for the scripting
+    // One line for each Init, upload and statistics row and for a run-time
+    // error that ended a session or the submit command, for the scripting
     // tool's reader ("init I USER CODE RECONNECT FUNCTION", "upload I DB ACTION
-    // SYNTAX CODE LENGTH PACKAGE", "stat STATUS SERVER"); never a password.
+    // SYNTAX CODE LENGTH PACKAGE", "stat STATUS SERVER", "error N"); never a
+    // password.
     std::function<void(const QString& line)> trace;
 };
 

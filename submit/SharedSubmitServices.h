@@ -31,7 +31,8 @@ struct SharedSubmitServices
     DuplicateRecordDialog* duplicateDialog = nullptr;
     ReportDialog* reportDialog = nullptr;
     // One line for each Init, upload and statistics row of the upload
-    // sessions, for the scripting tool's reader; unset: none.
+    // sessions and for a run-time error that ended one, for the scripting
+    // tool's reader; unset: none.
     std::function<void(const QString& line)> uploadTrace = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "shell/SinkMessages.h"
 #include "submit/PriceStrip.h"
 #include "submit/SearchProof.h"
+#include "submit/SessionErrors.h"
 #include "submit/SessionTexts.h"
 #include "submit/SubmitSession.h"
 #include "submit/UploadHandover.h"
@@ -61,20 +62,22 @@ QString firstValue(const FieldPtr& f, const char* code)
     return values.isEmpty() ? QString() : values.first();
 }
 
-QString clientValue(const platform::SettingsStore& settings, const QString& section, const char* name)
-{
-    return settings.readSetting(platform::kClientKey, section, QString::fromLatin1(name)).trimmed();
-}
+enum class Server { Union, Local };
 
-// hostname of the section, or of its Japanese database's section for group 2.
-QString hostOf(const platform::SettingsStore& settings, const QString& section, long group)
+// The server's host, or for group 2 its Japanese databases' own host when one is set.
+QString hostOf(const platform::SettingsStore& settings, Server server, long group)
 {
+    using platform::Setting;
+    const bool onUnion = server == Server::Union;
     if (group == 2) {
-        const QString japanese = clientValue(settings, section + QStringLiteral("\\jpdatabase"), "hostname");
+        const QString japanese = platform::readValue(settings,
+                                                     onUnion ? Setting::UploadGroupHost : Setting::LocalGroupHost,
+                                                     QStringLiteral("jpdatabase"))
+                                     .trimmed();
         if (!japanese.isEmpty())
             return japanese;
     }
-    return clientValue(settings, section, "hostname");
+    return platform::readValue(settings, onUnion ? Setting::UploadHost : Setting::LocalHost).trimmed();
 }
 
 int groupOf(editor::EditorState& state)
@@ -90,27 +93,18 @@ QString SubmitCommand::databasecaption(long group)
     return group >= 0 && group <= 3 ? SearchProof::uniondatabasecaption(int(group)) : QString();
 }
 
-bool SubmitCommand::askYes(const QString& text)
-{
-    return shell::tell(m_ctx.messages, text, platform::Buttons::YesNo) == platform::Answer::Yes;
-}
-
 bool SubmitCommand::mnuSubmit_Click()
 {
     bool started = false;
     // A run-time error ends the command with its number, as the sessions do.
-    const auto showError = [this](int number) {
-        if (m_ctx.view)
-            m_ctx.view->showError(number);
-    };
     try {
         started = run();
     } catch (const vb::RuntimeError& error) {
-        showError(error.number());
+        showSessionError(m_ctx, m_hooks, error.number());
     } catch (const TarnicError& error) {
-        showError(error.number());
+        showSessionError(m_ctx, m_hooks, error.number());
     } catch (const std::exception&) {
-        showError(vb::InvalidProcedureCall);
+        showSessionError(m_ctx, m_hooks, vb::InvalidProcedureCall);
     }
     if (m_ctx.focusGrid)
         m_ctx.focusGrid();
@@ -167,7 +161,7 @@ bool SubmitCommand::run()
     start.host1 = host;
     start.host1IsUnion = up.uploadtargetflags[TargetUnionServer];
     if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer]) {
-        start.host2 = hostOf(m_ctx.settings, QStringLiteral("localehost"), -1);
+        start.host2 = hostOf(m_ctx.settings, Server::Local, -1);
         if (start.host2.isEmpty()) {
             shell::tell(m_ctx.messages, texts::kNoDefaultHost);
             return false;
@@ -222,7 +216,10 @@ bool SubmitCommand::checkIsbnIssn()
                 shell::tell(m_ctx.messages, name + QStringLiteral("为空"));
                 problem = true;
             } else if (!validation::checkisbnissn(value, kind)) {
-                if (askYes(QStringLiteral("是否将错误的") + name + value + QStringLiteral("移至|z?")))
+                if (shell::tell(m_ctx.messages,
+                                QStringLiteral("是否将错误的") + name + value + QStringLiteral("移至|z?"),
+                                platform::Buttons::YesNo)
+                    == platform::Answer::Yes)
                     m_ctx.actions.moveisbntoz(fieldRow, occurrence, tag);
                 problem = true;
             }
@@ -230,7 +227,9 @@ bool SubmitCommand::checkIsbnIssn()
     };
     walk(tags.isbn, QStringLiteral("isbn"), QStringLiteral("ISBN"));
     walk(tags.issn, QStringLiteral("issn"), QStringLiteral("ISSN"));
-    return !problem || askYes(QStringLiteral("是否继续提交数据？"));
+    return !problem
+           || shell::tell(m_ctx.messages, QStringLiteral("是否继续提交数据？"), platform::Buttons::YesNo)
+                  == platform::Answer::Yes;
 }
 
 bool SubmitCommand::askAction()
@@ -262,7 +261,8 @@ bool SubmitCommand::askAction()
                || f->content().contains(QLatin1String("mrvb"), Qt::CaseInsensitive)) {
         question = QStringLiteral("是否要新增馆藏？");
     }
-    return question.isEmpty() || askYes(question);
+    return question.isEmpty()
+           || shell::tell(m_ctx.messages, question, platform::Buttons::YesNo) == platform::Answer::Yes;
 }
 
 bool SubmitCommand::isduplicatechecked(int group)
@@ -298,8 +298,11 @@ bool SubmitCommand::updateRulesUsmarc(QChar sixth)
             shell::tell(m_ctx.messages, kNoLanguageChange);
             return false;
         }
-        if (!askYes(QStringLiteral("更新外文库记录时，将008/35-37修改为") + code
-                    + QStringLiteral(",是否继续提交?")))
+        if (shell::tell(m_ctx.messages,
+                        QStringLiteral("更新外文库记录时，将008/35-37修改为") + code
+                            + QStringLiteral(",是否继续提交?"),
+                        platform::Buttons::YesNo)
+            != platform::Answer::Yes)
             return false;
     }
     st.kind.langgroup = sixth == QLatin1Char('4') ? 3 : 1;
@@ -391,7 +394,8 @@ bool SubmitCommand::chooseDocumentType(Rules& rules)
             shell::tell(m_ctx.messages, message);
             return false;
         }
-        if (!askYes(message + QStringLiteral("是否重新选择？")))
+        if (shell::tell(m_ctx.messages, message + QStringLiteral("是否重新选择？"), platform::Buttons::YesNo)
+            != platform::Answer::Yes)
             return false;
         st.kind.langgroup = chosen.database;
         st.kind.subtype = chosen.subtype;
@@ -419,7 +423,9 @@ bool SubmitCommand::unionChecks(colfield& copy, const Rules& rules)
                 m_ctx.showCheckResults(message);
             if (message.contains(QLatin1String("ERROR")))
                 return false;
-            if (!askYes(QStringLiteral("见右上角的数据检测结果，请确定是否继续提交？")))
+            if (shell::tell(m_ctx.messages, QStringLiteral("见右上角的数据检测结果，请确定是否继续提交？"),
+                            platform::Buttons::YesNo)
+                != platform::Answer::Yes)
                 return false;
         }
         if (st.kind.langgroup == 1)
@@ -438,11 +444,11 @@ QString SubmitCommand::targetHost(bool& stop)
     const long group = m_ctx.state.kind.langgroup;
     QString host;
     if (up.uploadtargetflags[TargetUnionServer] && up.uploadtargetflags[TargetLocalServer])
-        host = hostOf(m_ctx.settings, QStringLiteral("defaulthost1"), -1);
+        host = hostOf(m_ctx.settings, Server::Union, -1);
     else if (up.uploadtargetflags[TargetUnionServer])
-        host = hostOf(m_ctx.settings, QStringLiteral("defaulthost1"), group);
+        host = hostOf(m_ctx.settings, Server::Union, group);
     else
-        host = hostOf(m_ctx.settings, QStringLiteral("localehost"), group);
+        host = hostOf(m_ctx.settings, Server::Local, group);
     stop = host.isEmpty();
     if (stop)
         shell::tell(m_ctx.messages, texts::kNoDefaultHost);

@@ -65,7 +65,6 @@ private:
     bool encode(colfield& copy, const QString& host);
     bool isduplicatechecked(int group);
     bool updateRulesUsmarc(QChar sixth);
-    bool askYes(const QString& text);
 
     editor::SubmitContext& m_ctx;
     const SessionHooks& m_hooks;

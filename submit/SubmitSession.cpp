@@ -11,6 +11,7 @@
 #include "shell/SinkMessages.h"
 #include "shell/TarnicHost.h"
 #include "shell/TickSource.h"
+#include "submit/SessionErrors.h"
 #include "submit/SessionTexts.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -133,11 +134,11 @@ void SubmitSession::guarded(int which, std::function<void()> handler)
     try {
         handler();
     } catch (const vb::RuntimeError& error) {
-        endAfterError(which, [this, number = error.number()] { m_window.showError(number); });
+        endAfterError(which, [this, number = error.number()] { showSessionError(m_ctx, m_hooks, number); });
     } catch (const TarnicError& error) {
-        endAfterError(which, [this, number = error.number()] { m_window.showError(number); });
+        endAfterError(which, [this, number = error.number()] { showSessionError(m_ctx, m_hooks, number); });
     } catch (const std::exception&) {
-        endAfterError(which, [this] { m_window.showError(vb::InvalidProcedureCall); });
+        endAfterError(which, [this] { showSessionError(m_ctx, m_hooks, vb::InvalidProcedureCall); });
     }
     --m_depth;
     afterEvent();

@@ -53,13 +53,13 @@ QString uploadLibraryCode(int doctypeindex, int targetdbindex)
     return QString(continuing ? QLatin1Char('1') : QLatin1Char('0')) + QString::number(targetdbindex + 1);
 }
 
-QString databaseSection(const QString& prefix, const QString& format, int targetdbindex)
+QString databaseGroup(const QString& format, int targetdbindex)
 {
     if (format == QLatin1String("cnmarc"))
-        return prefix + (targetdbindex == 2 ? QStringLiteral("\\jpdatabase") : QStringLiteral("\\cndatabase"));
+        return targetdbindex == 2 ? QStringLiteral("jpdatabase") : QStringLiteral("cndatabase");
     if (format == QLatin1String("usmarc"))
-        return prefix + (targetdbindex == 3 ? QStringLiteral("\\rudatabase") : QStringLiteral("\\usdatabase"));
-    return prefix;
+        return targetdbindex == 3 ? QStringLiteral("rudatabase") : QStringLiteral("usdatabase");
+    return QString();
 }
 
 QString recordSyntaxOid(const QString& format)

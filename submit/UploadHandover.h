@@ -34,9 +34,10 @@ bool grantsLangGroup(const QString& libraryCode, int targetdbindex);
 // 11), else 0; then the group's digit ("01", "11", "02", ...).
 QString uploadLibraryCode(int doctypeindex, int targetdbindex);
 
-// The settings section of a server's database name: prefix ("defaulthost1"
-// or "localehost") and the format's key, the prefix alone for another format.
-QString databaseSection(const QString& prefix, const QString& format, int targetdbindex);
+// The database group whose name a server's settings hold for the format
+// ("cndatabase", "jpdatabase", "usdatabase", "rudatabase"); empty for another
+// format, whose database name is the host's own.
+QString databaseGroup(const QString& format, int targetdbindex);
 
 // "1.2.840.10003.5.10" for "usmarc", "1.2.840.10003.5.1" for "cnmarc", else empty.
 QString recordSyntaxOid(const QString& format);

@@ -14,6 +14,13 @@ bool targetOn(const QString& value)
     return !value.isEmpty() && value != QLatin1String("False");
 }
 
+// The store matches value names without letter case, and so does the options
+// dialog: a name imported as "DefaultHost1" is the one the dialog ticks.
+bool named(const QString& name, const char* target)
+{
+    return name.compare(QLatin1String(target), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 void checkuploadtarget(const platform::SettingsStore& settings, platform::MessageSink& messages,
@@ -25,13 +32,13 @@ void checkuploadtarget(const platform::SettingsStore& settings, platform::Messag
         return;
     }
     for (const auto& [name, value] : values) {
-        if (name == QLatin1String("defaulthost1")) {
+        if (named(name, "defaulthost1")) {
             flags[TargetUnionServer] = targetOn(value);
-        } else if (name == QLatin1String("localehost")) {
+        } else if (named(name, "localehost")) {
             flags[TargetLocalServer] = targetOn(value);
-        } else if (name == QLatin1String("localedb")) {
+        } else if (named(name, "localedb")) {
             flags[TargetLocalStore] = targetOn(value);
-        } else if (name == QLatin1String("localetarget")) {
+        } else if (named(name, "localetarget")) {
             if (value.isEmpty()) {
                 flags[TargetReturnToServer] = flags[TargetReturnToStore] = false;
             } else if (value == QLatin1String("file")) {

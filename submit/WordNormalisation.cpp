@@ -1,6 +1,6 @@
 #include "submit/WordNormalisation.h"
 
-#include "platform/core/SettingsStore.h"
+#include "platform/core/SettingKeys.h"
 
 #include <QStringList>
 
@@ -9,8 +9,6 @@
 namespace submit {
 
 namespace {
-
-const QString kSpecialRepSection = QStringLiteral("SpecialRep");
 
 bool isMarker(const QString& r)
 {
@@ -55,19 +53,17 @@ QString WordNormalisation::replacecodedchar(const QString& c) const
     const ushort code = c.at(0).unicode();
     const int high = code >> 8;
     const int low = code & 0xFF;
-    const platform::SettingPairs members = m_settings.readSection(platform::kClientKey,
-                                                                  kSpecialRepSection + QStringLiteral("\\Member"));
-    for (const auto& [name, value] : members) {
+    using platform::Setting;
+    for (const auto& [block, value] : platform::readList(m_settings, platform::SettingList::SpecialRepBlocks)) {
         bool ok = false;
         if (value.trimmed().toInt(&ok) != high || !ok)
             continue;
-        const QString block = kSpecialRepSection + QLatin1Char('\\') + name;
         QList<int> lows;
-        if (!lowBytes(m_settings.readSetting(platform::kClientKey, block, QStringLiteral("CharList")), &lows)
-            || lows.isEmpty() || low < lows.first() || low > lows.last())
+        if (!lowBytes(platform::readValue(m_settings, Setting::ReplacedChars, block), &lows) || lows.isEmpty()
+            || low < lows.first() || low > lows.last())
             continue;
         const QStringList reps =
-            m_settings.readSetting(platform::kClientKey, block, QStringLiteral("RepList")).split(QLatin1Char('|'));
+            platform::readValue(m_settings, Setting::ReplacementChars, block).split(QLatin1Char('|'));
         // A replacement without its character, or the other way round, is passed over.
         const int n = int(std::min<qsizetype>(reps.size(), lows.size()));
         for (int i = 0; i < n; ++i) {
@@ -83,14 +79,12 @@ QString WordNormalisation::replacelistedchar(const QString& c) const
 {
     if (c.isEmpty())
         return c;
-    const QString charList = m_settings.readSetting(platform::kClientKey, kSpecialRepSection,
-                                                    QStringLiteral("CharList"));
+    const QString charList = platform::readValue(m_settings, platform::Setting::ReplacedChars);
     if (charList.isEmpty())
         return c;
     const QStringList chars = charList.split(QLatin1Char(','));
-    const QStringList reps = m_settings
-                                 .readSetting(platform::kClientKey, kSpecialRepSection, QStringLiteral("RepList"))
-                                 .split(QLatin1Char(','));
+    const QStringList reps =
+        platform::readValue(m_settings, platform::Setting::ReplacementChars).split(QLatin1Char(','));
     const int at = int(chars.indexOf(c));
     if (at < 0 || at >= reps.size())
         return c;

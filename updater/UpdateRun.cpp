@@ -21,9 +21,7 @@
 
 namespace updater {
 
-const QString UpdateRun::kOnlineSection = QStringLiteral("ConOnline");
-const QString UpdateRun::kVersionSection = QStringLiteral("ConOnline\\Version");
-const QString UpdateRun::kRegisteredSection = QStringLiteral("ConOnline\\Registered");
+using platform::Setting;
 
 namespace {
 
@@ -104,18 +102,8 @@ public:
           programFolder(QDir::cleanPath(folder)),
           services(std::move(sv)),
           installer(folder),
-          signature(read(kOnlineSection, QStringLiteral("UpdateKey")))
+          signature(platform::readValue(s, Setting::UpdateKey))
     {
-    }
-
-    QString read(const QString& section, const QString& name) const
-    {
-        return settings.readSetting(platform::kClientKey, section, name);
-    }
-
-    void write(const QString& section, const QString& name, const QString& value)
-    {
-        settings.writeSetting(platform::kClientKey, section, name, value);
     }
 
     void step(int index)
@@ -157,7 +145,7 @@ public:
 
     QString installedVersion() const
     {
-        const QString stored = read(kVersionSection, QStringLiteral("Version")).trimmed();
+        const QString stored = platform::readValue(settings, Setting::UpdateVersion).trimmed();
         // Both programs are built as one version; an empty setting means that one.
         return stored.isEmpty() ? builtVersion() : stored;
     }
@@ -167,7 +155,7 @@ public:
     bool checkNetwork()
     {
         step(0);
-        const QString url = read(kOnlineSection, QStringLiteral("TestURL")).trimmed();
+        const QString url = platform::readValue(settings, Setting::UpdateTestUrl).trimmed();
         if (url.isEmpty())
             return true;
         QString error;
@@ -233,7 +221,7 @@ public:
     // True when a wanted file would replace the open local store or its journals.
     bool touchesLocalStore() const
     {
-        const QString folder = platform::readValue(settings, platform::Setting::DatabaseFolder);
+        const QString folder = platform::readValue(settings, Setting::DatabaseFolder);
         if (folder.isEmpty())
             return false;
         const QString store = QDir::cleanPath(
@@ -365,7 +353,8 @@ public:
             const bool recorded = file.kind == UpdateFileKind::Component
                                   || (file.kind == UpdateFileKind::Runner && !signature.hasKey());
             if (recorded)
-                write(kRegisteredSection, file.entry.relative, when);
+                platform::writeListEntry(settings, platform::SettingList::UpdateRegistered, file.entry.relative,
+                                         when);
         }
     }
 
@@ -412,10 +401,10 @@ public:
             return cancelRun(Outcome::Failed);
         }
         recordRegistrations();
-        write(kVersionSection, QStringLiteral("Version"), list.newestVersion);
-        write(kVersionSection, QStringLiteral("UpDate"), today());
+        platform::writeValue(settings, Setting::UpdateVersion, list.newestVersion);
+        platform::writeValue(settings, Setting::UpdateDate, today());
         if (updaterDelivered())
-            write(kVersionSection, QStringLiteral("UpFile"), QStringLiteral("T"));
+            platform::writeValue(settings, Setting::UpdateStagedFile, QStringLiteral("T"));
         pause(1);
         return finish();
     }
@@ -431,7 +420,8 @@ public:
         }
         status(QStringLiteral("正在删除临时文件！"));
         removeStaging();
-        const bool restartYourself = read(kVersionSection, QStringLiteral("UpFile")) == QLatin1String("T");
+        const bool restartYourself = platform::readValue(settings, Setting::UpdateStagedFile)
+                                     == QLatin1String("T");
         if (outcome == Outcome::Installed)
             fail(restartYourself ? kDoneRestartYourself : kDone, platform::kProductTitle);
         return outcome;

@@ -69,11 +69,6 @@ public:
 
     Outcome run();
 
-    // Settings this run reads and writes, under QuillcatClient.
-    static const QString kOnlineSection;     // "ConOnline": FtpID, TestURL, UpdateKey
-    static const QString kVersionSection;    // "ConOnline\Version": Version, UpDate, UpFile
-    static const QString kRegisteredSection; // "ConOnline\Registered"
-
 private:
     class Impl;
     std::unique_ptr<Impl> d;

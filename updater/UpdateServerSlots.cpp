@@ -13,19 +13,21 @@ int UpdateServerSlots::selectedSlot(const platform::SettingsStore& settings)
 
 platform::FtpAccount UpdateServerSlots::account(const platform::SettingsStore& settings, int slot)
 {
-    const QString section = QStringLiteral("ConOnline\\Server%1").arg(slot);
+    using platform::Setting;
+    const QString part = QString::number(slot);
     const platform::FtpAccount fallback = slot == 0 ? platform::UpdateServerSettings::account(settings)
                                                     : platform::FtpAccount{QString(), 0, {}, {}};
-    auto read = [&](const char* name, const QString& def) {
-        return settings.readSetting(platform::kClientKey, section, QString::fromLatin1(name), def);
+    // A value the slot does not hold is the fallback's; one stored empty stays empty.
+    auto read = [&](Setting key, const QString& def) {
+        return platform::hasValue(settings, key, part) ? platform::readValue(settings, key, part) : def;
     };
     platform::FtpAccount account;
-    account.host = read("Host", fallback.host).trimmed();
+    account.host = read(Setting::UpdateSlotHost, fallback.host).trimmed();
     bool ok = false;
-    const int port = read("Port", QString::number(fallback.port)).trimmed().toInt(&ok);
+    const int port = read(Setting::UpdateSlotPort, QString::number(fallback.port)).trimmed().toInt(&ok);
     account.port = ok && port > 0 && port < 65536 ? port : 21;
-    account.user = read("User", fallback.user);
-    account.password = read("Password", fallback.password);
+    account.user = read(Setting::UpdateSlotUser, fallback.user);
+    account.password = read(Setting::UpdateSlotPassword, fallback.password);
     return account;
 }
 

@@ -48,21 +48,17 @@ bool switchIsOn(const QString& value)
 
 QString storedSelection(const platform::SettingsStore& settings)
 {
+    // Each switch by its name, which the store matches without letter case (as the dialog reads it).
     QString selection(5, QLatin1Char('0'));
-    for (const auto& pair : platform::readList(settings, platform::SettingList::CheckSwitches)) {
-        const int k = checkSwitchKeys().indexOf(pair.first);
-        if (k >= 0 && switchIsOn(pair.second))
+    for (int k = 0; k < 5; ++k) {
+        if (switchIsOn(
+                platform::readListEntry(settings, platform::SettingList::CheckSwitches, checkSwitchKeys().at(k))))
             selection[k] = QLatin1Char('1');
     }
     return selection;
 }
 
 namespace {
-
-void tell(platform::MessageSink& messages, const QString& text)
-{
-    shell::tell(messages, text);
-}
 
 // Runs check k (0-based); false when the check could not run (no rules), so
 // that no success box is shown for it.
@@ -93,16 +89,16 @@ bool CheckMarc(int mode, const QString& selection, const colfield& record, const
         if (k >= chosen.size() || chosen.at(k) != QLatin1Char('1'))
             continue;
         if (k == 2 && format == QLatin1String("cnmarc")) {
-            tell(messages, QStringLiteral("暂不能检测"));
+            shell::tell(messages, QStringLiteral("暂不能检测"));
             continue;
         }
         const bool ran = runCheck(k, ctx, record, format);
         if (!state.checkMessage.isEmpty()) {
-            tell(messages, state.checkMessage);
+            shell::tell(messages, state.checkMessage);
             return false;
         }
         if (ran)
-            tell(messages, checkSuccessTexts().at(k));
+            shell::tell(messages, checkSuccessTexts().at(k));
     }
     return true;
 }

@@ -8,6 +8,7 @@ namespace {
 
 constexpr SettingRoot kClient = SettingRoot::Client;
 constexpr SettingRoot kInstall = SettingRoot::Install;
+constexpr SettingRoot kCataloguer = SettingRoot::Cataloguer;
 
 SettingKey text(SettingRoot root, QStringView section, QStringView name, QStringView defaultValue = {})
 {
@@ -97,6 +98,7 @@ SettingKey keyOf(Setting key)
     case Setting::ScheduleHour: return text(kClient, u"ConOnline\\PutTime", u"TimeTimehour");
     case Setting::ScheduleMinute: return text(kClient, u"ConOnline\\PutTime", u"TimeTimeminute");
     case Setting::UpdateVersion: return text(kClient, u"ConOnline\\Version", u"Version");
+    case Setting::UpdateDate: return text(kClient, u"ConOnline\\Version", u"UpDate");
     case Setting::UpdateStagedFile: return text(kClient, u"ConOnline\\Version", u"UpFile");
     case Setting::UpdateAppend: return flag(kClient, u"ConOnline\\Version", u"append", u"T", u"F");
     case Setting::UpdateServerSlot: return number(kClient, u"ConOnline", u"FtpID", {});
@@ -107,11 +109,20 @@ SettingKey keyOf(Setting key)
     case Setting::UpdatePassword: return text(kClient, u"ConOnline\\Init", u"Password", u"wemb");
     case Setting::UpdateDownloadPage:
         return text(kClient, u"ConOnline\\Init", u"DownloadPage", u"http://update.quillon.example/download/");
+    case Setting::UpdateKey: return text(kClient, u"ConOnline", u"UpdateKey");
+    case Setting::UpdateTestUrl: return text(kClient, u"ConOnline", u"TestURL");
+    case Setting::UpdateSlotHost: return text(kClient, u"ConOnline\\Server%1", u"Host");
+    case Setting::UpdateSlotPort: return text(kClient, u"ConOnline\\Server%1", u"Port");
+    case Setting::UpdateSlotUser: return text(kClient, u"ConOnline\\Server%1", u"User");
+    case Setting::UpdateSlotPassword: return text(kClient, u"ConOnline\\Server%1", u"Password");
+    case Setting::SystemInfoTool: return text(kClient, u"SysInfo", u"PATH");
     case Setting::ProxyProtocol: return flag(kClient, u"proxy", u"Proxy Protocal", u"Yes", u"Not");
     case Setting::ProxyServer: return text(kClient, u"proxy", u"Proxy Server");
     case Setting::ProxyPort: return text(kClient, u"proxy", u"Port");
     case Setting::ProxyUser: return text(kClient, u"proxy", u"User name");
     case Setting::ProxyPassword: return text(kClient, u"proxy", u"Password");
+    case Setting::ReplacedChars: return text(kClient, u"SpecialRep\\%1", u"CharList");
+    case Setting::ReplacementChars: return text(kClient, u"SpecialRep\\%1", u"RepList");
     }
     Q_UNREACHABLE();
 }
@@ -140,6 +151,21 @@ ListKey listOf(SettingList list)
     case SettingList::UploadTargets: return {kInstall, u"uploadtarget"};
     case SettingList::ColumnWidths: return {kInstall, u"defaultcolwidth"};
     case SettingList::SpecialCharSets: return {kClient, u"SpecialChar\\Member"};
+    case SettingList::SpecialCharSet: return {kClient, u"SpecialChar\\%1"};
+    case SettingList::SpecialRepBlocks: return {kClient, u"SpecialRep\\Member"};
+    case SettingList::HostValues: return {kClient, u"Hosts\\%1"};
+    case SettingList::SearchHostSettings: return {kClient, u"searchhost"};
+    case SettingList::DisplayRules: return {kClient, u"rule"};
+    case SettingList::DisplayRulesUs: return {kClient, u"tree_us"};
+    case SettingList::DisplayRulesCn: return {kClient, u"tree_cn"};
+    case SettingList::QueryRelations: return {kClient, u"relation"};
+    case SettingList::QueryPositions: return {kClient, u"position"};
+    case SettingList::QueryStructures: return {kClient, u"structure"};
+    case SettingList::QueryTruncations: return {kClient, u"trunction"};
+    case SettingList::QueryCompleteness: return {kClient, u"completeness"};
+    case SettingList::EditorColours: return {kInstall, u"colorset"};
+    case SettingList::UpdateRegistered: return {kClient, u"ConOnline\\Registered"};
+    case SettingList::CataloguerLevel: return {kCataloguer, u"Level"};
     }
     Q_UNREACHABLE();
 }
@@ -157,7 +183,7 @@ const SettingKey& settingKey(Setting key)
 {
     // Built once for each key, on first use.
     static const auto table = [] {
-        std::array<SettingKey, size_t(Setting::ProxyPassword) + 1> keys{};
+        std::array<SettingKey, size_t(Setting::ReplacementChars) + 1> keys{};
         for (size_t i = 0; i < keys.size(); ++i)
             keys[i] = keyOf(Setting(i));
         return keys;
@@ -167,7 +193,13 @@ const SettingKey& settingKey(Setting key)
 
 const QString& settingRootKey(SettingRoot root)
 {
-    return root == SettingRoot::Install ? kInstallKey : kClientKey;
+    static const QString cataloguerKey = QStringLiteral("BM");
+    switch (root) {
+    case SettingRoot::Client: return kClientKey;
+    case SettingRoot::Install: return kInstallKey;
+    case SettingRoot::Cataloguer: return cataloguerKey;
+    }
+    Q_UNREACHABLE();
 }
 
 QString settingSection(Setting key, const QString& part)

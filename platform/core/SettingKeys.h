@@ -22,7 +22,7 @@
 
 namespace platform {
 
-enum class SettingRoot { Client, Install }; // QuillcatClient, QuillcatClient\myapp
+enum class SettingRoot { Client, Install, Cataloguer }; // QuillcatClient, QuillcatClient\myapp, BM
 enum class SettingType { Text, Number, Flag };
 
 enum class Setting {
@@ -99,6 +99,7 @@ enum class Setting {
     ScheduleHour,     // TimeTimehour
     ScheduleMinute,   // TimeTimeminute
     UpdateVersion,    // ConOnline\Version\Version
+    UpdateDate,       // ConOnline\Version\UpDate: the day it was last updated
     UpdateStagedFile, // ConOnline\Version\UpFile
     UpdateAppend,     // ConOnline\Version\append, spelt "T"
     UpdateServerSlot, // ConOnline\FtpID
@@ -107,12 +108,26 @@ enum class Setting {
     UpdateUser,
     UpdatePassword,
     UpdateDownloadPage,
+    UpdateKey,     // ConOnline\UpdateKey: the key the update list's signature is checked with
+    UpdateTestUrl, // ConOnline\TestURL: a page fetched to see the network is up
+    // An update server of ConOnline\Server<n> (part: n); no defaults, the first
+    // falls back to ConOnline\Init.
+    UpdateSlotHost,
+    UpdateSlotPort,
+    UpdateSlotUser,
+    UpdateSlotPassword,
+    SystemInfoTool, // SysInfo\PATH: the program the About box starts
     // Proxy (section proxy).
     ProxyProtocol, // spelt "Yes" and "Not"
     ProxyServer,
     ProxyPort,
     ProxyUser,
     ProxyPassword,
+    // How a search word's characters are compared (section SpecialRep). The
+    // part is a block of SpecialRepBlocks; with none, the characters listed
+    // for the whole set (SpecialRep itself, comma-separated).
+    ReplacedChars,    // CharList: the block's low bytes, two numbers a character
+    ReplacementChars, // RepList: what each stands for, "|"-separated in a block
 };
 
 enum class SettingList {
@@ -131,6 +146,22 @@ enum class SettingList {
     UploadTargets,       // uploadtarget (installation key)
     ColumnWidths,        // defaultcolwidth: col<n> = the cataloguing grid's column width (installation key)
     SpecialCharSets,     // SpecialChar\Member: the registered sets of special characters
+    SpecialCharSet,      // SpecialChar\<set>: its characters, the first value
+    SpecialRepBlocks,    // SpecialRep\Member: block = the high byte of its characters
+    HostValues,          // Hosts\<host>: everything stored for a host
+    SearchHostSettings,  // searchhost: the start's connection, its hosts and their databases
+    DisplayRules,        // rule: name = name, the search window's display columns
+    DisplayRulesUs,      // tree_us: name = the rule for USMARC records
+    DisplayRulesCn,      // tree_cn: name = the rule for CNMARC records
+    // The attributes a query condition offers: label = attribute value.
+    QueryRelations,    // relation
+    QueryPositions,    // position
+    QueryStructures,   // structure
+    QueryTruncations,  // trunction
+    QueryCompleteness, // completeness
+    EditorColours,     // colorset: colour name = Windows colour number (installation key)
+    UpdateRegistered,  // ConOnline\Registered: component = when it was registered
+    CataloguerLevel,   // BM\Level: while the key exists, a replace may take any library's record
 };
 
 struct SettingKey
@@ -146,7 +177,7 @@ struct SettingKey
 };
 
 const SettingKey& settingKey(Setting key);
-const QString& settingRootKey(SettingRoot root); // kClientKey or kInstallKey
+const QString& settingRootKey(SettingRoot root); // kClientKey, kInstallKey or "BM"
 QString settingSection(Setting key, const QString& part = QString());
 QString settingSection(SettingList list, const QString& part = QString());
 SettingRoot settingRoot(SettingList list);

@@ -85,6 +85,7 @@ const KeyPath kPaths[] = {
     {Setting::ScheduleHour, "QuillcatClient", "ConOnline\\PutTime", "TimeTimehour"},
     {Setting::ScheduleMinute, "QuillcatClient", "ConOnline\\PutTime", "TimeTimeminute"},
     {Setting::UpdateVersion, "QuillcatClient", "ConOnline\\Version", "Version"},
+    {Setting::UpdateDate, "QuillcatClient", "ConOnline\\Version", "UpDate"},
     {Setting::UpdateStagedFile, "QuillcatClient", "ConOnline\\Version", "UpFile"},
     {Setting::UpdateAppend, "QuillcatClient", "ConOnline\\Version", "append"},
     {Setting::UpdateServerSlot, "QuillcatClient", "ConOnline", "FtpID"},
@@ -93,11 +94,20 @@ const KeyPath kPaths[] = {
     {Setting::UpdateUser, "QuillcatClient", "ConOnline\\Init", "User"},
     {Setting::UpdatePassword, "QuillcatClient", "ConOnline\\Init", "Password"},
     {Setting::UpdateDownloadPage, "QuillcatClient", "ConOnline\\Init", "DownloadPage"},
+    {Setting::UpdateKey, "QuillcatClient", "ConOnline", "UpdateKey"},
+    {Setting::UpdateTestUrl, "QuillcatClient", "ConOnline", "TestURL"},
+    {Setting::UpdateSlotHost, "QuillcatClient", "ConOnline\\ServerX", "Host"},
+    {Setting::UpdateSlotPort, "QuillcatClient", "ConOnline\\ServerX", "Port"},
+    {Setting::UpdateSlotUser, "QuillcatClient", "ConOnline\\ServerX", "User"},
+    {Setting::UpdateSlotPassword, "QuillcatClient", "ConOnline\\ServerX", "Password"},
+    {Setting::SystemInfoTool, "QuillcatClient", "SysInfo", "PATH"},
     {Setting::ProxyProtocol, "QuillcatClient", "proxy", "Proxy Protocal"},
     {Setting::ProxyServer, "QuillcatClient", "proxy", "Proxy Server"},
     {Setting::ProxyPort, "QuillcatClient", "proxy", "Port"},
     {Setting::ProxyUser, "QuillcatClient", "proxy", "User name"},
     {Setting::ProxyPassword, "QuillcatClient", "proxy", "Password"},
+    {Setting::ReplacedChars, "QuillcatClient", "SpecialRep\\X", "CharList"},
+    {Setting::ReplacementChars, "QuillcatClient", "SpecialRep\\X", "RepList"},
 };
 
 class SettingKeysTest : public ::testing::Test
@@ -109,7 +119,7 @@ protected:
 
 TEST_F(SettingKeysTest, EveryKeyWritesTheStoredPathAndReadsItBack)
 {
-    ASSERT_EQ(std::size(kPaths), size_t(Setting::ProxyPassword) + 1) << "a key without its path here";
+    ASSERT_EQ(std::size(kPaths), size_t(Setting::ReplacementChars) + 1) << "a key without its path here";
     const QString part = QStringLiteral("X");
     for (const KeyPath& p : kPaths) {
         const QString appKey = QString::fromLatin1(p.appKey);
@@ -175,6 +185,29 @@ TEST_F(SettingKeysTest, DefaultsNumbersAndFlagSpellings)
     EXPECT_FALSE(readFlag(store, Setting::HostRemembersPassword, QStringLiteral("h")));
 }
 
+// A key of a part named by no part is the section above it: the database name of
+// a host whose format has no group, the characters listed for the whole
+// replacement set.
+TEST_F(SettingKeysTest, AnEmptyPartIsTheSectionItself)
+{
+    const KeyPath cases[] = {
+        {Setting::UploadDatabase, "QuillcatClient", "defaulthost1", "databasename"},
+        {Setting::LocalDatabase, "QuillcatClient", "localehost", "databasename"},
+        {Setting::ReplacedChars, "QuillcatClient", "SpecialRep", "CharList"},
+        {Setting::ReplacementChars, "QuillcatClient", "SpecialRep", "RepList"},
+    };
+    for (const KeyPath& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString section = QString::fromLatin1(c.section);
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_TRUE(store.writeSetting(kClientKey, section, name, QStringLiteral("above")));
+        store.writeSetting(kClientKey, section + QStringLiteral("\\cndatabase"), name, QStringLiteral("below"));
+        EXPECT_EQ(readValue(store, c.key), QStringLiteral("above"));
+        ASSERT_TRUE(writeValue(store, c.key, QStringLiteral("again")));
+        EXPECT_EQ(store.readSetting(kClientKey, section, name), QStringLiteral("again"));
+    }
+}
+
 TEST_F(SettingKeysTest, ListsAreTheStoredSections)
 {
     struct ListPath
@@ -199,6 +232,21 @@ TEST_F(SettingKeysTest, ListsAreTheStoredSections)
         {SettingList::UploadTargets, "QuillcatClient\\myapp", "uploadtarget"},
         {SettingList::ColumnWidths, "QuillcatClient\\myapp", "defaultcolwidth"},
         {SettingList::SpecialCharSets, "QuillcatClient", "SpecialChar\\Member"},
+        {SettingList::SpecialCharSet, "QuillcatClient", "SpecialChar\\X"},
+        {SettingList::SpecialRepBlocks, "QuillcatClient", "SpecialRep\\Member"},
+        {SettingList::HostValues, "QuillcatClient", "Hosts\\X"},
+        {SettingList::SearchHostSettings, "QuillcatClient", "searchhost"},
+        {SettingList::DisplayRules, "QuillcatClient", "rule"},
+        {SettingList::DisplayRulesUs, "QuillcatClient", "tree_us"},
+        {SettingList::DisplayRulesCn, "QuillcatClient", "tree_cn"},
+        {SettingList::QueryRelations, "QuillcatClient", "relation"},
+        {SettingList::QueryPositions, "QuillcatClient", "position"},
+        {SettingList::QueryStructures, "QuillcatClient", "structure"},
+        {SettingList::QueryTruncations, "QuillcatClient", "trunction"},
+        {SettingList::QueryCompleteness, "QuillcatClient", "completeness"},
+        {SettingList::EditorColours, "QuillcatClient\\myapp", "colorset"},
+        {SettingList::UpdateRegistered, "QuillcatClient", "ConOnline\\Registered"},
+        {SettingList::CataloguerLevel, "BM", "Level"},
     };
     for (const ListPath& l : lists) {
         const QString section = QString::fromLatin1(l.section);

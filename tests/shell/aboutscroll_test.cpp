@@ -81,6 +81,9 @@ TEST_F(SysInfoTest, TheConfiguredProgramComesFirstThenAnInstalledTool)
         {nullptr, "/usr/bin/hardinfo", true, {QStringLiteral("/usr/bin/hardinfo")}, false},
         {"/opt/info", "/usr/bin/hardinfo", true, {QStringLiteral("/opt/info")}, false},
         {"/opt/info", "", false, {QStringLiteral("/opt/info")}, true},
+        // A stored but empty program is none.
+        {"", "/usr/bin/hardinfo", true, {QStringLiteral("/usr/bin/hardinfo")}, false},
+        {"", "", true, {}, true},
     };
     for (const Case& c : cases) {
         started.clear();
@@ -93,18 +96,6 @@ TEST_F(SysInfoTest, TheConfiguredProgramComesFirstThenAnInstalledTool)
         EXPECT_EQ(started, c.started);
         EXPECT_EQ(env.messages().texts(), c.told ? QStringList{unavailable} : QStringList{});
     }
-}
-
-TEST_F(SysInfoTest, GetKeyValueTellsWhetherTheValueExists)
-{
-    AboutLogic a(env.settings(), env.messages());
-    QString value = QStringLiteral("old");
-    EXPECT_FALSE(a.GetKeyValue(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"), value));
-    EXPECT_TRUE(value.isEmpty());
-    env.settings().writeSetting(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"),
-                                QStringLiteral("/x"));
-    EXPECT_TRUE(a.GetKeyValue(platform::kClientKey, QStringLiteral("SysInfo"), QStringLiteral("PATH"), value));
-    EXPECT_EQ(value, QStringLiteral("/x"));
 }
 
 } // namespace

@@ -154,8 +154,8 @@ protected:
         writeFile(program + QStringLiteral("/module/t.mod"), "old template");
         writeFile(outside + QStringLiteral("/victim.dll"), "outside");
         settings = std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.db")));
-        settings->writeSetting(platform::kClientKey, PendingUpdate::kVersionSection, QStringLiteral("append"),
-                               QStringLiteral("T"));
+        settings->writeSetting(platform::kClientKey, QStringLiteral("ConOnline\\Version"),
+                               QStringLiteral("append"), QStringLiteral("T"));
     }
 
     void publish(const QString& list, const QMap<QString, QByteArray>& files = {})
@@ -223,7 +223,7 @@ TEST_F(UpdateRunTest, AGoodListIsInstalledRecordedAndCleared)
     EXPECT_TRUE(statuses.contains(QStringLiteral("临时文件夹已经删除！")));
 
     const platform::SettingPairs registered = settings->readSection(platform::kClientKey,
-                                                                    PendingUpdate::kRegisteredSection);
+                                                                    QStringLiteral("ConOnline\\Registered"));
     QStringList names;
     for (const auto& pair : registered)
         names << pair.first;

@@ -67,7 +67,6 @@ struct ScriptedWindow : editor::SubmitView
         return file;
     }
     void showrecordtype() override { ++typeShown; }
-    void showError(int number) override { errors.append(number); }
 
     QString mode() const { return modes.isEmpty() ? QString() : modes.last(); }
 
@@ -76,7 +75,6 @@ struct ScriptedWindow : editor::SubmitView
     QString file;
     int focus = 0;
     int typeShown = 0;
-    QList<int> errors;
 };
 
 struct RecordingOpener : shell::WindowOpener

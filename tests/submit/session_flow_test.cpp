@@ -191,10 +191,17 @@ TEST(SessionFlowTest, NothingStartsWhenTheUploadCannotGo)
 TEST(SessionFlowTest, AnErrorInsideAnEventEndsThatSession)
 {
     Uploading u;
-    u.w->hooks.stampcatalogingsource = [](colfield&, bool, const QString&) { throw vb::RuntimeError(5); };
+    u.w->hooks.stampcatalogingsource = [](colfield&, bool, const QString&) {
+        throw vb::RuntimeError(vb::FileNotFound);
+    };
+    QStringList traced;
+    u.w->hooks.trace = [&traced](const QString& line) { traced.append(line); };
     u.answerWith(acceptedWith({}));
     ASSERT_TRUE(u.run());
-    EXPECT_EQ(u.w->window.errors, QList<int>{5});
+    EXPECT_TRUE(traced.contains(QStringLiteral("error 53"))) << traced.join(QLatin1Char('\n')).toStdString();
+    // The error's own message comes after the success the answer showed.
+    EXPECT_EQ(u.w->messages.texts(),
+              (QStringList{QStringLiteral("上载成功 记录控制号MRV 000000000042"), QStringLiteral("文件没找到")}));
     EXPECT_EQ(u.w->session->tag(1), Tag::NotConnected);
     EXPECT_TRUE(u.w->session->submitControlsEnabled());
     EXPECT_FALSE(u.w->ticks.running(kUnion));

@@ -211,19 +211,16 @@ TEST(UploadHandoverTest, DatabaseSectionsAndSyntax)
     {
         const char* format;
         int db;
-        const char* section;
+        const char* group;
         const char* syntax;
     };
     const Case cases[] = {
-        {"cnmarc", 0, "defaulthost1\\cndatabase", "1.2.840.10003.5.1"},
-        {"cnmarc", 2, "defaulthost1\\jpdatabase", "1.2.840.10003.5.1"},
-        {"cnmarc", 3, "defaulthost1\\cndatabase", "1.2.840.10003.5.1"},
-        {"usmarc", 1, "defaulthost1\\usdatabase", "1.2.840.10003.5.10"},
-        {"usmarc", 3, "defaulthost1\\rudatabase", "1.2.840.10003.5.10"},
-        {"zvqmarc", 0, "defaulthost1", ""},
+        {"cnmarc", 0, "cndatabase", "1.2.840.10003.5.1"},  {"cnmarc", 2, "jpdatabase", "1.2.840.10003.5.1"},
+        {"cnmarc", 3, "cndatabase", "1.2.840.10003.5.1"},  {"usmarc", 1, "usdatabase", "1.2.840.10003.5.10"},
+        {"usmarc", 3, "rudatabase", "1.2.840.10003.5.10"}, {"zvqmarc", 0, "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(databaseSection(QStringLiteral("defaulthost1"), u(c.format), c.db), u(c.section));
+        EXPECT_EQ(databaseGroup(u(c.format), c.db), u(c.group));
         EXPECT_EQ(recordSyntaxOid(u(c.format)), u(c.syntax));
     }
 }

@@ -58,6 +58,9 @@ TEST_F(UploadTargetsTest, FlagsFollowTheirValues)
         {"localetarget", "", all, {true, true, true, false, false}},
         {"localetarget", "disk", all, all},    // anything else keeps both
         {"Defaulthost1x", "True", none, none}, // other names are ignored
+        // A name stored in another letter case is the same value to the store and the dialog.
+        {"DefaultHost1", "True", none, {true, false, false, false, false}},
+        {"LOCALETARGET", "server", none, {false, false, false, true, false}},
     };
     for (const Case& c : cases) {
         settings.deleteSection(platform::kInstallKey, QStringLiteral("uploadtarget"));

@@ -637,9 +637,10 @@ struct Driver : Checks
 
 TEST_F(Driver, StoredSwitchesAnyLetterCase)
 {
-    ASSERT_TRUE(world.importReg(
-        QStringLiteral("[myapp\\checkmarc]\nnecessary=true\nfield=false\nvalue=TRUE\nbogus=true\n")));
-    EXPECT_EQ(storedSelection(world.store()), QStringLiteral("10100"));
+    ASSERT_TRUE(world.importReg(QStringLiteral(
+        "[myapp\\checkmarc]\nnecessary=true\nfield=false\nvalue=TRUE\nbogus=true\nBitLimit=true\n")));
+    // A switch's name in another letter case is the one the check dialog shows ticked.
+    EXPECT_EQ(storedSelection(world.store()), QStringLiteral("10110"));
     EXPECT_EQ(storedSelection(StoreWorld().store()), QStringLiteral("00000"));
 }
 

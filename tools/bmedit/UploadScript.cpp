@@ -81,12 +81,6 @@ public:
         if (m_window)
             m_window->showrecordtype();
     }
-    void showError(int number) override
-    {
-        m_out << "error " << number << Qt::endl;
-        if (m_window)
-            m_window->showError(number);
-    }
 
 private:
     QTextStream& m_out;

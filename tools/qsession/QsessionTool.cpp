@@ -178,13 +178,9 @@ void QsessionTool::addHost(const QStringList& words)
         return;
     }
     const QString name = words[1];
-    const QString section = platform::settingSection(Setting::HostUrl, name);
     const QString address = words[2].section(QLatin1Char(':'), 0, -2);
     const QString port = words[2].section(QLatin1Char(':'), -1);
     const QStringList dbs = words[3].split(QLatin1Char(','), Qt::SkipEmptyParts);
-    auto write = [this](const QString& s, const QString& n, const QString& v) {
-        m_store->writeSetting(platform::kClientKey, s, n, v);
-    };
     platform::writeListEntry(*m_store, platform::SettingList::HostListing, name, name);
     platform::writeValue(*m_store, Setting::HostUrl, address, name);
     platform::writeValue(*m_store, Setting::HostPort, port, name);
@@ -198,7 +194,8 @@ void QsessionTool::addHost(const QStringList& words)
             error(QStringLiteral("not key=value: ") + words[k].section(QLatin1Char('='), 0, 0));
             continue;
         }
-        write(section, key, words[k].section(QLatin1Char('='), 1));
+        platform::writeListEntry(*m_store, platform::SettingList::HostValues, key,
+                                 words[k].section(QLatin1Char('='), 1), name);
     }
     platform::writeListEntry(*m_store, platform::SettingList::SearchHosts, name, name);
     platform::deleteList(*m_store, platform::SettingList::SearchHostDatabases, name);

@@ -2,7 +2,7 @@
 
 #include "platform/core/CharsetNames.h"
 #include "platform/core/SettingsStore.h"
-#include "shell/ShellHelpers.h"
+#include "shell/FieldDefinitions.h"
 
 #include <QFileInfo>
 
@@ -15,14 +15,14 @@ DefinitionCheck::DefinitionCheck(const platform::SettingsStore& settings, const 
 {
 }
 
-bool DefinitionCheck::passes(const QString& section, const QString& ownValue)
+bool DefinitionCheck::passes(const QString& tag, const QString& code, const QString& ownValue)
 {
+    const QString section = shell::definitionSection(m_format, tag, code);
     const auto known = m_passes.constFind(section);
     if (known != m_passes.constEnd())
         return *known;
-    const bool ok = !m_settings.readSetting(platform::kInstallKey, section, ownValue).isEmpty()
-                    && m_settings.readSetting(platform::kInstallKey, section, QStringLiteral("update"))
-                           != QLatin1String("True");
+    const bool ok = !shell::readDefinition(m_settings, m_format, tag, ownValue, code).isEmpty()
+                    && !shell::readDefinitionFlag(m_settings, m_format, tag, QStringLiteral("update"), code);
     m_passes.insert(section, ok);
     return ok;
 }
@@ -32,8 +32,7 @@ void DefinitionCheck::check(const colfield& record)
     ++m_records;
     for (const FieldPtr& f : record.fields()) {
         const QString tag = f->id();
-        const QString section = QStringLiteral("configuration\\%1\\%2").arg(m_format, tag);
-        if (!passes(section, QStringLiteral("field"))) {
+        if (!passes(tag, QString(), QStringLiteral("field"))) {
             m_undefined.insert(tag);
             continue;
         }
@@ -44,8 +43,7 @@ void DefinitionCheck::check(const colfield& record)
             const QString code = subfields->Item(i)->subid;
             if (code.isEmpty())
                 continue;
-            const QString key = shell::subfieldKey(false, code);
-            if (!passes(section + QLatin1Char('\\') + key, QStringLiteral("subfield")))
+            if (!passes(tag, code, QStringLiteral("subfield")))
                 m_undefined.insert(tag + QLatin1Char(' ') + code.mid(1));
         }
     }

@@ -35,7 +35,8 @@ public:
     static QString charsetOfFile(const QString& fileName);
 
 private:
-    bool passes(const QString& section, const QString& ownValue);
+    // A tag's (or with a code, its subfield's) definition, known by section.
+    bool passes(const QString& tag, const QString& code, const QString& ownValue);
 
     const platform::SettingsStore& m_settings;
     QString m_format;
