@@ -603,9 +603,11 @@ QString savedDiffers(Formbm& w)
     Iso2709WriteStatus status;
     const QByteArray bytes = files.recordBytes(QStringLiteral("utf-8"), false, status);
     // Long texts typed again and again make a field or record longer than a file can
-    // hold: a save refuses it and says why.
+    // hold, and deleting every field leaves the leader alone, which is no record: a
+    // save refuses either and says why (WideWalk::save holds the window to it).
     using Cause = Iso2709WriteStatus::Cause;
-    if (status.cause == Cause::FieldTooLong || status.cause == Cause::RecordTooLong)
+    if (status.cause == Cause::FieldTooLong || status.cause == Cause::RecordTooLong
+        || status.cause == Cause::NoFields)
         return QString();
     if (status.errorNumber != 0)
         return QStringLiteral("the record cannot be written (error %1: %2)")
@@ -634,6 +636,19 @@ QString savedDiffers(Formbm& w)
     if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
         differs.clear();
     return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
+}
+
+// Why the writer refuses the record a save to path writes (in the text form if
+// simpletext), as the refusal names it; empty when it writes, or refuses for a
+// reason the cataloguer cannot mend.
+QString refusedCause(Formbm& w, const QString& path, bool simpletext)
+{
+    WindowWorld& world = windowWorld();
+    RecordFiles files(w.context(), world.env.programFolder(), world.env.userDataFolder());
+    const QString charset = writeCharsetForPath(path);
+    Iso2709WriteStatus status;
+    files.recordBytes(simpletext && charset.isEmpty() ? QStringLiteral("GBK") : charset, simpletext, status);
+    return status.errorNumber == 0 ? QString() : recordWriteCause(status);
 }
 
 // No row still marked added once the record is saved.
@@ -2255,9 +2270,15 @@ QString WideWalk::save(const QString& step)
     const bool written = QFile::exists(path)
                          && (!exported || QFileInfo(path).size() != size
                              || QFileInfo(path).lastModified() != before);
+    // What the writer refuses in this form and set (a character the set lacks, a
+    // field too long, the leader alone) no save writes, and the refusal names it.
+    const QString refused = refusedCause(w, path, form.endsWith(QLatin1String(".txt")));
+    if (written && !refused.isEmpty())
+        return QStringLiteral("%1 wrote a record the writer refuses (%2)").arg(step, refused);
     if (!written) {
-        // A save refused (a character the set lacks, a field too long) says why.
-        const QStringList said = m_world.env.messages().texts();
+        const QString said = m_world.env.messages().texts().join(QLatin1Char('\n'));
+        if (!refused.isEmpty() && !said.contains(refused))
+            return QStringLiteral("%1 wrote no file and did not say '%2'").arg(step, refused);
         return said.isEmpty() && !w.gridEditing().editor()
                    ? QStringLiteral("%1 wrote no file and said nothing").arg(step)
                    : QString();
@@ -2436,12 +2457,13 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // 120886, 120938); a code cell left for a click on the tree, which moved the engine's
     // cursor before the grid left the cell, its editor's bare letter left on the row (530646).
     // A field retagged 008 holding free text, which a window opened on the saved file
-    // dated silently (5291).
+    // dated silently (5291). Every field deleted but the leader, a record no save
+    // writes, taken by the check for a fault of the writer (802459).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k : {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,
                        30264u, 60265u,  60294u,  60671u,  100207u, 100280u, 100329u, 120319u, 200179u,
-                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u})
+                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 802459u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
