@@ -2458,12 +2458,14 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // cursor before the grid left the cell, its editor's bare letter left on the row (530646).
     // A field retagged 008 holding free text, which a window opened on the saved file
     // dated silently (5291). Every field deleted but the leader, a record no save
-    // writes, taken by the check for a fault of the writer (802459).
+    // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
+    // a linking field's embedded field, whose last "|" the file held with no code after
+    // it, a delimiter the dump tool drops (803957).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k : {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,
                        30264u, 60265u,  60294u,  60671u,  100207u, 100280u, 100329u, 120319u, 200179u,
-                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 802459u})
+                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 802459u, 803957u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
