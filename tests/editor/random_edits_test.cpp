@@ -35,6 +35,7 @@
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
+#include "record/TagRules.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -1946,10 +1947,13 @@ QStringList dumpLines(const colfield& record)
             line += data;
         } else {
             line += f->indicator();
+            // A CNMARC linking field's $1 embeds a field, whose subfields the tool lists as
+            // its own; the writer writes a "|" in the data of any of the field's subfields
+            // (only "|1" separates them) as a delimiter, which the tool lists so as well.
+            const bool embedding = isEmbeddingTag(f->id(), record.marctype);
             for (const SubfieldPtr& sub : subs->items()) {
-                // A CNMARC linking field's $1 embeds a field, whose subfields the tool lists as its own.
                 QString data = sub->subcontent;
-                if (sub->subid == QLatin1String("|1"))
+                if (embedding || sub->subid == QLatin1String("|1"))
                     data.replace(QRegularExpression(QStringLiteral("\\|(.)")), QStringLiteral(" $\\1 "));
                 if (!sub->subid.isEmpty())
                     line += QStringLiteral(" $") + sub->subid.mid(1) + QLatin1Char(' ') + data;
@@ -2460,12 +2464,13 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // dated silently (5291). Every field deleted but the leader, a record no save
     // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
     // a linking field's embedded field, whose last "|" the file held with no code after
-    // it, a delimiter the dump tool drops (803957).
+    // it, a delimiter the dump tool drops (803957); a "|" in a linking field's subfield
+    // other than $1, written as a delimiter, which the tool lists as one (901215).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,
-                       30264u, 60265u,  60294u,  60671u,  100207u, 100280u, 100329u, 120319u, 200179u,
-                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 802459u, 803957u})
+    for (unsigned k : {14u,     48u,     143u,   1024u,   1062u,   2007u,   5363u,   30142u,  5216u,  30264u,
+                       60265u,  60294u,  60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u,
+                       120886u, 120938u, 5291u,  40549u,  530646u, 802459u, 803957u, 901215u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
