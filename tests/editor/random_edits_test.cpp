@@ -48,6 +48,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <random>
 
@@ -1888,7 +1889,9 @@ QList<ColfieldPtr> readRecordFile(const QString& path, const QString& format)
 
 // A UCS-2 record as UTF-8 for the dump tool, which reads no UCS-2: the fields cut
 // by the directory (two bytes a character), the directory counted again in UTF-8's.
-QByteArray ucs2AsUtf8(const QString& path)
+// None when a field or record grows past what ISO 2709 holds in UTF-8 (a CJK
+// character takes three bytes there, two in UCS-2): no copy can hold it for the tool.
+std::optional<QByteArray> ucs2AsUtf8(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -1909,12 +1912,16 @@ QByteArray ucs2AsUtf8(const QString& path)
         for (int at = record + 24; at + 12 < base && text.at(at) != QChar(0x1e); at += 12) {
             const QByteArray field =
                 text.mid(base + text.mid(at + 7, 5).toInt() / 2, text.mid(at + 3, 4).toInt() / 2).toUtf8();
+            if (field.size() > 9999)
+                return std::nullopt;
             directory += text.mid(at, 3).toLatin1() + QByteArray::number(field.size()).rightJustified(4, '0')
                          + QByteArray::number(data.size()).rightJustified(5, '0');
             data += field;
         }
         directory += '\x1e';
         const int start = 24 + int(directory.size());
+        if (start + data.size() + 1 > 99999)
+            return std::nullopt;
         QByteArray leader = text.mid(record, 24).toLatin1();
         leader.replace(0, 5, QByteArray::number(start + int(data.size()) + 1).rightJustified(5, '0'));
         leader.replace(12, 5, QByteArray::number(start).rightJustified(5, '0'));
@@ -1975,8 +1982,12 @@ QString dumpDiffers(const colfield& record, const QString& path)
     QString input = path;
     if (charset == QLatin1String("ucs-2")) {
         input = path + QStringLiteral(".utf8");
+        // A record the UTF-8 copy cannot hold is read by the record reader alone.
+        const std::optional<QByteArray> bytes = ucs2AsUtf8(path);
+        if (!bytes)
+            return QString();
         QFile converted(input);
-        if (!converted.open(QIODevice::WriteOnly) || converted.write(ucs2AsUtf8(path)) < 0)
+        if (!converted.open(QIODevice::WriteOnly) || converted.write(*bytes) < 0)
             return QStringLiteral("the UCS-2 file cannot be converted for the dump tool");
     }
     QProcess dump;
@@ -2465,12 +2476,13 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
     // a linking field's embedded field, whose last "|" the file held with no code after
     // it, a delimiter the dump tool drops (803957); a "|" in a linking field's subfield
-    // other than $1, written as a delimiter, which the tool lists as one (901215).
+    // other than $1, written as a delimiter, which the tool lists as one (901215); a CJK
+    // field under 9,999 bytes in UCS-2 and over it in the dump tool's UTF-8 copy (905240).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k : {14u,     48u,     143u,   1024u,   1062u,   2007u,   5363u,   30142u,  5216u,  30264u,
                        60265u,  60294u,  60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u, 120609u,
-                       120886u, 120938u, 5291u,  40549u,  530646u, 802459u, 803957u, 901215u})
+                       120886u, 120938u, 5291u,  40549u,  530646u, 802459u, 803957u, 901215u, 905240u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
