@@ -8,6 +8,29 @@
 
 namespace editing {
 
+namespace {
+
+// In a linking field each subfield's data is an embedded field's text, whose own
+// "|" starts a subfield as well and is written as a delimiter: a "|" ending it
+// has no code after it, which no file can tell from data.
+bool embeddedDelimiterWithoutCode(const QString& text, const QString& delimiter)
+{
+    if (delimiter.size() < 2)
+        return false;
+    for (const QStringView data : QStringView(text).split(delimiter)) {
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            if (data.at(i) != QLatin1Char('|'))
+                continue;
+            if (i + 1 == data.size())
+                return true;
+            ++i; // the code, whatever character it is
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<QString> splitfieldtext(const platform::SettingsStore& settings, const QString& format,
                                       const colfield& record, const QString& typed, const QString& tag)
 {
@@ -66,15 +89,23 @@ std::optional<QString> splitfieldtext(const platform::SettingsStore& settings, c
     }
     if (!kept.isEmpty())
         return kept;
-    return previousFlag == QLatin1String("B") ? trimBlanks(text, false, true) : text;
+    if (previousFlag == QLatin1String("B"))
+        text = trimBlanks(text, false, true);
+    if (embeddedDelimiterWithoutCode(text, delimiter))
+        return std::nullopt;
+    return text;
 }
 
 std::optional<QString> splitsubfieldtext(const platform::SettingsStore& settings, const QString& format,
                                          const colfield& record, const QString& code, const QString& data,
                                          const QString& tag)
 {
-    if (!data.contains(subfielddelimiter(format, tag)))
+    const QString delimiter = subfielddelimiter(format, tag);
+    if (!data.contains(delimiter)) {
+        if (embeddedDelimiterWithoutCode(data, delimiter))
+            return std::nullopt;
         return data;
+    }
     const std::optional<QString> split = splitfieldtext(settings, format, record, code + data, tag);
     if (!split)
         return std::nullopt;

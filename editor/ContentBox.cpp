@@ -205,7 +205,8 @@ bool ContentBox::checkFieldText(Outcome& outcome)
 }
 
 // Delimiters typed into a subfield's data are read as a field row's text is;
-// one without a code keeps the box on the text.
+// one without a code keeps the box on the text. A linking field's data, an
+// embedded field's text, is kept as typed once the split takes it.
 bool ContentBox::checkSubfieldText(Outcome& outcome)
 {
     const EditorState& s = m_ctx.state;
@@ -213,14 +214,13 @@ bool ContentBox::checkSubfieldText(Outcome& outcome)
     if (!node || !node->parent())
         return true;
     const QString tag = TreeNavigator::nodeTag(node->parent());
-    if (EditEngine::embedsFields(s.marcformat, tag))
-        return true;
     const std::optional<QString> split = m_engine.splitsubfieldtext(indicatorbox, text, tag);
     if (!split) {
         outcome.focusBack = true;
         return false;
     }
-    text = *split;
+    if (!EditEngine::embedsFields(s.marcformat, tag))
+        text = *split;
     return true;
 }
 

@@ -371,16 +371,16 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
     // The script subfield of a controlled heading is the authority record's, never typed.
     if (!config(tag, QStringLiteral("guifan_attr")).isEmpty())
         content = editing::removesubfields(content, QStringLiteral("|7"));
-    if (!embedsFields(s.marcformat, tag)) {
-        // Delimiters typed into the data are read as a field row's text is; one without
-        // a code is refused, and the cell gets its text from before the edit.
-        const std::optional<QString> split = splitsubfieldtext(code, content, tag);
-        if (!split) {
-            giveUpCell(s.selection.cursorrow, ColContent, fromcell);
-            return false;
-        }
-        content = *split;
+    // Delimiters typed into the data are read as a field row's text is; one without
+    // a code is refused, and the cell gets its text from before the edit. A linking
+    // field's data is an embedded field's text, kept as typed once the split takes it.
+    const std::optional<QString> split = splitsubfieldtext(code, content, tag);
+    if (!split) {
+        giveUpCell(s.selection.cursorrow, ColContent, fromcell);
+        return false;
     }
+    if (!embedsFields(s.marcformat, tag))
+        content = *split;
     const int subfieldAt = s.selection.currentnode->row();
     bool resplit = false;
     setEditmark(s.selection.cursorrow, ColContent, 0);

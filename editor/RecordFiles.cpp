@@ -398,6 +398,11 @@ QByteArray RecordFiles::recordBytes(const QString& charset, bool simpletext, Iso
     const ColfieldPtr copy = writeCopy();
     if (!simpletext)
         return writeIso2709(charset, m_ctx.state.marcformat, *copy, status);
+    // The text form refuses what the 2709 form refuses for the record itself: a
+    // record of its leader alone is no record, in either form.
+    status = Iso2709WriteStatus();
+    if (refusedForLeaderAlone(*copy, status))
+        return {};
     const QString text = simpleText(*copy);
     if (charset == kUcs2) {
         QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);

@@ -84,7 +84,9 @@ public:
     // Writes the record under edit; true on success (message shown, recent
     // file set). The window then refreshes its recent-file menu item.
     bool writerecordfile(const QString& path, bool append, bool simpletext);
-    // The record's bytes as the file would hold them (no byte-order mark).
+    // The record's bytes as the file would hold them (no byte-order mark); none,
+    // with status saying why, when the record cannot be written (in either form
+    // a record of its leader alone).
     QByteArray recordBytes(const QString& charset, bool simpletext, int* errorNumber = nullptr);
     QByteArray recordBytes(const QString& charset, bool simpletext, Iso2709WriteStatus& status);
     // The character set the record is in: that of the file it was read from or

@@ -138,7 +138,7 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
     const RecordCharset set = RecordCharset::forWriting(charset);
     if (!set.isValid())
         throw vb::RuntimeError(vb::InvalidProcedureCall);
-    if (record.count() == 0)
+    if (!hasFieldBesidesLeader(record))
         fail(status, Cause::NoFields, vb::InvalidProcedureCall);
     const int w = set.width();
 
@@ -152,9 +152,6 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
         levelPart = padded(content.mid(5, 2), 2);
         firstToWrite = 2;
     }
-    // A leader alone is no record: the reader finds no directory in it.
-    if (firstToWrite > record.count())
-        fail(status, Cause::NoFields, vb::InvalidProcedureCall);
     if (leaderTellsCoding(format))
         statusPart[4] = codingScheme(set);
     // Leader and directory characters must take w bytes each.
@@ -208,6 +205,21 @@ QByteArray writeRecord(const QString& charset, const QString& format, const colf
 }
 
 } // namespace
+
+bool hasFieldBesidesLeader(const colfield& record)
+{
+    // A leader alone is no record: a reader finds no directory in it.
+    return record.count() > 1 || (record.count() == 1 && record.Item(1)->id() != QLatin1String("000"));
+}
+
+bool refusedForLeaderAlone(const colfield& record, Iso2709WriteStatus& status)
+{
+    if (hasFieldBesidesLeader(record))
+        return false;
+    status.errorNumber = vb::InvalidProcedureCall;
+    status.cause = Cause::NoFields;
+    return true;
+}
 
 QString firstUnencodable(const RecordCharset& set, const QString& text)
 {

@@ -48,6 +48,13 @@ QByteArray writeIso2709(const QString& charset, const QString& format, const col
 QByteArray writeIso2709(const QString& charset, const QString& format, const colfield& record,
                         Iso2709WriteStatus& status);
 
+// Whether record holds a field besides its leader "000": one that does not is
+// refused with Cause::NoFields, in any form it is written in.
+bool hasFieldBesidesLeader(const colfield& record);
+// For a form written without writeIso2709 (the simple text): true, with status
+// set as writeIso2709 sets it, when record holds nothing but its leader.
+bool refusedForLeaderAlone(const colfield& record, Iso2709WriteStatus& status);
+
 // The first character of text the set cannot hold (a surrogate pair stays whole),
 // empty when it holds all of it.
 QString firstUnencodable(const RecordCharset& set, const QString& text);

@@ -183,6 +183,7 @@ TEST(FieldTextSplit, TrimsByFlagsAndProtects099)
         {"200", "|asn 92004430 |bz", false, "|asn 92004430 |bz"}, // a control number keeps its form
         {"301", "|a  x  |b y", false, "|a  x|by"},                // "B" drops the trailing ones
         {"410", "|12001 |a丛书 |a 二 |1 7001 |a名", false, "|12001 |a丛书 |a 二 |17001 |a名"},
+        {"454", "|1|aA|bB", false, "|1|aA|bB"}, // an embedded field's "|" with its code
         {"099", "|aTYPED|b u ", true, "|aMRV 123|bu"},
         {"099", "|aTYPED", true, "|aMRV 123"},
         {"099", "|aTYPED", false, "|a"},
@@ -195,12 +196,18 @@ TEST(FieldTextSplit, TrimsByFlagsAndProtects099)
         ASSERT_TRUE(out.has_value()) << c.text;
         EXPECT_EQ(*out, QString::fromUtf8(c.result)) << c.tag << ' ' << c.text;
     }
-    // A delimiter with no code after it cannot be split, a lone one neither.
-    for (const char* text : {"|ax|", "|"}) {
+    // A delimiter with no code after it cannot be split, a lone one neither; nor an
+    // embedded field's "|" ending a linking field's subfield, which the file would
+    // hold as a delimiter without a code.
+    const std::pair<const char*, const char*> refused[] = {
+        {"200", "|ax|"},    {"200", "|"}, {"454", "|1|aA|bB|"}, {"454", "|12001|aA||17001|aB"},
+        {"410", "|aA|bB|"}, {"454", "|"},
+    };
+    for (const auto& [tag, text] : refused) {
         EXPECT_FALSE(editing::splitfieldtext(w.settings, QStringLiteral("cnmarc"), *without,
-                                             QString::fromUtf8(text), QStringLiteral("200"))
+                                             QString::fromUtf8(text), QString::fromUtf8(tag))
                          .has_value())
-            << text;
+            << tag << ' ' << text;
     }
 }
 
@@ -226,6 +233,9 @@ TEST(FieldTextSplit, SubfieldDataFollowsTheFieldRowsSplit)
         {"200", "|a", "650|", nullptr}, // a delimiter without a code
         {"200", "|a", "|", nullptr},
         {"410", "|1", "2001 |a丛书", "2001 |a丛书"}, // only "|1" delimits a linking field's subfields
+        {"454", "|1", "|aA|b", "|aA|b"},             // an embedded subfield without data
+        {"454", "|1", "|aA|bB|", nullptr},           // an embedded field's "|" without a code
+        {"454", "|1", "2001|aA||17001|aB", nullptr},
     };
     for (const Case& c : cases) {
         const std::optional<QString> out = editing::splitsubfieldtext(w.settings, QStringLiteral("cnmarc"),

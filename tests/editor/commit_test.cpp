@@ -9,6 +9,7 @@
 #include "RecordInvariant.h"
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
+#include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
 
@@ -59,6 +60,10 @@ struct CommitWorld : editortest::Window
                            {"606", "  ", "|a历史|3MRV  77"},
                            {"701", " 0", "|a张三|4著|3MRV  0001|7ba"},
                            {"702", " 0", "|a李四|4译"}})
+    {
+        state.layout.fullscreen = true;
+    }
+    explicit CommitWorld(std::initializer_list<FieldSpec> fields) : Window(kConfig, fields)
     {
         state.layout.fullscreen = true;
     }
@@ -180,6 +185,56 @@ TEST(CommitGridRow, ContentCells)
         }
         w.engine.finishgridedit(); // a refused edit is shown as before
         EXPECT_EQ(w.invariant(), QString()) << c.name;
+    }
+}
+
+// A linking field's subfield holds an embedded field's text, kept as typed; its own
+// "|" needs a code after it as a top-level one does, or the file would hold a
+// delimiter without a code that no reader can tell from data. The grid's cell and
+// the content box refuse it alike, and the record keeps its data.
+TEST(CommitGridRow, AnEmbeddedFieldsDelimiterNeedsItsCode)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* content; // nullptr: refused, the data from before kept
+    };
+    const Case cases[] = {
+        {"|aA|bB", "|1|aA|bB"},
+        {"2001 |a A", "|12001 |a A"},
+        {"|aA|bB|", nullptr},
+        {"2001|aA||17001|aB", nullptr},
+    };
+    const QString before = QStringLiteral("|12001|aCien anos de soledad");
+    for (const Case& c : cases) {
+        for (const bool box : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (box ? " in the content box" : " in the grid"));
+            CommitWorld w(
+                {{"001", "", "012345"}, {"200", "1 ", "|a书名"}, {"454", " 0", "|12001|aCien anos de soledad"}});
+            w.click(w.fieldNode(QStringLiteral("454"))->child(0));
+            const QString typed = QString::fromUtf8(c.typed);
+            bool committed = false;
+            if (box) {
+                w.state.layout.fullscreen = false;
+                ContentBox content{w.ctx, w.engine, w.nav, w.views};
+                content.tagbox = QStringLiteral("454");
+                content.indicatorbox = QStringLiteral("|1");
+                content.text = typed;
+                content.mark = QStringLiteral("1");
+                const ContentBox::Outcome outcome = content.enter();
+                committed = outcome.committed;
+                EXPECT_EQ(outcome.focusBack, !c.content);
+            } else {
+                w.type(ColContent, typed);
+                committed = w.commit();
+                w.engine.finishgridedit();
+            }
+            EXPECT_EQ(committed, c.content != nullptr);
+            EXPECT_EQ(w.content(QStringLiteral("454")), c.content ? QString::fromUtf8(c.content) : before);
+            EXPECT_EQ(w.messages.texts(),
+                      c.content ? QStringList() : QStringList{QStringLiteral("字段内容有误，无法识别子字段")});
+            EXPECT_EQ(w.invariant(), QString());
+        }
     }
 }
 

@@ -373,6 +373,45 @@ TEST(RecordFileWrite, FailedWritesKeepTheOldFile)
     EXPECT_FALSE(w.files.writerecordfile(w.path(QStringLiteral("dir.csf")), false, false));
 }
 
+// A record whose fields were all deleted but its leader (a template's empty
+// control fields are no field of a file either) is refused by every save form:
+// the reason is said, and the file there keeps its bytes.
+TEST(RecordFileWrite, ALeaderAloneIsSavedInNoForm)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        bool append;
+        bool simpletext;
+    };
+    const Case cases[] = {
+        {"2709, UTF-8", "old.csf", false, false},         {"2709, UCS-2", "old.csu", false, false},
+        {"2709, GBK", "old.csl", false, false},           {"export appended", "old.cof", true, false},
+        {"text form, UTF-8", "old.csf.txt", false, true}, {"text form, GBK", "old.csl.txt", false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool emptyControls : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (emptyControls ? ", empty control fields" : ""));
+            FilesWorld w;
+            w.state.marcformat = QStringLiteral("cnmarc");
+            w.state.editrecord = emptyControls
+                                     ? makeRecord(QStringLiteral("cnmarc"),
+                                                  {{"000", "", "nam0 22"}, {"001", "", ""}, {"005", "", ""}})
+                                     : makeRecord(QStringLiteral("cnmarc"), {{"000", "", "nam0 22"}});
+            const QString path = w.path(QString::fromUtf8(c.file));
+            writeFile(path, "old bytes");
+            const QString recent = w.files.recentFile();
+            EXPECT_FALSE(w.files.writerecordfile(path, c.append, c.simpletext));
+            EXPECT_EQ(fileBytes(path), QByteArray("old bytes"));
+            ASSERT_EQ(w.messages.texts().size(), 1);
+            EXPECT_EQ(w.messages.texts().first(), QStringLiteral("记录无法保存（错误5）：记录没有头标以外的字段"));
+            EXPECT_EQ(w.files.recentFile(), recent);
+            EXPECT_TRUE(w.state.origin.recordfile.isEmpty());
+        }
+    }
+}
+
 TEST(RecordFileWrite, AFailedStepKeepsTheFileAsItWas)
 {
     struct Case

@@ -35,6 +35,7 @@
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordCharset.h"
+#include "record/TagRules.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -47,6 +48,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <random>
 
@@ -606,9 +608,11 @@ QString savedDiffers(Formbm& w)
     Iso2709WriteStatus status;
     const QByteArray bytes = files.recordBytes(QStringLiteral("utf-8"), false, status);
     // Long texts typed again and again make a field or record longer than a file can
-    // hold: a save refuses it and says why.
+    // hold, and deleting every field leaves the leader alone, which is no record: a
+    // save refuses either and says why (WideWalk::save holds the window to it).
     using Cause = Iso2709WriteStatus::Cause;
-    if (status.cause == Cause::FieldTooLong || status.cause == Cause::RecordTooLong)
+    if (status.cause == Cause::FieldTooLong || status.cause == Cause::RecordTooLong
+        || status.cause == Cause::NoFields)
         return QString();
     if (status.errorNumber != 0)
         return QStringLiteral("the record cannot be written (error %1: %2)")
@@ -637,6 +641,19 @@ QString savedDiffers(Formbm& w)
     if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
         differs.clear();
     return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
+}
+
+// Why the writer refuses the record a save to path writes (in the text form if
+// simpletext), as the refusal names it; empty when it writes, or refuses for a
+// reason the cataloguer cannot mend.
+QString refusedCause(Formbm& w, const QString& path, bool simpletext)
+{
+    WindowWorld& world = windowWorld();
+    RecordFiles files(w.context(), world.env.programFolder(), world.env.userDataFolder());
+    const QString charset = writeCharsetForPath(path);
+    Iso2709WriteStatus status;
+    files.recordBytes(simpletext && charset.isEmpty() ? QStringLiteral("GBK") : charset, simpletext, status);
+    return status.errorNumber == 0 ? QString() : recordWriteCause(status);
 }
 
 // No row still marked added once the record is saved.
@@ -1875,7 +1892,9 @@ QList<ColfieldPtr> readRecordFile(const QString& path, const QString& format)
 
 // A UCS-2 record as UTF-8 for the dump tool, which reads no UCS-2: the fields cut
 // by the directory (two bytes a character), the directory counted again in UTF-8's.
-QByteArray ucs2AsUtf8(const QString& path)
+// None when a field or record grows past what ISO 2709 holds in UTF-8 (a CJK
+// character takes three bytes there, two in UCS-2): no copy can hold it for the tool.
+std::optional<QByteArray> ucs2AsUtf8(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -1896,12 +1915,16 @@ QByteArray ucs2AsUtf8(const QString& path)
         for (int at = record + 24; at + 12 < base && text.at(at) != QChar(0x1e); at += 12) {
             const QByteArray field =
                 text.mid(base + text.mid(at + 7, 5).toInt() / 2, text.mid(at + 3, 4).toInt() / 2).toUtf8();
+            if (field.size() > 9999)
+                return std::nullopt;
             directory += text.mid(at, 3).toLatin1() + QByteArray::number(field.size()).rightJustified(4, '0')
                          + QByteArray::number(data.size()).rightJustified(5, '0');
             data += field;
         }
         directory += '\x1e';
         const int start = 24 + int(directory.size());
+        if (start + data.size() + 1 > 99999)
+            return std::nullopt;
         QByteArray leader = text.mid(record, 24).toLatin1();
         leader.replace(0, 5, QByteArray::number(start + int(data.size()) + 1).rightJustified(5, '0'));
         leader.replace(12, 5, QByteArray::number(start).rightJustified(5, '0'));
@@ -1934,10 +1957,13 @@ QStringList dumpLines(const colfield& record)
             line += data;
         } else {
             line += f->indicator();
+            // A CNMARC linking field's $1 embeds a field, whose subfields the tool lists as
+            // its own; the writer writes a "|" in the data of any of the field's subfields
+            // (only "|1" separates them) as a delimiter, which the tool lists so as well.
+            const bool embedding = isEmbeddingTag(f->id(), record.marctype);
             for (const SubfieldPtr& sub : subs->items()) {
-                // A CNMARC linking field's $1 embeds a field, whose subfields the tool lists as its own.
                 QString data = sub->subcontent;
-                if (sub->subid == QLatin1String("|1"))
+                if (embedding || sub->subid == QLatin1String("|1"))
                     data.replace(QRegularExpression(QStringLiteral("\\|(.)")), QStringLiteral(" $\\1 "));
                 if (!sub->subid.isEmpty())
                     line += QStringLiteral(" $") + sub->subid.mid(1) + QLatin1Char(' ') + data;
@@ -1959,8 +1985,12 @@ QString dumpDiffers(const colfield& record, const QString& path)
     QString input = path;
     if (charset == QLatin1String("ucs-2")) {
         input = path + QStringLiteral(".utf8");
+        // A record the UTF-8 copy cannot hold is read by the record reader alone.
+        const std::optional<QByteArray> bytes = ucs2AsUtf8(path);
+        if (!bytes)
+            return QString();
         QFile converted(input);
-        if (!converted.open(QIODevice::WriteOnly) || converted.write(ucs2AsUtf8(path)) < 0)
+        if (!converted.open(QIODevice::WriteOnly) || converted.write(*bytes) < 0)
             return QStringLiteral("the UCS-2 file cannot be converted for the dump tool");
     }
     QProcess dump;
@@ -2258,9 +2288,15 @@ QString WideWalk::save(const QString& step)
     const bool written = QFile::exists(path)
                          && (!exported || QFileInfo(path).size() != size
                              || QFileInfo(path).lastModified() != before);
+    // What the writer refuses in this form and set (a character the set lacks, a
+    // field too long, the leader alone) no save writes, and the refusal names it.
+    const QString refused = refusedCause(w, path, form.endsWith(QLatin1String(".txt")));
+    if (written && !refused.isEmpty())
+        return QStringLiteral("%1 wrote a record the writer refuses (%2)").arg(step, refused);
     if (!written) {
-        // A save refused (a character the set lacks, a field too long) says why.
-        const QStringList said = m_world.env.messages().texts();
+        const QString said = m_world.env.messages().texts().join(QLatin1Char('\n'));
+        if (!refused.isEmpty() && !said.contains(refused))
+            return QStringLiteral("%1 wrote no file and did not say '%2'").arg(step, refused);
         return said.isEmpty() && !w.gridEditing().editor()
                    ? QStringLiteral("%1 wrote no file and said nothing").arg(step)
                    : QString();
@@ -2441,12 +2477,17 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // An add still pending when 恢复原记录 rebuilt the views, the next click taking the
     // field row now standing where its waiting row had been for that row (530724).
     // A field retagged 008 holding free text, which a window opened on the saved file
-    // dated silently (5291).
+    // dated silently (5291). Every field deleted but the leader, a record no save
+    // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
+    // a linking field's embedded field, whose last "|" the file held with no code after
+    // it, a delimiter the dump tool drops (803957); a "|" in a linking field's subfield
+    // other than $1, written as a delimiter, which the tool lists as one (901215); a CJK
+    // field under 9,999 bytes in UCS-2 and over it in the dump tool's UTF-8 copy (905240).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,
-                       30264u, 60265u,  60294u,  60671u,  100207u, 100280u, 100329u, 120319u, 200179u,
-                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 530724u})
+    for (unsigned k : {14u,     48u,     143u,   1024u,   1062u,   2007u,   5363u,   30142u,  5216u,   30264u,
+                       60265u,  60294u,  60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u,  120609u,
+                       120886u, 120938u, 5291u,  40549u,  530646u, 530724u, 802459u, 803957u, 901215u, 905240u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
