@@ -1,95 +1,107 @@
 #include "authority/AuthoritySelection.h"
+#include "authority/AuthorityDocument.h"
 #include "authority/AuthorityTexts.h"
+#include "authority/TemplateRows.h"
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
+#include "record/colsubfield.h"
 
 using platform::TreeNode;
 
 namespace authority {
 
-QString AuthoritySelection::indicatorText(const QString& tag) const
+editing::BoxPanelWindow AuthoritySelection::panelwindow() const
 {
-    return editor::indicatorcaption(m_ctx.settings, m_ctx.state.marcformat, tag);
+    const platform::SettingsStore& settings = m_ctx.settings;
+    const QString format = m_ctx.state.marcformat;
+    editing::BoxCaptions captions;
+    captions.indicatorsLabel = editor::editorString(texts::kIndicators);
+    captions.subfieldLabel = editor::editorString(texts::kSubfield);
+    captions.recordCaption = editor::editorString(texts::kFieldsRoot);
+    captions.indicators = [&settings, format](const QString& tag) {
+        return editor::indicatorcaption(settings, format, tag);
+    };
+    captions.field = [this](const QString& tag) { return m_views.caption(tag); };
+    // A MARC 21 control field (a tag below 010) has no indicators.
+    captions.takesNoIndicators = [format](const QString& tag) {
+        bool number = false;
+        const int value = tag.toInt(&number);
+        return format == QLatin1String("gfusmarc") && number && value < 10;
+    };
+    return editing::authorityPanel(std::move(captions));
 }
 
-BoxesShown AuthoritySelection::nodeclick(TreeNode* node)
+editing::ShownItem AuthoritySelection::shownitem(const TreeNode* node, int row) const
+{
+    editing::ShownItem item;
+    // A template window holds no record: its rows are its entries.
+    if (m_ctx.state.templatemode) {
+        const TemplateRow entry = templaterow(m_ctx, m_views, row);
+        item.tag = entry.tag;
+        item.indicators = entry.indicators;
+        item.code = entry.code;
+        item.content = entry.content;
+        return item;
+    }
+    const editing::RecordDocument& doc = documentof(m_ctx).document();
+    const editing::ItemPlace at = doc.find(documentof(m_ctx).itemOf(node));
+    if (!at.field)
+        return item;
+    item.tag = at.field->id();
+    if (at.subfield == 0) {
+        item.indicators = at.field->indicator();
+        // The box shows the field as its row does: spaced at its delimiters once its
+        // whole text was committed (ContentCommit), unspaced as the record is shown.
+        // The two forms are the views' history, which the record does not hold.
+        item.content = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent)
+                                                          : AuthorityViews::fieldContent(*at.field);
+        return item;
+    }
+    const SubfieldPtr s = at.field->subfields()->Item(at.subfield);
+    item.code = s->subid;
+    item.content = s->subcontent;
+    return item;
+}
+
+editing::BoxPanel AuthoritySelection::nodeclick(TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
-    platform::GridModel& grid = m_ctx.grid;
-    BoxesShown shown;
     if (!node)
-        return shown;
+        return {};
     const RowKind kind = editing::nodekind(node);
     s.currentkind = kind;
-    shown.label3 = editor::editorString(kind == RowKind::Subfield ? texts::kSubfield : texts::kIndicators);
-    shown.insertFieldEnabled = kind != RowKind::Subfield;
     s.currentnode = node;
     s.currentrow = m_views.gridrowofkey(node->key());
-    if (s.currentrow > 0 && grid.rowHeight(s.currentrow) == 0)
-        grid.setRowHeight(s.currentrow, -1);
-    shown.scrollToTop = !s.fullscreen;
-    const int row = s.currentrow;
-    if (kind == RowKind::Field) {
-        shown.tag = grid.text(row, ColTag);
-        shown.indicator = grid.text(row, ColIndicator);
-        shown.label1 = shown.status2 = indicatorText(shown.tag);
-        shown.content = grid.text(row, ColContent);
-        shown.contentEnabled = shown.tagEnabled = true;
-        bool number = false;
-        const int value = node->text().toInt(&number);
-        const bool controlField = s.marcformat == QLatin1String("gfusmarc") && number && value < 10;
-        shown.indicatorEnabled = !controlField;
-    } else if (kind == RowKind::Subfield) {
-        TreeNode* parent = node->parent();
-        shown.label1 = grid.text(m_views.gridrowofkey(parent ? parent->key() : QString()), ColCaption);
-        shown.tag = grid.text(m_views.fieldRowAbove(row), ColTag);
-        shown.indicator = grid.text(row, ColCode);
-        shown.content = grid.text(row, ColContent);
-        shown.indicatorEnabled = shown.contentEnabled = true;
-    } else {
-        shown.label1 = node->text();
-        shown.background = BoxesShown::Background::InactiveBorder;
-    }
-    shown.focusContent = (kind == RowKind::Field || kind == RowKind::Subfield) && !s.fullscreen;
-    return shown;
+    if (s.currentrow > 0 && m_ctx.grid.rowHeight(s.currentrow) == 0)
+        m_ctx.grid.setRowHeight(s.currentrow, -1);
+    editing::BoxChoice choice;
+    choice.kind = kind;
+    choice.item = shownitem(node, s.currentrow);
+    choice.fullscreen = s.fullscreen;
+    return editing::boxpanel(choice, panelwindow());
 }
 
-std::optional<BoxesShown> AuthoritySelection::gridclick(int row)
+std::optional<editing::BoxPanel> AuthoritySelection::gridclick(int row)
 {
     AuthorityState& s = m_ctx.state;
-    platform::GridModel& grid = m_ctx.grid;
     const RowKind kind = row >= 1 ? m_views.rowKind(row) : RowKind::None;
     if (kind == RowKind::None)
         return std::nullopt;
     s.currentkind = kind;
     s.currentrow = row;
-    BoxesShown shown;
-    if (kind == RowKind::Subfield) {
-        shown.tag = grid.text(m_views.fieldRowAbove(row), ColTag);
-        shown.indicator = grid.text(row, ColCode);
-        shown.content = grid.text(row, ColContent);
-        shown.indicatorEnabled = shown.contentEnabled = true;
-        shown.label3 = editor::editorString(texts::kSubfield);
-    } else {
-        shown.label3 = editor::editorString(texts::kIndicators);
-        shown.tag = grid.text(row, ColTag);
-        shown.indicator = grid.text(row, ColIndicator);
-        shown.label1 = shown.status2 = indicatorText(shown.tag);
-        shown.content = grid.text(row, ColContent);
-        const bool record = shown.tag.isEmpty();
-        shown.tagEnabled = shown.indicatorEnabled = shown.contentEnabled = !record;
-        shown.background = record ? BoxesShown::Background::InactiveTitle : BoxesShown::Background::White;
-    }
-    shown.insertFieldEnabled = kind != RowKind::Subfield;
-    if (TreeNode* node = m_views.nodeofrow(row))
+    TreeNode* node = m_views.nodeofrow(row);
+    if (node)
         s.currentnode = node;
-    shown.focusContent = (kind == RowKind::Field || kind == RowKind::Subfield) && !s.fullscreen;
-    shown.openInPlaceEditor = s.fullscreen;
-    return shown;
+    editing::BoxChoice choice;
+    choice.kind = kind;
+    choice.click = editing::BoxClick::Row;
+    choice.item = shownitem(node, row);
+    choice.fullscreen = s.fullscreen;
+    return editing::boxpanel(choice, panelwindow());
 }
 
 void AuthoritySelection::fold()

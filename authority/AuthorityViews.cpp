@@ -24,16 +24,12 @@ using platform::TreeNode;
 
 namespace authority {
 
-namespace {
-
-QString fieldContent(const field& f)
+QString AuthorityViews::fieldContent(const field& f)
 {
     if (!f.content().isEmpty() || !f.subfields())
         return f.content();
     return f.contentrefresh();
 }
-
-} // namespace
 
 QString AuthorityViews::caption(const QString& tag, const QString& code) const
 {

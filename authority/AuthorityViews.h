@@ -34,6 +34,8 @@ public:
     bool intemplate(const QString& tag, const QString& code) const;
     void showtemplate();
     void showrecord();
+    // A field's content as its row shows it when the record is shown.
+    static QString fieldContent(const field& f);
 
     int gridrowofkey(const QString& key) const;
     // The key of the node a row id names ("u" and the id), and the node of a grid row.

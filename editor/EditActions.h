@@ -21,6 +21,7 @@
 // (cursorrow, cursorcol, celldirty, adding, ...), and the views through
 // RecordViews and TreeNavigator.
 
+#include "editing/BoxPanel.h"
 #include "editing/EditAction.h"
 #include "editing/RowKind.h"
 #include "editing/RowStatus.h"
@@ -105,6 +106,9 @@ public:
     virtual void followrecord() {}
     virtual qint64 rowid(const field& /*f*/) { return 0; }
     virtual qint64 rowid(const subfield& /*s*/) { return 0; }
+    // The item a field's or subfield's node stands for, as the box panel shows it, read
+    // from the record the actions keep; empty when they keep none or it has no item.
+    virtual editing::ShownItem shownitem(const platform::TreeNode* /*node*/) { return {}; }
     virtual void fillfromisbn(const QString& kind) = 0;
 
     // --- Built fields: the insertion engine and the related, holdings and derived fields ---

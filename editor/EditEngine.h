@@ -328,6 +328,7 @@ public:
     std::optional<QString> storedCell(int row, int col);
     // The item a field node stands for; 0 when the record has none.
     editing::ItemId fieldIdAt(const platform::TreeNode* fieldNode);
+    editing::ShownItem shownitem(const platform::TreeNode* node) override;
     void followrecord() override;
     qint64 rowid(const field& f) override;
     qint64 rowid(const subfield& s) override;

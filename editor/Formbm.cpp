@@ -824,7 +824,8 @@ void Formbm::splitterReleased()
 void Formbm::tvwdb_NodeClick(TreeNode* node)
 {
     try {
-        const NodeBoxes boxes = m_nav->nodeClick(node);
+        m_nav->nodeClick(node);
+        const editing::BoxPanel boxes = m_nav->nodeBoxes(node, *m_actions);
         m_fg3->setCurrentCell(m_state.selection.currentrow, std::max(m_fg3->col(), int(ColContent)));
         if (boxes.scrollToTop)
             m_fg3->scrollTo(grid().cellIndex(m_state.selection.currentrow, ColContent),
@@ -834,23 +835,6 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
     } catch (const vb::RuntimeError& error) {
         shell::showError(m_services.messages, m_services.store, error.number());
     }
-}
-
-void Formbm::applyBoxes(const NodeBoxes& boxes)
-{
-    m_label3->setText(boxes.indicatorLabel);
-    commands().allow(QStringLiteral("mnuEditInsertWord"), boxes.insertFieldEnabled);
-    m_label1->setText(boxes.captionLabel);
-    m_maskedbox1->setText(boxes.tagText);
-    m_maskedbox2->setText(boxes.indicatorText);
-    m_rtx1->setPlainText(boxes.contentText);
-    m_maskedbox1->setEnabled(boxes.tagEnabled);
-    m_maskedbox2->setEnabled(boxes.indicatorEnabled);
-    m_rtx1->setEnabled(boxes.contentActive);
-    m_rtx1->setFocusPolicy(boxes.contentActive ? Qt::StrongFocus : Qt::NoFocus);
-    setStatusPanel(2, boxes.statusText);
-    if (boxes.focusContent)
-        m_rtx1->setFocus();
 }
 
 void Formbm::treeMouseUp(const QPoint& pos)

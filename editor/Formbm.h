@@ -55,6 +55,9 @@ class TreeNode;
 namespace shell {
 class TarnicHost;
 }
+namespace editing {
+struct BoxPanel;
+}
 
 namespace editor {
 
@@ -187,7 +190,7 @@ private:
     // content box's text (normal layout, withBox) and the grid's open cell editor,
     // which then closes; so what the window shows is what the command reads.
     void finishPendingEdit(bool withBox = true);
-    void applyBoxes(const struct NodeBoxes& boxes);
+    void applyBoxes(const editing::BoxPanel& boxes);
     void resetBoxes();
     // The command registry: one record per command with every item that runs
     // it and what it needs; what the selection allows of an item (the row kind,

@@ -478,4 +478,22 @@ void Formbm::pop_RDAtoolkit_Click()
     showPage(page.url, page.caption);
 }
 
+void Formbm::applyBoxes(const editing::BoxPanel& boxes)
+{
+    m_label3->setText(boxes.codeLabel);
+    commands().allow(QStringLiteral("mnuEditInsertWord"), boxes.insertFieldEnabled);
+    m_label1->setText(boxes.caption.value_or(QString()));
+    m_maskedbox1->setText(boxes.tag);
+    m_maskedbox2->setText(boxes.code);
+    m_rtx1->setPlainText(boxes.content);
+    m_maskedbox1->setEnabled(boxes.tagEnabled);
+    m_maskedbox2->setEnabled(boxes.codeEnabled);
+    m_rtx1->setEnabled(boxes.contentEnabled);
+    m_rtx1->setFocusPolicy(boxes.contentEnabled ? Qt::StrongFocus : Qt::NoFocus);
+    if (boxes.status)
+        setStatusPanel(2, *boxes.status);
+    if (boxes.focusContent)
+        m_rtx1->setFocus();
+}
+
 } // namespace editor

@@ -330,7 +330,7 @@ void FormbmGrid::setSpecialTools(bool enabled)
         m_window.commands().allow(QLatin1String(name), on);
 }
 
-void FormbmGrid::showBoxes(const NodeBoxes& boxes)
+void FormbmGrid::showBoxes(const editing::BoxPanel& boxes)
 {
     m_window.applyBoxes(boxes);
 }

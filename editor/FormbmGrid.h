@@ -64,7 +64,7 @@ public:
     void setSelectionColour(quint32 rgb) override;
     void setToolTip(const QString& text) override;
     void setSpecialTools(bool enabled) override;
-    void showBoxes(const NodeBoxes& boxes) override;
+    void showBoxes(const editing::BoxPanel& boxes) override;
     void clickRow(int row) override;
     bool runCommand(const QString& name) override;
     void processEvents() override;

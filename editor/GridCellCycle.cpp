@@ -162,6 +162,21 @@ QString GridCellCycle::fieldTag(int row) const
     return QString();
 }
 
+editing::ShownItem GridCellCycle::waitingRowItem(int row)
+{
+    editing::ShownItem item;
+    if (m_ctx.state.selection.rowkind != RowKind::Subfield)
+        return item;
+    for (int r = row - 1; r >= 1; --r) {
+        const qint64 id = m_ctx.grid.rowData(r).toLongLong();
+        if (const platform::TreeNode* node = id != 0 ? m_ctx.tree.find(editing::nodekey(id)) : nullptr) {
+            item.tag = m_actions.shownitem(node).tag;
+            break;
+        }
+    }
+    return item;
+}
+
 QString GridCellCycle::currentFieldTag() const
 {
     platform::TreeNode* node = m_ctx.state.selection.currentnode;
@@ -383,36 +398,17 @@ void GridCellCycle::fg3_Click()
         return;
     m_actions.setrowkind(r);
     s.selection.currentrow = r;
-    NodeBoxes boxes;
-    boxes.contentText = grid.text(r, ColContent);
-    if (s.selection.rowkind == RowKind::Subfield) {
-        const QString tag = fieldTag(r);
-        boxes.tagText = tag;
-        boxes.indicatorText = grid.text(r, ColCode);
-        boxes.indicatorEnabled = true;
-        boxes.contentActive = true;
-        boxes.indicatorLabel = editorString(texts::kSubfield);
-        boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
-        boxes.statusText = boxes.captionLabel;
-    } else {
-        const QString tag = grid.text(r, ColTag);
-        boxes.indicatorLabel = editorString(texts::kIndicators);
-        boxes.tagText = tag;
-        boxes.indicatorText = grid.text(r, ColIndicators);
-        boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, tag);
-        boxes.statusText = boxes.captionLabel;
-        const bool field = !tag.isEmpty();
-        boxes.tagEnabled = field;
-        boxes.indicatorEnabled = field;
-        boxes.contentActive = field;
-    }
-    const int id = grid.rowData(r).toInt();
-    if (id != 0) {
-        if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id)))
-            s.selection.currentnode = node;
-        boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
-                             && !s.layout.fullscreen;
-    }
+    const qint64 id = grid.rowData(r).toLongLong();
+    platform::TreeNode* node = id != 0 ? m_ctx.tree.find(editing::nodekey(id)) : nullptr;
+    if (node)
+        s.selection.currentnode = node;
+    editing::BoxChoice choice;
+    choice.kind = s.selection.rowkind;
+    choice.click = editing::BoxClick::Row;
+    choice.item = node ? m_actions.shownitem(node) : waitingRowItem(r);
+    choice.hasItem = id != 0;
+    choice.fullscreen = s.layout.fullscreen;
+    const editing::BoxPanel boxes = editing::boxpanel(choice, boxpanelwindow(m_ctx));
     m_surface.showBoxes(boxes);
     if (s.layout.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
         m_views.applycolumnlayout();

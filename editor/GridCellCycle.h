@@ -69,6 +69,9 @@ public:
     void setMark(int row, int col, int value);
     // The tag of the nearest row at or above row with a tag.
     QString fieldTag(int row) const;
+    // What the boxes show of a waiting new row: nothing, but a subfield's row keeps
+    // the tag of the field it is added to (the item of the nearest row above it).
+    editing::ShownItem waitingRowItem(int row);
     // The tag of the current node, or of its parent for a subfield node.
     QString currentFieldTag() const;
 

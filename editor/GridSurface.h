@@ -6,6 +6,8 @@
 // window implements it on its widgets; HeadlessGrid implements it as plain
 // data for tests and scripts without a screen. Owns nothing of the record.
 
+#include "editing/BoxPanel.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,6 @@ class TreeNode;
 }
 
 namespace editor {
-
-struct NodeBoxes;
 
 class GridSurface
 {
@@ -45,7 +45,7 @@ public:
     virtual void setSpecialTools(bool enabled) = 0;
 
     // fg3_Click's output: what the boxes above the grid show.
-    virtual void showBoxes(const NodeBoxes& boxes) = 0;
+    virtual void showBoxes(const editing::BoxPanel& boxes) = 0;
     // tvwdb_NodeClick of the node of a grid row (selects it, shows it in the boxes).
     virtual void clickRow(int row) = 0;
     // Runs a menu item or toolbar command by name; false when it is off or unknown.

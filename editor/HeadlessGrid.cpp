@@ -33,7 +33,8 @@ void HeadlessGrid::clickRow(int row)
 {
     const int id = m_ctx.grid.rowData(row).toInt();
     if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
-        boxes = m_nav.nodeClick(node);
+        m_nav.nodeClick(node);
+        boxes = m_nav.nodeBoxes(node, m_actions);
         m_row = m_ctx.state.selection.currentrow;
     }
 }
@@ -41,9 +42,9 @@ void HeadlessGrid::clickRow(int row)
 void HeadlessGrid::prepareEngine()
 {
     if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
-        engine->boxes.tagbox = boxes.tagText;
-        engine->boxes.indicatorbox = boxes.indicatorText;
-        engine->boxes.contentbox = boxes.contentText;
+        engine->boxes.tagbox = boxes.tag;
+        engine->boxes.indicatorbox = boxes.code;
+        engine->boxes.contentbox = boxes.content;
         engine->boxes.celleditor = m_editorOpen ? m_editorText : QString();
         engine->boxes.celleditoropen = m_editorOpen;
     }

@@ -34,7 +34,7 @@ public:
     void setSelectionColour(quint32 rgb) override { m_colour = rgb; }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setSpecialTools(bool enabled) override { specialTools = enabled; }
-    void showBoxes(const NodeBoxes& shown) override { boxes = shown; }
+    void showBoxes(const editing::BoxPanel& shown) override { boxes = shown; }
     void clickRow(int row) override;
     bool runCommand(const QString& name) override { return commands ? commands(name) : false; }
     void prepareEngine() override;
@@ -47,7 +47,7 @@ public:
     QStringList comboList;
     QString toolTip;
     bool specialTools = false;
-    NodeBoxes boxes;
+    editing::BoxPanel boxes;
     std::function<bool(const QString&)> commands;
 
 private:

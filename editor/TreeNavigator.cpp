@@ -3,6 +3,7 @@
 #include "editing/NodeKey.h"
 #include "editing/FieldOrder.h"
 
+#include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/FieldSettings.h"
@@ -228,62 +229,56 @@ bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
     return true;
 }
 
-NodeBoxes TreeNavigator::nodeClick(TreeNode* node)
+editing::BoxPanelWindow boxpanelwindow(const EditorContext& context)
 {
-    NodeBoxes boxes;
+    const platform::SettingsStore& settings = context.settings;
+    const QString format = context.state.marcformat;
+    const QString captionName = context.state.kind.langgroup == 3 ? QStringLiteral("cncaption")
+                                                                  : QStringLiteral("caption");
+    editing::BoxCaptions captions;
+    captions.indicatorsLabel = editorString(texts::kIndicators);
+    captions.subfieldLabel = editorString(texts::kSubfield);
+    captions.recordCaption = editorString(texts::kFieldsRoot);
+    captions.indicators = [&settings, format](const QString& tag) {
+        return indicatorcaption(settings, format, tag);
+    };
+    captions.field = [&settings, format, captionName](const QString& tag) {
+        return shell::readDefinition(settings, format, tag, captionName, QString());
+    };
+    // A MARC 21 control field has no indicators.
+    captions.takesNoIndicators = [&settings, format](const QString& tag) {
+        return format == QLatin1String("usmarc")
+               && shell::readDefinitionFlag(settings, format, tag, QStringLiteral("nosubfieldflag"));
+    };
+    return editing::cataloguingPanel(std::move(captions));
+}
+
+void TreeNavigator::nodeClick(TreeNode* node)
+{
     if (!node)
-        return boxes;
+        return;
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    const QString tag = nodeTag(node);
     s.selection.rowkind = nodeKind(node);
-    boxes.indicatorLabel = editorString(s.selection.rowkind == RowKind::Subfield ? texts::kSubfield
-                                                                                 : texts::kIndicators);
-    if (s.selection.rowkind == RowKind::Subfield)
-        boxes.indicatorText = node->text();
-    boxes.insertFieldEnabled = s.selection.rowkind != RowKind::Subfield;
     s.selection.currentnode = node;
     s.selection.currentrow = getgridrow(node->key());
     const int row = s.selection.currentrow;
     if (grid.rowHeight(row) == 0)
         grid.setRowHeight(row, -1);
     s.selection.cursorrow = row;
-    boxes.scrollToTop = tag == QLatin1String("920");
     for (TreeNode* up = node->parent(); up; up = up->parent())
         m_ctx.tree.setExpanded(up, true);
-    if (tag.size() > 1) {
-        if (s.selection.rowkind == RowKind::Field) {
-            boxes.tagText = grid.text(row, ColTag);
-            boxes.indicatorText = grid.text(row, ColIndicators).replace(QLatin1Char('_'), QLatin1Char(' '));
-            boxes.captionLabel = indicatorcaption(m_ctx.settings, s.marcformat, boxes.tagText);
-            boxes.statusText = boxes.captionLabel;
-            boxes.contentText = grid.text(row, ColContent);
-            const bool controlField = s.marcformat == QLatin1String("usmarc")
-                                      && shell::readDefinitionFlag(m_ctx.settings, s.marcformat, boxes.tagText,
-                                                                   QStringLiteral("nosubfieldflag"));
-            boxes.contentActive = true;
-            boxes.tagEnabled = true;
-            boxes.indicatorEnabled = !controlField;
-        } else {
-            boxes.captionLabel = grid.text(getgridrow(node->parent()->key()), ColCaption);
-            for (int r = row; r >= 1; --r) {
-                if (!grid.text(r, ColTag).isEmpty()) {
-                    boxes.tagText = grid.text(r, ColTag);
-                    break;
-                }
-            }
-            boxes.indicatorText = grid.text(row, ColCode);
-            boxes.contentText = grid.text(row, ColContent);
-            boxes.indicatorEnabled = true;
-            boxes.contentActive = true;
-        }
-    } else {
-        boxes.captionLabel = node->text();
-        boxes.indicatorText.clear();
-    }
-    boxes.focusContent = (s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
-                         && !s.layout.fullscreen;
-    return boxes;
+}
+
+editing::BoxPanel TreeNavigator::nodeBoxes(const TreeNode* node, EditActions& actions) const
+{
+    if (!node)
+        return {};
+    editing::BoxChoice choice;
+    choice.kind = nodeKind(node);
+    choice.item = actions.shownitem(node);
+    choice.fullscreen = m_ctx.state.layout.fullscreen;
+    return editing::boxpanel(choice, boxpanelwindow(m_ctx));
 }
 
 } // namespace editor

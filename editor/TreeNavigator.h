@@ -3,33 +3,24 @@
 // to its grid row (by row id, never by index), from a tag to a row or a field
 // node, from the selected node to the field occurrence the record locator
 // uses, the editability of the selected field, the field configuration, the
-// logic of a node click (which boxes show what), and taking the waiting new
+// logic of a node click (the selection it makes; the boxes it shows are
+// editing::boxpanel's, from the record), and taking the waiting new
 // row away with what it did to the selection. Works on the context's
 // models and state; trusts the views to have been built by RecordViews.
 
 #include "editor/EditorContext.h"
+#include "editing/BoxPanel.h"
 #include "editing/WaitingRow.h"
 
 #include <QString>
 
 namespace editor {
 
-// What a node click puts into the box panel; the window applies it.
-struct NodeBoxes
-{
-    QString tagText;
-    QString indicatorText;  // or the subfield code for a subfield row
-    QString indicatorLabel; // texts::kIndicators or texts::kSubfield
-    QString captionLabel;
-    QString contentText;
-    QString statusText; // second panel of the status bar
-    bool tagEnabled = false;
-    bool indicatorEnabled = false;
-    bool contentActive = false; // in the tab order with a white background
-    bool focusContent = false;
-    bool scrollToTop = false; // the 920 field's row goes to the top
-    bool insertFieldEnabled = true;
-};
+class EditActions;
+
+// The cataloguing window's differences in the box panel (editing/BoxPanel.h): its
+// captions read from the field definitions, and its texts.
+editing::BoxPanelWindow boxpanelwindow(const EditorContext& context);
 
 // Removes a node with its children from the tree; every node the window's
 // state remembers (the selection, the field node of cut and delete, the node
@@ -49,8 +40,10 @@ public:
     int countfieldtag(const QString& tag, bool exact = true) const;
     bool getfieldnode(const QString& tag, platform::TreeNode* recordnode);
     void readcollection(const QString& tag, const QString& code);
-    // tvwdb_NodeClick without its widgets.
-    NodeBoxes nodeClick(platform::TreeNode* node);
+    // tvwdb_NodeClick without its widgets: selects the node and unfolds its row.
+    void nodeClick(platform::TreeNode* node);
+    // What the box panel shows for the node, from the item the actions' record holds for it.
+    editing::BoxPanel nodeBoxes(const platform::TreeNode* node, EditActions& actions) const;
     // Takes the waiting new row away (editing::removewaitingrow); false when it is not
     // there. The selection's kind is the current node's again: it was the removed row's,
     // and a command after it must not take the selected field for a subfield.

@@ -603,25 +603,28 @@ void Formgf::selectInViews(TreeNode* node, int row, bool scrollToTop)
     m_selecting = false;
 }
 
-void Formgf::applyBoxes(const BoxesShown& shown)
+void Formgf::applyBoxes(const editing::BoxPanel& shown)
 {
+    using Background = editing::BoxPanel::Background;
     m_maskedbox1->setText(shown.tag);
-    m_maskedbox2->setText(shown.indicator);
+    m_maskedbox2->setText(shown.code);
     m_rtx1->setPlainText(shown.content);
     m_maskedbox1->setEnabled(shown.tagEnabled);
-    m_maskedbox2->setEnabled(shown.indicatorEnabled);
+    m_maskedbox2->setEnabled(shown.codeEnabled);
     m_rtx1->setEnabled(shown.contentEnabled);
-    QPalette palette = m_rtx1->palette();
-    const quint32 colour = shown.background == BoxesShown::Background::White            ? 0xFFFFFF
-                           : shown.background == BoxesShown::Background::InactiveBorder ? 0x8000000B
-                                                                                        : 0x80000003;
-    palette.setColor(QPalette::Base, platform::colorFromWin(colour));
-    m_rtx1->setPalette(palette);
-    m_label3->setText(shown.label3);
-    if (shown.label1)
-        m_label1->setText(*shown.label1);
-    if (shown.status2)
-        setStatusText(3, *shown.status2);
+    if (shown.background != Background::Unchanged) {
+        QPalette palette = m_rtx1->palette();
+        const quint32 colour = shown.background == Background::White            ? 0xFFFFFF
+                               : shown.background == Background::InactiveBorder ? 0x8000000B
+                                                                                : 0x80000003;
+        palette.setColor(QPalette::Base, platform::colorFromWin(colour));
+        m_rtx1->setPalette(palette);
+    }
+    m_label3->setText(shown.codeLabel);
+    if (shown.caption)
+        m_label1->setText(*shown.caption);
+    if (shown.status)
+        setStatusText(3, *shown.status);
     commands().allow(QStringLiteral("mnuEditInsertWord"), shown.insertFieldEnabled);
     fitcontentbox();
     openBoxesForTheField();
@@ -638,7 +641,7 @@ void Formgf::tvwdb_NodeClick(TreeNode* node)
     givePendingRowUp();
     closeBoxAdd();
     try {
-        const BoxesShown shown = m_selection->nodeclick(node);
+        const editing::BoxPanel shown = m_selection->nodeclick(node);
         selectInViews(node, m_state.currentrow, shown.scrollToTop);
         applyBoxes(shown);
     } catch (const vb::RuntimeError& error) {
@@ -662,7 +665,7 @@ void Formgf::fg3_Click(int row)
         if (id > 0)
             row = m_views->gridrowofkey(AuthorityViews::nodekey(id));
     }
-    const std::optional<BoxesShown> shown = m_selection->gridclick(row);
+    const std::optional<editing::BoxPanel> shown = m_selection->gridclick(row);
     if (!shown)
         return;
     selectInViews(m_state.currentnode, 0, false);

@@ -49,6 +49,9 @@ namespace shell {
 class TickSource;
 }
 
+namespace editing {
+struct BoxPanel;
+}
 namespace editor {
 struct KeyStroke;
 }
@@ -66,7 +69,6 @@ class FieldCommands;
 class FieldEditing;
 class FormgfMenus;
 class RecordSync;
-struct BoxesShown;
 struct ContextMenuStates;
 
 class Formgf : public shell::ChildWindow
@@ -166,7 +168,7 @@ private:
     void layoutControls();
     void applyLayout();
     void fitcontentbox();
-    void applyBoxes(const BoxesShown& shown);
+    void applyBoxes(const editing::BoxPanel& shown);
     void resetBoxes();
     void afterShow();
     void selectInViews(platform::TreeNode* node, int row, bool scrollToTop);

@@ -324,34 +324,34 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
     w.opening.takehandover(*makeRecord(QStringLiteral("usmarc"),
                                        {{"001", "", "n1"}, {"100", "1 ", "|a甲|d1900-"}}),
                            QStringLiteral("usmarc"));
-    BoxesShown field = w.selection.nodeclick(w.node(QStringLiteral("u3")));
+    editing::BoxPanel field = w.selection.nodeclick(w.node(QStringLiteral("u3")));
     EXPECT_EQ(w.state.currentkind, RowKind::Field);
     EXPECT_EQ(w.state.currentrow, 3);
     EXPECT_EQ(field.tag, QStringLiteral("100"));
-    EXPECT_EQ(field.indicator, QStringLiteral("1 "));
+    EXPECT_EQ(field.code, QStringLiteral("1 "));
     EXPECT_EQ(field.content, QStringLiteral("|a甲|d1900-"));
-    EXPECT_EQ(field.label1.value_or(QString()), QStringLiteral("指示符1:名称类型 指示符2:"));
-    EXPECT_TRUE(field.indicatorEnabled && field.tagEnabled && field.contentEnabled && field.focusContent);
+    EXPECT_EQ(field.caption.value_or(QString()), QStringLiteral("指示符1:名称类型 指示符2:"));
+    EXPECT_TRUE(field.codeEnabled && field.tagEnabled && field.contentEnabled && field.focusContent);
 
     // A hidden subfield row is shown again, its neighbours stay hidden.
-    BoxesShown sub = w.selection.nodeclick(w.node(QStringLiteral("u5")));
+    editing::BoxPanel sub = w.selection.nodeclick(w.node(QStringLiteral("u5")));
     EXPECT_FALSE(w.grid.isRowHidden(5));
     EXPECT_TRUE(w.grid.isRowHidden(4));
     EXPECT_EQ(sub.tag, QStringLiteral("100"));
-    EXPECT_EQ(sub.indicator, QStringLiteral("|d"));
-    EXPECT_EQ(sub.label3, QStringLiteral("子字段"));
-    EXPECT_EQ(sub.label1.value_or(QString()), QStringLiteral("个人名称"));
+    EXPECT_EQ(sub.code, QStringLiteral("|d"));
+    EXPECT_EQ(sub.codeLabel, QStringLiteral("子字段"));
+    EXPECT_EQ(sub.caption.value_or(QString()), QStringLiteral("个人名称"));
     EXPECT_FALSE(sub.tagEnabled);
     EXPECT_FALSE(sub.insertFieldEnabled);
 
     // MARC 21 control fields take no indicators.
-    EXPECT_FALSE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).indicatorEnabled);
+    EXPECT_FALSE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).codeEnabled);
 
-    BoxesShown root = w.selection.nodeclick(w.node(QStringLiteral("u1")));
+    editing::BoxPanel root = w.selection.nodeclick(w.node(QStringLiteral("u1")));
     EXPECT_EQ(w.state.currentkind, RowKind::Record);
-    EXPECT_EQ(root.label1.value_or(QString()), QStringLiteral("编目字段"));
-    EXPECT_FALSE(root.contentEnabled || root.tagEnabled || root.indicatorEnabled || root.focusContent);
-    EXPECT_EQ(root.background, BoxesShown::Background::InactiveBorder);
+    EXPECT_EQ(root.caption.value_or(QString()), QStringLiteral("编目字段"));
+    EXPECT_FALSE(root.contentEnabled || root.tagEnabled || root.codeEnabled || root.focusContent);
+    EXPECT_EQ(root.background, editing::BoxPanel::Background::InactiveBorder);
 }
 
 TEST(Selection, GridClickAndFoldAndArrows)
@@ -363,11 +363,11 @@ TEST(Selection, GridClickAndFoldAndArrows)
     EXPECT_FALSE(w.selection.gridclick(0));
     const auto record = w.selection.gridclick(1);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->background, BoxesShown::Background::InactiveTitle);
+    EXPECT_EQ(record->background, editing::BoxPanel::Background::InactiveTitle);
     EXPECT_FALSE(record->contentEnabled);
     EXPECT_EQ(w.state.currentnode, w.node(QStringLiteral("u1")));
     // CNMARC control fields keep their indicator box.
-    EXPECT_TRUE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).indicatorEnabled);
+    EXPECT_TRUE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).codeEnabled);
 
     const auto field = w.selection.gridclick(3);
     ASSERT_TRUE(field);

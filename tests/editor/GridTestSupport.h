@@ -55,11 +55,15 @@ struct GridWorld : editortest::EditorWorld
     HeadlessGrid surface{ctx, engine};
     GridCellCycle cycle{ctx, engine, surface};
     GridKeys keys{ctx, engine, surface, cycle};
+    // The views the engine shows: their rows carry the ids of its record document,
+    // from which the boxes read what a row stands for.
+    RecordViews engineViews{ctx, engine};
     QStringList commands;
 
     explicit GridWorld(std::initializer_list<editortest::FieldSpec> fields,
                        const QString& format = QStringLiteral("cnmarc"))
     {
+        shownViews = &engineViews;
         EXPECT_TRUE(configure(kGridConfig));
         show(format, editortest::makeRecord(format, fields));
         state.layout.fullscreen = true;

@@ -375,11 +375,13 @@ TEST(CommitTag, Retag)
             if (fullscreen) {
                 w.type(ColTag, tag);
             } else {
-                const NodeBoxes shown = w.nav.nodeClick(w.state.selection.currentnode);
+                TreeNode* node = w.state.selection.currentnode;
+                w.nav.nodeClick(node);
+                const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
                 w.engine.boxes.tagbox = tag;
                 w.engine.boxes.tagboxmark = QStringLiteral("1");
-                w.engine.boxes.indicatorbox = shown.indicatorText;
-                w.engine.boxes.contentbox = shown.contentText;
+                w.engine.boxes.indicatorbox = shown.code;
+                w.engine.boxes.contentbox = shown.content;
             }
             bool asked = true;
             EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked)) << c.name;
@@ -675,11 +677,12 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
     else if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != RowKind::Record)
         row = w.blankRow(false);
     if (!w.state.layout.fullscreen && col == ColTag) {
-        const NodeBoxes shown = w.nav.nodeClick(node);
+        w.nav.nodeClick(node);
+        const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
         w.engine.boxes.tagbox = text;
         w.engine.boxes.tagboxmark = QStringLiteral("1");
-        w.engine.boxes.indicatorbox = shown.indicatorText;
-        w.engine.boxes.contentbox = shown.contentText;
+        w.engine.boxes.indicatorbox = shown.code;
+        w.engine.boxes.contentbox = shown.content;
         bool asked = false;
         w.engine.committag(false, asked);
     } else {

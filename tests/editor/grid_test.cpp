@@ -278,15 +278,15 @@ TEST(GridCellCycle, ClickShowsTheRowAndDoubleClickFoldsSubfields)
     w.surface.setCurrentCell(b200, ColContent);
     w.cycle.fg3_Click();
     EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
-    EXPECT_EQ(w.surface.boxes.tagText, QStringLiteral("200"));
+    EXPECT_EQ(w.surface.boxes.tag, QStringLiteral("200"));
     EXPECT_FALSE(w.surface.boxes.tagEnabled);
-    EXPECT_EQ(w.surface.boxes.indicatorText, QStringLiteral("|b"));
-    EXPECT_EQ(w.surface.boxes.indicatorLabel, QStringLiteral("子字段"));
-    EXPECT_EQ(w.surface.boxes.contentText, QStringLiteral("专著"));
+    EXPECT_EQ(w.surface.boxes.code, QStringLiteral("|b"));
+    EXPECT_EQ(w.surface.boxes.codeLabel, QStringLiteral("子字段"));
+    EXPECT_EQ(w.surface.boxes.content, QStringLiteral("专著"));
     w.surface.setCurrentCell(1, ColContent);
     w.cycle.fg3_Click();
     EXPECT_FALSE(w.surface.boxes.tagEnabled);
-    EXPECT_FALSE(w.surface.boxes.contentActive);
+    EXPECT_FALSE(w.surface.boxes.contentEnabled);
 
     w.surface.setCurrentCell(f200, ColContent);
     w.cycle.fg3_Click();

@@ -7,6 +7,7 @@
 
 #include "editing/NodeKey.h"
 #include "EditorTestSupport.h"
+#include "EngineTestSupport.h"
 #include "platform/gui/WindowsColor.h"
 
 using namespace editor;
@@ -217,23 +218,26 @@ TEST(TreeNavigation, RowsByIdAfterInsertsAndSubfieldPositions)
 
 TEST(TreeNavigation, NodeClickShowsHiddenRowsAndFillsBoxes)
 {
-    EditorWorld w;
-    ASSERT_TRUE(w.configure(kConfig));
-    w.show(QStringLiteral("cnmarc"), makeRecord(QStringLiteral("cnmarc"), {{"200", "1 ", "|a书名|bx"}}));
+    // The boxes show the record's items: a window with the engine, whose document holds them.
+    editortest::Window w(kConfig, {{"200", "1 ", "|a书名|bx"}});
     TreeNode* sub = w.fieldNode(QStringLiteral("200"))->child(1);
     const int row = w.nav.getgridrow(sub->key());
     ASSERT_EQ(w.grid.rowHeight(row), 0);
-    const NodeBoxes boxes = w.nav.nodeClick(sub);
+    w.nav.nodeClick(sub);
+    const editing::BoxPanel boxes = w.nav.nodeBoxes(sub, w.engine);
     EXPECT_GT(w.grid.rowHeight(row), 0);
     EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
-    EXPECT_EQ(boxes.tagText, QStringLiteral("200"));
-    EXPECT_EQ(boxes.indicatorText, QStringLiteral("|b"));
-    EXPECT_EQ(boxes.captionLabel, QStringLiteral("题名与责任说明"));
+    EXPECT_EQ(boxes.tag, QStringLiteral("200"));
+    EXPECT_EQ(boxes.code, QStringLiteral("|b"));
+    EXPECT_EQ(boxes.content, QStringLiteral("x"));
+    EXPECT_EQ(boxes.caption.value_or(QString()), QStringLiteral("题名与责任说明"));
     EXPECT_FALSE(boxes.tagEnabled);
 
-    const NodeBoxes fieldBoxes = w.nav.nodeClick(w.fieldNode(QStringLiteral("200")));
-    EXPECT_EQ(fieldBoxes.indicatorText, QStringLiteral("1 "));
-    EXPECT_EQ(fieldBoxes.captionLabel, QStringLiteral("指示符1:0,1 指示符2:"));
+    TreeNode* field = w.fieldNode(QStringLiteral("200"));
+    w.nav.nodeClick(field);
+    const editing::BoxPanel fieldBoxes = w.nav.nodeBoxes(field, w.engine);
+    EXPECT_EQ(fieldBoxes.code, QStringLiteral("1 "));
+    EXPECT_EQ(fieldBoxes.caption.value_or(QString()), QStringLiteral("指示符1:0,1 指示符2:"));
     EXPECT_TRUE(fieldBoxes.focusContent);
 }
 

@@ -362,7 +362,8 @@ struct Session
             state.layout.fullscreen = !state.layout.fullscreen;
         } else if (verb == QLatin1String("node")) {
             if (platform::TreeNode* node = tree.find(rest)) {
-                surface.boxes = nav.nodeClick(node);
+                nav.nodeClick(node);
+                surface.boxes = nav.nodeBoxes(node, engine);
                 surface.setCurrentCell(state.selection.currentrow, ColContent);
             } else {
                 out << "error no node " << rest << Qt::endl;
