@@ -1,5 +1,5 @@
 // Paging through the results over the scope of the chosen tree node, the
-// arriving records, the host-tree click and right button, and the local view.
+// arriving records, the host-tree click, and the local view.
 
 #include "results/SearchSession.h"
 
@@ -34,40 +34,25 @@ QString databaseName(const QString& list, int j)
 
 void SearchSession::pageCommandState(bool noPrevious, bool noNext)
 {
-    setCommand(Command::NextBatch, !noNext);
-    setCommand(Command::PreviousBatch, !noPrevious);
+    m_commands.setPage(noPrevious, noNext);
 }
 
 void SearchSession::dropcachedrows(int i, const QString& database)
 {
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [&](const ResultRow& row) {
-                                    return row.connection == i && (database.isEmpty() || row.database == database);
-                                }),
-                 m_rows.end());
+    m_rows.drop(i, database);
 }
 
 void SearchSession::showdatabase(int i, const QString& database)
 {
-    if (scanListMode()) {
-        for (const ScanRow& row : m_scanRows) {
-            if (row.connection == i)
-                m_list.addScanRow(row);
-        }
-        return;
-    }
-    for (const ResultRow& row : m_rows) {
-        if (row.connection == i && (database.isEmpty() || row.database == database))
-            m_list.addRow(row);
-    }
+    m_rows.show(i, database, scanListMode(), m_list);
 }
 
 QList<ScanRow> SearchSession::startPageFetch()
 {
     // A term page starts a new list: the terms to page from are the ones listed now.
-    const QList<ScanRow> listed = m_scanRows;
+    const QList<ScanRow> listed = m_rows.scanRows();
     if (scanListMode())
-        m_scanRows.clear();
+        m_rows.clearScanRows();
     freshGrid();
     return listed;
 }
@@ -125,7 +110,7 @@ QList<std::pair<int, int>> SearchSession::scope(bool lost)
 
 bool SearchSession::pageStartCommand()
 {
-    m_jumpPending = false;
+    m_progress.startCommand();
     return !m_localView;
 }
 
@@ -146,10 +131,10 @@ void SearchSession::mnuNextBatch()
         const QString dbs = m_tree.getconnectiondbs(i);
         if (databaseScope) {
             const QString db = p.several() ? m_selected->text() : QString();
-            dropcachedrows(i, db);
+            m_rows.drop(i, db);
             fetchbatch(i, std::nullopt, db);
             const int k = p.several() ? slot : 0;
-            allAtEnd = p.end(k) + m_batchSize >= p.databaseHits(p.several() ? slot : 1);
+            allAtEnd = p.end(k) + m_rows.batchSize() >= p.databaseHits(p.several() ? slot : 1);
             continue;
         }
         for (int j = 1; j <= p.databases(); ++j) {
@@ -157,10 +142,10 @@ void SearchSession::mnuNextBatch()
             const qint64 hits = p.databaseHits(j);
             if (hits <= 0)
                 continue;
-            if (p.end(k) + m_batchSize < hits)
+            if (p.end(k) + m_rows.batchSize() < hits)
                 allAtEnd = false;
             if (p.end(k) < hits)
-                dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
+                m_rows.drop(i, p.several() ? databaseName(dbs, j) : QString());
         }
         if (!scanListMode())
             showdatabase(i, QString());
@@ -177,8 +162,8 @@ void SearchSession::mnuNextBatch()
             pageScanList(i, true, listed);
     }
     if (allAtEnd && !scanListMode())
-        setCommand(Command::NextBatch, false);
-    setCommand(Command::PreviousBatch, true);
+        m_commands.set(Command::NextBatch, false);
+    m_commands.set(Command::PreviousBatch, true);
 }
 
 void SearchSession::mnuupbatch()
@@ -204,7 +189,7 @@ void SearchSession::mnuupbatch()
             const int k = p.several() ? slot : 0;
             if (p.start(k) >= 2) {
                 const QString db = p.several() ? m_selected->text() : QString();
-                dropcachedrows(i, db);
+                m_rows.drop(i, db);
                 fetchpreviousbatch(i, db);
             }
             allAtStart = p.start(k) <= 1;
@@ -213,8 +198,8 @@ void SearchSession::mnuupbatch()
         for (int j = 1; j <= p.databases(); ++j) {
             const int k = p.pageSlot(j);
             if (p.start(k) > 1) {
-                dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
-                if (p.start(k) - m_batchSize > 1)
+                m_rows.drop(i, p.several() ? databaseName(dbs, j) : QString());
+                if (p.start(k) - m_rows.batchSize() > 1)
                     allAtStart = false;
             }
         }
@@ -222,8 +207,8 @@ void SearchSession::mnuupbatch()
         fetchpreviousbatch(i, QString());
     }
     if (allAtStart && !scanListMode())
-        setCommand(Command::PreviousBatch, false);
-    setCommand(Command::NextBatch, true);
+        m_commands.set(Command::PreviousBatch, false);
+    m_commands.set(Command::NextBatch, true);
 }
 
 void SearchSession::mnurefresh()
@@ -255,7 +240,7 @@ void SearchSession::mnurefresh()
             freshGrid();
         any = true;
         const QString db = slot > 0 ? databaseName(m_tree.getconnectiondbs(i), slot) : QString();
-        dropcachedrows(i, db);
+        m_rows.drop(i, db);
         fetchbatch(i, std::nullopt, db);
     }
 }
@@ -266,23 +251,23 @@ void SearchSession::mnuJump(const QString& text)
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok || n < 1) {
         if (!text.trimmed().isEmpty())
-            shell::tell(m_messages, QStringLiteral("输入的序号不是数字"));
+            shell::tell(m_services.messages, QStringLiteral("输入的序号不是数字"));
         return;
     }
-    m_jumpPending = true;
+    m_progress.startJump();
     if (m_localView) {
         if (m_local && m_local->jumpTo(n))
             showLocalPage();
         else if (m_local)
-            shell::tell(m_messages, QStringLiteral("没找到该记录"));
+            shell::tell(m_services.messages, QStringLiteral("没找到该记录"));
         return;
     }
     if (!m_selected && !m_tree.root()) {
-        shell::tell(m_messages, QStringLiteral("系统不正常调用，终止当前查询"));
+        shell::tell(m_services.messages, QStringLiteral("系统不正常调用，终止当前查询"));
         return;
     }
     if (reopenForPage([this, text] { mnuJump(text); })) {
-        m_jumpPending = false;
+        m_progress.startCommand();
         return;
     }
     const QList<std::pair<int, int>> targets = scope();
@@ -295,9 +280,9 @@ void SearchSession::mnuJump(const QString& text)
         for (int j = 1; j <= p.databases(); ++j) {
             if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
                 continue;
-            dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
+            m_rows.drop(i, p.several() ? databaseName(dbs, j) : QString());
             anyDropped = true;
-            if (p.databaseHits(j) > n + m_batchSize - 1)
+            if (p.databaseHits(j) > n + m_rows.batchSize() - 1)
                 allAtEnd = false;
         }
         fetches.append({i, slot > 0 ? databaseName(dbs, slot) : QString()});
@@ -305,22 +290,22 @@ void SearchSession::mnuJump(const QString& text)
     if (!anyDropped) {
         m_view.setStatus(kAtEnd);
         m_view.setPageBox(kAtEnd);
-        m_jumpPending = false;
+        m_progress.startCommand();
         return;
     }
     m_list.initResultGrid();
-    m_jumpTarget = n;
+    m_progress.setJumpTarget(n);
     for (const auto& [i, db] : fetches)
         fetchbatch(i, n, db);
-    pageCommandState(n == 1, allAtEnd);
+    m_commands.setPage(n == 1, allAtEnd);
 }
 
 void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString& database)
 {
     ConnectionPages& p = m_table.pages(i);
     const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
-    const std::optional<PresentRequest> request = p.nextPage(m_batchSize, jump, pos);
-    m_fetchStatusText.clear();
+    const std::optional<PresentRequest> request = p.nextPage(m_rows.batchSize(), jump, pos);
+    m_progress.clearStatus();
     if (request)
         sendPresent(i, *request);
 }
@@ -329,12 +314,12 @@ void SearchSession::fetchpreviousbatch(int i, const QString& database)
 {
     ConnectionPages& p = m_table.pages(i);
     const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
-    const std::optional<PresentRequest> request = p.previousPage(m_batchSize, pos);
+    const std::optional<PresentRequest> request = p.previousPage(m_rows.batchSize(), pos);
     if (!request)
         return;
     sendPresent(i, *request);
     m_view.setStatus(QStringLiteral("正在取批量数据......"));
-    m_fetchStatusText.clear();
+    m_progress.clearStatus();
 }
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
@@ -373,12 +358,12 @@ void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& list
     }
     if (term.isEmpty() && !listed.isEmpty() && forward)
         term = listed.last().term;
-    const qsizetype slash = m_scanText.indexOf(QLatin1Char('/'));
-    QString text = slash < 0 ? m_scanText : term + m_scanText.mid(slash);
+    const qsizetype slash = m_query.scanText().indexOf(QLatin1Char('/'));
+    QString text = slash < 0 ? m_query.scanText() : term + m_query.scanText().mid(slash);
     if (isUnicodeConnection(m_table.at(i).charset))
-        text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_messages);
-    const int position = forward ? 1 : m_batchSize;
-    if (m_table.scan(i, m_tree.getconnectiondbs(i), text, m_batchSize, position))
+        text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_services.messages);
+    const int position = forward ? 1 : m_rows.batchSize();
+    if (m_table.scan(i, m_tree.getconnectiondbs(i), text, m_rows.batchSize(), position))
         m_ticks.restart(i);
     emit scanSent(i, text, position);
 }
@@ -420,7 +405,7 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
     }
     if (m_table.at(i).state != ConnectionState::Reopening)
         return false; // the connect failed at once and has said so
-    setCommand(Command::Disconnect, true);
+    m_commands.set(Command::Disconnect, true);
     m_ticks.restart(i);
     return true;
 }
@@ -460,8 +445,9 @@ void SearchSession::tellSetGone(int i, int errorCode, const QString& errorMsg)
 {
     m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
                      + QStringLiteral("未查询到记录"));
-    shell::tell(m_messages, errorCode != 0 ? searchErrorText(serverOf(i), errorCode, errorMsg)
-                                           : serverOf(i) + QStringLiteral("上已找不到该记录，请重新查询"));
+    shell::tell(m_services.messages, errorCode != 0
+                                         ? searchErrorText(serverOf(i), errorCode, errorMsg)
+                                         : serverOf(i) + QStringLiteral("上已找不到该记录，请重新查询"));
 }
 
 void SearchSession::releaseFullFetch(int i)
@@ -469,7 +455,7 @@ void SearchSession::releaseFullFetch(int i)
     releaseReopen(i);
     // The record asked for cannot come now: nothing waits for it.
     if (m_fetch.release(i))
-        enableQueryCommands(true);
+        m_commands.setQuery(true);
 }
 
 void SearchSession::fullRecordTaken(int i)
@@ -477,7 +463,7 @@ void SearchSession::fullRecordTaken(int i)
     m_fetch.taken();
     m_ticks.stop(i);
     m_table.setState(i, ConnectionState::HasResult);
-    enableQueryCommands(true);
+    m_commands.setQuery(true);
 }
 
 // ---- arriving records ----
@@ -496,7 +482,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     const bool continuing = m_table.takePageAnswer(i);
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
-        shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
+        shell::tell(m_services.messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         m_table.setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         m_table.failPage(i);
@@ -510,21 +496,20 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     m_table.setState(i, ConnectionState::HasResult);
     p.setReceived(p.received() + returned);
     // The records that complete a page follow on from the ones before them.
-    const std::optional<qint64> jump = m_jumpPending && !continuing ? std::optional<qint64>(m_jumpTarget)
-                                                                    : std::nullopt;
+    const std::optional<qint64> jump = m_progress.jumpFor(continuing);
     if (!continuing)
         p.answerArrived(p.received(), jump);
     takeRecords(i, returned, jump);
     if (continuePage(i))
         return;
     const qint64 n = p.received();
-    m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
+    m_progress.addStatus(serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
                          + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
-                         + QStringLiteral("条记录;");
-    if (!m_jumpPending)
-        m_view.setPageBox(m_fetchStatusText);
-    if (m_jumpPending && p.several())
-        p.finishJump(m_jumpTarget);
+                         + QStringLiteral("条记录;"));
+    if (!m_progress.jumpPending())
+        m_view.setPageBox(m_progress.statusText());
+    if (m_progress.jumpPending() && p.several())
+        p.finishJump(m_progress.jumpTarget());
     finishPresent(i);
     emit recordsArrived(i, int(n));
 }
@@ -532,13 +517,14 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
 void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg)
 {
     if (errorCode > 0) {
-        shell::tell(m_messages, errorMsg);
+        shell::tell(m_services.messages, errorMsg);
         m_ticks.stop(i);
         return;
     }
     takeRecords(i, returned,
-                m_jumpPending && !m_table.at(i).pageContinuing ? std::optional<qint64>(m_jumpTarget)
-                                                               : std::nullopt);
+                m_progress.jumpPending() && !m_table.at(i).pageContinuing
+                    ? std::optional<qint64>(m_progress.jumpTarget())
+                    : std::nullopt);
     ConnectionPages& p = m_table.pages(i);
     p.setReceived(p.received() + returned);
 }
@@ -594,8 +580,8 @@ void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
 void SearchSession::finishPresent(int i)
 {
     m_ticks.stop(i);
-    enableQueryCommands(true);
-    m_view.setStatus(m_fetchStatusText);
+    m_commands.setQuery(true);
+    m_view.setStatus(m_progress.statusText());
     if (m_list.rowCount() > 0)
         m_list.selectFirstRow();
     m_table.pages(i).clearRequestFlags();
@@ -603,184 +589,27 @@ void SearchSession::finishPresent(int i)
 
 // ---- the host tree ----
 
-void SearchSession::rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNext) const
-{
-    const ConnectionPages& pages = m_table.at(i).pages;
-    if (pages.end(p) < pages.hit(h))
-        noNext = false;
-    if (pages.start(p) > 1)
-        noPrevious = false;
-}
-
 void SearchSession::nodeClick(TreeNode* node)
 {
-    if (!commandEnabled(Command::Search) || m_localView || !node)
+    if (!m_commands.enabled(Command::Search) || m_localView || !node)
         return;
     freshGrid();
     m_selected = node;
-    switch (m_tree.kind(node)) {
-    case NodeKind::Root: clickRoot(); break;
-    case NodeKind::Host: clickHost(node); break;
-    case NodeKind::Database: clickDatabase(node); break;
-    case NodeKind::None: break;
-    }
-}
-
-void SearchSession::clickRoot()
-{
-    bool noPrevious = true;
-    bool noNext = true;
-    for (int i = 0; i < connCount(); ++i) {
-        if (m_table.at(i).state != ConnectionState::HasResult)
-            continue;
-        const ConnectionPages& p = m_table.at(i).pages;
-        const QString dbs = m_tree.getconnectiondbs(i);
-        if (p.several()) {
-            for (int j = 1; j <= p.databases(); ++j) {
-                showdatabase(i, databaseName(dbs, j));
-                if (p.hit(j) > 0)
-                    rangeCheck(i, j, j, noPrevious, noNext);
-            }
-        } else {
-            showdatabase(i, QString());
-            if (p.hit(1) > 0)
-                rangeCheck(i, 0, 1, noPrevious, noNext);
-        }
-        pageCommandState(noPrevious, noNext);
-    }
-    const int rows = m_list.rowCount();
-    const QString text = rows == 0 ? kNothingFound
-                                   : QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
-    m_view.setPageBox(text);
-    m_view.setStatus(text);
-    if (rows > 0)
-        m_list.selectFirstRow();
-}
-
-void SearchSession::clickDatabase(TreeNode* node)
-{
-    const QString prefix = node->text() + QStringLiteral("上 ");
-    const int i = HostTree::connectionOf(node);
-    if (i < 0 || i >= connCount() || m_table.at(i).state != ConnectionState::HasResult) {
-        m_view.setPageBox(kNothingFound);
-        m_view.setStatus(prefix + kNothingFound);
-        return;
-    }
-    const ConnectionPages& p = m_table.at(i).pages;
-    bool noPrevious = true;
-    bool noNext = true;
-    int j = 0;
-    if (p.several()) {
-        showdatabase(i, node->text());
-        j = listitemindex(m_tree.getconnectiondbs(i), node->text());
-        rangeCheck(i, j, j, noPrevious, noNext);
-    } else {
-        showdatabase(i, QString());
-        rangeCheck(i, 0, 1, noPrevious, noNext);
-    }
-    pageCommandState(noPrevious, noNext);
-    const int rows = m_list.rowCount();
-    if (rows == 0) {
-        m_view.setPageBox(kNothingFound);
-        m_view.setStatus(prefix + kNothingFound);
-        return;
-    }
-    m_list.selectFirstRow();
-    if (scanListMode()) {
-        m_view.setPageBox(QStringLiteral("共") + QString::number(rows) + QStringLiteral("条"));
-        m_view.setStatus(prefix + QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条"));
-        return;
-    }
-    const int k = p.several() ? HostTree::siblingSlot(node) : 0;
-    const int h = p.several() ? k : 1;
-    const QString page = QStringLiteral("第%1到%2条/%3条").arg(p.start(k)).arg(p.end(k)).arg(p.hit(h));
-    m_view.setPageBox(page);
-    m_view.setStatus(prefix + page);
-}
-
-void SearchSession::clickHost(TreeNode* node)
-{
-    bool noPrevious = true;
-    bool noNext = true;
-    int i = -1;
-    bool severalConnections = false;
-    for (int d = 0; d < node->childCount(); ++d) {
-        const int next = HostTree::connectionOf(node->child(d));
-        if (next == i || next < 0 || next >= connCount())
-            continue;
-        severalConnections = severalConnections || i >= 0;
-        i = next;
-        if (m_table.at(i).state != ConnectionState::HasResult)
-            continue;
-        const ConnectionPages& p = m_table.at(i).pages;
-        showdatabase(i, QString());
-        if (!p.several() && p.hit(1) > 0)
-            rangeCheck(i, 0, 1, noPrevious, noNext);
-        for (int j = 1; p.several() && j <= p.databases(); ++j) {
-            if (p.hit(j) > 0)
-                rangeCheck(i, j, j, noPrevious, noNext);
-        }
-    }
-    if (node->childCount() > 0)
-        pageCommandState(noPrevious, noNext);
-    const int rows = m_list.rowCount();
-    if (rows == 0 || i < 0) {
-        m_view.setPageBox(kNothingFound);
-        m_view.setStatus(kNothingFound);
-        return;
-    }
-    const ConnectionPages& p = m_table.at(i).pages;
-    QString text;
-    if (!p.several() && severalConnections) {
-        text = QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
-    } else if (!p.several()) {
-        text = p.hit(1) == 0 ? QStringLiteral("第0到0条/0条")
-                             : QStringLiteral("第%1到%2条/%3条").arg(p.start(0)).arg(p.end(0)).arg(p.hit(1));
-    } else {
-        QStringList summary;
-        for (int j = 1; j <= p.databases(); ++j) {
-            summary.append(p.hit(j) == 0
-                               ? QStringLiteral("0--0/%1").arg(p.hit(j))
-                               : QStringLiteral("%1--%2/%3").arg(p.start(j)).arg(p.end(j)).arg(p.hit(j)));
-        }
-        text = QStringLiteral("共查询到") + QString::number(p.hit(0)) + QStringLiteral("条记录，返回")
-               + summary.join(QLatin1Char(';'));
-    }
-    m_view.setPageBox(text);
-    m_view.setStatus(text);
-    m_list.selectFirstRow();
+    m_treeClick.show(node);
 }
 
 void SearchSession::rightButtonUp(TreeNode* selected)
 {
-    if (!selected || m_tree.model().count() < 2 || selected->childCount() > 0)
-        return;
-    const int i = HostTree::connectionOf(selected);
-    if (i < 0 || i >= connCount())
-        return;
-    const Connection& c = m_table.at(i);
-    const QString server = serverOf(i);
-    if (c.state == ConnectionState::Closed) {
-        m_view.setStatus(QStringLiteral("与服务器") + server + QStringLiteral("连接已断"));
-    } else if ((c.state == ConnectionState::Ready || c.state == ConnectionState::HasResult)
-               && m_ticks.running(i)) {
-        m_view.setStatus(QStringLiteral("正在与服务器") + server + QStringLiteral("通信"));
-    } else if (c.state == ConnectionState::Ready) {
-        m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("初始化成功"));
-    } else if (c.state == ConnectionState::HasResult) {
-        const qint64 hits = c.pages.several() ? c.pages.hit(HostTree::siblingSlot(selected)) : c.pages.hit(1);
-        m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("共查找到记录")
-                         + QString::number(hits) + QStringLiteral("条"));
-    }
+    m_treeClick.rightButtonUp(selected);
 }
 
 // ---- the local-store view ----
 
 void SearchSession::showLocalView(QList<LocalKey> keys)
 {
-    readBatchSize();
+    m_rows.readBatchSize(m_services.settings);
     m_localView = true;
-    m_local = std::make_unique<LocalPaging>(std::move(keys), m_batchSize);
+    m_local = std::make_unique<LocalPaging>(std::move(keys), m_rows.batchSize());
     showLocalPage();
 }
 

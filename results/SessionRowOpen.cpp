@@ -11,26 +11,23 @@ namespace results {
 
 void SearchSession::searchScanTerm(const QueryRequest& request, const QString& caption)
 {
-    m_query = request;
-    m_rpnQuery = request.rpn;
-    m_queryDisplayText = request.displayText;
-    m_scanTermChosen = true;
+    m_query.takeScanTerm(request);
     if (!caption.isEmpty())
         m_view.setCaption(caption);
-    if (!m_rpnQuery.isEmpty() && m_sessionReady) {
-        setCommand(Command::Search, true);
+    if (!m_query.rpn().isEmpty() && m_sessionReady) {
+        m_commands.set(Command::Search, true);
         mnuSearch();
     } else {
-        setCommand(Command::Search, false);
+        m_commands.set(Command::Search, false);
     }
 }
 
 bool SearchSession::fetchRecordForEditing(int i, qint64 position)
 {
     m_fetch.setForEditing(fetchFullRecord(i, position));
-    enableQueryCommands(false);
+    m_commands.setQuery(false);
     if (!m_fetch.forEditing())
-        enableQueryCommands(true);
+        m_commands.setQuery(true);
     return m_fetch.forEditing();
 }
 
@@ -40,7 +37,7 @@ void SearchSession::handOverForEditing(int i, int returned)
     m_table.setState(i, ConnectionState::HasResult);
     m_ticks.stop(i);
     m_table.pages(i).clearRequestFlags();
-    enableQueryCommands(true);
+    m_commands.setQuery(true);
     if (returned < 1)
         return;
     Tarnic& ctl = control(i);

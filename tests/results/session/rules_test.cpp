@@ -1,19 +1,22 @@
 // The rules of a search session that need no target: the host-tree readers,
 // set naming and reference expansion, the per-database hit message and the
 // first Present's ranges, sort keys, scan entries and scan request terms, the
-// window's kinds, what an authority pick reads of the settings and what a
-// full record's fetch waits for.
+// window's kinds, what an authority pick reads of the settings, what a full
+// record's fetch waits for, the query's scan state and the rows taken.
 
 #include "results/AuthoritySettings.h"
 #include "results/FullRecordFetch.h"
 #include "results/HitMessage.h"
 #include "results/HostTree.h"
+#include "results/ResultRows.h"
 #include "results/ResultSetHistory.h"
 #include "results/ScanEntry.h"
 #include "results/SessionKind.h"
+#include "results/SessionQuery.h"
 #include "results/SortQuery.h"
 
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -391,4 +394,119 @@ TEST(FullRecordFetch, ANewTableForgetsTheMarksToSearchFirst)
     EXPECT_FALSE(fetch.takeSearchFirst(1));
     fetch.taken();
     EXPECT_FALSE(fetch.release(1));
+}
+
+TEST(SessionQuery, AScanListsTermsUntilOneIsPickedAndBackScanListsThemAgain)
+{
+    SessionQuery q;
+    q.take({false, true, "scan-gbk/////", "scan-hex/////", "扫描", "题名"}, QString());
+    EXPECT_TRUE(q.scanListMode());
+    q.useScanTextFor("utf-8");
+    EXPECT_EQ(q.scanText(), "scan-hex");
+
+    q.takeScanTerm({true, false, "term-gbk", "term-hex", "选词", QString()});
+    EXPECT_FALSE(q.scanListMode());
+    EXPECT_TRUE(q.scanRequested());
+    EXPECT_EQ(q.rpn(), "term-gbk");
+    EXPECT_EQ(q.scanText(), "scan-hex") << "the list's own term stays for backscan";
+    q.backToScanList();
+    EXPECT_TRUE(q.scanListMode());
+
+    // A new search from the dialog ends the scan and carries its limit; a picked term carries none.
+    q.take({true, false, "s-gbk", "s-hex", "检索", QString()}, "limit");
+    EXPECT_FALSE(q.scanRequested());
+    EXPECT_EQ(q.historyLimit(), "limit");
+    q.takeScanTerm({true, false, "t", "t", "t", QString()});
+    EXPECT_EQ(q.historyLimit(), QString());
+}
+
+TEST(SessionQuery, TheQuerySentTakesTheConnectionsForm)
+{
+    platform::ScriptedMessageSink sink;
+    SessionQuery q;
+    q.take({true, false, "gbk", "hex", "检索", QString()}, QString());
+    const struct
+    {
+        const char* charset;
+        const char* rpn;
+    } forms[] = {{"utf-8", "hex"}, {"ucs-2", "hex"}, {"GBK", "gbk"}, {"", "gbk"}};
+    for (const auto& form : forms) {
+        q.useRpnFor(form.charset);
+        EXPECT_EQ(q.rpn(), form.rpn) << form.charset;
+    }
+    // Without a request of its own the current set's query comes from the history.
+    q.take({true, false, QString(), QString(), QString(), QString()}, QString());
+    q.useSetQueryFor("GBK", "history", sink);
+    EXPECT_EQ(q.rpn(), "history");
+    q.clear();
+    EXPECT_TRUE(q.rpn().isEmpty() && q.displayText().isEmpty());
+}
+
+namespace {
+
+struct ListedRows : ResultList
+{
+    void initResultGrid() override {}
+    void initScanGrid() override {}
+    void addRow(const ResultRow& row) override { rows << row.connection * 100 + int(row.number); }
+    void addScanRow(const ScanRow& row) override { scans << row.term; }
+    void addLocalRow(const LocalKey&) override {}
+    int rowCount() const override { return int(rows.size() + scans.size()); }
+    void selectFirstRow() override {}
+    QList<int> rows;
+    QStringList scans;
+};
+
+ResultRow row(int connection, const QString& database, qint64 number)
+{
+    ResultRow r;
+    r.connection = connection;
+    r.database = database;
+    r.number = number;
+    return r;
+}
+
+} // namespace
+
+TEST(ResultRows, DropAndShowKeepToTheirConnectionAndDatabase)
+{
+    ResultRows rows;
+    for (const ResultRow& r : {row(0, "a", 1), row(0, "b", 2), row(1, "a", 3), row(0, "a", 4)})
+        rows.append(r);
+    ListedRows list;
+    rows.show(0, "a", false, list);
+    EXPECT_EQ(list.rows, (QList<int>{1, 4}));
+    rows.drop(0, "a");
+    list.rows.clear();
+    rows.show(0, QString(), false, list);
+    rows.show(1, QString(), false, list);
+    EXPECT_EQ(list.rows, (QList<int>{2, 103}));
+    rows.drop(0, QString());
+    EXPECT_EQ(rows.rows().size(), 1);
+
+    // Terms are numbered as listed, over every connection; the scan list shows them instead of rows.
+    EXPECT_EQ(rows.appendScanRow(1, "x", "3").row, 1);
+    EXPECT_EQ(rows.appendScanRow(0, "y", "").row, 2);
+    EXPECT_EQ(rows.appendScanRow(1, "z", "1").row, 3);
+    list.rows.clear();
+    rows.show(1, QString(), true, list);
+    EXPECT_EQ(list.scans, (QStringList{"x", "z"}));
+    EXPECT_TRUE(list.rows.isEmpty());
+}
+
+TEST(ResultRows, BatchSizeIsAPositiveNumberElseTen)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath("s.db")};
+    ResultRows rows;
+    const struct
+    {
+        const char* stored;
+        int size;
+    } cases[] = {{"25", 25}, {" 7 ", 7}, {"0", 10}, {"-3", 10}, {"ten", 10}, {"", 10}};
+    for (const auto& c : cases) {
+        platform::writeValue(store, platform::Setting::PageSize, c.stored);
+        rows.readBatchSize(store);
+        EXPECT_EQ(rows.batchSize(), c.size) << c.stored;
+    }
 }
