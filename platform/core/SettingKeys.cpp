@@ -140,6 +140,8 @@ ListKey listOf(SettingList list)
     case SettingList::UploadTargets: return {kInstall, u"uploadtarget"};
     case SettingList::ColumnWidths: return {kInstall, u"defaultcolwidth"};
     case SettingList::SpecialCharSets: return {kClient, u"SpecialChar\\Member"};
+    case SettingList::AuthorityDisplay: return {kClient, u"gf_tree\\lstcustomdisplay"};
+    case SettingList::AuthorityDisplayRules: return {kClient, u"gf_tree\\%1"};
     }
     Q_UNREACHABLE();
 }

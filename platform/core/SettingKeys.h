@@ -116,21 +116,23 @@ enum class Setting {
 };
 
 enum class SettingList {
-    HostListing,         // Hosts\HostListing: name = host
-    QueryPoints,         // Query_Points: use attribute = label
-    SearchHosts,         // searchhost\member: the hosts searched at start
-    SearchHostDatabases, // searchhost\<host>: its databases
-    CustomOrder,         // lstCustomOrder: sort keys = position
-    CustomDisplay,       // lstCustomDisplay: the display rules shown
-    SearchFields,        // searchfield: cboCustomKey<n> = query point label
-    TitleFields,         // titlefield: the query window's title points
-    CreatorFields,       // creatorfield: its creator points
-    LimitChoices,        // limit_field_selection\<point number>: the values offered
-    LimitChosen,         // limit_field_selection\limitfield: point label = value chosen
-    CheckSwitches,       // checkmarc (installation key)
-    UploadTargets,       // uploadtarget (installation key)
-    ColumnWidths,        // defaultcolwidth: col<n> = the cataloguing grid's column width (installation key)
-    SpecialCharSets,     // SpecialChar\Member: the registered sets of special characters
+    HostListing,           // Hosts\HostListing: name = host
+    QueryPoints,           // Query_Points: use attribute = label
+    SearchHosts,           // searchhost\member: the hosts searched at start
+    SearchHostDatabases,   // searchhost\<host>: its databases
+    CustomOrder,           // lstCustomOrder: sort keys = position
+    CustomDisplay,         // lstCustomDisplay: the display rules shown
+    SearchFields,          // searchfield: cboCustomKey<n> = query point label
+    TitleFields,           // titlefield: the query window's title points
+    CreatorFields,         // creatorfield: its creator points
+    LimitChoices,          // limit_field_selection\<point number>: the values offered
+    LimitChosen,           // limit_field_selection\limitfield: point label = value chosen
+    CheckSwitches,         // checkmarc (installation key)
+    UploadTargets,         // uploadtarget (installation key)
+    ColumnWidths,          // defaultcolwidth: col<n> = the cataloguing grid's column width (installation key)
+    SpecialCharSets,       // SpecialChar\Member: the registered sets of special characters
+    AuthorityDisplay,      // gf_tree\lstcustomdisplay: the authority pick's display columns
+    AuthorityDisplayRules, // gf_tree\<tree_us|tree_cn>: a display column = its heading rule
 };
 
 struct SettingKey

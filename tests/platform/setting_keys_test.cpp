@@ -199,6 +199,8 @@ TEST_F(SettingKeysTest, ListsAreTheStoredSections)
         {SettingList::UploadTargets, "QuillcatClient\\myapp", "uploadtarget"},
         {SettingList::ColumnWidths, "QuillcatClient\\myapp", "defaultcolwidth"},
         {SettingList::SpecialCharSets, "QuillcatClient", "SpecialChar\\Member"},
+        {SettingList::AuthorityDisplay, "QuillcatClient", "gf_tree\\lstcustomdisplay"},
+        {SettingList::AuthorityDisplayRules, "QuillcatClient", "gf_tree\\X"},
     };
     for (const ListPath& l : lists) {
         const QString section = QString::fromLatin1(l.section);
