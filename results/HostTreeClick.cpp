@@ -17,12 +17,6 @@ namespace {
 
 const QString kNothingFound = QStringLiteral("没有查到记录");
 
-// The j-th (1-based) name of a connection's database list.
-QString databaseName(const QString& list, int j)
-{
-    return list.split(QLatin1Char(',')).value(j - 1);
-}
-
 } // namespace
 
 void HostTreeClick::show(TreeNode* node)

@@ -34,7 +34,11 @@ SearchSession::SearchSession(const shell::ProgramServices& services, SessionView
       m_table(*this, m_services, ticks, *this),
       m_notice(*this, m_services, ticks, view),
       m_commands(view),
-      m_treeClick({m_table, m_tree, m_rows, m_query, ticks, list, view, m_commands})
+      m_treeClick({m_table, m_tree, m_rows, m_query, ticks, list, view, m_commands}),
+      m_pageCommands(
+          {m_table, m_tree, m_rows, m_query, m_progress, list, view, m_commands},
+          [this](int i, const PresentRequest& request) { sendPresent(i, request); },
+          [this](int i, bool forward, const QList<ScanRow>& listed) { pageScanList(i, forward, listed); })
 {
     m_ticks.setTick([this](int timer) { tick(timer); });
 }

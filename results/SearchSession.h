@@ -33,6 +33,7 @@
 #include "results/HostTreeClick.h"
 #include "results/LocalPaging.h"
 #include "results/NoticeConnection.h"
+#include "results/PageCommands.h"
 #include "results/PageProgress.h"
 #include "results/PageReplay.h"
 #include "results/ResultList.h"
@@ -275,7 +276,7 @@ private:
     // paging (SessionPaging.cpp)
     // (connection, database slot or 0) of the connections that hold a result,
     // or with lost, of those that held one and were lost since.
-    QList<std::pair<int, int>> scope(bool lost = false);
+    PageCommands::Scope scope(bool lost = false);
     // Opens connection i again for what; false when Connect does not start
     // (the status line says so and the connection stays "0").
     bool reopen(int i, Reopen what);
@@ -298,11 +299,8 @@ private:
     void tellSetGone(int i, int errorCode, const QString& errorMsg);
     // The search or the scan of the search command on connection i.
     void sendSearchCommand(int i);
-    void fetchbatch(int i, std::optional<qint64> jump, const QString& database);
-    void fetchpreviousbatch(int i, const QString& database);
     void sendPresent(int i, const PresentRequest& request);
     void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
-    void showdatabase(int i, const QString& database);
     void onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
                          const QString& errorMsg) override;
     void onPresentResponse(int i, int returned, int status);
@@ -316,8 +314,6 @@ private:
     void handOverForEditing(int i, int returned);
     void finishPresent(int i);
     bool pageStartCommand();
-    void freshGrid();
-    QList<ScanRow> startPageFetch();
     void localCommand(bool (LocalPaging::*move)());
     // A new association for a full record whose connection is gone; false when
     // Connect does not start (the status line says so, the connection is "0").
@@ -355,6 +351,7 @@ private:
     PresentHook m_presentHook;
     PageReplay m_pageReplay; // the page command waiting for reopened connections
     HostTreeClick m_treeClick;
+    PageCommands m_pageCommands;
 };
 
 } // namespace results

@@ -1,5 +1,5 @@
-// Paging through the results over the scope of the chosen tree node, the
-// arriving records, the host-tree click, and the local view.
+// The page commands over the scope of the chosen tree node, the arriving
+// records, the host-tree click, and the local view.
 
 #include "results/SearchSession.h"
 
@@ -19,54 +19,13 @@ namespace results {
 
 using platform::TreeNode;
 
-namespace {
-
-const QString kNothingFound = QStringLiteral("没有查到记录");
-const QString kAtEnd = QStringLiteral("数据已取到底");
-
-// The j-th (1-based) name of a connection's database list.
-QString databaseName(const QString& list, int j)
-{
-    return list.split(QLatin1Char(',')).value(j - 1);
-}
-
-} // namespace
-
 void SearchSession::pageCommandState(bool noPrevious, bool noNext)
 {
     m_commands.setPage(noPrevious, noNext);
 }
 
-void SearchSession::dropcachedrows(int i, const QString& database)
-{
-    m_rows.drop(i, database);
-}
-
-void SearchSession::showdatabase(int i, const QString& database)
-{
-    m_rows.show(i, database, scanListMode(), m_list);
-}
-
-QList<ScanRow> SearchSession::startPageFetch()
-{
-    // A term page starts a new list: the terms to page from are the ones listed now.
-    const QList<ScanRow> listed = m_rows.scanRows();
-    if (scanListMode())
-        m_rows.clearScanRows();
-    freshGrid();
-    return listed;
-}
-
-void SearchSession::freshGrid()
-{
-    if (scanListMode())
-        m_list.initScanGrid();
-    else
-        m_list.initResultGrid();
-}
-
 // (connection, slot): slot 0 stands for all the connection's databases.
-QList<std::pair<int, int>> SearchSession::scope(bool lost)
+PageCommands::Scope SearchSession::scope(bool lost)
 {
     if (!m_selected)
         m_selected = m_tree.root();
@@ -122,48 +81,8 @@ void SearchSession::mnuNextBatch()
     }
     if (reopenForPage([this] { mnuNextBatch(); }))
         return;
-    const QList<std::pair<int, int>> targets = scope();
-    const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
-    const QList<ScanRow> listed = startPageFetch();
-    bool allAtEnd = true;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        const QString dbs = m_tree.getconnectiondbs(i);
-        if (databaseScope) {
-            const QString db = p.several() ? m_selected->text() : QString();
-            m_rows.drop(i, db);
-            fetchbatch(i, std::nullopt, db);
-            const int k = p.several() ? slot : 0;
-            allAtEnd = p.end(k) + m_rows.batchSize() >= p.databaseHits(p.several() ? slot : 1);
-            continue;
-        }
-        for (int j = 1; j <= p.databases(); ++j) {
-            const int k = p.pageSlot(j);
-            const qint64 hits = p.databaseHits(j);
-            if (hits <= 0)
-                continue;
-            if (p.end(k) + m_rows.batchSize() < hits)
-                allAtEnd = false;
-            if (p.end(k) < hits)
-                m_rows.drop(i, p.several() ? databaseName(dbs, j) : QString());
-        }
-        if (!scanListMode())
-            showdatabase(i, QString());
-    }
-    if (!databaseScope) {
-        for (const auto& [i, slot] : targets) {
-            if (scanListMode())
-                pageScanList(i, true, listed);
-            else
-                fetchbatch(i, std::nullopt, QString());
-        }
-    } else if (scanListMode()) {
-        for (const auto& [i, slot] : targets)
-            pageScanList(i, true, listed);
-    }
-    if (allAtEnd && !scanListMode())
-        m_commands.set(Command::NextBatch, false);
-    m_commands.set(Command::PreviousBatch, true);
+    const PageCommands::Scope targets = scope(); // chooses the root when no node is
+    m_pageCommands.next(targets, m_selected);
 }
 
 void SearchSession::mnuupbatch()
@@ -174,41 +93,8 @@ void SearchSession::mnuupbatch()
     }
     if (reopenForPage([this] { mnuupbatch(); }))
         return;
-    const QList<std::pair<int, int>> targets = scope();
-    const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
-    const QList<ScanRow> listed = startPageFetch();
-    bool allAtStart = true;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        const QString dbs = m_tree.getconnectiondbs(i);
-        if (scanListMode()) {
-            pageScanList(i, false, listed);
-            continue;
-        }
-        if (databaseScope) {
-            const int k = p.several() ? slot : 0;
-            if (p.start(k) >= 2) {
-                const QString db = p.several() ? m_selected->text() : QString();
-                m_rows.drop(i, db);
-                fetchpreviousbatch(i, db);
-            }
-            allAtStart = p.start(k) <= 1;
-            continue;
-        }
-        for (int j = 1; j <= p.databases(); ++j) {
-            const int k = p.pageSlot(j);
-            if (p.start(k) > 1) {
-                m_rows.drop(i, p.several() ? databaseName(dbs, j) : QString());
-                if (p.start(k) - m_rows.batchSize() > 1)
-                    allAtStart = false;
-            }
-        }
-        showdatabase(i, QString());
-        fetchpreviousbatch(i, QString());
-    }
-    if (allAtStart && !scanListMode())
-        m_commands.set(Command::PreviousBatch, false);
-    m_commands.set(Command::NextBatch, true);
+    const PageCommands::Scope targets = scope(); // chooses the root when no node is
+    m_pageCommands.previous(targets, m_selected);
 }
 
 void SearchSession::mnurefresh()
@@ -220,29 +106,7 @@ void SearchSession::mnurefresh()
     }
     if (reopenForPage([this] { mnurefresh(); }))
         return;
-    const QList<std::pair<int, int>> targets = scope();
-    bool any = false;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        bool set = false;
-        for (int j = 1; j <= p.databases(); ++j) {
-            if (slot > 0 && j != slot)
-                continue;
-            const int k = p.pageSlot(j);
-            if (p.databaseHits(j) > 0 && p.start(k) > 0) {
-                p.setEnd(k, p.start(k) - 1);
-                set = true;
-            }
-        }
-        if (!set)
-            continue;
-        if (!any)
-            freshGrid();
-        any = true;
-        const QString db = slot > 0 ? databaseName(m_tree.getconnectiondbs(i), slot) : QString();
-        m_rows.drop(i, db);
-        fetchbatch(i, std::nullopt, db);
-    }
+    m_pageCommands.refresh(scope());
 }
 
 void SearchSession::mnuJump(const QString& text)
@@ -270,56 +134,7 @@ void SearchSession::mnuJump(const QString& text)
         m_progress.startCommand();
         return;
     }
-    const QList<std::pair<int, int>> targets = scope();
-    bool anyDropped = false;
-    bool allAtEnd = true;
-    QList<std::pair<int, QString>> fetches;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        const QString dbs = m_tree.getconnectiondbs(i);
-        for (int j = 1; j <= p.databases(); ++j) {
-            if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
-                continue;
-            m_rows.drop(i, p.several() ? databaseName(dbs, j) : QString());
-            anyDropped = true;
-            if (p.databaseHits(j) > n + m_rows.batchSize() - 1)
-                allAtEnd = false;
-        }
-        fetches.append({i, slot > 0 ? databaseName(dbs, slot) : QString()});
-    }
-    if (!anyDropped) {
-        m_view.setStatus(kAtEnd);
-        m_view.setPageBox(kAtEnd);
-        m_progress.startCommand();
-        return;
-    }
-    m_list.initResultGrid();
-    m_progress.setJumpTarget(n);
-    for (const auto& [i, db] : fetches)
-        fetchbatch(i, n, db);
-    m_commands.setPage(n == 1, allAtEnd);
-}
-
-void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString& database)
-{
-    ConnectionPages& p = m_table.pages(i);
-    const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
-    const std::optional<PresentRequest> request = p.nextPage(m_rows.batchSize(), jump, pos);
-    m_progress.clearStatus();
-    if (request)
-        sendPresent(i, *request);
-}
-
-void SearchSession::fetchpreviousbatch(int i, const QString& database)
-{
-    ConnectionPages& p = m_table.pages(i);
-    const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
-    const std::optional<PresentRequest> request = p.previousPage(m_rows.batchSize(), pos);
-    if (!request)
-        return;
-    sendPresent(i, *request);
-    m_view.setStatus(QStringLiteral("正在取批量数据......"));
-    m_progress.clearStatus();
+    m_pageCommands.jump(scope(), n);
 }
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
@@ -593,7 +408,7 @@ void SearchSession::nodeClick(TreeNode* node)
 {
     if (!m_commands.enabled(Command::Search) || m_localView || !node)
         return;
-    freshGrid();
+    m_pageCommands.freshGrid();
     m_selected = node;
     m_treeClick.show(node);
 }
