@@ -38,7 +38,9 @@ SearchSession::SearchSession(const shell::ProgramServices& services, SessionView
       m_pageCommands(
           {m_table, m_tree, m_rows, m_query, m_progress, list, view, m_commands},
           [this](int i, const PresentRequest& request) { sendPresent(i, request); },
-          [this](int i, bool forward, const QList<ScanRow>& listed) { pageScanList(i, forward, listed); })
+          [this](int i, bool forward, const QList<ScanRow>& listed) { pageScanList(i, forward, listed); }),
+      m_intake(m_table, m_tree, m_rows, list),
+      m_localPages(list, view)
 {
     m_ticks.setTick([this](int timer) { tick(timer); });
 }
@@ -95,8 +97,7 @@ void SearchSession::beginConnectStep()
 {
     m_pageReplay.cancel();
     removeConnections();
-    m_localView = false;
-    m_local.reset();
+    m_localPages.end();
     m_commands.setQuery(false);
     m_selected = nullptr;
 }
@@ -273,7 +274,7 @@ void SearchSession::mnuconlocale()
 
 void SearchSession::mnuconnect()
 {
-    m_localView = false;
+    m_localPages.setOn(false);
     m_list.initResultGrid();
     startConnections(true);
     m_view.setPageBox(resultsText(texts::kReconnecting));

@@ -31,11 +31,12 @@
 #include "results/FullRecordFetch.h"
 #include "results/HostTree.h"
 #include "results/HostTreeClick.h"
-#include "results/LocalPaging.h"
+#include "results/LocalPageView.h"
 #include "results/NoticeConnection.h"
 #include "results/PageCommands.h"
 #include "results/PageProgress.h"
 #include "results/PageReplay.h"
+#include "results/RecordIntake.h"
 #include "results/ResultList.h"
 #include "results/ResultRows.h"
 #include "results/ResultSetHistory.h"
@@ -90,8 +91,8 @@ public:
     // The grid's display columns; none stops a connect step (lstcustomdisplay is missing).
     void setDisplayFieldCount(int count) { m_displayFieldCount = count; }
     // A local-store view pages the store's keys; every connect step ends it.
-    void setLocalView(bool on) { m_localView = on; }
-    bool isLocalView() const { return m_localView; }
+    void setLocalView(bool on) { m_localPages.setOn(on); }
+    bool isLocalView() const { return m_localPages.on(); }
     // frmCustom's sort order and letter case, for the sorts from now on.
     void setSortChoice(int orderCode, int caseCode) { m_sort.choose(orderCode, caseCode); }
     bool sortOn() const { return m_sort.on(); }
@@ -175,7 +176,7 @@ public:
     void requestNotices() { m_notice.requestNotices(); }
     // The local-store view: its keys, in the view's order, with the first page shown.
     void showLocalView(QList<LocalKey> keys);
-    const LocalPaging* localPaging() const { return m_local.get(); }
+    const LocalPaging* localPaging() const { return m_localPages.paging(); }
 
     // One tick of a timer (a connection's index, or shell::TickSource::kNoticeTimer).
     void tick(int timer);
@@ -305,16 +306,12 @@ private:
                          const QString& errorMsg) override;
     void onPresentResponse(int i, int returned, int status);
     void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg) override;
-    void takeRecords(int i, int count, std::optional<qint64> jump);
     // A page answered short asks for the rest from the next record; false when
     // the page is complete (or the rest cannot be asked for).
     bool continuePage(int i);
-    // The control's current record with the character set it is to be read in.
-    ResultRow currentRecord(int i);
     void handOverForEditing(int i, int returned);
     void finishPresent(int i);
     bool pageStartCommand();
-    void localCommand(bool (LocalPaging::*move)());
     // A new association for a full record whose connection is gone; false when
     // Connect does not start (the status line says so, the connection is "0").
     bool reconnectForRecord(int i, qint64 position, bool searchFirst);
@@ -325,11 +322,9 @@ private:
     bool recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg);
     // The full record awaited on connection i will not come: the commands come back.
     void releaseFullFetch(int i);
-    void showLocalPage();
 
     SessionKind m_kind = SessionKind::Search;
     int m_displayFieldCount = 1;
-    bool m_localView = false;
     bool m_sessionReady = false;
     shell::ProgramServices m_services; // the settings, the messages, the login and the store
     SessionView& m_view;
@@ -347,11 +342,12 @@ private:
     PageProgress m_progress; // the page command's jump and status text
     FullRecordFetch m_fetch; // the full record awaited, and where it goes
     platform::TreeNode* m_selected = nullptr;
-    std::unique_ptr<LocalPaging> m_local;
     PresentHook m_presentHook;
     PageReplay m_pageReplay; // the page command waiting for reopened connections
     HostTreeClick m_treeClick;
     PageCommands m_pageCommands;
+    RecordIntake m_intake;
+    LocalPageView m_localPages; // the local-store view, when the window is one
 };
 
 } // namespace results

@@ -6,7 +6,6 @@
 #include "platform/core/MessageSink.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/QueryEncoding.h"
-#include "record/RecordCharsetChoice.h"
 #include "results/Bib1Diagnostics.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
@@ -70,13 +69,13 @@ PageCommands::Scope SearchSession::scope(bool lost)
 bool SearchSession::pageStartCommand()
 {
     m_progress.startCommand();
-    return !m_localView;
+    return !m_localPages.on();
 }
 
 void SearchSession::mnuNextBatch()
 {
     if (!pageStartCommand()) {
-        localCommand(&LocalPaging::next);
+        m_localPages.next();
         return;
     }
     if (reopenForPage([this] { mnuNextBatch(); }))
@@ -88,7 +87,7 @@ void SearchSession::mnuNextBatch()
 void SearchSession::mnuupbatch()
 {
     if (!pageStartCommand()) {
-        localCommand(&LocalPaging::previous);
+        m_localPages.previous();
         return;
     }
     if (reopenForPage([this] { mnuupbatch(); }))
@@ -100,8 +99,7 @@ void SearchSession::mnuupbatch()
 void SearchSession::mnurefresh()
 {
     if (!pageStartCommand()) {
-        if (m_local && m_local->refresh())
-            showLocalPage();
+        m_localPages.refresh();
         return;
     }
     if (reopenForPage([this] { mnurefresh(); }))
@@ -119,10 +117,8 @@ void SearchSession::mnuJump(const QString& text)
         return;
     }
     m_progress.startJump();
-    if (m_localView) {
-        if (m_local && m_local->jumpTo(n))
-            showLocalPage();
-        else if (m_local)
+    if (m_localPages.on()) {
+        if (!m_localPages.jumpTo(n))
             shell::tell(m_services.messages, QStringLiteral("没找到该记录"));
         return;
     }
@@ -314,7 +310,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     const std::optional<qint64> jump = m_progress.jumpFor(continuing);
     if (!continuing)
         p.answerArrived(p.received(), jump);
-    takeRecords(i, returned, jump);
+    m_intake.take(i, returned, jump);
     if (continuePage(i))
         return;
     const qint64 n = p.received();
@@ -336,60 +332,12 @@ void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QS
         m_ticks.stop(i);
         return;
     }
-    takeRecords(i, returned,
-                m_progress.jumpPending() && !m_table.at(i).pageContinuing
-                    ? std::optional<qint64>(m_progress.jumpTarget())
-                    : std::nullopt);
+    m_intake.take(i, returned,
+                  m_progress.jumpPending() && !m_table.at(i).pageContinuing
+                      ? std::optional<qint64>(m_progress.jumpTarget())
+                      : std::nullopt);
     ConnectionPages& p = m_table.pages(i);
     p.setReceived(p.received() + returned);
-}
-
-ResultRow SearchSession::currentRecord(int i)
-{
-    const Connection& c = m_table.at(i);
-    Tarnic& ctl = control(i);
-    const QString session = c.utf8Records                               ? QStringLiteral("unicode(utf-8)")
-                            : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)")
-                                                                        : QString();
-    // A host in a code page sends its records in it (the records of CNMARC hosts
-    // carry no leader/09); only a Unicode host's unmarked records go by leader/09.
-    const QString codePage = isUnicodeConnection(c.charset) ? QString()
-                             : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0
-                                 ? QStringLiteral("GBK")
-                                 : QStringLiteral("default");
-    ResultRow row;
-    row.connection = i;
-    row.record = ctl.RecordBytes();
-    row.database = ctl.RecordDatabaseName();
-    row.recordSyntax = ctl.RecordSyntax();
-    row.recordClass = ctl.RecrodClass();
-    row.charset = !session.isEmpty() || codePage.isEmpty()
-                      ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, row.record)
-                      : codePage;
-    return row;
-}
-
-void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
-{
-    ConnectionPages& pages = m_table.pages(i);
-    Tarnic& ctl = control(i);
-    const QString dbs = m_tree.getconnectiondbs(i);
-    QList<qint64> counters;
-    for (int k = 0; k < count; ++k) {
-        try {
-            ResultRow row = currentRecord(i);
-            const int j = pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
-            const std::optional<qint64> number = pages.numberRecord(j, jump, counters);
-            row.number = number.value_or(0);
-            row.position = row.number + (pages.several() ? pages.offset(j) : 0);
-            m_rows.append(row);
-            m_list.addRow(row);
-        } catch (const TarnicError&) {
-            break; // fewer records than announced: keep what came
-        }
-        if (!ctl.PrepareNextRecord())
-            break;
-    }
 }
 
 void SearchSession::finishPresent(int i)
@@ -406,7 +354,7 @@ void SearchSession::finishPresent(int i)
 
 void SearchSession::nodeClick(TreeNode* node)
 {
-    if (!m_commands.enabled(Command::Search) || m_localView || !node)
+    if (!m_commands.enabled(Command::Search) || m_localPages.on() || !node)
         return;
     m_pageCommands.freshGrid();
     m_selected = node;
@@ -423,25 +371,7 @@ void SearchSession::rightButtonUp(TreeNode* selected)
 void SearchSession::showLocalView(QList<LocalKey> keys)
 {
     m_rows.readBatchSize(m_services.settings);
-    m_localView = true;
-    m_local = std::make_unique<LocalPaging>(std::move(keys), m_rows.batchSize());
-    showLocalPage();
-}
-
-void SearchSession::localCommand(bool (LocalPaging::*move)())
-{
-    if (m_local && ((*m_local).*move)())
-        showLocalPage();
-}
-
-void SearchSession::showLocalPage()
-{
-    m_list.initResultGrid();
-    for (const LocalKey& key : m_local->page())
-        m_list.addLocalRow(key);
-    m_view.setPageBox(m_local->pageText());
-    if (m_list.rowCount() > 0)
-        m_list.selectFirstRow();
+    m_localPages.show(std::move(keys), m_rows.batchSize());
 }
 
 } // namespace results

@@ -42,7 +42,7 @@ void SearchSession::handOverForEditing(int i, int returned)
         return;
     Tarnic& ctl = control(i);
     try {
-        emit recordForEditing(i, currentRecord(i), ctl.Server(), ctl.TmpDbName());
+        emit recordForEditing(i, m_intake.current(i), ctl.Server(), ctl.TmpDbName());
     } catch (const TarnicError&) {
         // An answer without its record hands nothing over.
     }
