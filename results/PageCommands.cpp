@@ -25,7 +25,7 @@ void PageCommands::next(const Scope& targets, const TreeNode* selected)
     const QList<ScanRow> listed = startPageFetch();
     bool allAtEnd = true;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m.table.pages(i);
+        const ConnectionPages& p = m.table.at(i).pages;
         const QString dbs = m.tree.getconnectiondbs(i);
         if (databaseScope) {
             const QString db = p.several() ? selected->text() : QString();
@@ -70,7 +70,7 @@ void PageCommands::previous(const Scope& targets, const TreeNode* selected)
     const QList<ScanRow> listed = startPageFetch();
     bool allAtStart = true;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m.table.pages(i);
+        const ConnectionPages& p = m.table.at(i).pages;
         const QString dbs = m.tree.getconnectiondbs(i);
         if (m.query.scanListMode()) {
             m_scanPage(i, false, listed);
@@ -134,7 +134,7 @@ void PageCommands::jump(const Scope& targets, qint64 n)
     bool allAtEnd = true;
     QList<std::pair<int, QString>> fetches;
     for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m.table.pages(i);
+        const ConnectionPages& p = m.table.at(i).pages;
         const QString dbs = m.tree.getconnectiondbs(i);
         for (int j = 1; j <= p.databases(); ++j) {
             if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
