@@ -93,81 +93,14 @@ void SearchSession::removeConnections()
     m_fetch.forgetConnections();
 }
 
-void SearchSession::beginConnectStep()
+ConnectStep SearchSession::beginConnectStep()
 {
     m_pageReplay.cancel();
     removeConnections();
     m_localPages.end();
     m_commands.setQuery(false);
     m_selected = nullptr;
-}
-
-std::optional<SearchSession::HostSetup> SearchSession::readHost(const QString& hostName)
-{
-    config::HostSettings hosts(m_services.settings, m_services.messages);
-    const config::HostConnection c = hosts.connection(hostName);
-    HostSetup setup;
-    setup.hostName = c.host.isEmpty() ? hostName : c.host;
-    setup.server = c.server;
-    setup.port = c.port > 0 ? c.port : SearchConnections::kDefaultPort;
-    setup.charset = c.charset;
-    setup.version = platform::readValue(m_services.settings, Setting::HostVersion, hostName).toInt();
-    setup.multiDB = c.multiDB;
-    if (!c.anonymous) {
-        setup.login = {c.userName, c.password};
-        if (c.needsLogin) {
-            const QString prompt = QStringLiteral("请输入") + hostName + QStringLiteral("的用户名和口令:");
-            const std::optional<Login> typed = m_view.askLogin(prompt, c.userName);
-            setup.cancelled = !typed;
-            if (typed)
-                setup.login = *typed;
-        }
-    }
-    return setup;
-}
-
-bool SearchSession::walkTree()
-{
-    m_table.beginStep();
-    TreeNode* root = m_tree.root();
-    if (!root || root->childCount() == 0) {
-        shell::tell(m_services.messages, resultsText(texts::kChooseHosts));
-        return false;
-    }
-    config::HostSettings hosts(m_services.settings, m_services.messages);
-    int largest = 1;
-    for (int h = 0; h < root->childCount(); ++h) {
-        TreeNode* hostNode = root->child(h);
-        if (hostNode->childCount() == 0) {
-            shell::tell(m_services.messages,
-                        QStringLiteral("The host:") + hostNode->text() + QStringLiteral(" has no database"));
-            m_table.beginStep();
-            return false;
-        }
-        if (!hosts.isListed(hostNode->text())) {
-            // Skipped: never connected with the previous host's address and login.
-            shell::tell(m_services.messages,
-                        QStringLiteral("主机") + hostNode->text() + QStringLiteral("不在主机列表中，不连接"));
-            for (int d = 0; d < hostNode->childCount(); ++d)
-                m_tree.model().setTag(hostNode->child(d), QVariant());
-            continue;
-        }
-        const std::optional<HostSetup> setup = readHost(hosts.listedName(hostNode->text()));
-        const int first = m_table.addConnection(*setup);
-        for (int d = 0; d < hostNode->childCount(); ++d) {
-            const int i = setup->multiDB || d == 0 ? first : m_table.addConnection(*setup);
-            m_tree.setConnection(hostNode->child(d), i);
-        }
-        if (setup->multiDB) {
-            m_table.serveDatabases(first, hostNode->childCount());
-            largest = std::max(largest, hostNode->childCount());
-        }
-    }
-    if (m_table.used() == 0) {
-        shell::tell(m_services.messages, resultsText(texts::kChooseHosts));
-        return false;
-    }
-    return true;
+    return ConnectStep(m_services.settings, m_services.messages, m_view, m_table, m_tree);
 }
 
 bool SearchSession::finishConnectStep()
@@ -225,8 +158,7 @@ void SearchSession::mnucondefault()
         for (const auto& [db, unused] : dbs)
             m_tree.addDatabase(host, db, -1);
     }
-    beginConnectStep();
-    if (walkTree())
+    if (beginConnectStep().walkTree())
         finishConnectStep();
 }
 
@@ -247,8 +179,7 @@ void SearchSession::mnuselecthost()
     }
     if (!m_view.chooseHosts(m_tree.model()))
         return;
-    beginConnectStep();
-    if (walkTree())
+    if (beginConnectStep().walkTree())
         finishConnectStep();
     m_selected = m_tree.root();
 }
@@ -257,14 +188,14 @@ void SearchSession::mnuconlocale()
 {
     m_tree.clear();
     m_tree.addRoot();
-    beginConnectStep();
+    ConnectStep step = beginConnectStep();
     const QString host = platform::readValue(m_services.settings, Setting::LocalHost);
     m_table.beginStep();
     if (host.isEmpty()) {
         shell::tell(m_services.messages, resultsText(texts::kChooseHosts));
         return;
     }
-    const std::optional<HostSetup> setup = readHost(host);
+    const std::optional<HostSetup> setup = step.readHost(host);
     const int i = m_table.addConnection(*setup);
     const QString db = platform::readValue(m_services.settings, Setting::LocalDatabase,
                                            QStringLiteral("cndatabase"));

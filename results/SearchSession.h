@@ -25,6 +25,7 @@
 
 #include "results/AuthorityPick.h"
 #include "results/CommandStates.h"
+#include "results/ConnectStep.h"
 #include "results/ConnectionEvents.h"
 #include "results/ConnectionPages.h"
 #include "results/ConnectionState.h"
@@ -236,11 +237,10 @@ private:
     using HostSetup = SearchConnections::HostSetup;
 
     // connecting (SearchSession.cpp)
-    bool walkTree();
-    std::optional<HostSetup> readHost(const QString& hostName);
     bool finishConnectStep();
     void startConnections(bool everyState);
-    void beginConnectStep();
+    // Every connect step starts here: the table, the local view and the query commands go.
+    ConnectStep beginConnectStep();
     // Only the first connection stays, as new; no connection searches first.
     void removeConnections();
     void connectionLost(int i);
