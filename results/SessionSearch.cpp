@@ -151,29 +151,18 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
     m_commands.setQuery(true);
     QString status = serverOf(i) + resultsText(texts::kSearch) + QStringLiteral("到") + QString::number(count)
                      + QStringLiteral("条记录");
-    bool more = false;
+    std::optional<bool> more = count > m_rows.batchSize();
     if (pages.several()) {
         m_view.setStatus(status + QStringLiteral("其中") + additional);
-        const HitMessage message = parseHitMessage(additional, pages.databases());
-        for (int k = 1; k <= pages.databases(); ++k) {
-            pages.setHit(k, message.counts[k - 1]);
-            more = more || message.counts[k - 1] > m_rows.batchSize();
-        }
-        if (!message.usable) {
+        more = pages.takeDatabaseHits(count, additional, m_rows.batchSize());
+        if (!more.has_value()) {
             emit hitsArrived(i);
             return;
         }
-        if (!more && pages.databaseHits(1) == 0
-            && std::all_of(message.counts.cbegin(), message.counts.cend(), [](qint64 n) { return n == 0; })) {
-            // A target that names no counts (Zebra): the records are paged as one run.
-            pages.setHit(1, count);
-            more = count > m_rows.batchSize();
-        }
     } else {
         m_view.setStatus(status);
-        more = count > m_rows.batchSize();
     }
-    if (more)
+    if (*more)
         m_commands.set(Command::NextBatch, true);
     emit hitsArrived(i);
     presentFirstPage(i, count);

@@ -1,10 +1,12 @@
 // The rules of a search session that need no target: the host-tree readers,
-// set naming and reference expansion, the per-database hit message and the
-// first Present's ranges, sort keys, scan entries and scan request terms, the
-// window's kinds, what an authority pick reads of the settings, what a full
-// record's fetch waits for, the query's scan state and the rows taken.
+// set naming and reference expansion, the per-database hit message, the first
+// Present's ranges and a search's database hits, sort keys, scan entries and
+// scan request terms, the window's kinds, what an authority pick reads of the
+// settings, what a full record's fetch waits for, the query's scan state and
+// the rows taken.
 
 #include "results/AuthoritySettings.h"
+#include "results/ConnectionPages.h"
 #include "results/FullRecordFetch.h"
 #include "results/HitMessage.h"
 #include "results/HostTree.h"
@@ -199,6 +201,30 @@ TEST(HitMessage, CountsPerDatabase)
         const HitMessage m = parseHitMessage(c.message, c.dbs);
         EXPECT_EQ(m.counts, c.counts) << c.message;
         EXPECT_EQ(m.usable, c.usable) << c.message;
+    }
+}
+
+TEST(HitMessage, DatabaseHitsOfASearch)
+{
+    const struct
+    {
+        const char* message;
+        qint64 count;
+        std::optional<bool> more;
+        QList<qint64> hits; // databases 1..3 afterwards
+    } cases[] = {
+        {"a,4,x;b,12,x;c,0,x;", 16, true, {4, 12, 0}},
+        {"a,4,x;b,10,x;c,1,x;", 15, false, {4, 10, 1}},
+        {"a7;b,3,x;", 10, std::nullopt, {0, 0, 0}}, // unreadable: nothing is paged
+        // A target that names no counts: its records are paged as one run.
+        {"None provided", 25, true, {25, 0, 0}},
+        {"None provided", 7, false, {7, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        ConnectionPages pages;
+        pages.size(3, 3, 3);
+        EXPECT_EQ(pages.takeDatabaseHits(c.count, c.message, 10), c.more) << c.message;
+        EXPECT_EQ((QList<qint64>{pages.hit(1), pages.hit(2), pages.hit(3)}), c.hits) << c.message;
     }
 }
 
