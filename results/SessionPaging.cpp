@@ -153,24 +153,7 @@ bool SearchSession::continuePage(int i)
 
 void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& listed)
 {
-    QString term;
-    bool inRun = false;
-    for (const ScanRow& row : listed) {
-        if (row.connection == i) {
-            if (!forward && !inRun) {
-                term = row.term;
-                break;
-            }
-            term = row.term;
-            inRun = true;
-        } else if (inRun) {
-            break;
-        }
-    }
-    if (term.isEmpty() && !listed.isEmpty() && forward)
-        term = listed.last().term;
-    const qsizetype slash = m_query.scanText().indexOf(QLatin1Char('/'));
-    QString text = slash < 0 ? m_query.scanText() : term + m_query.scanText().mid(slash);
+    QString text = m_query.scanPageText(listed, i, forward);
     if (isUnicodeConnection(m_table.at(i).charset))
         text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_services.messages);
     const int position = forward ? 1 : m_rows.batchSize();

@@ -50,4 +50,26 @@ void SessionQuery::useScanTextFor(const QString& charset)
     m_scanText = trimScanText(isUnicodeConnection(charset) ? m_request.unicodeRpn : m_request.rpn);
 }
 
+QString SessionQuery::scanPageText(const QList<ScanRow>& listed, int i, bool forward) const
+{
+    QString term;
+    bool inRun = false;
+    for (const ScanRow& row : listed) {
+        if (row.connection == i) {
+            if (!forward && !inRun) {
+                term = row.term;
+                break;
+            }
+            term = row.term;
+            inRun = true;
+        } else if (inRun) {
+            break;
+        }
+    }
+    if (term.isEmpty() && !listed.isEmpty() && forward)
+        term = listed.last().term;
+    const qsizetype slash = m_scanText.indexOf(QLatin1Char('/'));
+    return slash < 0 ? m_scanText : term + m_scanText.mid(slash);
+}
+
 } // namespace results

@@ -8,8 +8,10 @@
 // It owns these texts and trusts the request as the dialog built it; it sends
 // nothing and shows nothing.
 
+#include "results/ResultList.h"
 #include "results/SessionView.h"
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -53,6 +55,10 @@ public:
     const QString& scanText() const { return m_scanText; }
     // The scan text of the request, trimmed, for a connection in this character set.
     void useScanTextFor(const QString& charset);
+    // The scan text of the term page after (forward) or before the terms of
+    // connection i listed now: its last listed term, or its first; forward
+    // without a term of its own, the list's last term.
+    QString scanPageText(const QList<ScanRow>& listed, int i, bool forward) const;
 
 private:
     QueryRequest m_request;

@@ -468,6 +468,29 @@ TEST(SessionQuery, TheQuerySentTakesTheConnectionsForm)
     EXPECT_TRUE(q.rpn().isEmpty() && q.displayText().isEmpty());
 }
 
+TEST(SessionQuery, ATermPageScansFromTheEdgeOfItsConnectionsRun)
+{
+    SessionQuery q;
+    q.take({false, true, "term/1=4", "term/1=4", "扫描", "题名"}, QString());
+    const QList<ScanRow> listed = {
+        {0, "a1", "1", 1}, {0, "a2", "1", 2}, {0, "a3", "1", 3}, {1, "b1", "1", 4}, {1, "b2", "1", 5}};
+    const struct
+    {
+        int connection;
+        bool forward;
+        const char* text;
+    } cases[] = {
+        {0, true, "a3/1=4"},  {0, false, "a1/1=4"}, {1, true, "b2/1=4"},
+        {1, false, "b1/1=4"}, {2, true, "b2/1=4"}, // nothing of its own listed: on from the list's last term
+        {2, false, "/1=4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q.scanPageText(listed, c.connection, c.forward), c.text) << c.connection << c.forward;
+    EXPECT_EQ(q.scanPageText({}, 0, true), "/1=4");
+    q.take({false, true, "plain", "plain", "扫描", "题名"}, QString());
+    EXPECT_EQ(q.scanPageText(listed, 0, true), "plain") << "a scan text without attributes is sent as it is";
+}
+
 namespace {
 
 struct ListedRows : ResultList
