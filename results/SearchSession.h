@@ -232,7 +232,6 @@ signals:
                           const QString& databases);
 
 private:
-    using Request = SearchConnections::Request;
     using Reopen = SearchConnections::Reopen;
     using HostSetup = SearchConnections::HostSetup;
 
@@ -274,10 +273,23 @@ private:
     void onScanResponse(int i, int status, int entries, int errorCode, const QString& errorMsg) override;
     void listScanTerms(int i, int entries);
 
-    // paging (SessionPaging.cpp)
+    // paging and the arriving records (SessionPaging.cpp)
     // (connection, database slot or 0) of the connections that hold a result,
     // or with lost, of those that held one and were lost since.
     PageCommands::Scope scope(bool lost = false);
+    bool pageStartCommand();
+    void sendPresent(int i, const PresentRequest& request);
+    void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
+    void onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
+                         const QString& errorMsg) override;
+    void onPresentResponse(int i, int returned, int status);
+    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg) override;
+    // A page answered short asks for the rest from the next record; false when
+    // the page is complete (or the rest cannot be asked for).
+    bool continuePage(int i);
+    void finishPresent(int i);
+
+    // lost connections opened again (SessionReopen.cpp)
     // Opens connection i again for what; false when Connect does not start
     // (the status line says so and the connection stays "0").
     bool reopen(int i, Reopen what);
@@ -295,23 +307,9 @@ private:
     void replayPageCommand();
     // The query of the current set in the character set of connection i.
     void takeSetQuery(int i);
-    // The target no longer finds the current set on connection i: the status
-    // and a message say so.
-    void tellSetGone(int i, int errorCode, const QString& errorMsg);
-    // The search or the scan of the search command on connection i.
-    void sendSearchCommand(int i);
-    void sendPresent(int i, const PresentRequest& request);
-    void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
-    void onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
-                         const QString& errorMsg) override;
-    void onPresentResponse(int i, int returned, int status);
-    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg) override;
-    // A page answered short asks for the rest from the next record; false when
-    // the page is complete (or the rest cannot be asked for).
-    bool continuePage(int i);
+
+    // the full record (SessionRowOpen.cpp)
     void handOverForEditing(int i, int returned);
-    void finishPresent(int i);
-    bool pageStartCommand();
     // A new association for a full record whose connection is gone; false when
     // Connect does not start (the status line says so, the connection is "0").
     bool reconnectForRecord(int i, qint64 position, bool searchFirst);
@@ -320,6 +318,9 @@ private:
     // The search answer of searchAgainForRecord asks for the awaited record;
     // false when the answer is an ordinary one.
     bool recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg);
+    // The target no longer finds the current set on connection i: the status
+    // and a message say so.
+    void tellSetGone(int i, int errorCode, const QString& errorMsg);
     // The full record awaited on connection i will not come: the commands come back.
     void releaseFullFetch(int i);
 
