@@ -30,6 +30,24 @@ void ConnectionPages::setHit(int slot, qint64 n)
     put(m_hits, slot, n);
 }
 
+std::optional<bool> ConnectionPages::takeDatabaseHits(qint64 count, const QString& hitMessage, int batchSize)
+{
+    const HitMessage message = parseHitMessage(hitMessage, databases());
+    bool more = false;
+    for (int k = 1; k <= databases(); ++k) {
+        setHit(k, message.counts[k - 1]);
+        more = more || message.counts[k - 1] > batchSize;
+    }
+    if (!message.usable)
+        return std::nullopt;
+    if (!more && databaseHits(1) == 0
+        && std::all_of(message.counts.cbegin(), message.counts.cend(), [](qint64 n) { return n == 0; })) {
+        setHit(1, count);
+        more = count > batchSize;
+    }
+    return more;
+}
+
 void ConnectionPages::resetForSearch(bool clearHits)
 {
     const int last = several() ? m_databases : 0;

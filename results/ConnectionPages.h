@@ -51,6 +51,11 @@ public:
 
     // A new search: no page in slot 0 and in every database slot, heading forward.
     void resetForSearch(bool clearHits);
+    // The database counts of a search answered with count hits on several
+    // databases, from the target's hit message. None when the message cannot
+    // be read; else whether more than a batch remains in some database. A
+    // target that names no counts gets its records paged as one run.
+    std::optional<bool> takeDatabaseHits(qint64 count, const QString& hitMessage, int batchSize);
 
     // The next page (database pos, 0 for all) or, with jump, the page at that
     // record number; none when nothing is left there.

@@ -121,4 +121,9 @@ int listitemindex(const QString& list, const QString& name)
     return at < 0 ? 0 : int(at) + 1;
 }
 
+QString databaseName(const QString& list, int j)
+{
+    return list.split(QLatin1Char(',')).value(j - 1);
+}
+
 } // namespace results

@@ -54,5 +54,7 @@ private:
 // The 1-based position of name among the ","-separated items of list (exact,
 // untrimmed); 0 when absent. An empty list holds one empty item.
 int listitemindex(const QString& list, const QString& name);
+// The j-th (1-based) item of list; empty when there is none.
+QString databaseName(const QString& list, int j);
 
 } // namespace results

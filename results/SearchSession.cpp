@@ -26,15 +26,21 @@ using platform::TreeNode;
 SearchSession::SearchSession(const shell::ProgramServices& services, SessionView& view, ResultList& list,
                              shell::TickSource& ticks, platform::KeyedTreeModel& tree, QObject* parent)
     : QObject(parent),
-      m_settings(services.settings),
-      m_messages(services.messages),
       m_services(services),
       m_view(view),
       m_list(list),
       m_ticks(ticks),
       m_tree(tree),
       m_table(*this, m_services, ticks, *this),
-      m_notice(*this, m_services, ticks, view)
+      m_notice(*this, m_services, ticks, view),
+      m_commands(view),
+      m_treeClick({m_table, m_tree, m_rows, m_query, ticks, list, view, m_commands}),
+      m_pageCommands(
+          {m_table, m_tree, m_rows, m_query, m_progress, list, view, m_commands},
+          [this](int i, const PresentRequest& request) { sendPresent(i, request); },
+          [this](int i, bool forward, const QList<ScanRow>& listed) { pageScanList(i, forward, listed); }),
+      m_intake(m_table, m_tree, m_rows, list),
+      m_localPages(list, view)
 {
     m_ticks.setTick([this](int timer) { tick(timer); });
 }
@@ -42,18 +48,6 @@ SearchSession::SearchSession(const shell::ProgramServices& services, SessionView
 SearchSession::~SearchSession()
 {
     m_ticks.setTick({});
-}
-
-void SearchSession::setSortChoice(int orderCode, int caseCode)
-{
-    m_sortOrderCode = orderCode;
-    m_sortCaseCode = caseCode;
-}
-
-void SearchSession::clearQuery()
-{
-    m_rpnQuery.clear();
-    m_queryDisplayText.clear();
 }
 
 Tarnic& SearchSession::control(int i)
@@ -71,21 +65,14 @@ QString SearchSession::statusOf(int i, std::initializer_list<int> ids) const
     return serverStatus(serverOf(i), m_tree.getconnectiondbs(i), ids);
 }
 
-void SearchSession::setCommand(Command command, bool enabled)
-{
-    m_commands[int(command)] = enabled;
-    m_view.setCommandEnabled(command, enabled);
-}
-
 bool SearchSession::commandEnabled(Command command) const
 {
-    return m_commands.value(int(command), false);
+    return m_commands.enabled(command);
 }
 
 void SearchSession::enableQueryCommands(bool enabled)
 {
-    setCommand(Command::QueryBuilder, enabled);
-    setCommand(Command::Search, enabled);
+    m_commands.setQuery(enabled);
 }
 
 void SearchSession::connectionLost(int i)
@@ -93,8 +80,7 @@ void SearchSession::connectionLost(int i)
     m_ticks.stop(i);
     m_table.setState(i, ConnectionState::Closed);
     m_table.closeAtOnce(i);
-    setCommand(Command::Disconnect, false);
-    setCommand(Command::Connect, true);
+    m_commands.setConnected(false);
     releaseFullFetch(i);
     emit sessionClosed(i);
 }
@@ -107,82 +93,14 @@ void SearchSession::removeConnections()
     m_fetch.forgetConnections();
 }
 
-void SearchSession::beginConnectStep()
+ConnectStep SearchSession::beginConnectStep()
 {
     m_pageReplay.cancel();
     removeConnections();
-    m_localView = false;
-    m_local.reset();
-    enableQueryCommands(false);
+    m_localPages.end();
+    m_commands.setQuery(false);
     m_selected = nullptr;
-}
-
-std::optional<SearchSession::HostSetup> SearchSession::readHost(const QString& hostName)
-{
-    config::HostSettings hosts(m_settings, m_messages);
-    const config::HostConnection c = hosts.connection(hostName);
-    HostSetup setup;
-    setup.hostName = c.host.isEmpty() ? hostName : c.host;
-    setup.server = c.server;
-    setup.port = c.port > 0 ? c.port : SearchConnections::kDefaultPort;
-    setup.charset = c.charset;
-    setup.version = platform::readValue(m_settings, Setting::HostVersion, hostName).toInt();
-    setup.multiDB = c.multiDB;
-    if (!c.anonymous) {
-        setup.login = {c.userName, c.password};
-        if (c.needsLogin) {
-            const QString prompt = QStringLiteral("请输入") + hostName + QStringLiteral("的用户名和口令:");
-            const std::optional<Login> typed = m_view.askLogin(prompt, c.userName);
-            setup.cancelled = !typed;
-            if (typed)
-                setup.login = *typed;
-        }
-    }
-    return setup;
-}
-
-bool SearchSession::walkTree()
-{
-    m_table.beginStep();
-    TreeNode* root = m_tree.root();
-    if (!root || root->childCount() == 0) {
-        shell::tell(m_messages, resultsText(texts::kChooseHosts));
-        return false;
-    }
-    config::HostSettings hosts(m_settings, m_messages);
-    int largest = 1;
-    for (int h = 0; h < root->childCount(); ++h) {
-        TreeNode* hostNode = root->child(h);
-        if (hostNode->childCount() == 0) {
-            shell::tell(m_messages,
-                        QStringLiteral("The host:") + hostNode->text() + QStringLiteral(" has no database"));
-            m_table.beginStep();
-            return false;
-        }
-        if (!hosts.isListed(hostNode->text())) {
-            // Skipped: never connected with the previous host's address and login.
-            shell::tell(m_messages,
-                        QStringLiteral("主机") + hostNode->text() + QStringLiteral("不在主机列表中，不连接"));
-            for (int d = 0; d < hostNode->childCount(); ++d)
-                m_tree.model().setTag(hostNode->child(d), QVariant());
-            continue;
-        }
-        const std::optional<HostSetup> setup = readHost(hosts.listedName(hostNode->text()));
-        const int first = m_table.addConnection(*setup);
-        for (int d = 0; d < hostNode->childCount(); ++d) {
-            const int i = setup->multiDB || d == 0 ? first : m_table.addConnection(*setup);
-            m_tree.setConnection(hostNode->child(d), i);
-        }
-        if (setup->multiDB) {
-            m_table.serveDatabases(first, hostNode->childCount());
-            largest = std::max(largest, hostNode->childCount());
-        }
-    }
-    if (m_table.used() == 0) {
-        shell::tell(m_messages, resultsText(texts::kChooseHosts));
-        return false;
-    }
-    return true;
+    return ConnectStep(m_services.settings, m_services.messages, m_view, m_table, m_tree);
 }
 
 bool SearchSession::finishConnectStep()
@@ -191,7 +109,7 @@ bool SearchSession::finishConnectStep()
     if (m_displayFieldCount == 0) {
         m_tree.clear();
         m_selected = nullptr;
-        shell::tell(m_messages, resultsText(texts::kNoDisplayFields));
+        shell::tell(m_services.messages, resultsText(texts::kNoDisplayFields));
         return false;
     }
     m_list.initResultGrid();
@@ -214,8 +132,7 @@ void SearchSession::startConnections(bool everyState)
         started = true;
     }
     if (started || everyState) {
-        setCommand(Command::Disconnect, true);
-        setCommand(Command::Connect, false);
+        m_commands.setConnected(true);
         m_view.setStatus(resultsText(texts::kConnecting));
     }
 }
@@ -224,30 +141,30 @@ void SearchSession::startConnections(bool everyState)
 
 void SearchSession::mnucondefault()
 {
-    const platform::SettingPairs members = platform::readList(m_settings, SettingList::SearchHosts);
+    const platform::SettingPairs members = platform::readList(m_services.settings, SettingList::SearchHosts);
     if (members.isEmpty()) {
-        shell::tell(m_messages, QStringLiteral("没有缺省设置"));
+        shell::tell(m_services.messages, QStringLiteral("没有缺省设置"));
         return;
     }
     m_tree.clear();
     m_selected = nullptr;
     m_tree.addRoot();
     for (const auto& [name, value] : members) {
-        const platform::SettingPairs dbs = platform::readList(m_settings, SettingList::SearchHostDatabases, name);
+        const platform::SettingPairs dbs = platform::readList(m_services.settings,
+                                                              SettingList::SearchHostDatabases, name);
         if (dbs.isEmpty())
             continue;
         TreeNode* host = m_tree.addHost(name);
         for (const auto& [db, unused] : dbs)
             m_tree.addDatabase(host, db, -1);
     }
-    beginConnectStep();
-    if (walkTree())
+    if (beginConnectStep().walkTree())
         finishConnectStep();
 }
 
 void SearchSession::connectDefaultHostsAtStart()
 {
-    if (!config::HostChooser::connectsAtStart(m_settings))
+    if (!config::HostChooser::connectsAtStart(m_services.settings))
         return;
     m_view.setDefaultHostPressed(true);
     mnucondefault();
@@ -255,15 +172,14 @@ void SearchSession::connectDefaultHostsAtStart()
 
 void SearchSession::mnuselecthost()
 {
-    config::HostSettings hosts(m_settings, m_messages);
+    config::HostSettings hosts(m_services.settings, m_services.messages);
     if (hosts.hostList().isEmpty()) {
-        shell::tell(m_messages, config::configText(texts::kNoHosts));
+        shell::tell(m_services.messages, config::configText(texts::kNoHosts));
         return;
     }
     if (!m_view.chooseHosts(m_tree.model()))
         return;
-    beginConnectStep();
-    if (walkTree())
+    if (beginConnectStep().walkTree())
         finishConnectStep();
     m_selected = m_tree.root();
 }
@@ -272,23 +188,24 @@ void SearchSession::mnuconlocale()
 {
     m_tree.clear();
     m_tree.addRoot();
-    beginConnectStep();
-    const QString host = platform::readValue(m_settings, Setting::LocalHost);
+    ConnectStep step = beginConnectStep();
+    const QString host = platform::readValue(m_services.settings, Setting::LocalHost);
     m_table.beginStep();
     if (host.isEmpty()) {
-        shell::tell(m_messages, resultsText(texts::kChooseHosts));
+        shell::tell(m_services.messages, resultsText(texts::kChooseHosts));
         return;
     }
-    const std::optional<HostSetup> setup = readHost(host);
+    const std::optional<HostSetup> setup = step.readHost(host);
     const int i = m_table.addConnection(*setup);
-    const QString db = platform::readValue(m_settings, Setting::LocalDatabase, QStringLiteral("cndatabase"));
+    const QString db = platform::readValue(m_services.settings, Setting::LocalDatabase,
+                                           QStringLiteral("cndatabase"));
     m_tree.addDatabase(m_tree.addHost(host), db, i);
     finishConnectStep();
 }
 
 void SearchSession::mnuconnect()
 {
-    m_localView = false;
+    m_localPages.setOn(false);
     m_list.initResultGrid();
     startConnections(true);
     m_view.setPageBox(resultsText(texts::kReconnecting));
@@ -315,12 +232,11 @@ void SearchSession::mnuDisconnect()
         m_ticks.restart(i);
         m_table.setState(i, ConnectionState::Closed);
     }
-    setCommand(Command::Disconnect, false);
-    setCommand(Command::Connect, true);
-    setCommand(Command::Search, false);
+    m_commands.setConnected(false);
+    m_commands.set(Command::Search, false);
     if (m_displayFieldCount > 0)
         m_list.initResultGrid();
-    setCommand(Command::QueryBuilder, false);
+    m_commands.set(Command::QueryBuilder, false);
     m_view.setStatus(resultsText(texts::kDisconnected));
     m_view.setPageBox(resultsText(texts::kDisconnected));
 }

@@ -1,43 +1,53 @@
 #pragma once
 // The headless session of one search window: the window's commands under
 // their own names (connect, reconnect, disconnect, query, search, scan, sort,
-// paging, the host-tree click) over its connection table (SearchConnections:
-// the hosts, their states, pages and owed requests, which it only reads and
-// tells what happened), and what it does with the answers: the result-set
-// history, the row and scan caches, the page state, the full record awaited
-// (FullRecordFetch), the reopening of lost connections and the authority
-// pick's search.
+// paging, the host-tree click), each a short run over the parts that hold the
+// state: the connection table (SearchConnections: the hosts, their states,
+// pages and owed requests, which it only reads and tells what happened), the
+// query and its scan list (SessionQuery), the rows taken and the batch size
+// (ResultRows), the sort switch (SortChoice), the command states
+// (CommandStates), the page command's jump and text (PageProgress), the
+// full record awaited (FullRecordFetch), the page command waiting for
+// reopened connections (PageReplay), the authority pick's target
+// (AuthorityPick) and the host-tree click's view (HostTreeClick).
 // What it shows and asks goes through the SessionView and the ResultList,
 // messages through the sink; the window hands over its kind, display columns,
 // sort choice and an authority pick's query through the setters below, and
 // reads the rest back through accessors: nothing of its state is open to
 // writing.
 //
-// It owns the connection table, the notice connection (NoticeConnection), the
-// full record's fetch and the caches; it does not own the view, the list, the tick source, the tree
-// model, the login and notice state or the store (all handed in with the
-// services). What targets send is trusted only as the control hands it over:
-// an answer to a request sent before the latest search on that connection is
-// dropped, and a record is kept as bytes with the character set it is to be
-// read in.
+// It owns those parts and the notice connection (NoticeConnection); it does
+// not own the view, the list, the tick source, the tree model, the login and
+// notice state or the store (all handed in with the services). What targets
+// send is trusted only as the control hands it over: an answer to a request
+// sent before the latest search on that connection is dropped, and a record
+// is kept as bytes with the character set it is to be read in.
 
-#include "results/AuthoritySettings.h"
+#include "results/AuthorityPick.h"
+#include "results/CommandStates.h"
+#include "results/ConnectStep.h"
 #include "results/ConnectionEvents.h"
 #include "results/ConnectionPages.h"
 #include "results/ConnectionState.h"
 #include "results/FullRecordFetch.h"
 #include "results/HostTree.h"
-#include "results/LocalPaging.h"
+#include "results/HostTreeClick.h"
+#include "results/LocalPageView.h"
 #include "results/NoticeConnection.h"
+#include "results/PageCommands.h"
+#include "results/PageProgress.h"
 #include "results/PageReplay.h"
+#include "results/RecordIntake.h"
 #include "results/ResultList.h"
+#include "results/ResultRows.h"
 #include "results/ResultSetHistory.h"
 #include "results/SearchConnections.h"
 #include "results/SessionKind.h"
+#include "results/SessionQuery.h"
 #include "results/SessionView.h"
+#include "results/SortChoice.h"
 #include "shell/ProgramServices.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -82,30 +92,30 @@ public:
     // The grid's display columns; none stops a connect step (lstcustomdisplay is missing).
     void setDisplayFieldCount(int count) { m_displayFieldCount = count; }
     // A local-store view pages the store's keys; every connect step ends it.
-    void setLocalView(bool on) { m_localView = on; }
-    bool isLocalView() const { return m_localView; }
+    void setLocalView(bool on) { m_localPages.setOn(on); }
+    bool isLocalView() const { return m_localPages.on(); }
     // frmCustom's sort order and letter case, for the sorts from now on.
-    void setSortChoice(int orderCode, int caseCode);
-    bool sortOn() const { return m_sortOn; }
+    void setSortChoice(int orderCode, int caseCode) { m_sort.choose(orderCode, caseCode); }
+    bool sortOn() const { return m_sort.on(); }
     // The query as last taken or sent (str_RPN_Query), and its display text.
-    const QString& rpnQuery() const { return m_rpnQuery; }
-    const QString& queryDisplayText() const { return m_queryDisplayText; }
+    const QString& rpnQuery() const { return m_query.rpn(); }
+    const QString& queryDisplayText() const { return m_query.displayText(); }
     // A window starts with no query.
-    void clearQuery();
-    bool scanRequested() const { return m_scanRequested; }
+    void clearQuery() { m_query.clear(); }
+    bool scanRequested() const { return m_query.scanRequested(); }
     // An Init was accepted: a query taken from now on is searched at once.
     bool sessionReady() const { return m_sessionReady; }
     // An authority pick's hand-over before default_process: its query, already
     // in the authority host's form, and the cataloguing window it serves (the
     // Tag its request named; never the window that happens to be active, never slot 0).
-    void setAuthorityQuery(const QString& query) { m_rpnQuery = query; }
-    void setCatalogTag(const QString& tag) { m_catalogTag = tag; }
-    const QString& catalogTag() const { return m_catalogTag; }
+    void setAuthorityQuery(const QString& query) { m_query.setRpn(query); }
+    void setCatalogTag(const QString& tag) { m_authority.setCatalogTag(tag); }
+    const QString& catalogTag() const { return m_authority.catalogTag(); }
     // The record format the authority query asked for ("usmarc", "cnmarc"); empty: usmarc.
-    void setResultFormat(const QString& format) { m_resultFormat = format; }
-    const QString& resultFormat() const { return m_resultFormat; }
+    void setResultFormat(const QString& format) { m_authority.setResultFormat(format); }
+    const QString& resultFormat() const { return m_authority.resultFormat(); }
     // The heading tags of the authority format, as default_process read them.
-    const AuthorityHeadingTags& authorityTags() const { return m_authorityTags; }
+    const AuthorityHeadingTags& authorityTags() const { return m_authority.tags(); }
 
     // ---- the connection table ----
     int connCount() const { return m_table.count(); }
@@ -117,12 +127,12 @@ public:
     int pageSlots() const { return m_table.pageSlots(); }
     const ResultSetHistory& history() const { return m_history; }
     QString resultSetName() const { return m_history.current(); }
-    int batchSize() const { return m_batchSize; }
-    const QList<ResultRow>& resultRows() const { return m_rows; }
-    const QList<ScanRow>& scanRows() const { return m_scanRows; }
+    int batchSize() const { return m_rows.batchSize(); }
+    const QList<ResultRow>& resultRows() const { return m_rows.rows(); }
+    const QList<ScanRow>& scanRows() const { return m_rows.scanRows(); }
     platform::TreeNode* selectedNode() const { return m_selected; }
-    bool scanListMode() const { return m_scanRequested && !m_scanTermChosen; }
-    bool scanTermChosen() const { return m_scanTermChosen; }
+    bool scanListMode() const { return m_query.scanListMode(); }
+    bool scanTermChosen() const { return m_query.termChosen(); }
 
     // ---- commands ----
     void mnucondefault();
@@ -141,7 +151,7 @@ public:
     // Takes what the query dialog ended with, as mnuQueryBuilder does.
     void takeQuery(const QueryRequest& request);
     // The query taken last (a search, a scan or a picked scan term).
-    const QueryRequest& query() const { return m_query; }
+    const QueryRequest& query() const { return m_query.request(); }
     void mnuSearch();
     // A term picked from the scan list is searched (one operand, its request
     // built by the row opening); the grid lists its records from now on.
@@ -167,7 +177,7 @@ public:
     void requestNotices() { m_notice.requestNotices(); }
     // The local-store view: its keys, in the view's order, with the first page shown.
     void showLocalView(QList<LocalKey> keys);
-    const LocalPaging* localPaging() const { return m_local.get(); }
+    const LocalPaging* localPaging() const { return m_localPages.paging(); }
 
     // One tick of a timer (a connection's index, or shell::TickSource::kNoticeTimer).
     void tick(int timer);
@@ -222,17 +232,14 @@ signals:
                           const QString& databases);
 
 private:
-    using Request = SearchConnections::Request;
     using Reopen = SearchConnections::Reopen;
     using HostSetup = SearchConnections::HostSetup;
 
     // connecting (SearchSession.cpp)
-    bool walkTree();
-    std::optional<HostSetup> readHost(const QString& hostName);
     bool finishConnectStep();
     void startConnections(bool everyState);
-    void beginConnectStep();
-    void setCommand(Command command, bool enabled);
+    // Every connect step starts here: the table, the local view and the query commands go.
+    ConnectStep beginConnectStep();
     // Only the first connection stays, as new; no connection searches first.
     void removeConnections();
     void connectionLost(int i);
@@ -265,12 +272,24 @@ private:
     void onSortResponse(int i, int status, int errorCode, const QString& errorMsg) override;
     void onScanResponse(int i, int status, int entries, int errorCode, const QString& errorMsg) override;
     void listScanTerms(int i, int entries);
-    void readBatchSize();
 
-    // paging (SessionPaging.cpp)
+    // paging and the arriving records (SessionPaging.cpp)
     // (connection, database slot or 0) of the connections that hold a result,
     // or with lost, of those that held one and were lost since.
-    QList<std::pair<int, int>> scope(bool lost = false);
+    PageCommands::Scope scope(bool lost = false);
+    bool pageStartCommand();
+    void sendPresent(int i, const PresentRequest& request);
+    void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
+    void onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
+                         const QString& errorMsg) override;
+    void onPresentResponse(int i, int returned, int status);
+    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg) override;
+    // A page answered short asks for the rest from the next record; false when
+    // the page is complete (or the rest cannot be asked for).
+    bool continuePage(int i);
+    void finishPresent(int i);
+
+    // lost connections opened again (SessionReopen.cpp)
     // Opens connection i again for what; false when Connect does not start
     // (the status line says so and the connection stays "0").
     bool reopen(int i, Reopen what);
@@ -288,36 +307,9 @@ private:
     void replayPageCommand();
     // The query of the current set in the character set of connection i.
     void takeSetQuery(int i);
-    // The target no longer finds the current set on connection i: the status
-    // and a message say so.
-    void tellSetGone(int i, int errorCode, const QString& errorMsg);
-    // The search or the scan of the search command on connection i.
-    void sendSearchCommand(int i);
-    void fetchbatch(int i, std::optional<qint64> jump, const QString& database);
-    void fetchpreviousbatch(int i, const QString& database);
-    void sendPresent(int i, const PresentRequest& request);
-    void pageScanList(int i, bool forward, const QList<ScanRow>& listed);
-    void showdatabase(int i, const QString& database);
-    void onPresentAnswer(int i, const QString& referenceId, int returned, int status, int errorCode,
-                         const QString& errorMsg) override;
-    void onPresentResponse(int i, int returned, int status);
-    void onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg) override;
-    void takeRecords(int i, int count, std::optional<qint64> jump);
-    // A page answered short asks for the rest from the next record; false when
-    // the page is complete (or the rest cannot be asked for).
-    bool continuePage(int i);
-    // The control's current record with the character set it is to be read in.
-    ResultRow currentRecord(int i);
+
+    // the full record (SessionRowOpen.cpp)
     void handOverForEditing(int i, int returned);
-    void finishPresent(int i);
-    bool pageStartCommand();
-    void freshGrid();
-    QList<ScanRow> startPageFetch();
-    void rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNext) const;
-    void clickRoot();
-    void clickHost(platform::TreeNode* node);
-    void clickDatabase(platform::TreeNode* node);
-    void localCommand(bool (LocalPaging::*move)());
     // A new association for a full record whose connection is gone; false when
     // Connect does not start (the status line says so, the connection is "0").
     bool reconnectForRecord(int i, qint64 position, bool searchFirst);
@@ -326,28 +318,16 @@ private:
     // The search answer of searchAgainForRecord asks for the awaited record;
     // false when the answer is an ordinary one.
     bool recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg);
+    // The target no longer finds the current set on connection i: the status
+    // and a message say so.
+    void tellSetGone(int i, int errorCode, const QString& errorMsg);
     // The full record awaited on connection i will not come: the commands come back.
     void releaseFullFetch(int i);
-    void showLocalPage();
 
     SessionKind m_kind = SessionKind::Search;
     int m_displayFieldCount = 1;
-    bool m_localView = false;
-    QString m_rpnQuery;
-    QString m_queryDisplayText;
-    QString m_scanText;
-    bool m_scanRequested = false;
-    bool m_sortOn = false;
-    int m_sortOrderCode = 0;
-    int m_sortCaseCode = 0;
     bool m_sessionReady = false;
-    QString m_resultFormat;
-    QString m_authorityDatabase;
-    QString m_catalogTag;
-    AuthorityHeadingTags m_authorityTags;
-    platform::SettingsStore& m_settings;
-    platform::MessageSink& m_messages;
-    shell::ProgramServices m_services;
+    shell::ProgramServices m_services; // the settings, the messages, the login and the store
     SessionView& m_view;
     ResultList& m_list;
     shell::TickSource& m_ticks;
@@ -355,21 +335,20 @@ private:
     SearchConnections m_table;
     NoticeConnection m_notice;
     ResultSetHistory m_history;
-    QueryRequest m_query;
-    QString m_queryLimit; // the limit conditions the query dialog added to m_query
-    bool m_scanTermChosen = false;
-    int m_batchSize = 10;
-    QList<ResultRow> m_rows;
-    QList<ScanRow> m_scanRows;
-    QString m_fetchStatusText;
-    bool m_jumpPending = false;
-    qint64 m_jumpTarget = 0;
+    SessionQuery m_query; // the query taken, and the scan list's term choice
+    ResultRows m_rows;    // the rows and terms taken, and the batch size
+    SortChoice m_sort;
+    AuthorityPick m_authority; // what an authority window searches for and serves
+    CommandStates m_commands;
+    PageProgress m_progress; // the page command's jump and status text
     FullRecordFetch m_fetch; // the full record awaited, and where it goes
     platform::TreeNode* m_selected = nullptr;
-    std::unique_ptr<LocalPaging> m_local;
-    QHash<int, bool> m_commands;
     PresentHook m_presentHook;
     PageReplay m_pageReplay; // the page command waiting for reopened connections
+    HostTreeClick m_treeClick;
+    PageCommands m_pageCommands;
+    RecordIntake m_intake;
+    LocalPageView m_localPages; // the local-store view, when the window is one
 };
 
 } // namespace results

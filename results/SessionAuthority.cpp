@@ -24,21 +24,20 @@ bool SearchSession::authoritySetUp(const QString& format, bool checkDisplay)
 {
     bool failed = false;
     auto fail = [this, &failed](int n) {
-        shell::tell(m_messages, resultsText(AuthoritySettings::kConfigErrors + n));
+        shell::tell(m_services.messages, resultsText(AuthoritySettings::kConfigErrors + n));
         failed = true;
     };
     if (checkDisplay && m_displayFieldCount == 0)
         fail(AuthoritySettings::kNoDisplayFields);
     removeConnections();
-    const AuthoritySettings settings(m_settings);
+    const AuthoritySettings settings(m_services.settings);
     const AuthorityHost host = settings.host();
     if (!host.hostName.isEmpty())
         m_table.describeHost(0, host.hostName, host.charset, host.version);
     for (int n : host.failures)
         fail(n);
     if (!failed) {
-        m_authorityDatabase = settings.database(format, m_kind);
-        if (m_authorityDatabase.isEmpty())
+        if (!m_authority.takeDatabase(settings, format, m_kind))
             fail(AuthoritySettings::kNoDatabase);
     }
     if (failed) {
@@ -59,7 +58,7 @@ void SearchSession::connectAuthority()
     m_table.at(0).host->applyProxySettings();
     m_tree.addRoot();
     platform::TreeNode* host = m_tree.addHost(control(0).Server());
-    m_tree.addDatabase(host, m_authorityDatabase, 0);
+    m_tree.addDatabase(host, m_authority.database(), 0);
     m_ticks.setInterval(0, m_table.tickInterval() / 2);
     m_ticks.restart(0);
     m_table.connect(0);
@@ -75,28 +74,23 @@ void SearchSession::default_process(const QString& format)
     if (!authoritySetUp(format, true))
         return;
     connectAuthority();
-    m_authorityTags = {};
-    const std::optional<AuthorityHeadingTags> tags = AuthoritySettings(m_settings).headingTags(format);
-    if (!tags) {
-        shell::tell(m_messages, QStringLiteral("注册表中规范内容出错"));
-        return;
-    }
-    m_authorityTags = *tags;
+    if (!m_authority.takeTags(AuthoritySettings(m_services.settings), format))
+        shell::tell(m_services.messages, QStringLiteral("注册表中规范内容出错"));
 }
 
 void SearchSession::sendAuthoritySearch()
 {
     m_history.beginAuthoritySearch();
-    m_rows.clear();
+    m_rows.clearRows();
     Tarnic& ctl = control(0);
-    ctl.setTmpDbName(m_authorityDatabase);
+    ctl.setTmpDbName(m_authority.database());
     // Every authority query is made by query::authorityQuery for this host
     // (the content box's hand-over as the dialog's): its term is in the host's
     // form already, hexadecimal UTF-8 for a Unicode host. Converted again, the
     // digits themselves would be sent as the term.
-    const QString& query = m_rpnQuery;
-    if (m_table.search(0, resultSetName(), m_authorityDatabase, query))
-        emit searchSent(0, resultSetName(), m_authorityDatabase, query);
+    const QString& query = m_query.rpn();
+    if (m_table.search(0, resultSetName(), m_authority.database(), query))
+        emit searchSent(0, resultSetName(), m_authority.database(), query);
 }
 
 void SearchSession::mnuQueryBuilder()
@@ -105,13 +99,13 @@ void SearchSession::mnuQueryBuilder()
         const std::optional<AuthorityRequest> request = m_view.askAuthorityQuery();
         if (!request || request->term == QStringLiteral("||||"))
             return;
-        m_resultFormat = request->format;
+        m_authority.setResultFormat(request->format);
         m_kind = authorityKindOf(request->databaseType);
-        if (!authoritySetUp(m_resultFormat, false))
+        if (!authoritySetUp(m_authority.resultFormat(), false))
             return;
         // One operand whatever the term holds, already in the host's character
         // set; relation 111 is the authority server's.
-        m_rpnQuery = query::authorityQuery(request->term, m_table.at(0).charset, m_messages);
+        m_query.setRpn(query::authorityQuery(request->term, m_table.at(0).charset, m_services.messages));
         connectAuthority();
         return;
     }
@@ -124,21 +118,15 @@ void SearchSession::takeQuery(const QueryRequest& request)
 {
     if (!request.search && !request.scan)
         return;
-    m_query = request;
     // The query dialog adds the saved limit conditions to every search it builds.
-    m_queryLimit = request.search ? query::limitSummary(m_settings) : QString();
-    m_rpnQuery = request.rpn;
-    m_scanText = request.rpn;
-    m_queryDisplayText = request.displayText;
-    m_scanRequested = request.scan;
-    m_scanTermChosen = false;
-    if (!m_queryDisplayText.isEmpty())
-        m_view.setCaption(QStringLiteral("查找窗体： ") + m_queryDisplayText);
-    if (!m_rpnQuery.isEmpty() && m_sessionReady) {
-        setCommand(Command::Search, true);
+    m_query.take(request, request.search ? query::limitSummary(m_services.settings) : QString());
+    if (!m_query.displayText().isEmpty())
+        m_view.setCaption(QStringLiteral("查找窗体： ") + m_query.displayText());
+    if (!m_query.rpn().isEmpty() && m_sessionReady) {
+        m_commands.set(Command::Search, true);
         mnuSearch();
     } else {
-        setCommand(Command::Search, false);
+        m_commands.set(Command::Search, false);
     }
 }
 

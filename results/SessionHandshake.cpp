@@ -46,16 +46,17 @@ void SearchSession::onConnected(int i, int error)
 void SearchSession::rememberLogin(int i)
 {
     const Connection& c = m_table.at(i);
-    if (platform::readFlag(m_settings, Setting::HostPasswordChecked, c.hostName))
+    if (platform::readFlag(m_services.settings, Setting::HostPasswordChecked, c.hostName))
         return;
     const Tarnic& ctl = c.host->control();
-    config::HostSettings(m_settings, m_messages).rememberLogin(c.hostName, ctl.UserName(), ctl.Password());
+    config::HostSettings(m_services.settings, m_services.messages)
+        .rememberLogin(c.hostName, ctl.UserName(), ctl.Password());
 }
 
 void SearchSession::takeLibraryCode(int i)
 {
     // Only the configured upload host speaks for the own library.
-    const QString uploadHost = platform::readValue(m_settings, Setting::UploadHost);
+    const QString uploadHost = platform::readValue(m_services.settings, Setting::UploadHost);
     const Connection& c = m_table.at(i);
     if (uploadHost.isEmpty() || uploadHost.compare(c.hostName, Qt::CaseInsensitive) != 0)
         return;
@@ -72,7 +73,7 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
     const Connection& c = m_table.at(i);
     Tarnic& ctl = control(i);
     if (!accepted) {
-        shell::tell(m_messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
+        shell::tell(m_services.messages, errorMsg.isEmpty() ? kLoginFailed : errorMsg);
         connectionLost(i);
         return;
     }
@@ -92,12 +93,12 @@ void SearchSession::onInitResponse(int i, const QString& charSet, bool accepted,
     // The target converts records for a UTF-8 session without changing leader/09.
     m_table.markOpened(i, charSet.contains(QStringLiteral("utf-8"), Qt::CaseInsensitive));
     m_view.setStatus(statusOf(i, {texts::kInitialisation, texts::kSucceeded}));
-    setCommand(Command::ViewNotify, !platform::readValue(m_settings, Setting::NotifyUrl).isEmpty());
+    m_commands.set(Command::ViewNotify, !platform::readValue(m_services.settings, Setting::NotifyUrl).isEmpty());
     m_ticks.stop(i);
     sendPendingWork(i);
     m_table.setState(i, ConnectionState::Ready);
     m_sessionReady = true;
-    setCommand(Command::QueryBuilder, true);
+    m_commands.set(Command::QueryBuilder, true);
     m_view.setDefaultHostPressed(false);
     if (isAuthority())
         sendAuthoritySearch();
@@ -117,8 +118,8 @@ void SearchSession::sendPendingWork(int i)
         m_ticks.restart(i);
     } else if (c.state == ConnectionState::ClosedByTarget) {
         const QString query = sendsQueryUnconverted(c.charset) || c.charset == QStringLiteral("unicode")
-                                  ? m_rpnQuery
-                                  : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
+                                  ? m_query.rpn()
+                                  : query::convertQueryCharset(m_query.rpn(), c.charset, m_services.messages);
         ctl.setTmpDbName(dbs);
         if (m_table.search(i, resultSetName(), dbs, query))
             emit searchSent(i, resultSetName(), dbs, query);
@@ -147,8 +148,7 @@ void SearchSession::onClosed(int i, int reason)
     m_ticks.restart(i);
     m_table.setState(i, ConnectionState::Closed);
     m_table.closeAtOnce(i);
-    setCommand(Command::Disconnect, false);
-    setCommand(Command::Connect, true);
+    m_commands.setConnected(false);
     releaseFullFetch(i);
     emit sessionClosed(i);
 }
@@ -156,7 +156,7 @@ void SearchSession::onClosed(int i, int reason)
 void SearchSession::onProxyConnected(int, int error)
 {
     if (error != 0)
-        shell::tell(m_messages, QStringLiteral("代理服务器连接失败"));
+        shell::tell(m_services.messages, QStringLiteral("代理服务器连接失败"));
 }
 
 void SearchSession::tick(int timer)

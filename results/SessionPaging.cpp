@@ -1,12 +1,11 @@
-// Paging through the results over the scope of the chosen tree node, the
-// arriving records, the host-tree click and right button, and the local view.
+// The page commands over the scope of the chosen tree node, the arriving
+// records, the host-tree click, and the local view.
 
 #include "results/SearchSession.h"
 
 #include "platform/core/MessageSink.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "query/QueryEncoding.h"
-#include "record/RecordCharsetChoice.h"
 #include "results/Bib1Diagnostics.h"
 #include "results/ResultsTexts.h"
 #include "results/ScanEntry.h"
@@ -19,69 +18,13 @@ namespace results {
 
 using platform::TreeNode;
 
-namespace {
-
-const QString kNothingFound = QStringLiteral("没有查到记录");
-const QString kAtEnd = QStringLiteral("数据已取到底");
-
-// The j-th (1-based) name of a connection's database list.
-QString databaseName(const QString& list, int j)
-{
-    return list.split(QLatin1Char(',')).value(j - 1);
-}
-
-} // namespace
-
 void SearchSession::pageCommandState(bool noPrevious, bool noNext)
 {
-    setCommand(Command::NextBatch, !noNext);
-    setCommand(Command::PreviousBatch, !noPrevious);
-}
-
-void SearchSession::dropcachedrows(int i, const QString& database)
-{
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [&](const ResultRow& row) {
-                                    return row.connection == i && (database.isEmpty() || row.database == database);
-                                }),
-                 m_rows.end());
-}
-
-void SearchSession::showdatabase(int i, const QString& database)
-{
-    if (scanListMode()) {
-        for (const ScanRow& row : m_scanRows) {
-            if (row.connection == i)
-                m_list.addScanRow(row);
-        }
-        return;
-    }
-    for (const ResultRow& row : m_rows) {
-        if (row.connection == i && (database.isEmpty() || row.database == database))
-            m_list.addRow(row);
-    }
-}
-
-QList<ScanRow> SearchSession::startPageFetch()
-{
-    // A term page starts a new list: the terms to page from are the ones listed now.
-    const QList<ScanRow> listed = m_scanRows;
-    if (scanListMode())
-        m_scanRows.clear();
-    freshGrid();
-    return listed;
-}
-
-void SearchSession::freshGrid()
-{
-    if (scanListMode())
-        m_list.initScanGrid();
-    else
-        m_list.initResultGrid();
+    m_commands.setPage(noPrevious, noNext);
 }
 
 // (connection, slot): slot 0 stands for all the connection's databases.
-QList<std::pair<int, int>> SearchSession::scope(bool lost)
+PageCommands::Scope SearchSession::scope(bool lost)
 {
     if (!m_selected)
         m_selected = m_tree.root();
@@ -125,139 +68,43 @@ QList<std::pair<int, int>> SearchSession::scope(bool lost)
 
 bool SearchSession::pageStartCommand()
 {
-    m_jumpPending = false;
-    return !m_localView;
+    m_progress.startCommand();
+    return !m_localPages.on();
 }
 
 void SearchSession::mnuNextBatch()
 {
     if (!pageStartCommand()) {
-        localCommand(&LocalPaging::next);
+        m_localPages.next();
         return;
     }
     if (reopenForPage([this] { mnuNextBatch(); }))
         return;
-    const QList<std::pair<int, int>> targets = scope();
-    const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
-    const QList<ScanRow> listed = startPageFetch();
-    bool allAtEnd = true;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        const QString dbs = m_tree.getconnectiondbs(i);
-        if (databaseScope) {
-            const QString db = p.several() ? m_selected->text() : QString();
-            dropcachedrows(i, db);
-            fetchbatch(i, std::nullopt, db);
-            const int k = p.several() ? slot : 0;
-            allAtEnd = p.end(k) + m_batchSize >= p.databaseHits(p.several() ? slot : 1);
-            continue;
-        }
-        for (int j = 1; j <= p.databases(); ++j) {
-            const int k = p.pageSlot(j);
-            const qint64 hits = p.databaseHits(j);
-            if (hits <= 0)
-                continue;
-            if (p.end(k) + m_batchSize < hits)
-                allAtEnd = false;
-            if (p.end(k) < hits)
-                dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
-        }
-        if (!scanListMode())
-            showdatabase(i, QString());
-    }
-    if (!databaseScope) {
-        for (const auto& [i, slot] : targets) {
-            if (scanListMode())
-                pageScanList(i, true, listed);
-            else
-                fetchbatch(i, std::nullopt, QString());
-        }
-    } else if (scanListMode()) {
-        for (const auto& [i, slot] : targets)
-            pageScanList(i, true, listed);
-    }
-    if (allAtEnd && !scanListMode())
-        setCommand(Command::NextBatch, false);
-    setCommand(Command::PreviousBatch, true);
+    const PageCommands::Scope targets = scope(); // chooses the root when no node is
+    m_pageCommands.next(targets, m_selected);
 }
 
 void SearchSession::mnuupbatch()
 {
     if (!pageStartCommand()) {
-        localCommand(&LocalPaging::previous);
+        m_localPages.previous();
         return;
     }
     if (reopenForPage([this] { mnuupbatch(); }))
         return;
-    const QList<std::pair<int, int>> targets = scope();
-    const bool databaseScope = m_tree.kind(m_selected) == NodeKind::Database;
-    const QList<ScanRow> listed = startPageFetch();
-    bool allAtStart = true;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        const QString dbs = m_tree.getconnectiondbs(i);
-        if (scanListMode()) {
-            pageScanList(i, false, listed);
-            continue;
-        }
-        if (databaseScope) {
-            const int k = p.several() ? slot : 0;
-            if (p.start(k) >= 2) {
-                const QString db = p.several() ? m_selected->text() : QString();
-                dropcachedrows(i, db);
-                fetchpreviousbatch(i, db);
-            }
-            allAtStart = p.start(k) <= 1;
-            continue;
-        }
-        for (int j = 1; j <= p.databases(); ++j) {
-            const int k = p.pageSlot(j);
-            if (p.start(k) > 1) {
-                dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
-                if (p.start(k) - m_batchSize > 1)
-                    allAtStart = false;
-            }
-        }
-        showdatabase(i, QString());
-        fetchpreviousbatch(i, QString());
-    }
-    if (allAtStart && !scanListMode())
-        setCommand(Command::PreviousBatch, false);
-    setCommand(Command::NextBatch, true);
+    const PageCommands::Scope targets = scope(); // chooses the root when no node is
+    m_pageCommands.previous(targets, m_selected);
 }
 
 void SearchSession::mnurefresh()
 {
     if (!pageStartCommand()) {
-        if (m_local && m_local->refresh())
-            showLocalPage();
+        m_localPages.refresh();
         return;
     }
     if (reopenForPage([this] { mnurefresh(); }))
         return;
-    const QList<std::pair<int, int>> targets = scope();
-    bool any = false;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        bool set = false;
-        for (int j = 1; j <= p.databases(); ++j) {
-            if (slot > 0 && j != slot)
-                continue;
-            const int k = p.pageSlot(j);
-            if (p.databaseHits(j) > 0 && p.start(k) > 0) {
-                p.setEnd(k, p.start(k) - 1);
-                set = true;
-            }
-        }
-        if (!set)
-            continue;
-        if (!any)
-            freshGrid();
-        any = true;
-        const QString db = slot > 0 ? databaseName(m_tree.getconnectiondbs(i), slot) : QString();
-        dropcachedrows(i, db);
-        fetchbatch(i, std::nullopt, db);
-    }
+    m_pageCommands.refresh(scope());
 }
 
 void SearchSession::mnuJump(const QString& text)
@@ -266,75 +113,24 @@ void SearchSession::mnuJump(const QString& text)
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok || n < 1) {
         if (!text.trimmed().isEmpty())
-            shell::tell(m_messages, QStringLiteral("输入的序号不是数字"));
+            shell::tell(m_services.messages, QStringLiteral("输入的序号不是数字"));
         return;
     }
-    m_jumpPending = true;
-    if (m_localView) {
-        if (m_local && m_local->jumpTo(n))
-            showLocalPage();
-        else if (m_local)
-            shell::tell(m_messages, QStringLiteral("没找到该记录"));
+    m_progress.startJump();
+    if (m_localPages.on()) {
+        if (!m_localPages.jumpTo(n))
+            shell::tell(m_services.messages, QStringLiteral("没找到该记录"));
         return;
     }
     if (!m_selected && !m_tree.root()) {
-        shell::tell(m_messages, QStringLiteral("系统不正常调用，终止当前查询"));
+        shell::tell(m_services.messages, QStringLiteral("系统不正常调用，终止当前查询"));
         return;
     }
     if (reopenForPage([this, text] { mnuJump(text); })) {
-        m_jumpPending = false;
+        m_progress.startCommand();
         return;
     }
-    const QList<std::pair<int, int>> targets = scope();
-    bool anyDropped = false;
-    bool allAtEnd = true;
-    QList<std::pair<int, QString>> fetches;
-    for (const auto& [i, slot] : targets) {
-        ConnectionPages& p = m_table.pages(i);
-        const QString dbs = m_tree.getconnectiondbs(i);
-        for (int j = 1; j <= p.databases(); ++j) {
-            if ((slot > 0 && j != slot) || p.databaseHits(j) < n)
-                continue;
-            dropcachedrows(i, p.several() ? databaseName(dbs, j) : QString());
-            anyDropped = true;
-            if (p.databaseHits(j) > n + m_batchSize - 1)
-                allAtEnd = false;
-        }
-        fetches.append({i, slot > 0 ? databaseName(dbs, slot) : QString()});
-    }
-    if (!anyDropped) {
-        m_view.setStatus(kAtEnd);
-        m_view.setPageBox(kAtEnd);
-        m_jumpPending = false;
-        return;
-    }
-    m_list.initResultGrid();
-    m_jumpTarget = n;
-    for (const auto& [i, db] : fetches)
-        fetchbatch(i, n, db);
-    pageCommandState(n == 1, allAtEnd);
-}
-
-void SearchSession::fetchbatch(int i, std::optional<qint64> jump, const QString& database)
-{
-    ConnectionPages& p = m_table.pages(i);
-    const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
-    const std::optional<PresentRequest> request = p.nextPage(m_batchSize, jump, pos);
-    m_fetchStatusText.clear();
-    if (request)
-        sendPresent(i, *request);
-}
-
-void SearchSession::fetchpreviousbatch(int i, const QString& database)
-{
-    ConnectionPages& p = m_table.pages(i);
-    const int pos = database.isEmpty() ? 0 : listitemindex(m_tree.getconnectiondbs(i), database);
-    const std::optional<PresentRequest> request = p.previousPage(m_batchSize, pos);
-    if (!request)
-        return;
-    sendPresent(i, *request);
-    m_view.setStatus(QStringLiteral("正在取批量数据......"));
-    m_fetchStatusText.clear();
+    m_pageCommands.jump(scope(), n);
 }
 
 void SearchSession::sendPresent(int i, const PresentRequest& request)
@@ -357,127 +153,13 @@ bool SearchSession::continuePage(int i)
 
 void SearchSession::pageScanList(int i, bool forward, const QList<ScanRow>& listed)
 {
-    QString term;
-    bool inRun = false;
-    for (const ScanRow& row : listed) {
-        if (row.connection == i) {
-            if (!forward && !inRun) {
-                term = row.term;
-                break;
-            }
-            term = row.term;
-            inRun = true;
-        } else if (inRun) {
-            break;
-        }
-    }
-    if (term.isEmpty() && !listed.isEmpty() && forward)
-        term = listed.last().term;
-    const qsizetype slash = m_scanText.indexOf(QLatin1Char('/'));
-    QString text = slash < 0 ? m_scanText : term + m_scanText.mid(slash);
+    QString text = m_query.scanPageText(listed, i, forward);
     if (isUnicodeConnection(m_table.at(i).charset))
-        text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_messages);
-    const int position = forward ? 1 : m_batchSize;
-    if (m_table.scan(i, m_tree.getconnectiondbs(i), text, m_batchSize, position))
+        text = query::convertQueryCharset(text, QStringLiteral("unicode"), m_services.messages);
+    const int position = forward ? 1 : m_rows.batchSize();
+    if (m_table.scan(i, m_tree.getconnectiondbs(i), text, m_rows.batchSize(), position))
         m_ticks.restart(i);
     emit scanSent(i, text, position);
-}
-
-bool SearchSession::fetchFullRecord(int i, qint64 position)
-{
-    // A row's connection cell is trusted for nothing.
-    if (i < 0 || i >= connCount() || position < 1)
-        return false;
-    const Connection& c = m_table.at(i);
-    // A version-2 host that closed the association keeps its sets: the Init
-    // answer of the new association asks for the record.
-    if (c.state == ConnectionState::ClosedByTarget && c.version == 2)
-        return reconnectForRecord(i, position, false);
-    // A connection that timed out or was closed ("0") has lost its sets with
-    // its association: the new one searches the set again before the record.
-    const bool closed = c.state == ConnectionState::Closed || c.state == ConnectionState::New;
-    if (!closed && m_table.fullPresent(i, resultSetName(), position, 1)) {
-        m_fetch.askedOn(i);
-        m_ticks.restart(i);
-        return true;
-    }
-    // Not sent (the association is gone and the target gave no session record
-    // to resume it by): a new association, never a wait for an answer that cannot come.
-    return reconnectForRecord(i, position, true);
-}
-
-bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
-{
-    m_fetch.reconnecting(i, position, searchFirst);
-    m_table.setState(i, ConnectionState::Reopening);
-    m_view.setStatus(statusOf(i, {texts::kConnecting}));
-    // The record's own reconnect: nothing else is sent after its Init.
-    if (!m_table.reopen(i, Reopen::None)) {
-        m_fetch.notStarted(i);
-        m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
-        m_table.setState(i, ConnectionState::Closed);
-        return false;
-    }
-    if (m_table.at(i).state != ConnectionState::Reopening)
-        return false; // the connect failed at once and has said so
-    setCommand(Command::Disconnect, true);
-    m_ticks.restart(i);
-    return true;
-}
-
-void SearchSession::searchAgainForRecord(int i)
-{
-    takeSetQuery(i);
-    if (!sendSearch(i)) {
-        m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
-        releaseFullFetch(i);
-        return;
-    }
-    m_ticks.restart(i);
-}
-
-bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
-{
-    if (!m_fetch.takeSearchFirst(i))
-        return false;
-    if (errorCode != 0 || count < m_fetch.position()) {
-        // The target no longer finds what the list shows: it says so, nothing waits.
-        m_ticks.stop(i);
-        tellSetGone(i, errorCode, errorMsg);
-        releaseFullFetch(i);
-        return true;
-    }
-    if (m_table.fullPresent(i, resultSetName(), m_fetch.position(), 1)) {
-        m_ticks.restart(i);
-    } else {
-        m_ticks.stop(i);
-        releaseFullFetch(i);
-    }
-    return true;
-}
-
-void SearchSession::tellSetGone(int i, int errorCode, const QString& errorMsg)
-{
-    m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
-                     + QStringLiteral("未查询到记录"));
-    shell::tell(m_messages, errorCode != 0 ? searchErrorText(serverOf(i), errorCode, errorMsg)
-                                           : serverOf(i) + QStringLiteral("上已找不到该记录，请重新查询"));
-}
-
-void SearchSession::releaseFullFetch(int i)
-{
-    releaseReopen(i);
-    // The record asked for cannot come now: nothing waits for it.
-    if (m_fetch.release(i))
-        enableQueryCommands(true);
-}
-
-void SearchSession::fullRecordTaken(int i)
-{
-    m_fetch.taken();
-    m_ticks.stop(i);
-    m_table.setState(i, ConnectionState::HasResult);
-    enableQueryCommands(true);
 }
 
 // ---- arriving records ----
@@ -496,7 +178,7 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     const bool continuing = m_table.takePageAnswer(i);
     // Statuses 1 to 4 are partial results and are shown; only a failure (5) ends the page.
     if (status < 0 || status >= 5) {
-        shell::tell(m_messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
+        shell::tell(m_services.messages, QStringLiteral("服务器") + serverOf(i) + QStringLiteral("中断"));
         m_table.setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         m_table.failPage(i);
@@ -510,21 +192,20 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
     m_table.setState(i, ConnectionState::HasResult);
     p.setReceived(p.received() + returned);
     // The records that complete a page follow on from the ones before them.
-    const std::optional<qint64> jump = m_jumpPending && !continuing ? std::optional<qint64>(m_jumpTarget)
-                                                                    : std::nullopt;
+    const std::optional<qint64> jump = m_progress.jumpFor(continuing);
     if (!continuing)
         p.answerArrived(p.received(), jump);
-    takeRecords(i, returned, jump);
+    m_intake.take(i, returned, jump);
     if (continuePage(i))
         return;
     const qint64 n = p.received();
-    m_fetchStatusText += serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
+    m_progress.addStatus(serverOf(i) + (p.several() ? QStringLiteral("共返回") : QStringLiteral("返回"))
                          + QString::number(n) + QStringLiteral("条/") + QString::number(p.totalHits())
-                         + QStringLiteral("条记录;");
-    if (!m_jumpPending)
-        m_view.setPageBox(m_fetchStatusText);
-    if (m_jumpPending && p.several())
-        p.finishJump(m_jumpTarget);
+                         + QStringLiteral("条记录;"));
+    if (!m_progress.jumpPending())
+        m_view.setPageBox(m_progress.statusText());
+    if (m_progress.jumpPending() && p.several())
+        p.finishJump(m_progress.jumpTarget());
     finishPresent(i);
     emit recordsArrived(i, int(n));
 }
@@ -532,70 +213,23 @@ void SearchSession::onPresentResponse(int i, int returned, int status)
 void SearchSession::onSegmentArrive(int i, int returned, int errorCode, const QString& errorMsg)
 {
     if (errorCode > 0) {
-        shell::tell(m_messages, errorMsg);
+        shell::tell(m_services.messages, errorMsg);
         m_ticks.stop(i);
         return;
     }
-    takeRecords(i, returned,
-                m_jumpPending && !m_table.at(i).pageContinuing ? std::optional<qint64>(m_jumpTarget)
-                                                               : std::nullopt);
+    m_intake.take(i, returned,
+                  m_progress.jumpPending() && !m_table.at(i).pageContinuing
+                      ? std::optional<qint64>(m_progress.jumpTarget())
+                      : std::nullopt);
     ConnectionPages& p = m_table.pages(i);
     p.setReceived(p.received() + returned);
-}
-
-ResultRow SearchSession::currentRecord(int i)
-{
-    const Connection& c = m_table.at(i);
-    Tarnic& ctl = control(i);
-    const QString session = c.utf8Records                               ? QStringLiteral("unicode(utf-8)")
-                            : ctl.UsingUnicode() == Tarnic::CharsetUcs2 ? QStringLiteral("unicode(ucs-2)")
-                                                                        : QString();
-    // A host in a code page sends its records in it (the records of CNMARC hosts
-    // carry no leader/09); only a Unicode host's unmarked records go by leader/09.
-    const QString codePage = isUnicodeConnection(c.charset) ? QString()
-                             : c.charset.compare(QStringLiteral("GBK"), Qt::CaseInsensitive) == 0
-                                 ? QStringLiteral("GBK")
-                                 : QStringLiteral("default");
-    ResultRow row;
-    row.connection = i;
-    row.record = ctl.RecordBytes();
-    row.database = ctl.RecordDatabaseName();
-    row.recordSyntax = ctl.RecordSyntax();
-    row.recordClass = ctl.RecrodClass();
-    row.charset = !session.isEmpty() || codePage.isEmpty()
-                      ? RecordCharsetChoice::choose(session, row.recordSyntax, codePage, row.record)
-                      : codePage;
-    return row;
-}
-
-void SearchSession::takeRecords(int i, int count, std::optional<qint64> jump)
-{
-    ConnectionPages& pages = m_table.pages(i);
-    Tarnic& ctl = control(i);
-    const QString dbs = m_tree.getconnectiondbs(i);
-    QList<qint64> counters;
-    for (int k = 0; k < count; ++k) {
-        try {
-            ResultRow row = currentRecord(i);
-            const int j = pages.several() ? std::max(listitemindex(dbs, row.database), 1) : 0;
-            const std::optional<qint64> number = pages.numberRecord(j, jump, counters);
-            row.number = number.value_or(0);
-            row.position = row.number + (pages.several() ? pages.offset(j) : 0);
-            m_rows.append(row);
-            m_list.addRow(row);
-        } catch (const TarnicError&) {
-            break; // fewer records than announced: keep what came
-        }
-        if (!ctl.PrepareNextRecord())
-            break;
-    }
 }
 
 void SearchSession::finishPresent(int i)
 {
     m_ticks.stop(i);
-    enableQueryCommands(true);
-    m_view.setStatus(m_fetchStatusText);
+    m_commands.setQuery(true);
+    m_view.setStatus(m_progress.statusText());
     if (m_list.rowCount() > 0)
         m_list.selectFirstRow();
     m_table.pages(i).clearRequestFlags();
@@ -603,201 +237,26 @@ void SearchSession::finishPresent(int i)
 
 // ---- the host tree ----
 
-void SearchSession::rangeCheck(int i, int p, int h, bool& noPrevious, bool& noNext) const
-{
-    const ConnectionPages& pages = m_table.at(i).pages;
-    if (pages.end(p) < pages.hit(h))
-        noNext = false;
-    if (pages.start(p) > 1)
-        noPrevious = false;
-}
-
 void SearchSession::nodeClick(TreeNode* node)
 {
-    if (!commandEnabled(Command::Search) || m_localView || !node)
+    if (!m_commands.enabled(Command::Search) || m_localPages.on() || !node)
         return;
-    freshGrid();
+    m_pageCommands.freshGrid();
     m_selected = node;
-    switch (m_tree.kind(node)) {
-    case NodeKind::Root: clickRoot(); break;
-    case NodeKind::Host: clickHost(node); break;
-    case NodeKind::Database: clickDatabase(node); break;
-    case NodeKind::None: break;
-    }
-}
-
-void SearchSession::clickRoot()
-{
-    bool noPrevious = true;
-    bool noNext = true;
-    for (int i = 0; i < connCount(); ++i) {
-        if (m_table.at(i).state != ConnectionState::HasResult)
-            continue;
-        const ConnectionPages& p = m_table.at(i).pages;
-        const QString dbs = m_tree.getconnectiondbs(i);
-        if (p.several()) {
-            for (int j = 1; j <= p.databases(); ++j) {
-                showdatabase(i, databaseName(dbs, j));
-                if (p.hit(j) > 0)
-                    rangeCheck(i, j, j, noPrevious, noNext);
-            }
-        } else {
-            showdatabase(i, QString());
-            if (p.hit(1) > 0)
-                rangeCheck(i, 0, 1, noPrevious, noNext);
-        }
-        pageCommandState(noPrevious, noNext);
-    }
-    const int rows = m_list.rowCount();
-    const QString text = rows == 0 ? kNothingFound
-                                   : QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
-    m_view.setPageBox(text);
-    m_view.setStatus(text);
-    if (rows > 0)
-        m_list.selectFirstRow();
-}
-
-void SearchSession::clickDatabase(TreeNode* node)
-{
-    const QString prefix = node->text() + QStringLiteral("上 ");
-    const int i = HostTree::connectionOf(node);
-    if (i < 0 || i >= connCount() || m_table.at(i).state != ConnectionState::HasResult) {
-        m_view.setPageBox(kNothingFound);
-        m_view.setStatus(prefix + kNothingFound);
-        return;
-    }
-    const ConnectionPages& p = m_table.at(i).pages;
-    bool noPrevious = true;
-    bool noNext = true;
-    int j = 0;
-    if (p.several()) {
-        showdatabase(i, node->text());
-        j = listitemindex(m_tree.getconnectiondbs(i), node->text());
-        rangeCheck(i, j, j, noPrevious, noNext);
-    } else {
-        showdatabase(i, QString());
-        rangeCheck(i, 0, 1, noPrevious, noNext);
-    }
-    pageCommandState(noPrevious, noNext);
-    const int rows = m_list.rowCount();
-    if (rows == 0) {
-        m_view.setPageBox(kNothingFound);
-        m_view.setStatus(prefix + kNothingFound);
-        return;
-    }
-    m_list.selectFirstRow();
-    if (scanListMode()) {
-        m_view.setPageBox(QStringLiteral("共") + QString::number(rows) + QStringLiteral("条"));
-        m_view.setStatus(prefix + QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条"));
-        return;
-    }
-    const int k = p.several() ? HostTree::siblingSlot(node) : 0;
-    const int h = p.several() ? k : 1;
-    const QString page = QStringLiteral("第%1到%2条/%3条").arg(p.start(k)).arg(p.end(k)).arg(p.hit(h));
-    m_view.setPageBox(page);
-    m_view.setStatus(prefix + page);
-}
-
-void SearchSession::clickHost(TreeNode* node)
-{
-    bool noPrevious = true;
-    bool noNext = true;
-    int i = -1;
-    bool severalConnections = false;
-    for (int d = 0; d < node->childCount(); ++d) {
-        const int next = HostTree::connectionOf(node->child(d));
-        if (next == i || next < 0 || next >= connCount())
-            continue;
-        severalConnections = severalConnections || i >= 0;
-        i = next;
-        if (m_table.at(i).state != ConnectionState::HasResult)
-            continue;
-        const ConnectionPages& p = m_table.at(i).pages;
-        showdatabase(i, QString());
-        if (!p.several() && p.hit(1) > 0)
-            rangeCheck(i, 0, 1, noPrevious, noNext);
-        for (int j = 1; p.several() && j <= p.databases(); ++j) {
-            if (p.hit(j) > 0)
-                rangeCheck(i, j, j, noPrevious, noNext);
-        }
-    }
-    if (node->childCount() > 0)
-        pageCommandState(noPrevious, noNext);
-    const int rows = m_list.rowCount();
-    if (rows == 0 || i < 0) {
-        m_view.setPageBox(kNothingFound);
-        m_view.setStatus(kNothingFound);
-        return;
-    }
-    const ConnectionPages& p = m_table.at(i).pages;
-    QString text;
-    if (!p.several() && severalConnections) {
-        text = QStringLiteral("共有") + QString::number(rows) + QStringLiteral("条");
-    } else if (!p.several()) {
-        text = p.hit(1) == 0 ? QStringLiteral("第0到0条/0条")
-                             : QStringLiteral("第%1到%2条/%3条").arg(p.start(0)).arg(p.end(0)).arg(p.hit(1));
-    } else {
-        QStringList summary;
-        for (int j = 1; j <= p.databases(); ++j) {
-            summary.append(p.hit(j) == 0
-                               ? QStringLiteral("0--0/%1").arg(p.hit(j))
-                               : QStringLiteral("%1--%2/%3").arg(p.start(j)).arg(p.end(j)).arg(p.hit(j)));
-        }
-        text = QStringLiteral("共查询到") + QString::number(p.hit(0)) + QStringLiteral("条记录，返回")
-               + summary.join(QLatin1Char(';'));
-    }
-    m_view.setPageBox(text);
-    m_view.setStatus(text);
-    m_list.selectFirstRow();
+    m_treeClick.show(node);
 }
 
 void SearchSession::rightButtonUp(TreeNode* selected)
 {
-    if (!selected || m_tree.model().count() < 2 || selected->childCount() > 0)
-        return;
-    const int i = HostTree::connectionOf(selected);
-    if (i < 0 || i >= connCount())
-        return;
-    const Connection& c = m_table.at(i);
-    const QString server = serverOf(i);
-    if (c.state == ConnectionState::Closed) {
-        m_view.setStatus(QStringLiteral("与服务器") + server + QStringLiteral("连接已断"));
-    } else if ((c.state == ConnectionState::Ready || c.state == ConnectionState::HasResult)
-               && m_ticks.running(i)) {
-        m_view.setStatus(QStringLiteral("正在与服务器") + server + QStringLiteral("通信"));
-    } else if (c.state == ConnectionState::Ready) {
-        m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("初始化成功"));
-    } else if (c.state == ConnectionState::HasResult) {
-        const qint64 hits = c.pages.several() ? c.pages.hit(HostTree::siblingSlot(selected)) : c.pages.hit(1);
-        m_view.setStatus(server + QStringLiteral("的数据库") + selected->text() + QStringLiteral("共查找到记录")
-                         + QString::number(hits) + QStringLiteral("条"));
-    }
+    m_treeClick.rightButtonUp(selected);
 }
 
 // ---- the local-store view ----
 
 void SearchSession::showLocalView(QList<LocalKey> keys)
 {
-    readBatchSize();
-    m_localView = true;
-    m_local = std::make_unique<LocalPaging>(std::move(keys), m_batchSize);
-    showLocalPage();
-}
-
-void SearchSession::localCommand(bool (LocalPaging::*move)())
-{
-    if (m_local && ((*m_local).*move)())
-        showLocalPage();
-}
-
-void SearchSession::showLocalPage()
-{
-    m_list.initResultGrid();
-    for (const LocalKey& key : m_local->page())
-        m_list.addLocalRow(key);
-    m_view.setPageBox(m_local->pageText());
-    if (m_list.rowCount() > 0)
-        m_list.selectFirstRow();
+    m_rows.readBatchSize(m_services.settings);
+    m_localPages.show(std::move(keys), m_rows.batchSize());
 }
 
 } // namespace results

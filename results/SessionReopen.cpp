@@ -22,19 +22,14 @@ bool SearchSession::reopen(int i, Reopen what)
         m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
         return false;
     }
-    setCommand(Command::Disconnect, true);
-    setCommand(Command::Connect, false);
+    m_commands.setConnected(true);
     m_ticks.restart(i);
     return true;
 }
 
 void SearchSession::takeSetQuery(int i)
 {
-    const QString gbk = m_query.rpn.isEmpty() ? m_history.query(resultSetName()) : m_query.rpn;
-    const QString unicode = m_query.unicodeRpn.isEmpty()
-                                ? query::convertQueryCharset(gbk, QStringLiteral("utf-8"), m_messages)
-                                : m_query.unicodeRpn;
-    m_rpnQuery = isUnicodeConnection(m_table.at(i).charset) ? unicode : gbk;
+    m_query.useSetQueryFor(m_table.at(i).charset, m_history.query(resultSetName()), m_services.messages);
 }
 
 void SearchSession::resumeReopened(int i)
@@ -42,11 +37,11 @@ void SearchSession::resumeReopened(int i)
     const Connection& c = m_table.at(i);
     if (c.reopen == Reopen::Search) {
         m_table.takeReopen(i);
-        if (m_scanRequested && !m_scanTermChosen) {
+        if (m_query.scanListMode()) {
             sendScan(i);
             return;
         }
-        m_rpnQuery = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
+        m_query.useRpnFor(c.charset);
         sendSearch(i);
         m_ticks.restart(i);
         return;

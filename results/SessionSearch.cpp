@@ -42,19 +42,12 @@ bool readyForSearch(ConnectionState state)
 
 } // namespace
 
-void SearchSession::readBatchSize()
-{
-    bool ok = false;
-    const int n = platform::readValue(m_settings, platform::Setting::PageSize).trimmed().toInt(&ok);
-    m_batchSize = ok && n > 0 ? n : 10;
-}
-
 void SearchSession::mnuSearch()
 {
-    m_jumpPending = false;
+    m_progress.startCommand();
     m_fetch.setForEditing(false);
-    readBatchSize();
-    if (m_scanRequested && !m_scanTermChosen)
+    m_rows.readBatchSize(m_services.settings);
+    if (m_query.scanListMode())
         scanCommand();
     else
         searchCommand();
@@ -62,15 +55,15 @@ void SearchSession::mnuSearch()
 
 void SearchSession::searchCommand()
 {
-    m_rows.clear();
-    m_history.beginSearch(m_rpnQuery, m_queryDisplayText, m_scanTermChosen ? QString() : m_queryLimit);
+    m_rows.clearRows();
+    m_history.beginSearch(m_query.rpn(), m_query.displayText(), m_query.historyLimit());
     bool served = false;
     for (int i = 0; i < connCount(); ++i) {
         const Connection& c = m_table.at(i);
         const bool lost = m_table.isLost(i);
         if (!readyForSearch(c.state) && !lost)
             continue;
-        m_rpnQuery = isUnicodeConnection(c.charset) ? m_query.unicodeRpn : m_query.rpn;
+        m_query.useRpnFor(c.charset);
         if (c.state == ConnectionState::ClosedByTarget && c.version == 2) {
             if (!m_table.connect(i)) {
                 m_view.setStatus(statusOf(i, {texts::kConnection, texts::kFailed}));
@@ -84,10 +77,9 @@ void SearchSession::searchCommand()
         } else {
             sendSearch(i);
         }
-        m_fetchStatusText.clear();
+        m_progress.clearStatus();
         m_table.pages(i).resetForSearch(false);
-        setCommand(Command::NextBatch, false);
-        setCommand(Command::PreviousBatch, false);
+        m_commands.setPage(true, true);
         m_ticks.restart(i);
         served = true;
     }
@@ -97,7 +89,7 @@ void SearchSession::searchCommand()
     } else {
         m_view.setStatus(QStringLiteral("所有主机已断开连接"));
     }
-    enableQueryCommands(false);
+    m_commands.setQuery(false);
 }
 
 bool SearchSession::sendSearch(int i)
@@ -111,15 +103,15 @@ bool SearchSession::sendSearch(int i)
         named = false;
     }
     if (!named)
-        m_rpnQuery = m_history.expand(m_rpnQuery, c.charset, m_messages);
+        m_query.setRpn(m_history.expand(m_query.rpn(), c.charset, m_services.messages));
     const QString query = sendsQueryUnconverted(c.charset)
-                              ? m_rpnQuery
-                              : query::convertQueryCharset(m_rpnQuery, c.charset, m_messages);
+                              ? m_query.rpn()
+                              : query::convertQueryCharset(m_query.rpn(), c.charset, m_services.messages);
     const QString dbs = m_tree.getconnectiondbs(i);
     ctl.setTmpDbName(dbs);
     // The union catalogue's searches go into the search history; what is sent stays as it is.
     if (ctl.IsMervoSer())
-        query::parseBoolQuery(m_services.store, m_messages, m_rpnQuery, dbs, c.charset);
+        query::parseBoolQuery(m_services.store, m_services.messages, m_query.rpn(), dbs, c.charset);
     if (!m_table.search(i, resultSetName(), dbs, query))
         return false;
     emit searchSent(i, resultSetName(), dbs, query);
@@ -141,48 +133,37 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
             m_view.setStatus(place + resultsText(texts::kSearch) + resultsText(texts::kFailed)
                              + QStringLiteral("：") + diagnosticText(errorCode, errorMsg));
             m_history.markFailed(resultSetName());
-            shell::tell(m_messages, searchErrorText(serverOf(i), errorCode, errorMsg));
+            shell::tell(m_services.messages, searchErrorText(serverOf(i), errorCode, errorMsg));
         } else {
             m_view.setStatus(place + QStringLiteral("未查询到记录"));
         }
         m_ticks.stop(i);
-        enableQueryCommands(true);
+        m_commands.setQuery(true);
         emit hitsArrived(i);
         return;
     }
-    const bool sort = grantedOption(control(i), 8) && !isAuthority() && m_sortOn && count <= 200;
+    const bool sort = grantedOption(control(i), 8) && !isAuthority() && m_sort.sorts(count);
     if (sort) {
         emit hitsArrived(i);
         startSort(i, count);
         return;
     }
-    enableQueryCommands(true);
+    m_commands.setQuery(true);
     QString status = serverOf(i) + resultsText(texts::kSearch) + QStringLiteral("到") + QString::number(count)
                      + QStringLiteral("条记录");
-    bool more = false;
+    std::optional<bool> more = count > m_rows.batchSize();
     if (pages.several()) {
         m_view.setStatus(status + QStringLiteral("其中") + additional);
-        const HitMessage message = parseHitMessage(additional, pages.databases());
-        for (int k = 1; k <= pages.databases(); ++k) {
-            pages.setHit(k, message.counts[k - 1]);
-            more = more || message.counts[k - 1] > m_batchSize;
-        }
-        if (!message.usable) {
+        more = pages.takeDatabaseHits(count, additional, m_rows.batchSize());
+        if (!more.has_value()) {
             emit hitsArrived(i);
             return;
         }
-        if (!more && pages.databaseHits(1) == 0
-            && std::all_of(message.counts.cbegin(), message.counts.cend(), [](qint64 n) { return n == 0; })) {
-            // A target that names no counts (Zebra): the records are paged as one run.
-            pages.setHit(1, count);
-            more = count > m_batchSize;
-        }
     } else {
         m_view.setStatus(status);
-        more = count > m_batchSize;
     }
-    if (more)
-        setCommand(Command::NextBatch, true);
+    if (*more)
+        m_commands.set(Command::NextBatch, true);
     emit hitsArrived(i);
     presentFirstPage(i, count);
 }
@@ -190,7 +171,7 @@ void SearchSession::onSearchResponse(int i, int count, int errorCode, const QStr
 void SearchSession::presentFirstPage(int i, int)
 {
     if (isAuthority()) {
-        m_table.fullPresent(i, resultSetName(), 1, m_batchSize);
+        m_table.fullPresent(i, resultSetName(), 1, m_rows.batchSize());
     } else {
         m_view.setStatusIcon(true);
         ConnectionPages& pages = m_table.pages(i);
@@ -198,25 +179,25 @@ void SearchSession::presentFirstPage(int i, int)
         QList<qint64> counts;
         for (int k = 1; k <= pages.databases(); ++k)
             counts.append(pages.databaseHits(k));
-        const PresentPlan plan = firstPresent(counts, m_batchSize);
+        const PresentPlan plan = firstPresent(counts, m_rows.batchSize());
         sendPresent(i, {1, plan.count, plan.ranges});
     }
     m_ticks.restart(i);
-    enableQueryCommands(false);
+    m_commands.setQuery(false);
 }
 
 void SearchSession::startSort(int i, int count)
 {
     m_view.setStatus(statusOf(i, {texts::kSearch}) + QStringLiteral("到") + QString::number(count)
                      + QStringLiteral("条记录"));
-    const SortQuery sort = buildSortQuery(m_settings, m_sortOrderCode, m_sortCaseCode);
+    const SortQuery sort = m_sort.query(m_services.settings);
     if (sort.outcome != SortQuery::Outcome::Ready) {
-        shell::tell(m_messages, sort.outcome == SortQuery::Outcome::NoLabel
-                                    ? QStringLiteral("没有排序字段，请设置排序字段或关闭排序")
-                                    : QStringLiteral("没有检索点，无法排序，请设置检索点或关闭排序"));
+        shell::tell(m_services.messages, sort.outcome == SortQuery::Outcome::NoLabel
+                                             ? QStringLiteral("没有排序字段，请设置排序字段或关闭排序")
+                                             : QStringLiteral("没有检索点，无法排序，请设置检索点或关闭排序"));
         // Nothing is on its way: the commands come back and no time-out follows.
         m_ticks.stop(i);
-        enableQueryCommands(true);
+        m_commands.setQuery(true);
         return;
     }
     // Keys for one database are the keys of the whole set; standard targets sort
@@ -228,19 +209,19 @@ void SearchSession::startSort(int i, int count)
 
 void SearchSession::onSortResponse(int i, int status, int errorCode, const QString& errorMsg)
 {
-    enableQueryCommands(true);
+    m_commands.setQuery(true);
     if (status > 1 && errorCode != 0) {
-        shell::tell(m_messages, errorMsg);
+        shell::tell(m_services.messages, errorMsg);
         m_ticks.stop(i);
         return;
     }
     m_view.setStatus(statusOf(i, {texts::kSearch, texts::kSucceeded}));
-    readBatchSize();
+    m_rows.readBatchSize(m_services.settings);
     ConnectionPages& pages = m_table.pages(i);
     pages.setReceived(0);
-    sendPresent(i, {1, std::min<qint64>(pages.totalHits(), m_batchSize), QString()});
+    sendPresent(i, {1, std::min<qint64>(pages.totalHits(), m_rows.batchSize()), QString()});
     m_ticks.restart(i);
-    enableQueryCommands(false);
+    m_commands.setQuery(false);
 }
 
 // ---- scan ----
@@ -252,19 +233,19 @@ void SearchSession::scanCommand()
         const Connection& c = m_table.at(i);
         if (m_table.isLost(i)) {
             if (!sent) {
-                m_scanRows.clear();
+                m_rows.clearScanRows();
                 m_list.initScanGrid();
             }
             sent = reopen(i, Reopen::Search) || sent;
             continue;
         }
         if (c.state != ConnectionState::Ready && c.state != ConnectionState::HasResult) {
-            shell::tell(m_messages,
+            shell::tell(m_services.messages,
                         QStringLiteral("与服务器") + serverOf(i) + QStringLiteral("连接已断开，请重新连接"));
             continue;
         }
         if (!sent) {
-            m_scanRows.clear();
+            m_rows.clearScanRows();
             m_list.initScanGrid();
         }
         sendScan(i);
@@ -272,15 +253,15 @@ void SearchSession::scanCommand()
     }
     if (!sent)
         return;
-    enableQueryCommands(false);
+    m_commands.setQuery(false);
     m_view.setStatus(resultsText(texts::kSearching));
 }
 
 void SearchSession::sendScan(int i)
 {
-    m_scanText = trimScanText(isUnicodeConnection(m_table.at(i).charset) ? m_query.unicodeRpn : m_query.rpn);
-    const QString term = scanRequestTerm(m_scanText, m_table.at(i).charset, m_messages);
-    if (m_table.scan(i, m_tree.getconnectiondbs(i), term, m_batchSize, 2))
+    m_query.useScanTextFor(m_table.at(i).charset);
+    const QString term = scanRequestTerm(m_query.scanText(), m_table.at(i).charset, m_services.messages);
+    if (m_table.scan(i, m_tree.getconnectiondbs(i), term, m_rows.batchSize(), 2))
         emit scanSent(i, term, 2);
     m_ticks.restart(i);
 }
@@ -290,15 +271,15 @@ void SearchSession::onScanResponse(int i, int status, int entries, int errorCode
     if (errorCode != 0) {
         m_view.setStatus(serverOf(i) + QStringLiteral("的") + m_tree.getconnectiondbs(i)
                          + QStringLiteral("未浏览到记录"));
-        shell::tell(m_messages, errorMsg);
+        shell::tell(m_services.messages, errorMsg);
         // The answer is in: the commands come back and the time-out stops.
         m_ticks.stop(i);
-        enableQueryCommands(true);
+        m_commands.setQuery(true);
         emit scanArrived(i, 0);
         return;
     }
     if (status >= 6) {
-        shell::tell(m_messages, QStringLiteral("服务器中断"));
+        shell::tell(m_services.messages, QStringLiteral("服务器中断"));
         m_table.setState(i, ConnectionState::Closed);
         control(i).Close(QStringLiteral("aa"), 0);
         return;
@@ -306,11 +287,11 @@ void SearchSession::onScanResponse(int i, int status, int entries, int errorCode
     m_table.setState(i, ConnectionState::HasResult);
     listScanTerms(i, entries);
     m_view.setPageBox(QString());
-    enableQueryCommands(true);
+    m_commands.setQuery(true);
     m_view.setStatus(statusOf(i, {texts::kSearch, texts::kReturned, texts::kSucceeded}));
     m_ticks.stop(i);
-    setCommand(Command::NextBatch, true);
-    setCommand(Command::PreviousBatch, true);
+    m_commands.set(Command::NextBatch, true);
+    m_commands.set(Command::PreviousBatch, true);
     emit scanArrived(i, entries);
 }
 
@@ -322,10 +303,8 @@ void SearchSession::listScanTerms(int i, int entries)
         const QString raw = ctl.Term(j);
         if (raw.trimmed().isEmpty())
             break;
-        const ScanEntry entry = splitScanEntry(unicode ? query::hexToUnicode(raw, m_messages) : raw);
-        const ScanRow row{i, entry.term, entry.count, int(m_scanRows.size()) + 1};
-        m_scanRows.append(row);
-        m_list.addScanRow(row);
+        const ScanEntry entry = splitScanEntry(unicode ? query::hexToUnicode(raw, m_services.messages) : raw);
+        m_list.addScanRow(m_rows.appendScanRow(i, entry.term, entry.count));
     }
 }
 
@@ -345,20 +324,20 @@ void SearchSession::mnuhistory()
 
 void SearchSession::mnusort()
 {
-    m_sortOn = !m_sortOn;
-    m_view.setSortChecked(m_sortOn);
-    shell::tell(m_messages, m_sortOn ? QStringLiteral("排序打开") : QStringLiteral("排序关闭"));
+    const bool on = m_sort.toggle();
+    m_view.setSortChecked(on);
+    shell::tell(m_services.messages, on ? QStringLiteral("排序打开") : QStringLiteral("排序关闭"));
 }
 
 void SearchSession::backToScanList()
 {
-    if (!m_scanRequested || !m_scanTermChosen || m_table.count() == 0)
+    if (!m_query.scanRequested() || !m_query.termChosen() || m_table.count() == 0)
         return;
-    const QString term = scanRequestTerm(m_scanText, m_table.at(0).charset, m_messages);
-    m_scanRows.clear();
+    const QString term = scanRequestTerm(m_query.scanText(), m_table.at(0).charset, m_services.messages);
+    m_rows.clearScanRows();
     m_list.initScanGrid();
-    m_scanTermChosen = false;
-    if (m_table.scan(0, m_tree.getconnectiondbs(0), term, m_batchSize, 2))
+    m_query.backToScanList();
+    if (m_table.scan(0, m_tree.getconnectiondbs(0), term, m_rows.batchSize(), 2))
         emit scanSent(0, term, 2);
     m_ticks.restart(0);
 }

@@ -166,6 +166,8 @@ ListKey listOf(SettingList list)
     case SettingList::EditorColours: return {kInstall, u"colorset"};
     case SettingList::UpdateRegistered: return {kClient, u"ConOnline\\Registered"};
     case SettingList::CataloguerLevel: return {kCataloguer, u"Level"};
+    case SettingList::AuthorityDisplay: return {kClient, u"gf_tree\\lstcustomdisplay"};
+    case SettingList::AuthorityDisplayRules: return {kClient, u"gf_tree\\%1"};
     }
     Q_UNREACHABLE();
 }

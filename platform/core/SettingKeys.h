@@ -154,14 +154,16 @@ enum class SettingList {
     DisplayRulesUs,      // tree_us: name = the rule for USMARC records
     DisplayRulesCn,      // tree_cn: name = the rule for CNMARC records
     // The attributes a query condition offers: label = attribute value.
-    QueryRelations,    // relation
-    QueryPositions,    // position
-    QueryStructures,   // structure
-    QueryTruncations,  // trunction
-    QueryCompleteness, // completeness
-    EditorColours,     // colorset: colour name = Windows colour number (installation key)
-    UpdateRegistered,  // ConOnline\Registered: component = when it was registered
-    CataloguerLevel,   // BM\Level: while the key exists, a replace may take any library's record
+    QueryRelations,        // relation
+    QueryPositions,        // position
+    QueryStructures,       // structure
+    QueryTruncations,      // trunction
+    QueryCompleteness,     // completeness
+    EditorColours,         // colorset: colour name = Windows colour number (installation key)
+    UpdateRegistered,      // ConOnline\Registered: component = when it was registered
+    CataloguerLevel,       // BM\Level: while the key exists, a replace may take any library's record
+    AuthorityDisplay,      // gf_tree\lstcustomdisplay: the authority pick's display columns
+    AuthorityDisplayRules, // gf_tree\<tree_us|tree_cn>: a display column = its heading rule
 };
 
 struct SettingKey

@@ -1,6 +1,7 @@
 #include "results/actions/LocalCommands.h"
 
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "results/actions/ActionTexts.h"
 #include "results/local/LocalStoreMaintenance.h"
@@ -250,7 +251,7 @@ void LocalCommands::selectdatabasefile()
     }
     if (!m_host.useStoreFolder(folder))
         return;
-    m_settings.writeSetting(m_window.settingsKey, QStringLiteral("dbpath"), QStringLiteral("dbpath"), folder);
+    platform::writeValue(m_settings, platform::Setting::DatabaseFolder, folder);
 }
 
 void LocalCommands::loginlocalstore()

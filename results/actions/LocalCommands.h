@@ -69,7 +69,6 @@ public:
     {
         bool localWindow = false; // a local-store window (else a search window)
         bool editView = true;     // its view
-        QString settingsKey;      // where dbpath\dbpath is kept
     };
 
     LocalCommands(shell::LocalStore& store, shell::LoginState& login, platform::SettingsStore& settings,

@@ -2,6 +2,7 @@
 
 #include "config/DisplayRule.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/WindowsColor.h"
@@ -16,7 +17,6 @@ namespace results {
 namespace {
 
 const QString kMark = QStringLiteral("*");
-const QString kGfTree = QStringLiteral("gf_tree\\");
 constexpr int kAuthorityColumns = 3;
 
 } // namespace
@@ -169,13 +169,12 @@ void ResultGrid::loadRules(const QString& format)
     m_rulesFormat = format;
     m_rules.clear();
     const config::DisplayRuleStore store(m_settings, m_messages);
-    const QString section = (m_kind == GridKind::AuthorityFind ? kGfTree : QString())
-                            + (format == QLatin1String("cnmarc") ? QStringLiteral("tree_cn")
-                                                                 : QStringLiteral("tree_us"));
+    const QString rules = format == QLatin1String("cnmarc") ? QStringLiteral("tree_cn")
+                                                            : QStringLiteral("tree_us");
     for (const QString& name : m_names) {
-        const QString text = m_kind == GridKind::AuthorityFind
-                                 ? m_settings.readSetting(platform::kClientKey, section, name)
-                                 : store.ruleText(name, format);
+        const QString text = m_kind == GridKind::AuthorityFind ? platform::readListEntry(
+                                 m_settings, platform::SettingList::AuthorityDisplayRules, name, rules)
+                                                               : store.ruleText(name, format);
         m_rules.push_back(HeadingRule::fromText(text));
     }
 }

@@ -9,6 +9,7 @@
 #include "shell/ExportSelection.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellHelpers.h"
+#include "shell/SinkMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,22 +30,22 @@ LocalStoreExport::LocalStoreExport(shell::LocalStore& store, platform::MessageSi
 bool LocalStoreExport::fileFitsSet(const QString& path, const QString& suffix, bool ucs2)
 {
     if (!path.endsWith(suffix, Qt::CaseInsensitive)) {
-        m_messages.show(localtexts::wrongExportType(suffix), platform::Buttons::Ok, platform::Icon::Warning,
-                        QString());
+        shell::tell(m_messages, localtexts::wrongExportType(suffix), platform::Buttons::Ok,
+                    platform::Icon::Warning, QString());
         return false;
     }
     QFile existing(path);
     if (!existing.exists() || existing.size() == 0)
         return true;
     if (!existing.open(QIODevice::ReadOnly)) {
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
-                        QString());
+        shell::tell(m_messages, localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                    QString());
         return false;
     }
     // The type letters alone could be renamed; the mark tells a UCS-2 file.
     if ((existing.read(2) == kUcs2Mark) != ucs2) {
-        m_messages.show(localtexts::otherCharsetFile(path), platform::Buttons::Ok, platform::Icon::Warning,
-                        QString());
+        shell::tell(m_messages, localtexts::otherCharsetFile(path), platform::Buttons::Ok, platform::Icon::Warning,
+                    QString());
         return false;
     }
     return true;
@@ -59,8 +60,8 @@ QByteArray LocalStoreExport::convertRow(const shell::MarcExportRow& row, const Q
                                                QString(), QString(), &status);
     if (converted.isEmpty()) {
         out.skipped << row.recordid;
-        m_messages.show(localtexts::exportRecordFailed(row.recordid), platform::Buttons::Ok,
-                        platform::Icon::Warning, QString());
+        shell::tell(m_messages, localtexts::exportRecordFailed(row.recordid), platform::Buttons::Ok,
+                    platform::Icon::Warning, QString());
     }
     return converted;
 }
@@ -88,8 +89,8 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
     const bool made = !file.exists();
     const qint64 oldSize = made ? 0 : file.size();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
-                        QString());
+        shell::tell(m_messages, localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                    QString());
         return out;
     }
     bool writeFailed = ucs2 && oldSize == 0 && file.write(kUcs2Mark) != kUcs2Mark.size();
@@ -119,12 +120,14 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
         if (ended)
             ended();
         if (out.cancelled)
-            m_messages.show(localtexts::exportCancelled(), platform::Buttons::Ok, platform::Icon::None, QString());
+            shell::tell(m_messages, localtexts::exportCancelled(), platform::Buttons::Ok, platform::Icon::None,
+                        QString());
         else if (writeFailed)
-            m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
-                            QString());
+            shell::tell(m_messages, localtexts::fileNotOpened(path), platform::Buttons::Ok,
+                        platform::Icon::Critical, QString());
         else
-            m_messages.show(m_store.lastErrorText(), platform::Buttons::Ok, platform::Icon::Critical, QString());
+            shell::tell(m_messages, m_store.lastErrorText(), platform::Buttons::Ok, platform::Icon::Critical,
+                        QString());
         return out;
     }
     file.close();
@@ -133,8 +136,8 @@ ExportOutcome LocalStoreExport::exportlocalstore(const shell::MarcSelection& sel
         out.deleted = m_store.deleteMarcRecords(out.exported);
     if (ended)
         ended();
-    m_messages.show(localtexts::exported(out.exported.size()), platform::Buttons::Ok, platform::Icon::None,
-                    QString());
+    shell::tell(m_messages, localtexts::exported(out.exported.size()), platform::Buttons::Ok, platform::Icon::None,
+                QString());
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "record/Iso2709Reader.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -74,8 +75,8 @@ RecordFileImport::RecordFileImport(shell::LocalStore& store, const shell::LoginS
 
 QString RecordFileImport::askFormat(platform::MessageSink& messages)
 {
-    const auto answer = messages.show(localtexts::usmarcQuestion(), platform::Buttons::YesNo,
-                                      platform::Icon::Question, QString());
+    const auto answer = shell::tell(messages, localtexts::usmarcQuestion(), platform::Buttons::YesNo,
+                                    platform::Icon::Question, QString());
     return answer == platform::Answer::Yes ? QStringLiteral("usmarc") : QStringLiteral("cnmarc");
 }
 
@@ -94,16 +95,16 @@ void RecordFileImport::reportOutcome(const ImportOutcome& outcome, platform::Mes
     if (!outcome.started || outcome.abandoned)
         return;
     const QString text = localtexts::imported(outcome.stored, outcome.first, outcome.last);
-    messages.show(outcome.cancelled ? localtexts::importCancelled() + text : text, platform::Buttons::Ok,
-                  platform::Icon::None, QString());
+    shell::tell(messages, outcome.cancelled ? localtexts::importCancelled() + text : text, platform::Buttons::Ok,
+                platform::Icon::None, QString());
 }
 
 bool RecordFileImport::goOnAfterFailure(int readCount, const QString& error)
 {
-    m_messages.show(localtexts::recordFailed(readCount) + QLatin1Char('\n') + error, platform::Buttons::Ok,
-                    platform::Icon::Critical, QString());
-    return m_messages.show(localtexts::goOnQuestion(), platform::Buttons::YesNo, platform::Icon::Question,
-                           QString())
+    shell::tell(m_messages, localtexts::recordFailed(readCount) + QLatin1Char('\n') + error, platform::Buttons::Ok,
+                platform::Icon::Critical, QString());
+    return shell::tell(m_messages, localtexts::goOnQuestion(), platform::Buttons::YesNo, platform::Icon::Question,
+                       QString())
            == platform::Answer::Yes;
 }
 
@@ -176,13 +177,13 @@ ImportOutcome RecordFileImport::importrecordfile(const QString& path, const QStr
     ImportOutcome out;
     QString editid;
     if (!loggedInUser(editid)) {
-        m_messages.show(localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::None, QString());
+        shell::tell(m_messages, localtexts::notLoggedIn(), platform::Buttons::Ok, platform::Icon::None, QString());
         return out;
     }
     RecordFileReader reader(path);
     if (!reader.open()) {
-        m_messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
-                        QString());
+        shell::tell(m_messages, localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                    QString());
         return out;
     }
     out.started = true;

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "shell/RecordPrinter.h"
+#include "shell/SinkMessages.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -23,8 +24,8 @@ bool BatchPrintJob::add(const colfield& record, const QString& header, const QSt
 {
     QString text;
     if (!shell::recordPrintText(shell::printedFields(record), header, footer, &text)) {
-        messages.show(QStringLiteral("无效的过程调用或参数"), platform::Buttons::Ok, platform::Icon::Warning,
-                      QString());
+        shell::tell(messages, QStringLiteral("无效的过程调用或参数"), platform::Buttons::Ok,
+                    platform::Icon::Warning, QString());
         return false;
     }
     // One text after the other, as one print call after another prints: a
@@ -41,12 +42,12 @@ bool BatchPrintJob::finish(platform::MessageSink& messages)
     if (m_records == 0)
         return true;
     if (!m_printer.isValid()) {
-        messages.show(QStringLiteral("没有可用的打印机"), platform::Buttons::Ok, platform::Icon::Warning,
-                      QString());
+        shell::tell(messages, QStringLiteral("没有可用的打印机"), platform::Buttons::Ok, platform::Icon::Warning,
+                    QString());
         return false;
     }
     if (!shell::printDocument(m_document, m_printer)) {
-        messages.show(shell::printFailedText(), platform::Buttons::Ok, platform::Icon::Warning, QString());
+        shell::tell(messages, shell::printFailedText(), platform::Buttons::Ok, platform::Icon::Warning, QString());
         return false;
     }
     return true;

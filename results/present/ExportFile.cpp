@@ -3,6 +3,7 @@
 #include "platform/core/CharsetNames.h"
 #include "platform/core/MessageSink.h"
 #include "results/local/LocalTexts.h"
+#include "shell/SinkMessages.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -101,14 +102,14 @@ bool ExportFile::open(const QString& path, const QString& charset, platform::Mes
     m_sizeAtOpen = file.exists() ? file.size() : -1;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
-            messages.show(localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
-                          QString());
+            shell::tell(messages, localtexts::fileNotOpened(path), platform::Buttons::Ok, platform::Icon::Critical,
+                        QString());
             return false;
         }
         const QByteArray head = file.read(kSniffBytes);
         if (!fits(sniff(head, file.atEnd()), charset)) {
-            messages.show(localtexts::otherCharsetFile(path), platform::Buttons::Ok, platform::Icon::Warning,
-                          QString());
+            shell::tell(messages, localtexts::otherCharsetFile(path), platform::Buttons::Ok,
+                        platform::Icon::Warning, QString());
             return false;
         }
     }
@@ -134,8 +135,8 @@ bool ExportFile::append(const QByteArray& recordText, platform::MessageSink& mes
     QByteArray bytes = tidy(recordText, ucs2);
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        messages.show(localtexts::fileNotOpened(m_path), platform::Buttons::Ok, platform::Icon::Critical,
-                      QString());
+        shell::tell(messages, localtexts::fileNotOpened(m_path), platform::Buttons::Ok, platform::Icon::Critical,
+                    QString());
         return false;
     }
     if (ucs2 && file.size() == 0)
@@ -143,8 +144,8 @@ bool ExportFile::append(const QByteArray& recordText, platform::MessageSink& mes
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written) {
-        messages.show(localtexts::fileNotOpened(m_path), platform::Buttons::Ok, platform::Icon::Critical,
-                      QString());
+        shell::tell(messages, localtexts::fileNotOpened(m_path), platform::Buttons::Ok, platform::Icon::Critical,
+                    QString());
     }
     return written;
 }

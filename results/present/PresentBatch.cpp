@@ -15,6 +15,7 @@
 #include "results/local/StoredCharset.h"
 #include "shell/LocalStore.h"
 #include "shell/ShellState.h"
+#include "shell/SinkMessages.h"
 #include "shell/Statistics.h"
 #include "z39_50_control/Tarnic.h"
 
@@ -50,7 +51,7 @@ QString formatOf(const colfield& record)
 
 void tell(platform::MessageSink& messages, const QString& text, platform::Buttons buttons = platform::Buttons::Ok)
 {
-    messages.show(text, buttons, platform::Icon::None, QString());
+    shell::tell(messages, text, buttons, platform::Icon::None, QString());
 }
 
 } // namespace
@@ -538,8 +539,8 @@ PresentBatch::Step PresentBatch::exportLocalRow(const BatchRow& row)
     if (m_firstMarctype.isEmpty()) {
         m_firstMarctype = stored->marctype;
     } else if (stored->marctype != m_firstMarctype
-               && m_messages.show(presenttexts::typesDiffer(), platform::Buttons::YesNo, platform::Icon::Question,
-                                  QString())
+               && shell::tell(m_messages, presenttexts::typesDiffer(), platform::Buttons::YesNo,
+                              platform::Icon::Question, QString())
                       == platform::Answer::Yes) {
         return Step::Stop;
     }

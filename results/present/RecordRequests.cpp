@@ -4,6 +4,7 @@
 #include "platform/core/SettingKeys.h"
 #include "record/Iso2709Reader.h"
 #include "record/RecordLookup.h"
+#include "shell/SinkMessages.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -126,16 +127,17 @@ std::optional<PageRequest> RecordRequests::request(const QList<RequestRow>& mark
 {
     QString ids = getselectedcontrolnumbers(marked);
     if (ids.isEmpty()) {
-        m_messages.show(merge ? QStringLiteral("请选择要合并的记录!") : QStringLiteral("请选择要删除的记录!"),
-                        platform::Buttons::Ok, platform::Icon::None, QString());
+        shell::tell(m_messages,
+                    merge ? QStringLiteral("请选择要合并的记录!") : QStringLiteral("请选择要删除的记录!"),
+                    platform::Buttons::Ok, platform::Icon::None, QString());
         return std::nullopt;
     }
     ids.chop(1);
     const QString email = platform::readValue(m_settings, Setting::InstitutionEmail).trimmed();
     // An empty address still sends its key; a wrong one would reach the service.
     if (!email.isEmpty() && !isValidEmail(email)) {
-        m_messages.show(QStringLiteral("Email地址格式不正确"), platform::Buttons::Ok, platform::Icon::Warning,
-                        QString());
+        shell::tell(m_messages, QStringLiteral("Email地址格式不正确"), platform::Buttons::Ok,
+                    platform::Icon::Warning, QString());
         return std::nullopt;
     }
     const QString user = requestuserid();

@@ -13,9 +13,9 @@ namespace results {
 
 QStringList displayFields(const platform::SettingsStore& store, bool authority)
 {
-    const QString key = authority ? platform::kClientKey + QStringLiteral("\\gf_tree") : platform::kClientKey;
     QStringList fields;
-    for (const auto& entry : store.readSection(key, QStringLiteral("lstcustomdisplay")))
+    for (const auto& entry : platform::readList(store, authority ? platform::SettingList::AuthorityDisplay
+                                                                 : platform::SettingList::CustomDisplay))
         fields.append(entry.second);
     return fields;
 }

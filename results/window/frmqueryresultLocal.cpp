@@ -120,10 +120,8 @@ private:
 LocalCommands commandsOf(frmqueryresult& w, WindowHost& host)
 {
     shell::ShellState& state = shell::shellState();
-    const QString key = state.folders.localSettingsKey.isEmpty() ? platform::kInstallKey
-                                                                 : state.folders.localSettingsKey;
     return LocalCommands(shell::programLocalStore(), state.login, w.settings(), w.messages(), host,
-                         {w.isLocalView, w.isEditView, key});
+                         {w.isLocalView, w.isEditView});
 }
 
 QList<GridRow> dataRows(frmqueryresult& w)

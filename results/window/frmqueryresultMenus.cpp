@@ -280,7 +280,8 @@ void frmqueryresult::closeCommand()
         runCommand(QStringLiteral("sendauthorityheading"));
         return;
     }
-    if (m_messages.show(windowText(3504), platform::Buttons::OkCancel, platform::Icon::Question, windowText(3505))
+    if (shell::tell(m_messages, windowText(3504), platform::Buttons::OkCancel, platform::Icon::Question,
+                    windowText(3505))
         == platform::Answer::Ok)
         close();
 }

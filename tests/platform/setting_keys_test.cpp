@@ -247,6 +247,8 @@ TEST_F(SettingKeysTest, ListsAreTheStoredSections)
         {SettingList::EditorColours, "QuillcatClient\\myapp", "colorset"},
         {SettingList::UpdateRegistered, "QuillcatClient", "ConOnline\\Registered"},
         {SettingList::CataloguerLevel, "BM", "Level"},
+        {SettingList::AuthorityDisplay, "QuillcatClient", "gf_tree\\lstcustomdisplay"},
+        {SettingList::AuthorityDisplayRules, "QuillcatClient", "gf_tree\\X"},
     };
     for (const ListPath& l : lists) {
         const QString section = QString::fromLatin1(l.section);

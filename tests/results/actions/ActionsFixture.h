@@ -104,8 +104,7 @@ protected:
 
     results::LocalCommands commands(bool localWindow, bool editView = true)
     {
-        return results::LocalCommands(store, login, settings, sink, host,
-                                      {localWindow, editView, platform::kInstallKey});
+        return results::LocalCommands(store, login, settings, sink, host, {localWindow, editView});
     }
 
     platform::SettingsStore settings{path(QStringLiteral("settings.store"))};

@@ -1,19 +1,24 @@
 // The rules of a search session that need no target: the host-tree readers,
-// set naming and reference expansion, the per-database hit message and the
-// first Present's ranges, sort keys, scan entries and scan request terms, the
-// window's kinds, what an authority pick reads of the settings and what a
-// full record's fetch waits for.
+// set naming and reference expansion, the per-database hit message, the first
+// Present's ranges and a search's database hits, sort keys, scan entries and
+// scan request terms, the window's kinds, what an authority pick reads of the
+// settings, what a full record's fetch waits for, the query's scan state and
+// the rows taken.
 
 #include "results/AuthoritySettings.h"
+#include "results/ConnectionPages.h"
 #include "results/FullRecordFetch.h"
 #include "results/HitMessage.h"
 #include "results/HostTree.h"
+#include "results/ResultRows.h"
 #include "results/ResultSetHistory.h"
 #include "results/ScanEntry.h"
 #include "results/SessionKind.h"
+#include "results/SessionQuery.h"
 #include "results/SortQuery.h"
 
 #include "platform/core/MessageSink.h"
+#include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/KeyedTreeModel.h"
 
@@ -196,6 +201,30 @@ TEST(HitMessage, CountsPerDatabase)
         const HitMessage m = parseHitMessage(c.message, c.dbs);
         EXPECT_EQ(m.counts, c.counts) << c.message;
         EXPECT_EQ(m.usable, c.usable) << c.message;
+    }
+}
+
+TEST(HitMessage, DatabaseHitsOfASearch)
+{
+    const struct
+    {
+        const char* message;
+        qint64 count;
+        std::optional<bool> more;
+        QList<qint64> hits; // databases 1..3 afterwards
+    } cases[] = {
+        {"a,4,x;b,12,x;c,0,x;", 16, true, {4, 12, 0}},
+        {"a,4,x;b,10,x;c,1,x;", 15, false, {4, 10, 1}},
+        {"a7;b,3,x;", 10, std::nullopt, {0, 0, 0}}, // unreadable: nothing is paged
+        // A target that names no counts: its records are paged as one run.
+        {"None provided", 25, true, {25, 0, 0}},
+        {"None provided", 7, false, {7, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        ConnectionPages pages;
+        pages.size(3, 3, 3);
+        EXPECT_EQ(pages.takeDatabaseHits(c.count, c.message, 10), c.more) << c.message;
+        EXPECT_EQ((QList<qint64>{pages.hit(1), pages.hit(2), pages.hit(3)}), c.hits) << c.message;
     }
 }
 
@@ -391,4 +420,142 @@ TEST(FullRecordFetch, ANewTableForgetsTheMarksToSearchFirst)
     EXPECT_FALSE(fetch.takeSearchFirst(1));
     fetch.taken();
     EXPECT_FALSE(fetch.release(1));
+}
+
+TEST(SessionQuery, AScanListsTermsUntilOneIsPickedAndBackScanListsThemAgain)
+{
+    SessionQuery q;
+    q.take({false, true, "scan-gbk/////", "scan-hex/////", "扫描", "题名"}, QString());
+    EXPECT_TRUE(q.scanListMode());
+    q.useScanTextFor("utf-8");
+    EXPECT_EQ(q.scanText(), "scan-hex");
+
+    q.takeScanTerm({true, false, "term-gbk", "term-hex", "选词", QString()});
+    EXPECT_FALSE(q.scanListMode());
+    EXPECT_TRUE(q.scanRequested());
+    EXPECT_EQ(q.rpn(), "term-gbk");
+    EXPECT_EQ(q.scanText(), "scan-hex") << "the list's own term stays for backscan";
+    q.backToScanList();
+    EXPECT_TRUE(q.scanListMode());
+
+    // A new search from the dialog ends the scan and carries its limit; a picked term carries none.
+    q.take({true, false, "s-gbk", "s-hex", "检索", QString()}, "limit");
+    EXPECT_FALSE(q.scanRequested());
+    EXPECT_EQ(q.historyLimit(), "limit");
+    q.takeScanTerm({true, false, "t", "t", "t", QString()});
+    EXPECT_EQ(q.historyLimit(), QString());
+}
+
+TEST(SessionQuery, TheQuerySentTakesTheConnectionsForm)
+{
+    platform::ScriptedMessageSink sink;
+    SessionQuery q;
+    q.take({true, false, "gbk", "hex", "检索", QString()}, QString());
+    const struct
+    {
+        const char* charset;
+        const char* rpn;
+    } forms[] = {{"utf-8", "hex"}, {"ucs-2", "hex"}, {"GBK", "gbk"}, {"", "gbk"}};
+    for (const auto& form : forms) {
+        q.useRpnFor(form.charset);
+        EXPECT_EQ(q.rpn(), form.rpn) << form.charset;
+    }
+    // Without a request of its own the current set's query comes from the history.
+    q.take({true, false, QString(), QString(), QString(), QString()}, QString());
+    q.useSetQueryFor("GBK", "history", sink);
+    EXPECT_EQ(q.rpn(), "history");
+    q.clear();
+    EXPECT_TRUE(q.rpn().isEmpty() && q.displayText().isEmpty());
+}
+
+TEST(SessionQuery, ATermPageScansFromTheEdgeOfItsConnectionsRun)
+{
+    SessionQuery q;
+    q.take({false, true, "term/1=4", "term/1=4", "扫描", "题名"}, QString());
+    const QList<ScanRow> listed = {
+        {0, "a1", "1", 1}, {0, "a2", "1", 2}, {0, "a3", "1", 3}, {1, "b1", "1", 4}, {1, "b2", "1", 5}};
+    const struct
+    {
+        int connection;
+        bool forward;
+        const char* text;
+    } cases[] = {
+        {0, true, "a3/1=4"},  {0, false, "a1/1=4"}, {1, true, "b2/1=4"},
+        {1, false, "b1/1=4"}, {2, true, "b2/1=4"}, // nothing of its own listed: on from the list's last term
+        {2, false, "/1=4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q.scanPageText(listed, c.connection, c.forward), c.text) << c.connection << c.forward;
+    EXPECT_EQ(q.scanPageText({}, 0, true), "/1=4");
+    q.take({false, true, "plain", "plain", "扫描", "题名"}, QString());
+    EXPECT_EQ(q.scanPageText(listed, 0, true), "plain") << "a scan text without attributes is sent as it is";
+}
+
+namespace {
+
+struct ListedRows : ResultList
+{
+    void initResultGrid() override {}
+    void initScanGrid() override {}
+    void addRow(const ResultRow& row) override { rows << row.connection * 100 + int(row.number); }
+    void addScanRow(const ScanRow& row) override { scans << row.term; }
+    void addLocalRow(const LocalKey&) override {}
+    int rowCount() const override { return int(rows.size() + scans.size()); }
+    void selectFirstRow() override {}
+    QList<int> rows;
+    QStringList scans;
+};
+
+ResultRow row(int connection, const QString& database, qint64 number)
+{
+    ResultRow r;
+    r.connection = connection;
+    r.database = database;
+    r.number = number;
+    return r;
+}
+
+} // namespace
+
+TEST(ResultRows, DropAndShowKeepToTheirConnectionAndDatabase)
+{
+    ResultRows rows;
+    for (const ResultRow& r : {row(0, "a", 1), row(0, "b", 2), row(1, "a", 3), row(0, "a", 4)})
+        rows.append(r);
+    ListedRows list;
+    rows.show(0, "a", false, list);
+    EXPECT_EQ(list.rows, (QList<int>{1, 4}));
+    rows.drop(0, "a");
+    list.rows.clear();
+    rows.show(0, QString(), false, list);
+    rows.show(1, QString(), false, list);
+    EXPECT_EQ(list.rows, (QList<int>{2, 103}));
+    rows.drop(0, QString());
+    EXPECT_EQ(rows.rows().size(), 1);
+
+    // Terms are numbered as listed, over every connection; the scan list shows them instead of rows.
+    EXPECT_EQ(rows.appendScanRow(1, "x", "3").row, 1);
+    EXPECT_EQ(rows.appendScanRow(0, "y", "").row, 2);
+    EXPECT_EQ(rows.appendScanRow(1, "z", "1").row, 3);
+    list.rows.clear();
+    rows.show(1, QString(), true, list);
+    EXPECT_EQ(list.scans, (QStringList{"x", "z"}));
+    EXPECT_TRUE(list.rows.isEmpty());
+}
+
+TEST(ResultRows, BatchSizeIsAPositiveNumberElseTen)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath("s.db")};
+    ResultRows rows;
+    const struct
+    {
+        const char* stored;
+        int size;
+    } cases[] = {{"25", 25}, {" 7 ", 7}, {"0", 10}, {"-3", 10}, {"ten", 10}, {"", 10}};
+    for (const auto& c : cases) {
+        platform::writeValue(store, platform::Setting::PageSize, c.stored);
+        rows.readBatchSize(store);
+        EXPECT_EQ(rows.batchSize(), c.size) << c.stored;
+    }
 }
