@@ -2440,13 +2440,16 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // cursor before the grid left the cell, its editor's bare letter left on the row (530646).
     // An add still pending when 恢复原记录 rebuilt the views, the next click taking the
     // field row now standing where its waiting row had been for that row (530724).
+    // A control number written back while a tag typed over the leader waited in its closed
+    // cell: the write-back's commit, handed no typed text, found nothing to change and left
+    // the cell as typed (1001103).
     // A field retagged 008 holding free text, which a window opened on the saved file
     // dated silently (5291).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k : {14u,    48u,     143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,
                        30264u, 60265u,  60294u,  60671u,  100207u, 100280u, 100329u, 120319u, 200179u,
-                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 530724u})
+                       40039u, 120609u, 120886u, 120938u, 5291u,   40549u,  530646u, 530724u, 1001103u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
