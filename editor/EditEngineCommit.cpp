@@ -572,8 +572,12 @@ void EditEngine::finishgridedit()
             bool interactive = true;
             commitgridrow(true, interactive);
         }
-        // The cell shows the record's item now; a row without one (a waiting new row)
-        // keeps what was typed.
+        // The cell shows the record's item now, whatever the commit made of the edit: a
+        // commit handed no typed text judges the text on entry, finds nothing to change
+        // and leaves the cell as typed. A row without an item (a waiting new row) keeps
+        // what was typed.
+        if (marked)
+            showRowFromDocument(s.selection.cursorrow);
         s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(typed);
         s.pending.incell = false;
     }

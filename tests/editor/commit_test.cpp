@@ -484,6 +484,37 @@ TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
     EXPECT_EQ(recordText(normal), QString::fromUtf8(kBase));
 }
 
+// A command that settles the edit without handing in the typed text (the control
+// number's write-back) commits the text on entry, which changes nothing: the cell
+// still holding what was typed shows the record's item again.
+TEST(FinishGridEdit, ACellWhoseTypedTextWasNotHandedInShowsTheRecord)
+{
+    struct Case
+    {
+        const char* select;
+        int col;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"200", ColTag, "201"},
+        {"200", ColContent, "|a新书"},
+        {"200/0", ColContent, "新"},
+        {"200/1", ColCode, "c"},
+    };
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select(c.select);
+        const int row = w.state.selection.currentrow;
+        const QString shown = w.grid.text(row, c.col);
+        w.type(c.col, QString::fromUtf8(c.typed));
+        w.engine.boxes.celltext = {};
+        w.engine.finishgridedit();
+        EXPECT_EQ(w.grid.text(row, c.col), shown) << c.select << " " << c.typed;
+        EXPECT_EQ(recordText(w), QString::fromUtf8(kBase)) << c.select << " " << c.typed;
+        EXPECT_EQ(w.invariant(), QString()) << c.select << " " << c.typed;
+    }
+}
+
 TEST(RefreshFieldNode, NewRowIdsLieAboveTheHighestInUse)
 {
     CommitWorld w;

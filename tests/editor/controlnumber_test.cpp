@@ -7,6 +7,7 @@
 
 #include "EngineTestSupport.h"
 #include "editor/ControlNumber.h"
+#include "editing/WaitingRow.h"
 
 using namespace editor;
 using editortest::Window;
@@ -87,6 +88,31 @@ TEST(ControlNumber, WrittenIntoTheShownRecord)
     ASSERT_FALSE(known.engine.writecontrolnumber(QStringLiteral("MRV|9")));
     EXPECT_EQ(known.messages.texts(), QStringList{QStringLiteral("服务器返回的控制号无效")});
     EXPECT_EQ(editortest::recordText(known), QStringLiteral("001 MRV 9;099 |aMRV 1|bu;200 |a书名"));
+}
+
+// An add waiting for its tag or code when the number comes back: its blank row is
+// tied to no node and remembered by its place, which the new 001 and 099 above it
+// move. The views agree after the write-back and any add left is where it waits.
+TEST(ControlNumber, WrittenWhileAnAddWaits)
+{
+    const QString config = QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nrepeat=NR\nindicator1=0,1\nindicator2=UN\n"
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|a]\nrepeat=NR\n"
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|b]\nrepeat=R\n");
+    for (const bool subfield : {false, true}) {
+        const char* what = subfield ? "a new subfield" : "a new field";
+        Window w(config, {{"100", "  ", "|a20260309"}, {"200", "1 ", "|a书名"}});
+        w.state.layout.fullscreen = true;
+        w.click(w.fieldNode(QStringLiteral("200")));
+        subfield ? w.engine.addSubfield() : w.engine.addField();
+        ASSERT_TRUE(w.state.pending.adding) << what;
+        ASSERT_TRUE(w.engine.writecontrolnumber(QStringLiteral("MRV 9"))) << what;
+        EXPECT_EQ(editortest::recordText(w), QStringLiteral("001 MRV 9;099 |aMRV 9;100 |a20260309;200 |a书名"))
+            << what;
+        EXPECT_EQ(editing::findwaitingrow(w.grid), w.state.pending.adding ? w.state.selection.addedrow : 0)
+            << what;
+        editortest::expectViewsAgree(w, what);
+    }
 }
 
 } // namespace

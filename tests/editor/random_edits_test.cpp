@@ -2476,6 +2476,11 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // cursor before the grid left the cell, its editor's bare letter left on the row (530646).
     // An add still pending when 恢复原记录 rebuilt the views, the next click taking the
     // field row now standing where its waiting row had been for that row (530724).
+    // A control number written back while a tag typed over the leader waited in its closed
+    // cell: the write-back's commit, handed no typed text, found nothing to change and left
+    // the cell as typed (1001103). A control number written back while 插入子字段's blank
+    // row waited: the rows made above it moved it off the place the add was remembered by,
+    // and the next layout switch took the add away and left the row (1000702).
     // A field retagged 008 holding free text, which a window opened on the saved file
     // dated silently (5291). Every field deleted but the leader, a record no save
     // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
@@ -2485,9 +2490,10 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // field under 9,999 bytes in UCS-2 and over it in the dump tool's UTF-8 copy (905240).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u,     48u,     143u,   1024u,   1062u,   2007u,   5363u,   30142u,  5216u,   30264u,
-                       60265u,  60294u,  60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u,  120609u,
-                       120886u, 120938u, 5291u,  40549u,  530646u, 530724u, 802459u, 803957u, 901215u, 905240u})
+    for (unsigned k :
+         {14u,    48u,    143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,    30264u,  60265u,
+          60294u, 60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u,  120609u,  120886u, 120938u,
+          5291u,  40549u, 530646u, 530724u, 802459u, 803957u, 901215u, 905240u, 1001103u, 1000702u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
