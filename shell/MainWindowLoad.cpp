@@ -50,7 +50,6 @@ MainWindowLoad::Result MainWindowLoad::run()
     resetUnrememberedPasswords();
     loadTexts();
     setCaption();
-    m_state.folders.localSettingsKey = QStringLiteral("quillcatclient\\myapp");
     readDatabaseFolder();
     if (!loadColourSettings(m_settings, m_state.colours))
         showError(m_messages, programLocalStore(), vb::TypeMismatch);

@@ -80,11 +80,10 @@ struct WindowSlots
     }
 };
 
-// Folders and settings keys, set by the main window's Load. Folders end with "/".
+// The program's folders, set by the main window's Load. Folders end with "/".
 struct ProgramFolders
 {
     QString programFolder;
-    QString localSettingsKey;
     QString databaseFolder;
     QString userDataFolder; // writable default home of the local store
 };
