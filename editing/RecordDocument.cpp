@@ -92,12 +92,17 @@ ItemId RecordDocument::leaderId() const
     return 0;
 }
 
-EditResult RecordDocument::apply(const Change& change)
+EditResult RecordDocument::apply(const Change& change, bool readBack)
 {
     DocumentState work = m_state.clone();
     EditResult result = change(work);
     if (!result.accepted)
         return result;
+    if (readBack) {
+        const EditResult folded = keepReadBack(work);
+        if (!folded.accepted)
+            return folded;
+    }
     work.nameNew(m_next);
     result.notice = changesbetween(m_state, work);
     if (!result.notice.inserted.isEmpty())
@@ -111,10 +116,12 @@ EditResult RecordDocument::apply(const Change& change)
 
 EditResult RecordDocument::replaceWith(const DocumentState& other)
 {
-    return apply([&](DocumentState& state) {
-        state = other.clone();
-        return EditResult::accepting();
-    });
+    return apply(
+        [&](DocumentState& state) {
+            state = other.clone();
+            return EditResult::accepting();
+        },
+        false);
 }
 
 EditResult RecordDocument::applyTemplate(const colfield& layout)

@@ -8,8 +8,11 @@
 // string-table entry (editing::texts, read by the window) or a text. A refused
 // operation changes nothing: each works on a copy that replaces the state only
 // when accepted. Data handed to an operation is data: a "|" in it is never a
-// delimiter. The leader (tag "000") is never retagged, removed or given
-// indicators. Differences by format family are data (FormatFamily.h) and the
+// delimiter. A CNMARC linking field (4XX, 604) is held as a file of it reads
+// back, where only "|1" starts a subfield: text an operation puts behind a "|1"
+// joins that embedded field, and an operation that would fold a subfield the
+// field already held into another is refused. The leader (tag "000") is never
+// retagged, removed or given indicators. Differences by format family are data (FormatFamily.h) and the
 // window's FieldRules; trusts the rules and fillers it is given, and nothing typed.
 
 #include "editing/ChangeNotice.h"
@@ -134,7 +137,9 @@ public:
 
 private:
     using Change = std::function<EditResult(DocumentState&)>;
-    EditResult apply(const Change& change);
+    // readBack: the linking fields the change touched are held as they read back
+    // (a state put back whole was held or read so already).
+    EditResult apply(const Change& change, bool readBack = true);
     EditResult replaceWith(const DocumentState& other);
 
     EditResult refuseTag(const QString& tag) const;
@@ -147,6 +152,9 @@ private:
     // last, in tag order for 0.
     static void putFieldAt(colfield& record, const FieldPtr& f, int at);
     void setTextForm(DocumentState& state, field& f, const QString& text) const;
+    // Each linking field of work that differs from the current state's, made as it
+    // reads back; refused when that would fold a subfield the record held.
+    EditResult keepReadBack(DocumentState& work) const;
 
     const FieldRules& m_rules;
     FormatFamily m_family;

@@ -999,3 +999,133 @@ TEST(RecordDocument, BuiltSubfieldTakesItsPlace)
     EXPECT_FALSE(d.doc.placeBuiltSubfield(d.sub("245", 1), 1, "|a", "x").accepted);
     EXPECT_FALSE(d.doc.placeBuiltSubfield(d.field("245"), 0, "|a", "x").accepted);
 }
+
+// CNMARC definitions for linking fields: 200, 410 and 454 hold codes 1, a, b, d, v.
+class LinkingRules : public TableRules
+{
+public:
+    bool fieldDefined(const QString& tag) const override
+    {
+        return TableRules::fieldDefined(tag) || QStringList{"200", "410", "454"}.contains(tag);
+    }
+    bool subfieldDefined(const QString&, const QString& code) const override
+    {
+        return QStringList{"|1", "|a", "|b", "|d", "|v"}.contains(code);
+    }
+};
+
+// A linking field (CNMARC 4XX) is held as a file of it reads back, where only
+// "|1" starts a subfield: whatever an operation puts behind a "|1" joins that
+// embedded field, and an operation that would fold a subfield already held into
+// another is refused; the record then always reads back from a file as held.
+TEST(RecordDocument, LinkingFieldIsHeldAsItsFileReadsBack)
+{
+    struct Linked
+    {
+        LinkingRules rules;
+        RecordDocument doc;
+        explicit Linked(const QString& format) : doc(rules, format)
+        {
+            doc.open(*editortest::makeRecord(format, {{"000", "", kLeader},
+                                                      {"200", "1 ", "|a书名|b其他"},
+                                                      {"410", " 0", "|v3|12001 |a丛书"},
+                                                      {"454", " 1", "|12001 |a百年孤独|12001 |aSecond"}}));
+        }
+        ItemId field(const char* tag) const
+        {
+            for (const FieldPtr& f : doc.record().fields()) {
+                if (f->hasTag(QString::fromLatin1(tag)))
+                    return doc.idOf(*f);
+            }
+            return 0;
+        }
+        ItemId sub(const char* tag, int m) const
+        {
+            return doc.idOf(*doc.find(field(tag)).field->subfields()->Item(m));
+        }
+        EditResult paste(const char* tag, int before, const char* code, const char* data)
+        {
+            editing::FieldClip clip;
+            clip.cliptag = QString::fromLatin1(tag);
+            clip.clipcode = QString::fromLatin1(code);
+            clip.clipcontent = QString::fromUtf8(data);
+            return doc.pasteCopiedSubfield(clip, field(tag), before ? sub(tag, before) : 0);
+        }
+    };
+    struct LinkCase
+    {
+        const char* name;
+        std::function<EditResult(Linked&)> run;
+        int message;         // refused: the entry, else 0
+        const char* changed; // accepted: the field's line after; "" when refused
+    };
+    const LinkCase cases[] = {
+        {"a pasted subfield behind the last $1 joins its embedded field",
+         [](Linked& l) { return l.paste("454", 0, "|d", "中文"); }, 0,
+         "454| 1|[|1]2001 |a百年孤独[|1]2001 |aSecond|d中文"},
+        {"a pasted subfield between two $1 joins the first",
+         [](Linked& l) { return l.paste("454", 2, "|d", "中文"); }, 0,
+         "454| 1|[|1]2001 |a百年孤独|d中文[|1]2001 |aSecond"},
+        {"a pasted subfield in front of the first $1 stays its own",
+         [](Linked& l) { return l.paste("454", 1, "|d", "中文"); }, 0,
+         "454| 1|[|d]中文[|1]2001 |a百年孤独[|1]2001 |aSecond"},
+        {"a pasted $1 stays its own", [](Linked& l) { return l.paste("454", 0, "|1", "2001 |aThird"); }, 0,
+         "454| 1|[|1]2001 |a百年孤独[|1]2001 |aSecond[|1]2001 |aThird"},
+        {"an inserted subfield behind a $1 joins its embedded field",
+         [](Linked& l) { return l.doc.insertSubfield(l.field("410"), 0, "|v", "4"); }, 0,
+         "410| 0|[|v]3[|1]2001 |a丛书|v4"},
+        {"a built subfield behind a $1 joins its embedded field",
+         [](Linked& l) { return l.doc.placeBuiltSubfield(l.field("410"), 3, "|b", "py"); }, 0,
+         "410| 0|[|v]3[|1]2001 |a丛书|bpy"},
+        {"data holding a $1 reads back as two",
+         [](Linked& l) { return l.doc.setSubfieldData(l.sub("410", 2), "2001 |aA|12001 |aB"); }, 0,
+         "410| 0|[|v]3[|1]2001 |aA[|1]2001 |aB"},
+        {"the first $1 given another code leads the field",
+         [](Linked& l) { return l.doc.setSubfieldCode(l.sub("454", 1), "|d"); }, 0,
+         "454| 1|[|d]2001 |a百年孤独[|1]2001 |aSecond"},
+        {"a later $1 given another code would fold into the one before",
+         [](Linked& l) { return l.doc.setSubfieldCode(l.sub("454", 2), "|d"); }, texts::kNoSubfieldDefinition, ""},
+        {"a subfield moved behind a $1 would fold into it",
+         [](Linked& l) { return l.doc.moveSubfield(l.sub("410", 1), 0); }, texts::kNoSubfieldDefinition, ""},
+        {"a $1 moved in front of the leading subfield would fold it",
+         [](Linked& l) { return l.doc.moveSubfield(l.sub("410", 2), l.sub("410", 1)); },
+         texts::kNoSubfieldDefinition, ""},
+        {"a field of two subfields retagged as a linking field would fold its second",
+         [](Linked& l) { return l.doc.retag(l.field("200"), "454"); }, texts::kNoSubfieldDefinition, ""},
+        {"a linking field's typed text is read as a file reads it",
+         [](Linked& l) { return l.doc.setFieldText(l.field("454"), "|12001 |aX|dY"); }, 0,
+         "454| 1|[|1]2001 |aX|dY"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Linked l(QStringLiteral("cnmarc"));
+        const QString held = shown(l.doc.record());
+        const EditResult result = c.run(l);
+        if (*c.changed == 0) {
+            EXPECT_FALSE(result.accepted);
+            EXPECT_EQ(result.message, c.message);
+            EXPECT_EQ(shown(l.doc.record()), held);
+            continue;
+        }
+        ASSERT_TRUE(result.accepted);
+        const QString now = shown(l.doc.record());
+        EXPECT_TRUE(now.split(QLatin1Char('\n')).contains(QString::fromUtf8(c.changed))) << qPrintable(now);
+        const QByteArray bytes = writeIso2709(QStringLiteral("utf-8"), QStringLiteral("cnmarc"), l.doc.record());
+        const ColfieldPtr back = readIso2709Now(QStringLiteral("utf-8"), QStringLiteral("cnmarc"), false, bytes);
+        ASSERT_TRUE(back);
+        // The leader is written anew; every other field reads back as held.
+        EXPECT_EQ(shown(*back).section(QLatin1Char('\n'), 1), now.section(QLatin1Char('\n'), 1));
+        for (const FieldPtr& f : l.doc.record().fields()) {
+            if (f->hasSubfieldCollection()) {
+                EXPECT_EQ(f->content(), f->contentrefresh()) << qPrintable(f->id());
+            }
+        }
+        l.doc.undo();
+        EXPECT_EQ(shown(l.doc.record()), held);
+    }
+    // The authority window's 4XX is a field of its own, split at every "|".
+    Linked authority(QStringLiteral("gfcnmarc"));
+    ASSERT_TRUE(authority.paste("454", 0, "|d", "中文").accepted);
+    EXPECT_TRUE(shown(authority.doc.record()).endsWith(QStringLiteral("[|d]中文")))
+        << qPrintable(shown(authority.doc.record()));
+}

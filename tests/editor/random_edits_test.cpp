@@ -2487,13 +2487,15 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // a linking field's embedded field, whose last "|" the file held with no code after
     // it, a delimiter the dump tool drops (803957); a "|" in a linking field's subfield
     // other than $1, written as a delimiter, which the tool lists as one (901215); a CJK
-    // field under 9,999 bytes in UCS-2 and over it in the dump tool's UTF-8 copy (905240).
+    // field under 9,999 bytes in UCS-2 and over it in the dump tool's UTF-8 copy (905240);
+    // a subfield pasted behind a linking field's $1, held as its own while the file read
+    // it back inside that embedded field (903524).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
     for (unsigned k :
-         {14u,    48u,    143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,    30264u,  60265u,
-          60294u, 60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u,  120609u,  120886u, 120938u,
-          5291u,  40549u, 530646u, 530724u, 802459u, 803957u, 901215u, 905240u, 1001103u, 1000702u})
+         {14u,    48u,    143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,    30264u,   60265u,
+          60294u, 60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u,  120609u,  120886u,  120938u,
+          5291u,  40549u, 530646u, 530724u, 802459u, 803957u, 901215u, 905240u, 1001103u, 1000702u, 903524u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
