@@ -10,6 +10,7 @@
 #include "editor/CommandGuard.h"
 #include "editing/PastedField.h"
 #include "editing/RecordDocument.h"
+#include "editing/TypedCommit.h"
 
 #include <QSet>
 #include <QString>
@@ -137,9 +138,8 @@ public:
     // The coded-field editor's answer for a whole field: its first $a takes it as
     // data (its "|" are fill characters), one put in front when the field has none.
     bool answerCodedField(platform::TreeNode* fieldNode, const QString& data);
-    // The field text of edited's field with data in edited's place: delimiters in a
-    // committed subfield's data start subfields of their own.
-    QString resplitText(editing::ItemId edited, const QString& data) const;
+    // The window's one rule from a typed cell to the document's operation.
+    editing::TypedCommit typedCommit();
     // After a resplit: the subfield at the edited one's place is selected.
     void reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt);
     // After an edit of the selected field fieldNode: a field it left holding nothing a file
