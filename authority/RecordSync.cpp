@@ -115,7 +115,7 @@ editing::PastedField RecordSync::pasted(EditAction action, const QString& tag) c
 
 RecordSync::Result RecordSync::inserted(const QString& tag, const QString& indicators, const QString& content)
 {
-    if (!took(document().insertField(tag, indicators, content)))
+    if (!took(typedCommit().newField(0, tag, indicators, content)))
         return Result::Refused;
     m_placed = document().find(m_item).field;
     return Result::Done;
@@ -160,7 +160,7 @@ RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
         s.curcontent = typedCommit().heldFieldText(held->id(), typed);
         result = typedCommit().fieldContent(item, typed);
     } else if (action == EditAction::UpdateFlag) {
-        result = document().setIndicators(item, s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
+        result = typedCommit().indicators(item, s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
     } else {
         return Result::Ignored;
     }
@@ -200,7 +200,7 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
                                     ? (m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString())
                                 : s.fullscreen ? s.typed.celleditor
                                                : s.typed.contentbox;
-        result = document().insertSubfield(fieldItem, subItem, code, content);
+        result = typedCommit().newSubfield(fieldItem, subItem, code, content);
     } else if (action == EditAction::Delete) {
         if (!subItem)
             return Result::NotFound;
@@ -227,7 +227,7 @@ RecordSync::Result RecordSync::retag(const TreeNode* fieldNode, const QString& t
     const ItemId item = itemOf(fieldNode);
     if (!document().find(item).field)
         return Result::NotFound;
-    if (!took(document().retag(item, tag)))
+    if (!took(typedCommit().tag(item, tag)))
         return Result::Refused;
     m_placed = document().find(item).field;
     return Result::Done;
@@ -238,7 +238,7 @@ RecordSync::Result RecordSync::recode(const TreeNode* subfieldNode, const QStrin
     const ItemId item = itemOf(subfieldNode);
     if (!document().find(item).field)
         return Result::NotFound;
-    return took(document().setSubfieldCode(item, shell::subfieldKey(true, code))) ? Result::Done : Result::Refused;
+    return took(typedCommit().code(item, code)) ? Result::Done : Result::Refused;
 }
 
 TreeNode* RecordSync::nodeOf(ItemId item) const

@@ -3,11 +3,13 @@
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
 #include "editing/FieldTextSplitter.h"
+#include "editing/IndicatorMarks.h"
 #include "editing/SubfieldText.h"
 #include "editing/TextNumbers.h"
 #include "editing/TypedContent.h"
 #include "editing/TypedSubfields.h"
 #include "shell/FieldDefinitions.h"
+#include "shell/ShellHelpers.h"
 
 namespace editing {
 
@@ -61,6 +63,8 @@ TypedCommitStyle TypedCommitStyle::authority(std::function<QString(const QString
     style.trimsSubfieldData = false;
     style.keepsEmbeddedFields = false;
     style.subfieldSplit = SubfieldSplit::Parts;
+    style.marksIndicators = false;
+    style.keysCodes = true;
     return style;
 }
 
@@ -82,8 +86,8 @@ FieldEntry TypedCommit::fieldEntry(const QString& tag, const QString& typed) con
             return accepted(entry.text); // positions: never read at a "|" (a MARC 21 008 holds fill characters)
         // Where the data is positions, the blanks after the last one stay.
         const QString text = m_style.recordText ? m_style.recordText(entry.text) : entry.text;
-        return accepted(keepstypedblanks(m_format, tag) ? trimBlanks(text, false, true) + trailingBlanks(entry.text)
-                                                        : text);
+        return accepted(
+            keepstypedblanks(m_format, tag) ? trimBlanks(text, false, true) + trailingBlanks(entry.text) : text);
     }
     // The leader and a MARC 21 008 are positions as typed; the rest is read at its delimiters.
     if (isleader(tag) || (tag == QLatin1String("008") && m_format == QLatin1String("usmarc")))
@@ -195,6 +199,49 @@ EditResult TypedCommit::splitIntoParts(ItemId subfield, const ItemPlace& at, con
     if (parts.isEmpty())
         parts.append({code, data});
     return m_doc.splitSubfield(subfield, parts);
+}
+
+QString TypedCommit::heldIndicators(const QString& typed) const
+{
+    return m_style.marksIndicators ? blanksFromMarks(typed) : typed;
+}
+
+EditResult TypedCommit::indicators(ItemId field, const QString& typed) const
+{
+    return m_doc.setIndicators(field, heldIndicators(typed));
+}
+
+QString TypedCommit::heldCode(const QString& typed) const
+{
+    return m_style.keysCodes ? shell::subfieldKey(true, typed) : typed;
+}
+
+EditResult TypedCommit::code(ItemId subfield, const QString& typed) const
+{
+    return m_doc.setSubfieldCode(subfield, heldCode(typed));
+}
+
+EditResult TypedCommit::newSubfield(ItemId field, ItemId before, const QString& code, const QString& data) const
+{
+    const ItemPlace at = m_doc.find(field);
+    if (!at.field)
+        return EditResult::refusal();
+    const QString held = heldCode(code);
+    const QString kept = m_style.trimsSubfieldData
+                             ? trimByFlag(data, definition(at.field->id(), QStringLiteral("specialflag"), held))
+                             : data;
+    return m_doc.insertSubfield(field, before, held, kept);
+}
+
+EditResult TypedCommit::tag(ItemId field, const QString& typed) const
+{
+    return m_doc.retag(field, typed);
+}
+
+EditResult TypedCommit::newField(ItemId before, const QString& tag, const QString& indicators,
+                                 const QString& content) const
+{
+    return m_doc.insertFieldBefore(before, tag, indicators, content);
 }
 
 } // namespace editing

@@ -46,6 +46,10 @@ struct TypedCommitStyle
     // subfield into the subfields the data holds.
     enum class SubfieldSplit { Field, Parts };
     SubfieldSplit subfieldSplit = SubfieldSplit::Field;
+    // Indicators are typed as marks: "_" stands for a blank.
+    bool marksIndicators = true;
+    // A typed code is the record's key for it ("|A1" is "|A").
+    bool keysCodes = false;
 
     // The cataloguing window's and the authority window's (recordText: its own).
     static TypedCommitStyle cataloguing();
@@ -87,7 +91,23 @@ public:
     // The subfield takes data read already (subfieldContent's reading, or a window's own).
     EditResult subfieldData(ItemId subfield, const QString& data, bool* split = nullptr) const;
 
+    // Typed indicators as the document is to be handed them.
+    QString heldIndicators(const QString& typed) const;
+    EditResult indicators(ItemId field, const QString& typed) const;
+    // A typed code for the subfield, keeping its place and data.
+    EditResult code(ItemId subfield, const QString& typed) const;
+    // A new subfield of code in front of before (0: behind the field's last), holding data.
+    EditResult newSubfield(ItemId field, ItemId before, const QString& code, const QString& data) const;
+    // A typed tag for the field: the document keeps its data and places it by the tag.
+    EditResult tag(ItemId field, const QString& typed) const;
+    // A new field of tag on the waiting row, in front of before when that field has
+    // the tag (the place the window chose; 0: where the record reader puts it);
+    // content as the document is to hold it (a pasted field's data keeps its blanks).
+    EditResult newField(ItemId before, const QString& tag, const QString& indicators,
+                        const QString& content) const;
+
 private:
+    QString heldCode(const QString& typed) const;
     bool keepsEmbedded(const QString& tag) const;
     QString definition(const QString& tag, const QString& name, const QString& code = QString()) const;
     // The field's text with the edited subfield's data in its place.

@@ -186,7 +186,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     // (a data field without its two indicators is no field a file can hold).
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
-    const bool same = editing::blanksFromMarks(typed) == storedIndicators(s.selection.currentnode);
+    const bool same = typedCommit().heldIndicators(typed) == storedIndicators(s.selection.currentnode);
     const bool none = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
                                                 QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
@@ -452,7 +452,7 @@ editing::TypedCommit EditEngine::typedCommit()
 bool EditEngine::changeIndicators(platform::TreeNode* fieldNode, const QString& typed, bool interactive)
 {
     const ItemId id = fieldIdAt(fieldNode);
-    const editing::EditResult result = document().setIndicators(id, editing::blanksFromMarks(typed));
+    const editing::EditResult result = typedCommit().indicators(id, typed);
     if (!result.accepted && (result.message != 0 || !result.text.isEmpty())) {
         if (interactive)
             shell::tell(m_ctx.messages, result.message != 0 ? editorString(result.message) : result.text);

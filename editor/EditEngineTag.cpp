@@ -136,7 +136,7 @@ int EditEngine::insertNewField(const QString& tag, const QString& indicators, co
     editing::RecordDocument& doc = document();
     const int pos = selectedFieldIndex(tag);
     const editing::ItemId before = pos > 0 ? doc.idOf(*doc.record().Item(pos)) : 0;
-    const editing::EditResult added = doc.insertFieldBefore(before, tag, indicators, content);
+    const editing::EditResult added = typedCommit().newField(before, tag, indicators, content);
     if (!adopt(added, false) || !m_applied)
         return 0;
     const editing::ItemPlace at = doc.find(added.item);
@@ -165,7 +165,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     // The field keeps what the record holds; only its tag changes, and it goes where
     // the record keeps the new tag.
     const editing::ItemId id = fieldIdAt(node);
-    if (!id || !adopt(m_document->retag(id, tag), true))
+    if (!id || !adopt(typedCommit().tag(id, tag), true))
         return false; // the field is not in the record, or the tag is refused: nothing changes
     if (!keepsEntryDate(id)) {
         // Declined: the retag is given up, as a refused one is.

@@ -39,19 +39,21 @@ TypedCommitStyle styleOf(Window window)
     return window == Window::Cataloguing ? TypedCommitStyle::cataloguing() : TypedCommitStyle::authority(despaced);
 }
 
-// 245 $a drops trailing blanks ("B"), 700 is a controlled heading; both formats alike.
+// 245 $a and $c drop trailing blanks ("B"), its first indicator is blank only
+// and it takes a capital $C; 700 is a controlled heading; both formats alike.
 QString definitions(const QString& format)
 {
     const QString key = QStringLiteral("[QuillcatClient\\myapp\\configuration\\") + format + QLatin1Char('\\');
-    return key + QStringLiteral("245]\nrepeat=NR\n") + key + QStringLiteral("245\\|a]\nrepeat=NR\nspecialflag=B\n")
-           + key + QStringLiteral("245\\|b]\nrepeat=NR\n") + key + QStringLiteral("700]\nrepeat=R\nguifan_attr=1\n")
-           + key + QStringLiteral("700\\|a]\nrepeat=NR\n") + key + QStringLiteral("461]\nrepeat=R\n");
+    return key + QStringLiteral("245]\nrepeat=NR\nindicator1=UN\nindicator2=0-9\n") + key
+           + QStringLiteral("245\\|a]\nrepeat=NR\nspecialflag=B\n") + key + QStringLiteral("245\\|b]\nrepeat=NR\n")
+           + key + QStringLiteral("245\\|c]\nrepeat=R\nspecialflag=B\n") + key
+           + QStringLiteral("700]\nrepeat=R\nguifan_attr=1\n") + key + QStringLiteral("700\\|a]\nrepeat=NR\n")
+           + key + QStringLiteral("245\\|C1]\nrepeat=R\n") + key + QStringLiteral("461]\nrepeat=R\n");
 }
 
 struct Desk
 {
-    explicit Desk(const QString& format)
-        : format(format), rules(fixture.store, format), doc(rules, format)
+    explicit Desk(const QString& format) : format(format), rules(fixture.store, format), doc(rules, format)
     {
         EXPECT_TRUE(fixture.configure(definitions(format)));
         doc.open(*editortest::makeRecord(format, {{"000", "", "00000nam  2200000   4500"},
@@ -131,7 +133,8 @@ TEST(TypedCommit, FieldRefusalsCarryTheWindowsMessages)
         const TypedCommit rule(desk.doc, desk.fixture.store, desk.format, style);
         EXPECT_EQ(rule.fieldEntry(QStringLiteral("245"), QStringLiteral("x")).refusal.message,
                   editing::texts::kTypeSubfieldMark);
-        EXPECT_EQ(rule.fieldEntry(QStringLiteral("000"), QStringLiteral("中")).refusal.text, editing::leaderrefusal());
+        EXPECT_EQ(rule.fieldEntry(QStringLiteral("000"), QStringLiteral("中")).refusal.text,
+                  editing::leaderrefusal());
     }
     const TypedCommitStyle cataloguing = TypedCommitStyle::cataloguing();
     EXPECT_EQ(TypedCommit(desk.doc, desk.fixture.store, desk.format, cataloguing)
@@ -173,13 +176,86 @@ TEST(TypedCommit, SubfieldDataIsReadByEachWindowsStyle)
         const TypedCommitStyle style = styleOf(c.window);
         const TypedCommit rule(desk.doc, desk.fixture.store, desk.format, style);
         bool split = !c.split;
-        const EditResult result = rule.subfieldContent(desk.firstSubfield(c.tag), QString::fromUtf8(c.typed), &split);
+        const EditResult result = rule.subfieldContent(desk.firstSubfield(c.tag), QString::fromUtf8(c.typed),
+                                                       &split);
         EXPECT_EQ(result.accepted, c.accepted) << c.name;
         if (!c.accepted) {
             EXPECT_EQ(result.text, QString::fromUtf8(kUnreadable)) << c.name;
         }
         EXPECT_EQ(split, c.split) << c.name;
         EXPECT_EQ(desk.content(c.tag), QString::fromUtf8(c.held)) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The held item after an operation of the indicator, code and tag columns.
+struct ColumnCase
+{
+    const char* name;
+    Window window;
+    std::function<EditResult(const TypedCommit&, Desk&)> commit;
+    bool accepted;
+    std::function<QString(const Desk&)> held;
+    const char* expected;
+};
+
+QString indicatorsOf(const Desk& desk, const char* tag)
+{
+    return desk.doc.find(desk.field(tag)).field->indicator();
+}
+
+QString codesOf(const Desk& desk, const char* tag)
+{
+    QString codes;
+    for (const SubfieldPtr& sub : desk.doc.find(desk.field(tag)).field->subfields()->items())
+        codes += sub->subid + QLatin1Char('=') + sub->subcontent + QLatin1Char(';');
+    return codes;
+}
+
+TEST(TypedCommit, IndicatorCodeAndTagColumnsByEachWindowsStyle)
+{
+    const auto indicators = [](const char* typed) {
+        return [typed](const TypedCommit& rule, Desk& desk) {
+            return rule.indicators(desk.field("245"), QString::fromLatin1(typed));
+        };
+    };
+    const auto newSubfield = [](const char* code, const char* data) {
+        return [code, data](const TypedCommit& rule, Desk& desk) {
+            return rule.newSubfield(desk.field("245"), 0, QString::fromLatin1(code), QString::fromLatin1(data));
+        };
+    };
+    const auto recode = [](const char* code) {
+        return [code](const TypedCommit& rule, Desk& desk) {
+            const FieldPtr f = desk.doc.find(desk.field("245")).field;
+            return rule.code(desk.doc.idOf(*f->subfields()->Item(2)), QString::fromLatin1(code));
+        };
+    };
+    const auto held245 = [](const Desk& desk) { return indicatorsOf(desk, "245"); };
+    const auto codes245 = [](const Desk& desk) { return codesOf(desk, "245"); };
+    const ColumnCase cases[] = {
+        {"cataloguing marks a blank", Window::Cataloguing, indicators("_1"), true, held245, " 1"},
+        {"authority takes blanks as typed", Window::Authority, indicators(" 1"), true, held245, " 1"},
+        {"cataloguing trims a new subfield by its flag", Window::Cataloguing, newSubfield("|c", "x  "), true,
+         codes245, "|a=old;|b=sub;|c=x;"},
+        {"cataloguing code as typed", Window::Cataloguing, recode("|c"), true, codes245, "|a=old;|c=sub;"},
+        {"authority code as the record keys it", Window::Authority, recode("|C1"), true, codes245,
+         "|a=old;|C=sub;"},
+        {"cataloguing leader keeps its tag", Window::Cataloguing,
+         [](const TypedCommit& rule, Desk& desk) { return rule.tag(desk.field("000"), QStringLiteral("245")); },
+         false, [](const Desk& desk) { return desk.content("000"); }, "00000nam  2200000   4500"},
+        {"authority retag keeps the data", Window::Authority,
+         [](const TypedCommit& rule, Desk& desk) { return rule.tag(desk.field("700"), QStringLiteral("461")); },
+         true, [](const Desk& desk) { return desk.content("461"); }, "|1001x"},
+    };
+    for (const ColumnCase& c : cases) {
+        Desk desk(QStringLiteral("usmarc"));
+        const TypedCommitStyle style = styleOf(c.window);
+        const TypedCommit rule(desk.doc, desk.fixture.store, desk.format, style);
+        EXPECT_EQ(c.commit(rule, desk).accepted, c.accepted) << c.name;
+        EXPECT_EQ(c.held(desk), QString::fromUtf8(c.expected)) << c.name;
     }
 }
 
