@@ -6,7 +6,6 @@
 
 #include "editor/EditEngine.h"
 #include "editor/FixedLengthEditing.h"
-#include "editor/LeaderText.h"
 
 #include "editor/ControlNumber.h"
 #include "shell/FieldDefinitions.h"
@@ -150,11 +149,6 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     const QString oldTag = TreeNavigator::nodeTag(node);
     if (row < 2)
         return false;
-    if (oldTag == QLatin1String("000") && tag != oldTag) {
-        // The leader's coded positions are no field's data: a new tag would turn them into one.
-        shell::tell(m_ctx.messages, leaderretagrefusal());
-        return false;
-    }
     if (tag == oldTag) {
         s.pending.celldirty = 0;
         s.pending.incell = false;
@@ -163,7 +157,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
         return true;
     }
     // The field keeps what the record holds; only its tag changes, and it goes where
-    // the record keeps the new tag.
+    // the record keeps the new tag (the leader keeps its own: its coded positions are no field's data).
     const editing::ItemId id = fieldIdAt(node);
     if (!id || !adopt(typedCommit().tag(id, tag), true))
         return false; // the field is not in the record, or the tag is refused: nothing changes
