@@ -60,26 +60,10 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
 
 bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, QString& text)
 {
-    const AuthorityState& s = m_ctx.state;
-    // The writer builds the record's first bytes from the leader: ASCII only.
-    if (editing::isleader(tag) && !editor::leaderaccepts(typed)) {
-        shell::tell(m_ctx.messages, editor::leaderrefusal());
-        return false;
-    }
-    const editing::TypedContent entry = editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, typed);
-    if (!entry.accepted) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kTypeSubfieldMark));
-        return false;
-    }
-    if (editing::iscontrolfield(tag)) {
-        text = entry.text; // positions: never spaced at a "|" (a MARC 21 008 holds fill characters)
-        return true;
-    }
-    // The record takes the data without the blanks this window shows around its
-    // delimiters; where the data is positions, the blanks after the last one stay.
-    text = recordcontent(entry.text);
-    if (editing::keepstypedblanks(s.marcformat, tag))
-        text = editing::trimBlanks(text, false, true) + trailingBlanks(entry.text);
+    const editing::FieldEntry entry = m_sync.typedCommit().fieldEntry(tag, typed);
+    if (!entry.accepted())
+        return tookeffect(m_ctx, entry.refusal);
+    text = entry.text;
     return true;
 }
 

@@ -1,13 +1,12 @@
 #include "authority/RecordSync.h"
 
 #include "authority/AuthorityDocument.h"
+#include "authority/EntryChecks.h"
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
-#include "editing/FieldTextSplitter.h"
 #include "editing/NewIndicators.h"
 #include "editing/PastedField.h"
-#include "editing/TypedSubfields.h"
 #include "editing/DocumentRules.h"
 #include "shell/SinkMessages.h"
 #include "platform/gui/GridModel.h"
@@ -19,17 +18,6 @@ using editing::ItemId;
 using platform::TreeNode;
 
 namespace authority {
-
-namespace {
-
-// A whole field's typed text: fixed-length data keeps its blanks (the editing
-// core's rule); elsewhere the blanks typed after the last data go.
-QString trimmedFor(const QString& format, const QString& tag, const QString& text)
-{
-    return editing::keepstypedblanks(format, tag) ? text : editing::trimBlanks(text, false, true);
-}
-
-} // namespace
 
 RecordSync::Result RecordSync::syncrecord(EditAction action, const QString& key, RowKind level)
 {
@@ -90,28 +78,11 @@ bool RecordSync::took(const EditResult& result)
     return true;
 }
 
-bool RecordSync::splitInto(ItemId subfield, const QString& code, const QString& typed, const QString& tag)
+editing::TypedCommit RecordSync::typedCommit() const
 {
-    // A delimiter typed into a subfield's data starts a subfield, as it does when
-    // the record is read again: "x|by" is the data x and a subfield b; a text that
-    // begins with one takes the subfield's place whole; in a linking field only
-    // "|1" does. A "|" without a code is refused, as in the cataloguing window: no
-    // file could tell it from data.
-    const AuthorityState& s = m_ctx.state;
-    const colfield& record = document().record();
-    const std::optional<QString> split = editing::splitsubfieldtext(m_ctx.settings, s.marcformat, record, code,
-                                                                    typed, tag);
-    if (!split) {
-        shell::tell(m_ctx.messages, QStringLiteral("字段内容有误，无法识别子字段"));
-        return false;
-    }
-    QList<QPair<QString, QString>> parts;
-    for (const editing::TypedSubfield& sub : editing::typedsubfields(record, tag, code + *split))
-        parts.append({sub.code, sub.data});
-    if (parts.isEmpty())
-        parts.append({code, *split});
-    m_split = true; // the rows are made again from what the record now holds
-    return took(document().splitSubfield(subfield, parts));
+    // The record takes the data without the blanks this window shows around its delimiters.
+    static const editing::TypedCommitStyle style = editing::TypedCommitStyle::authority(recordcontent);
+    return editing::TypedCommit(document(), m_ctx.settings, m_ctx.state.marcformat, style);
 }
 
 int RecordSync::placedIndex() const
@@ -144,7 +115,7 @@ editing::PastedField RecordSync::pasted(EditAction action, const QString& tag) c
 
 RecordSync::Result RecordSync::inserted(const QString& tag, const QString& indicators, const QString& content)
 {
-    if (!took(document().insertField(tag, indicators, content)))
+    if (!took(typedCommit().newField(0, tag, indicators, content)))
         return Result::Refused;
     m_placed = document().find(m_item).field;
     return Result::Done;
@@ -162,7 +133,7 @@ RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
     }
     // A new field goes to its ordered place, as the record reader places it.
     if (action == EditAction::Add)
-        return inserted(tag, newIndicators(action, tag), trimmedFor(s.marcformat, tag, s.curcontent));
+        return inserted(tag, newIndicators(action, tag), typedCommit().heldFieldText(tag, s.curcontent));
     if (action == EditAction::Paste || action == EditAction::PasteAll) {
         if (!clip)
             return Result::NotFound;
@@ -186,10 +157,10 @@ RecordSync::Result RecordSync::syncfield(EditAction action, const QString& key)
         const FieldPtr held = document().find(item).field;
         s.curind = held->indicator();
         const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
-        s.curcontent = trimmedFor(s.marcformat, held->id(), typed);
-        result = document().setFieldText(item, s.curcontent);
+        s.curcontent = typedCommit().heldFieldText(held->id(), typed);
+        result = typedCommit().fieldContent(item, typed);
     } else if (action == EditAction::UpdateFlag) {
-        result = document().setIndicators(item, s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
+        result = typedCommit().indicators(item, s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox);
     } else {
         return Result::Ignored;
     }
@@ -229,7 +200,7 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
                                     ? (m_ctx.clipboard ? m_ctx.clipboard->clipcontent : QString())
                                 : s.fullscreen ? s.typed.celleditor
                                                : s.typed.contentbox;
-        result = document().insertSubfield(fieldItem, subItem, code, content);
+        result = typedCommit().newSubfield(fieldItem, subItem, code, content);
     } else if (action == EditAction::Delete) {
         if (!subItem)
             return Result::NotFound;
@@ -237,15 +208,10 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
     } else if (action == EditAction::Update) {
         if (!subItem)
             return Result::NotFound;
-        // Subfield data keeps its trailing blanks (the editing core's rule).
+        // Subfield data keeps its trailing blanks (the editing core's rule); a "|"
+        // typed into it starts subfields, whose rows are made again from the record.
         const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
-        if (typed.contains(QLatin1Char('|'))) {
-            if (!splitInto(subItem, sub.field->subfields()->Item(sub.subfield)->subid, typed, tag))
-                return Result::Refused;
-            showNoticed();
-            return Result::Done;
-        }
-        result = document().setSubfieldData(subItem, typed);
+        result = typedCommit().subfieldContent(subItem, typed, &m_split);
     } else {
         return Result::Ignored;
     }
@@ -261,7 +227,7 @@ RecordSync::Result RecordSync::retag(const TreeNode* fieldNode, const QString& t
     const ItemId item = itemOf(fieldNode);
     if (!document().find(item).field)
         return Result::NotFound;
-    if (!took(document().retag(item, tag)))
+    if (!took(typedCommit().tag(item, tag)))
         return Result::Refused;
     m_placed = document().find(item).field;
     return Result::Done;
@@ -272,7 +238,7 @@ RecordSync::Result RecordSync::recode(const TreeNode* subfieldNode, const QStrin
     const ItemId item = itemOf(subfieldNode);
     if (!document().find(item).field)
         return Result::NotFound;
-    return took(document().setSubfieldCode(item, shell::subfieldKey(true, code))) ? Result::Done : Result::Refused;
+    return took(typedCommit().code(item, code)) ? Result::Done : Result::Refused;
 }
 
 TreeNode* RecordSync::nodeOf(ItemId item) const

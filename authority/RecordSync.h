@@ -16,6 +16,7 @@
 #include "editing/ChangeNotice.h"
 #include "editing/DocumentState.h"
 #include "editing/PastedField.h"
+#include "editing/TypedCommit.h"
 
 #include <QString>
 
@@ -64,6 +65,8 @@ public:
     editing::ItemId madeItem() const { return m_item; }
     // The item a tree node stands for; 0 for none.
     editing::ItemId itemOf(const platform::TreeNode* node) const;
+    // The window's rule from a typed cell to the document's operation.
+    editing::TypedCommit typedCommit() const;
 
 private:
     editing::RecordDocument& document() const;
@@ -74,8 +77,6 @@ private:
     Result inserted(const QString& tag, const QString& indicators, const QString& content);
     // The field a Paste (as tag) or PasteAll puts into the record, from the clipboard.
     editing::PastedField pasted(EditAction action, const QString& tag) const;
-    // Splits the typed data where the record would read subfields; false, told, when a delimiter has no code.
-    bool splitInto(editing::ItemId subfield, const QString& code, const QString& typed, const QString& tag);
     bool took(const editing::EditResult& result);
     Result answer(const editing::EditResult& result);
     // The rows of the items the last accepted operation's notice names, shown from the record.

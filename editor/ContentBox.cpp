@@ -7,6 +7,7 @@
 #include "editing/KeyBindings.h"
 #include "editing/NodeKey.h"
 #include "editor/LeaderText.h"
+#include "record/TagRules.h"
 #include "editor/RecordViews.h"
 #include "editing/SubfieldText.h"
 #include "editing/TypedContent.h"
@@ -219,7 +220,7 @@ bool ContentBox::checkSubfieldText(Outcome& outcome)
         outcome.focusBack = true;
         return false;
     }
-    if (!EditEngine::embedsFields(s.marcformat, tag))
+    if (!isEmbeddingTag(tag, s.marcformat))
         text = *split;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "editor/CommandGuard.h"
 #include "editing/PastedField.h"
 #include "editing/RecordDocument.h"
+#include "editing/TypedCommit.h"
 
 #include <QSet>
 #include <QString>
@@ -121,8 +122,6 @@ public:
     aids::PinyinEditor& pinyinEditor();
     // Whether operation is one of these commits (for available()).
     static bool commitAvailable(const QString& operation);
-    // CNMARC linking fields embed whole fields in a subfield ("|1" delimits them).
-    static bool embedsFields(const QString& format, const QString& tag);
     // A field row's whole text (a control field's data, the leader) typed for the field
     // of fieldNode, trimmed by the field's rule: false, after the refusal's message
     // when interactive, when refused; the field's rows show the record's either way.
@@ -141,9 +140,8 @@ public:
     // The coded-field editor's answer for a whole field: its first $a takes it as
     // data (its "|" are fill characters), one put in front when the field has none.
     bool answerCodedField(platform::TreeNode* fieldNode, const QString& data);
-    // The field text of edited's field with data in edited's place: delimiters in a
-    // committed subfield's data start subfields of their own.
-    QString resplitText(editing::ItemId edited, const QString& data) const;
+    // The window's one rule from a typed cell to the document's operation.
+    editing::TypedCommit typedCommit();
     // After a resplit: the subfield at the edited one's place is selected.
     void reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt);
     // After an edit of the selected field fieldNode: a field it left holding nothing a file

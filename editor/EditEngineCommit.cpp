@@ -186,7 +186,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     // (a data field without its two indicators is no field a file can hold).
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
-    const bool same = editing::blanksFromMarks(typed) == storedIndicators(s.selection.currentnode);
+    const bool same = typedCommit().heldIndicators(typed) == storedIndicators(s.selection.currentnode);
     const bool none = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
                                                 QStringLiteral("nosubfieldflag"));
     if ((same && !derived) || none) {
@@ -257,31 +257,18 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     if (editmark(row, ColContent) != QLatin1String("1") || s.pending.celldirty != 1)
         return commonend(fromcell);
     if (s.selection.rowkind == RowKind::Field) {
-        const QString tag = TreeNavigator::nodeTag(s.selection.currentnode);
-        if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, content).accepted) {
-            if (interactive)
-                shell::tell(m_ctx.messages, editorString(texts::kTypeSubfieldMark));
-            return false;
-        }
-        const bool raw = tag == QLatin1String("000")
-                         || (tag == QLatin1String("008") && s.marcformat == QLatin1String("usmarc"));
-        if (tag == QLatin1String("000") && !leaderaccepts(content)) {
-            // A leader no file can hold is refused; the cell keeps its text.
-            if (interactive)
-                shell::tell(m_ctx.messages, leaderrefusal());
-            giveUpCell(row, ColContent, fromcell);
-            return false;
-        }
-        if (!raw) {
-            // The split drops the blanks before the first code; the data keeps its trailing ones.
-            const std::optional<QString> split = splitfieldtext(content, tag);
-            if (!split) {
-                // The cell keeps its text from before the edit.
+        const editing::FieldEntry entry = typedCommit().fieldEntry(TreeNavigator::nodeTag(s.selection.currentnode),
+                                                                   content);
+        if (!entry.accepted()) {
+            // A text the split cannot read is told always; the others when asked.
+            if (interactive || entry.refused == editing::FieldEntry::Refused::Split)
+                adopt(entry.refusal, true);
+            // A leader no file can hold, or an unreadable text: the cell keeps its text from before the edit.
+            if (entry.refused != editing::FieldEntry::Refused::Typing)
                 giveUpCell(row, ColContent, fromcell);
-                return false;
-            }
-            content = *split;
+            return false;
         }
+        content = entry.text;
     }
     if (s.selection.rowkind == RowKind::Record) {
         restoreCell(row, ColContent);
@@ -367,26 +354,17 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
         return commonend(fromcell);
     }
     const QString flag = config(tag, QStringLiteral("specialflag"), code);
-    content = editing::trimByFlag(content, flag);
-    // The script subfield of a controlled heading is the authority record's, never typed.
-    if (!config(tag, QStringLiteral("guifan_attr")).isEmpty())
-        content = editing::removesubfields(content, QStringLiteral("|7"));
-    // Delimiters typed into the data are read as a field row's text is; one without
-    // a code is refused, and the cell gets its text from before the edit. A linking
-    // field's data is an embedded field's text, kept as typed once the split takes it.
-    const std::optional<QString> split = splitsubfieldtext(code, content, tag);
-    if (!split) {
-        giveUpCell(s.selection.cursorrow, ColContent, fromcell);
-        return false;
-    }
-    if (!embedsFields(s.marcformat, tag))
-        content = *split;
     const int subfieldAt = s.selection.currentnode->row();
     bool resplit = false;
+    // Both ids are read before the operation: the document holds its new record then.
+    const ItemId edited = subfieldIdAt(s.selection.currentnode);
+    const ItemId fieldId = fieldIdAt(fieldNode);
+    const editing::EditResult result = edited ? typedCommit().subfieldContent(edited, content, &resplit)
+                                              : editing::EditResult::refusal();
     setEditmark(s.selection.cursorrow, ColContent, 0);
     s.pending.celldirty = 0;
-    if (!changeSubfieldData(s.selection.currentnode, content, resplit)) {
-        // The subfield is not in the record: nothing changes and the caller is told.
+    if (!settle(result, true, fieldId)) {
+        // Not in the record, or a delimiter without a code: nothing changes and the caller is told.
         giveUpCell(s.selection.currentrow, ColContent, fromcell);
         return false;
     }
@@ -454,32 +432,22 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     return commonend(fromcell);
 }
 
-bool EditEngine::embedsFields(const QString& format, const QString& tag)
-{
-    return format == QLatin1String("cnmarc") && (tag.startsWith(QLatin1Char('4')) || tag == QLatin1String("604"));
-}
-
 bool EditEngine::changeFieldText(platform::TreeNode* fieldNode, const QString& typed, bool interactive)
 {
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
     const ItemId id = fieldIdAt(fieldNode);
-    if (!id)
-        return false;
-    const QString& format = m_ctx.state.marcformat;
-    const QString text = editing::keepstypedblanks(format, tag)
-                             ? typed
-                             : editing::trimByFlag(typed, config(tag, QStringLiteral("specialflag")));
-    editing::RecordDocument& doc = *m_document;
-    const editing::EditResult result = editing::isleader(tag)        ? doc.setLeader(text)
-                                       : editing::iscontroldata(tag) ? doc.setControlData(id, text)
-                                                                     : doc.setReadFieldText(id, text);
-    return settle(result, interactive, id);
+    return id && settle(typedCommit().fieldContent(id, typed), interactive, id);
+}
+
+editing::TypedCommit EditEngine::typedCommit()
+{
+    static const editing::TypedCommitStyle style = editing::TypedCommitStyle::cataloguing();
+    return editing::TypedCommit(document(), m_ctx.settings, m_ctx.state.marcformat, style);
 }
 
 bool EditEngine::changeIndicators(platform::TreeNode* fieldNode, const QString& typed, bool interactive)
 {
     const ItemId id = fieldIdAt(fieldNode);
-    const editing::EditResult result = document().setIndicators(id, editing::blanksFromMarks(typed));
+    const editing::EditResult result = typedCommit().indicators(id, typed);
     if (!result.accepted && (result.message != 0 || !result.text.isEmpty())) {
         if (interactive)
             shell::tell(m_ctx.messages, result.message != 0 ? editorString(result.message) : result.text);
@@ -492,40 +460,16 @@ bool EditEngine::changeIndicators(platform::TreeNode* fieldNode, const QString& 
 
 bool EditEngine::changeSubfieldData(platform::TreeNode* subfieldNode, const QString& data, bool& resplit)
 {
-    const platform::TreeNode* fieldNode = subfieldNode ? subfieldNode->parent() : nullptr;
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    resplit = false;
     const ItemId edited = subfieldIdAt(subfieldNode);
-    if (!edited)
-        return false;
-    // Delimiters typed into the data start subfields of their own: the field is read
-    // again from its text, the edited subfield's data in its place.
-    resplit = data.contains(QLatin1Char('|')) && !embedsFields(m_ctx.state.marcformat, tag);
-    const ItemId fieldId = fieldIdAt(fieldNode);
-    const editing::EditResult result = resplit ? m_document->setFieldText(fieldId, resplitText(edited, data))
-                                               : m_document->setSubfieldData(edited, data);
-    return settle(result, true, fieldId);
+    const ItemId fieldId = fieldIdAt(subfieldNode->parent());
+    return edited && settle(typedCommit().subfieldData(edited, data, &resplit), true, fieldId);
 }
 
 bool EditEngine::answerSubfieldData(platform::TreeNode* subfieldNode, const QString& data)
 {
     const ItemId edited = subfieldIdAt(subfieldNode);
     return edited && settle(m_document->setSubfieldData(edited, data), true, fieldIdAt(subfieldNode->parent()));
-}
-
-QString EditEngine::resplitText(ItemId edited, const QString& data) const
-{
-    // Data that begins with a delimiter holds only the subfields typed into it: they
-    // take the edited subfield's place, which keeps no empty subfield of its own.
-    const editing::ItemPlace at = m_document->find(edited);
-    QString text;
-    if (!at.field)
-        return text;
-    const QList<SubfieldPtr>& subs = at.field->subfields()->items();
-    for (int i = 0; i < subs.size(); ++i) {
-        const QString piece = i + 1 == at.subfield ? data : subs.at(i)->subcontent;
-        text += (piece.startsWith(QLatin1Char('|')) ? QString() : subs.at(i)->subid) + piece;
-    }
-    return text;
 }
 
 void EditEngine::reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt)

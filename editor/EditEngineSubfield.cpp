@@ -119,8 +119,9 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     const int r = m_nav.getgridrow(node->key());
     const int fieldRow = m_nav.getgridrow(field->key());
     const editing::ItemId id = subfieldIdAt(node);
+    const editing::ItemId fieldId = fieldIdAt(field);
     // A changed code keeps the subfield's place and data as stored.
-    if (!id || !settle(m_document->setSubfieldCode(id, code), false, fieldIdAt(field))) {
+    if (!id || !settle(typedCommit().code(id, code), false, fieldId)) {
         refuseRestoreCode(fromcell);
         return false; // the subfield is not in the record: nothing changes
     }
@@ -164,8 +165,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     const editing::ItemId fieldId = fieldIdAt(field);
     // In front of the selected subfield, as the row an add opened stands.
     const editing::ItemId before = TreeNavigator::nodeKind(node) == RowKind::Subfield ? subfieldIdAt(node) : 0;
-    const QString kept = editing::trimByFlag(data, config(tag, QStringLiteral("specialflag"), code));
-    const editing::EditResult result = fieldId ? m_document->insertSubfield(fieldId, before, code, kept)
+    const editing::EditResult result = fieldId ? typedCommit().newSubfield(fieldId, before, code, data)
                                                : editing::EditResult::refusal();
     s.selection.newnode = nullptr;
     if (!settle(result, false, fieldId) || !s.selection.newnode)

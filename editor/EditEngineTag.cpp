@@ -6,7 +6,6 @@
 
 #include "editor/EditEngine.h"
 #include "editor/FixedLengthEditing.h"
-#include "editor/LeaderText.h"
 
 #include "editor/ControlNumber.h"
 #include "shell/FieldDefinitions.h"
@@ -136,7 +135,7 @@ int EditEngine::insertNewField(const QString& tag, const QString& indicators, co
     editing::RecordDocument& doc = document();
     const int pos = selectedFieldIndex(tag);
     const editing::ItemId before = pos > 0 ? doc.idOf(*doc.record().Item(pos)) : 0;
-    const editing::EditResult added = doc.insertFieldBefore(before, tag, indicators, content);
+    const editing::EditResult added = typedCommit().newField(before, tag, indicators, content);
     if (!adopt(added, false) || !m_applied)
         return 0;
     const editing::ItemPlace at = doc.find(added.item);
@@ -150,11 +149,6 @@ bool EditEngine::commitRetag(const QString& tag, int row)
     const QString oldTag = TreeNavigator::nodeTag(node);
     if (row < 2)
         return false;
-    if (oldTag == QLatin1String("000") && tag != oldTag) {
-        // The leader's coded positions are no field's data: a new tag would turn them into one.
-        shell::tell(m_ctx.messages, leaderretagrefusal());
-        return false;
-    }
     if (tag == oldTag) {
         s.pending.celldirty = 0;
         s.pending.incell = false;
@@ -163,9 +157,9 @@ bool EditEngine::commitRetag(const QString& tag, int row)
         return true;
     }
     // The field keeps what the record holds; only its tag changes, and it goes where
-    // the record keeps the new tag.
+    // the record keeps the new tag (the leader keeps its own: its coded positions are no field's data).
     const editing::ItemId id = fieldIdAt(node);
-    if (!id || !adopt(m_document->retag(id, tag), true))
+    if (!id || !adopt(typedCommit().tag(id, tag), true))
         return false; // the field is not in the record, or the tag is refused: nothing changes
     if (!keepsEntryDate(id)) {
         // Declined: the retag is given up, as a refused one is.

@@ -635,6 +635,19 @@ TEST(CommitGridRow, SeriesLinkRows)
     EXPECT_EQ(w.invariant(), QString());
 }
 
+// The leader is no field to retag: a tag typed over its own is refused with the
+// record document's words, and record and rows stay as they were.
+TEST(CommitTag, TheLeaderKeepsItsTag)
+{
+    CommitWorld w({{"000", "", "00000nam0 2200000   450 "}, {"200", "1 ", "|a书名|b专著"}});
+    w.select("000");
+    w.type(ColTag, QStringLiteral("606"));
+    EXPECT_FALSE(w.commit());
+    EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("头标的字段号不能修改")});
+    EXPECT_EQ(recordText(w), QStringLiteral("000 00000nam0 2200000   450 ;200 |a书名|b专著"));
+    EXPECT_EQ(w.invariant(), QString());
+}
+
 TEST(CommitTag, NewFieldOutsideFullScreen)
 {
     CommitWorld w;
