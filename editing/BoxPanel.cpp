@@ -17,9 +17,8 @@ void shownByNode(const BoxChoice& choice, const BoxPanelWindow& window, BoxPanel
     const ShownItem& item = choice.item;
     const BoxCaptions& captions = window.captions;
     const bool shaded = window.shadesContent;
-    panel.scrollToTop = window.scrollTag.isEmpty()
-                            ? !choice.fullscreen
-                            : choice.kind == RowKind::Field && item.tag == window.scrollTag;
+    panel.scrollToTop = window.scrollTag.isEmpty() ? !choice.fullscreen
+                                                   : choice.kind == RowKind::Field && item.tag == window.scrollTag;
     if (choice.kind == RowKind::Field) {
         panel.tag = item.tag;
         panel.code = item.indicators;

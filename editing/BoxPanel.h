@@ -68,9 +68,9 @@ struct BoxCaptions
 {
     QString indicatorsLabel;
     QString subfieldLabel;
-    QString recordCaption;                                   // the record node's label
-    std::function<QString(const QString& tag)> indicators;   // a field's indicator caption
-    std::function<QString(const QString& tag)> field;        // a field's own caption
+    QString recordCaption;                                     // the record node's label
+    std::function<QString(const QString& tag)> indicators;     // a field's indicator caption
+    std::function<QString(const QString& tag)> field;          // a field's own caption
     std::function<bool(const QString& tag)> takesNoIndicators; // its indicator box stays off
 };
 
@@ -81,12 +81,12 @@ struct BoxPanelWindow
     // A node click scrolls the field's row to the top: for tag "920" only
     // (empty: whenever the grid-only view is off).
     QString scrollTag;
-    bool clearsStatus = false;         // the status panel shows "" where no caption goes
-    bool captionsSubfieldRow = false;  // a subfield row's click shows its field's indicator caption
-    bool shadesContent = false;        // the content box's background follows the row
-    bool rowClickOffersInsert = false; // a row click always enables 插入 → 字段
-    bool rowFocusNeedsItem = false;    // a click on a waiting row leaves the focus
-    bool rowClickOpensEditor = false;  // the grid-only view edits the clicked cell
+    bool clearsStatus = false;                  // the status panel shows "" where no caption goes
+    bool captionsSubfieldRow = false;           // a subfield row's click shows its field's indicator caption
+    bool shadesContent = false;                 // the content box's background follows the row
+    bool rowClickOffersInsert = false;          // a row click always enables 插入 → 字段
+    bool rowFocusNeedsItem = false;             // a click on a waiting row leaves the focus
+    bool rowClickOpensEditor = false;           // the grid-only view edits the clicked cell
     QChar rowIndicatorBlank = QLatin1Char(' '); // a row click shows a blank indicator as it
 };
 
