@@ -27,6 +27,14 @@ int findwaitingrow(const platform::GridModel& grid)
     return 0;
 }
 
+int waitingrowfrom(const platform::GridModel& grid, int row)
+{
+    if (iswaitingrow(grid, row))
+        return row;
+    const int moved = findwaitingrow(grid);
+    return moved != 0 ? moved : row;
+}
+
 bool mayopenwaitingrow(const platform::GridModel& grid)
 {
     return findwaitingrow(grid) == 0;

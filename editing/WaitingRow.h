@@ -10,9 +10,10 @@
 // tree node ("u" & id). The waiting row's row data is 0, the id of no node; a
 // row never given an id is tied to no node either.
 //
-// The cataloguing window remembers the row its add command opened; the
-// authority window finds it by its mark wherever the rows made or removed
-// since have moved it. Works on the grid model handed in and keeps nothing.
+// The cataloguing window remembers the row its add command opened and follows
+// it from there (waitingrowfrom); the authority window finds it by its mark
+// wherever the rows made or removed since have moved it. Works on the grid
+// model handed in and keeps nothing.
 
 namespace platform {
 class GridModel;
@@ -43,6 +44,12 @@ int findwaitingrow(const platform::GridModel& grid);
 // opens nothing, and the row that waits stays the one its tag or code is
 // typed in, whatever was typed into its other cells.
 bool mayopenwaitingrow(const platform::GridModel& grid);
+
+// Where the waiting row remembered at row stands now: row while it carries no
+// node; else the waiting row wherever the rows made or removed since moved it
+// (a paste or a write-back makes rows above it); else row as it was, for a
+// caller's pending add to vouch for.
+int waitingrowfrom(const platform::GridModel& grid, int row);
 
 // Takes row away when it is the waiting row; false, nothing changed, when not.
 bool removewaitingrow(platform::GridModel& grid, int row, RememberedRow remembered = RememberedRow::CarriesNoNode);

@@ -24,7 +24,7 @@ void GridCellCycle::commitgridcell()
     if (s.pending.adding) {
         if (mark(r, s.selection.cursorcol) <= 0 && s.pending.rowdirty && s.pending.celldirty == 0) {
             // An added field row left untouched goes again.
-            s.selection.cursorrow = editing::cursorafterremoval(grid, s.selection.addedrow, r);
+            s.selection.cursorrow = editing::cursorafterremoval(grid, m_nav.waitingrow(), r);
             removeAddedRow();
             s.pending.rowdirty = false;
             s.pending.adding = false;

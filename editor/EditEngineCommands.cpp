@@ -317,7 +317,7 @@ void EditEngine::cancelAddedRow()
     // A row an add command opened goes again; the record never held it. Outside
     // full-screen editing the boxes show the selection again.
     EditorState& s = m_ctx.state;
-    if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
+    if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
         s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.selection.addedrow,
                                                             s.selection.cursorrow);
         m_nav.removewaitingrow();

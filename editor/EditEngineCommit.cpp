@@ -565,7 +565,7 @@ void EditEngine::dropUntouchedAddedRow()
     EditorState& s = m_ctx.state;
     if (!s.layout.fullscreen || !s.pending.adding || s.pending.celldirty != 0)
         return;
-    if (!editing::iswaitingrow(m_ctx.grid, s.selection.addedrow))
+    if (!editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow()))
         return;
     if (editmark(s.selection.addedrow, s.selection.cursorcol) == QLatin1String("1"))
         return;

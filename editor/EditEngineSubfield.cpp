@@ -47,7 +47,7 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     if (!fieldkey.isEmpty())
         return !isnonrepeatable(repeat, code, fieldkey, false, interactive);
     // A new field counts every row but the blank one it is typed in.
-    const bool blankRow = s.layout.fullscreen && s.pending.adding && s.selection.cursorrow == s.selection.addedrow;
+    const bool blankRow = s.layout.fullscreen && s.pending.adding && s.selection.cursorrow == m_nav.waitingrow();
     return !isnonrepeatable(repeat, tag, QString(), s.pending.adding && !blankRow, interactive);
 }
 
@@ -68,7 +68,7 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
     if (!field || m_ctx.tree.find(field->key()) != field) {
         // No subfield goes onto the record row.
         if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen)
-            editing::removewaitingrow(m_ctx.grid, s.selection.addedrow);
+            editing::removewaitingrow(m_ctx.grid, m_nav.waitingrow());
         if (s.pending.adding)
             shell::tell(m_ctx.messages, QStringLiteral("请选择添加子字段的位置"));
         s.pending.adding = false;
@@ -144,7 +144,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
-    if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, s.selection.addedrow)) {
+    if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
         data = RowMarks(m_ctx.grid).waitingText(s.selection.addedrow, ColContent); // typed before the code was
         m_nav.removewaitingrow();
     }

@@ -151,12 +151,13 @@ bool FormbmGrid::beginEdit()
 void FormbmGrid::editAddedRow()
 {
     const EditorState& s = m_window.state();
-    if (!s.pending.adding || !s.layout.fullscreen || !editing::iswaitingrow(m_window.grid(), s.selection.addedrow))
+    const int waiting = editing::waitingrowfrom(m_window.grid(), s.selection.addedrow);
+    if (!s.pending.adding || !s.layout.fullscreen || !editing::iswaitingrow(m_window.grid(), waiting))
         return;
     // The engine placed the cursor on the new row already: moving the grid's
     // cursor there leaves no cell of it.
     m_placing = true;
-    setCurrentCell(s.selection.addedrow, s.pending.rowdirty ? int(ColTag) : int(ColCode));
+    setCurrentCell(waiting, s.pending.rowdirty ? int(ColTag) : int(ColCode));
     m_placing = false;
     if (beginEdit() && m_editor)
         m_editor->setFocus(Qt::OtherFocusReason);

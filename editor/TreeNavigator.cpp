@@ -213,10 +213,17 @@ void TreeNavigator::readcollection(const QString& tag, const QString& code)
                                    : editing::readfieldsettings(m_ctx.settings, format, tag, code);
 }
 
+int TreeNavigator::waitingrow()
+{
+    int& row = m_ctx.state.selection.addedrow;
+    row = editing::waitingrowfrom(m_ctx.grid, row);
+    return row;
+}
+
 bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
 {
     EditorState& s = m_ctx.state;
-    if (!editing::removewaitingrow(m_ctx.grid, s.selection.addedrow, remembered))
+    if (!editing::removewaitingrow(m_ctx.grid, waitingrow(), remembered))
         return false;
     if (!s.selection.currentnode)
         return true;

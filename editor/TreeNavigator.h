@@ -44,6 +44,9 @@ public:
     void nodeClick(platform::TreeNode* node);
     // What the box panel shows for the node, from the item the actions' record holds for it.
     editing::BoxPanel nodeBoxes(const platform::TreeNode* node, EditActions& actions) const;
+    // The row the pending add opened, followed to where it now stands (rows made or
+    // removed above it move it) and remembered there again.
+    int waitingrow();
     // Takes the waiting new row away (editing::removewaitingrow); false when it is not
     // there. The selection's kind is the current node's again: it was the removed row's,
     // and a command after it must not take the selected field for a subfield.

@@ -1,7 +1,8 @@
 // The waiting new row of both windows' grids: a remembered row is it only while
 // it is a field row carrying no node, the one found is the first such row
 // wherever it moved (and while it waits no add opens another), and taking it
-// away takes that row and no other.
+// away takes that row and no other; a remembered row is followed to where it
+// now stands.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,30 @@ TEST(WaitingRow, TheRowFoundIsTheFirstFieldRowWithoutANode)
             EXPECT_EQ(idsOf(grid), before) << c.name << ": nothing taken away";
         else
             EXPECT_EQ(editing::findwaitingrow(grid), 0) << c.name;
+    }
+}
+
+TEST(WaitingRow, ARememberedRowIsFollowedToWhereItNowStands)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> ids;
+        int remembered;
+        int now;
+    };
+    const Case cases[] = {
+        {"still where it was", {2, 0, 3}, 3, 3},
+        {"moved down by rows made above it", {5, 6, 2, 0, 3}, 3, 5},
+        {"moved up by rows removed above it", {0, 3}, 3, 2},
+        {"a row never given an id", {5, kNoId, 3}, 2, 3},
+        {"none waiting: a row the caller vouches for", {2, 3}, 3, 3},
+        {"none waiting, past the grid's end", {2}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        platform::GridModel grid;
+        layOut(grid, c.ids);
+        EXPECT_EQ(editing::waitingrowfrom(grid, c.remembered), c.now) << c.name;
     }
 }
 

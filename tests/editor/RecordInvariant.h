@@ -25,8 +25,12 @@ inline QString shownForm(QString text)
     return editing::removesubfields(text, QStringLiteral("|7"));
 }
 
-// The subfield rows under the field row at row, one for each subfield of f.
-inline QString subfieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int openRow)
+// The subfield rows under the field row at row, one for each subfield of f. The open
+// row's cells show what is typed there (a code cell opened on a code its list lacks
+// shows the list's first), so it stands for a "|7" only when its node, shown from the
+// record, names one: a controlled field shows no row for its "|7".
+inline QString subfieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int openRow,
+                                  const QString& openCode)
 {
     using namespace editor;
     const QString where = QStringLiteral("row %1 (%2): ").arg(row).arg(f->id());
@@ -34,8 +38,8 @@ inline QString subfieldRowsDiffer(const platform::GridModel& grid, int row, cons
     const ColsubfieldPtr subs = f->subfields();
     for (int i = 1; subs && i <= subs->count(); ++i) {
         const SubfieldPtr s = subs->Item(i);
-        const bool rowFor = r == openRow
-                            || (r < grid.rows() && grid.text(r, ColTag).isEmpty()
+        const bool rowFor = (r == openRow && (s->subid != QLatin1String("|7") || openCode == s->subid))
+                            || (r != openRow && r < grid.rows() && grid.text(r, ColTag).isEmpty()
                                 && grid.text(r, ColCode) == s->subid);
         if (s->subid.isEmpty() || (!rowFor && s->subid == QLatin1String("|7")))
             continue;
@@ -52,19 +56,20 @@ inline QString subfieldRowsDiffer(const platform::GridModel& grid, int row, cons
     return QString();
 }
 
-inline QString fieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int openRow = -1)
+inline QString fieldRowsDiffer(const platform::GridModel& grid, int row, const FieldPtr& f, int openRow = -1,
+                               const QString& openCode = QString())
 {
     using namespace editor;
     const QString where = QStringLiteral("row %1 (%2): ").arg(row).arg(f->id());
     if (row == openRow)
-        return subfieldRowsDiffer(grid, row, f, openRow);
+        return subfieldRowsDiffer(grid, row, f, openRow, openCode);
     QString indicators = grid.text(row, ColIndicators);
     indicators.replace(QLatin1Char('_'), QLatin1Char(' '));
     if (indicators.trimmed() != f->indicator().trimmed())
         return where + QStringLiteral("indicators '%1' vs '%2'").arg(indicators, f->indicator());
     if (shownForm(grid.text(row, ColContent)) != shownForm(f->content()))
         return where + QStringLiteral("content '%1' vs '%2'").arg(grid.text(row, ColContent), f->content());
-    return subfieldRowsDiffer(grid, row, f, openRow);
+    return subfieldRowsDiffer(grid, row, f, openRow, openCode);
 }
 
 inline QString recordInvariant(const editor::EditorState& state, const platform::GridModel& grid,
@@ -102,13 +107,17 @@ inline QString recordInvariant(const editor::EditorState& state, const platform:
     }
     if (treeKeys.size() != grid.rows() - 2)
         return QStringLiteral("%1 nodes for %2 rows").arg(treeKeys.size()).arg(grid.rows() - 2);
+    const platform::TreeNode* openNode = openRow >= 2 && openRow < grid.rows()
+                                             ? tree.find(editing::nodekey(grid.rowData(openRow).toInt()))
+                                             : nullptr;
+    const QString openCode = openNode ? openNode->text() : QString();
     QHash<QString, int> seen;
     for (const FieldPtr& f : state.editrecord->fields()) {
         const int k = seen[f->id()]++;
         const QList<int> rows = rowsOfTag.value(f->id());
         if (k >= rows.size())
             return QStringLiteral("no row for field %1 #%2").arg(f->id()).arg(k + 1);
-        const QString differs = fieldRowsDiffer(grid, rows.at(k), f, openRow);
+        const QString differs = fieldRowsDiffer(grid, rows.at(k), f, openRow, openCode);
         if (!differs.isEmpty())
             return differs;
     }

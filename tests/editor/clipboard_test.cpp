@@ -8,6 +8,7 @@
 
 #include "EngineTestSupport.h"
 #include "editing/DocumentRules.h"
+#include "editing/WaitingRow.h"
 
 #include <random>
 
@@ -204,6 +205,33 @@ TEST(FieldClipboard, PastedFieldBytes)
         EXPECT_EQ(pasted->indicator(), QString::fromUtf8(c.wantIndicators)) << c.name;
         EXPECT_EQ(pasted->content(), QString::fromUtf8(c.wantContent)) << c.name;
         expectViewsAgree(w, c.name);
+    }
+}
+
+// A field pasted while an add waits: its rows above the waiting blank row move it
+// off the place the add opened it at, and giving the add up takes that row away,
+// never the row now standing where it was.
+TEST(FieldClipboard, PastedAboveAWaitingAdd)
+{
+    const QString config = QStringLiteral(
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\nrepeat=NR\n"
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nrepeat=NR\nindicator1=0,1\nindicator2=UN\n"
+        "[QuillcatClient\\myapp\\configuration\\cnmarc\\200\\|e]\nrepeat=R\n");
+    for (const bool subfield : {false, true}) {
+        const char* what = subfield ? "a new subfield waiting" : "a new field waiting";
+        Window w(config, {{"200", "1 ", "|a书名"}, {"300", "  ", "|a附注"}});
+        w.state.layout.fullscreen = true;
+        // The new field's row opens above the 300's; the new subfield's behind the 200's |a.
+        w.click(w.fieldNode(subfield ? QStringLiteral("200") : QStringLiteral("300")));
+        subfield ? w.engine.addSubfield() : w.engine.addField();
+        ASSERT_TRUE(w.state.pending.adding) << what;
+        fillClipboard(w.clipboard, {}, "001", "", "", QStringLiteral("x"));
+        ASSERT_TRUE(w.engine.pasterows()) << what;
+        w.engine.finishgridedit(); // a command's commit gives the untouched add up
+        EXPECT_FALSE(w.state.pending.adding) << what;
+        EXPECT_EQ(editing::findwaitingrow(w.grid), 0) << what;
+        EXPECT_EQ(recordText(w), QStringLiteral("001 x;200 |a书名;300 |a附注")) << what;
+        expectViewsAgree(w, what);
     }
 }
 

@@ -2480,7 +2480,11 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // cell: the write-back's commit, handed no typed text, found nothing to change and left
     // the cell as typed (1001103). A control number written back while 插入子字段's blank
     // row waited: the rows made above it moved it off the place the add was remembered by,
-    // and the next layout switch took the add away and left the row (1000702).
+    // and the next layout switch took the add away and left the row (1000702). A field
+    // pasted above the waiting row of 字段 (add field) with a tag typed in it: the click
+    // that gave the add up took the subfield row standing where the add had been
+    // remembered (903418). A code cell opened on a blank code ("| ") behind a controlled
+    // field's "|7", which has no row: the check took the open row for the "|7" (1503757).
     // A field retagged 008 holding free text, which a window opened on the saved file
     // dated silently (5291). Every field deleted but the leader, a record no save
     // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
@@ -2492,10 +2496,10 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // it back inside that embedded field (903524).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k :
-         {14u,    48u,    143u,    1024u,   1062u,   2007u,   5363u,   30142u,  5216u,    30264u,   60265u,
-          60294u, 60671u, 100207u, 100280u, 100329u, 120319u, 200179u, 40039u,  120609u,  120886u,  120938u,
-          5291u,  40549u, 530646u, 530724u, 802459u, 803957u, 901215u, 905240u, 1001103u, 1000702u, 903524u})
+    for (unsigned k : {14u,     48u,     143u,    1024u,    1062u,    2007u,   5363u,   30142u,  5216u,
+                       30264u,  60265u,  60294u,  60671u,   100207u,  100280u, 100329u, 120319u, 200179u,
+                       40039u,  120609u, 120886u, 120938u,  5291u,    40549u,  530646u, 530724u, 802459u,
+                       803957u, 901215u, 905240u, 1001103u, 1000702u, 903524u, 903418u, 1503757u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
