@@ -9,6 +9,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/RowMarks.h"
 #include "editing/Blanks.h"
+#include "editing/NodeKey.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -115,16 +116,23 @@ void EditEngine::refuseRestoreCode(bool fromcell)
 bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
-    const int r = m_nav.getgridrow(node->key());
-    const int fieldRow = m_nav.getgridrow(field->key());
-    const editing::ItemId id = subfieldIdAt(node);
+    const editing::ItemId id = subfieldIdAt(s.selection.currentnode);
     const editing::ItemId fieldId = fieldIdAt(field);
     // A changed code keeps the subfield's place and data as stored.
     if (!id || !settle(typedCommit().code(id, code), false, fieldId)) {
         refuseRestoreCode(fromcell);
         return false; // the subfield is not in the record: nothing changes
     }
+    // The field was shown again from the record, which may have made its nodes anew:
+    // the subfield and its field are found again by their ids, never by the nodes held before.
+    TreeNode* node = m_ctx.tree.find(editing::nodekey(id));
+    field = m_ctx.tree.find(editing::nodekey(fieldId));
+    if (!node || !field) {
+        s.pending.celldirty = 0;
+        return true;
+    }
+    const int r = m_nav.getgridrow(node->key());
+    const int fieldRow = m_nav.getgridrow(field->key());
     m_ctx.grid.setText(r, ColCaption, captionFor(TreeNavigator::nodeTag(field), code, false));
     setrowstatus(r, RowKind::Subfield, RowStatus::Updated);
     setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
