@@ -213,7 +213,9 @@ void GridKeys::showCellInEditor()
 {
     // A commit can give the cell its stored text back (a code cleared in its editor
     // stays): an editor still open on that cell shows it, or leaving the cell would
-    // write the editor's text over what the record holds.
+    // write the editor's text over what the record holds. The commit also ended the
+    // cell's edit: the cell is entered again, so that what is typed on in the open
+    // editor is tracked and reaches the record through the next commit.
     const EditorState& s = m_ctx.state;
     const int row = m_surface.row();
     const int col = m_surface.col();
@@ -222,6 +224,8 @@ void GridKeys::showCellInEditor()
     const QString shown = m_ctx.grid.text(row, col);
     if (m_surface.editorText() != shown)
         m_surface.setEditorText(shown);
+    if (!s.pending.incell)
+        m_cycle.fg3_EnterCell();
 }
 
 void GridKeys::followField()

@@ -9,7 +9,8 @@
 // editor of a new subfield opens with its text selected, so a typed code replaces it.
 // The selected cell, rendered, shows its text in the selection colours however
 // the user got there (a click, an arrow key, an edit committed with Enter, the
-// window in the background, the code column, a long content).
+// window in the background, the code column, a long content). A code erased in its
+// editor after Tab committed the cell in place is judged when the cell is left.
 
 #include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
@@ -101,6 +102,7 @@ private slots:
     void selectedCellShowsItsText_data();
     void selectedCellShowsItsText();
     void codeCellLeftForTheTreeShowsItsCode();
+    void codeErasedAfterTabIsJudgedWhenLeft();
 
 private:
     std::unique_ptr<World> m_world;
@@ -547,6 +549,37 @@ void FormbmGridTest::codeCellLeftForTheTreeShowsItsCode()
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(node).center());
     QTRY_COMPARE_WITH_TIMEOUT(w->gridView().row(), rowOf(*w, QStringLiteral("200")), 30000);
     QCOMPARE(w->grid().text(code, ColCode), QStringLiteral("|4"));
+    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
+}
+
+void FormbmGridTest::codeErasedAfterTabIsJudgedWhenLeft()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    if (!w->actions().available(QStringLiteral("addField")))
+        QSKIP("no add-field command in this build");
+    // A new field's row given up by 恢复原记录: the commit Tab runs next ends the
+    // cell's edit as it ends that row, and leaves the code editor open.
+    QVERIFY(enter(*w, rowOf(*w, QStringLiteral("200")), ColCaption) == nullptr);
+    QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
+    m_world->env.messages().queueAnswer(platform::Answer::Ok);
+    QVERIFY(w->runCommand(QStringLiteral("mnurestore")));
+    const int code = rowOf(*w, QStringLiteral("701"), QStringLiteral("|4"));
+    auto* combo = qobject_cast<QComboBox*>(enter(*w, code, ColCode));
+    QVERIFY(combo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(w->gridEditing().editor() == combo);
+    combo->lineEdit()->end(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    const QString left = combo->currentText();
+    QVERIFY(left == QStringLiteral("|") || left.isEmpty());
+    // Leaving the cell: what the editor holds reaches the record only through a commit,
+    // which keeps the code; a closed cell shows the code held.
+    enter(*w, code, ColCaption);
+    if (!w->gridEditing().editor())
+        QCOMPARE(w->grid().text(code, ColCode), QStringLiteral("|4"));
     QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
 }

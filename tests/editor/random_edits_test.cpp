@@ -2485,6 +2485,8 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // that gave the add up took the subfield row standing where the add had been
     // remembered (903418). A code cell opened on a blank code ("| ") behind a controlled
     // field's "|7", which has no row: the check took the open row for the "|7" (1503757).
+    // Backspace in a code editor that Tab had committed in place, the cell left for the
+    // layout switch: the editor's text reached the cell with no commit to judge it (1510264).
     // A field retagged 008 holding free text, which a window opened on the saved file
     // dated silently (5291). Every field deleted but the leader, a record no save
     // writes, taken by the check for a fault of the writer (802459); "|aA|bB|" typed as
@@ -2499,10 +2501,11 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // freed by then (3000103, a crash).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u,     48u,     143u,    1024u,    1062u,    2007u,   5363u,   30142u,   5216u,
-                       30264u,  60265u,  60294u,  60671u,   100207u,  100280u, 100329u, 120319u,  200179u,
-                       40039u,  120609u, 120886u, 120938u,  5291u,    40549u,  530646u, 530724u,  802459u,
-                       803957u, 901215u, 905240u, 1001103u, 1000702u, 903524u, 903418u, 1503757u, 3000103u})
+    for (unsigned k :
+         {14u,      48u,      143u,    1024u,   1062u,    2007u,    5363u,   30142u,  5216u,   30264u,
+          60265u,   60294u,   60671u,  100207u, 100280u,  100329u,  120319u, 200179u, 40039u,  120609u,
+          120886u,  120938u,  5291u,   40549u,  530646u,  530724u,  802459u, 803957u, 901215u, 905240u,
+          1001103u, 1000702u, 903524u, 903418u, 1503757u, 3000103u, 1510264u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
     const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
