@@ -361,7 +361,7 @@ void Formbm::runBoxCommand(void (Formbm::*command)())
 void Formbm::pop_paste_Click()
 {
     auto& engine = static_cast<EditEngine&>(*m_actions);
-    PasteCommand paste(*m_ctx, engine, *m_nav);
+    PasteCommand paste(*m_ctx, engine);
     if (!paste.allowed())
         return;
     // A pending edit is committed first; a refused one stops the paste.

@@ -13,8 +13,7 @@ namespace editor {
 
 using platform::TreeNode;
 
-PasteCommand::PasteCommand(EditorContext& context, EditEngine& engine, TreeNavigator&)
-    : m_ctx(context), m_engine(engine)
+PasteCommand::PasteCommand(EditorContext& context, EditEngine& engine) : m_ctx(context), m_engine(engine)
 {
 }
 

@@ -12,13 +12,12 @@
 namespace editor {
 
 class EditEngine;
-class TreeNavigator;
 struct EditorContext;
 
 class PasteCommand
 {
 public:
-    PasteCommand(EditorContext& context, EditEngine& engine, TreeNavigator& navigator);
+    PasteCommand(EditorContext& context, EditEngine& engine);
 
     // The refusals: false when the clipboard may not be pasted at the selection.
     bool allowed();

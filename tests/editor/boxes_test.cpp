@@ -430,7 +430,7 @@ TEST(PasteRefusals, LinkedHeadingsStayWhole)
         if (select.contains(QLatin1Char('/')))
             node = node->child(select.section(QLatin1Char('/'), 1).toInt());
         w.click(node);
-        PasteCommand paste(w.ctx, w.engine, w.nav);
+        PasteCommand paste(w.ctx, w.engine);
         EXPECT_EQ(paste.allowed(), c.allowed) << c.name;
         EXPECT_TRUE(w.messages.texts().isEmpty()) << c.name;
     }

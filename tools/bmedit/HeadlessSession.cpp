@@ -176,7 +176,7 @@ struct Session
     // The window's paste: its refusals (a linked heading kept whole), then the engine's rows.
     void paste()
     {
-        PasteCommand command(ctx, engine, nav);
+        PasteCommand command(ctx, engine);
         if (command.allowed())
             command.paste();
     }
