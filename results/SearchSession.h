@@ -307,6 +307,9 @@ private:
     void replayPageCommand();
     // The query of the current set in the character set of connection i.
     void takeSetQuery(int i);
+    // The current set searched again on connection i with its own query: false, the
+    // failure shown in the status bar, when the search cannot be sent.
+    bool searchSetAgain(int i);
 
     // the full record (SessionRowOpen.cpp)
     void handOverForEditing(int i, int returned);

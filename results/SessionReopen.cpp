@@ -32,6 +32,17 @@ void SearchSession::takeSetQuery(int i)
     m_query.useSetQueryFor(m_table.at(i).charset, m_history.query(resultSetName()), m_services.messages);
 }
 
+bool SearchSession::searchSetAgain(int i)
+{
+    takeSetQuery(i);
+    if (!sendSearch(i)) {
+        m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
+        return false;
+    }
+    m_ticks.restart(i);
+    return true;
+}
+
 void SearchSession::resumeReopened(int i)
 {
     const Connection& c = m_table.at(i);
@@ -48,13 +59,8 @@ void SearchSession::resumeReopened(int i)
     }
     // The association's sets went with it: the current set is searched again,
     // and its answer runs the page command.
-    takeSetQuery(i);
-    if (!sendSearch(i)) {
-        m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
+    if (!searchSetAgain(i))
         releaseReopen(i);
-        return;
-    }
-    m_ticks.restart(i);
 }
 
 bool SearchSession::reopenForPage(std::function<void()> command)

@@ -98,13 +98,8 @@ bool SearchSession::reconnectForRecord(int i, qint64 position, bool searchFirst)
 
 void SearchSession::searchAgainForRecord(int i)
 {
-    takeSetQuery(i);
-    if (!sendSearch(i)) {
-        m_view.setStatus(statusOf(i, {texts::kSearch, texts::kFailed}));
+    if (!searchSetAgain(i))
         releaseFullFetch(i);
-        return;
-    }
-    m_ticks.restart(i);
 }
 
 bool SearchSession::recordAfterSearch(int i, qint64 count, int errorCode, const QString& errorMsg)
