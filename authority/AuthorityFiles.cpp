@@ -1,12 +1,11 @@
 #include "authority/AuthorityFiles.h"
 
 #include "authority/AuthorityTexts.h"
+#include "authority/TemplateRows.h"
 #include "editing/WrittenRecord.h"
 #include "editor/EditorTexts.h"
 #include "editor/RecordFileWriter.h"
 #include "shell/SinkMessages.h"
-#include "platform/gui/GridModel.h"
-#include "platform/gui/KeyedTreeModel.h"
 #include "record/Iso2709Problem.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordCharset.h"
@@ -19,16 +18,6 @@ namespace authority {
 namespace {
 
 const QChar kEntryEnd(28);
-
-int rowOfKey(const platform::GridModel& grid, const QString& key)
-{
-    const int id = key.mid(1).toInt();
-    for (int r = 0; r < grid.rows(); ++r) {
-        if (grid.rowData(r).toInt() == id)
-            return r;
-    }
-    return 0;
-}
 
 QString utf16Text(const QByteArray& bytes)
 {
@@ -82,25 +71,6 @@ TemplateEntries parsetemplate(const QString& text, bool* changed)
         entries.append(e);
     }
     return entries;
-}
-
-QString templatetext(const platform::KeyedTreeModel& tree, const platform::GridModel& grid)
-{
-    QString text;
-    const platform::TreeNode* root = tree.nodeAt(1);
-    if (!root)
-        return text;
-    const auto entry = [&](int row, int second) {
-        text += grid.text(row, ColTag) + QLatin1Char(',') + grid.text(row, second) + QLatin1Char(',')
-                + grid.text(row, ColContent) + kEntryEnd;
-    };
-    for (int i = 0; i < root->childCount(); ++i) {
-        const platform::TreeNode* field = root->child(i);
-        entry(rowOfKey(grid, field->key()), ColIndicator);
-        for (int j = 0; j < field->childCount(); ++j)
-            entry(rowOfKey(grid, field->child(j)->key()), ColCode);
-    }
-    return text;
 }
 
 QString templateKind(const QString& path)
@@ -192,11 +162,19 @@ bool AuthorityFiles::savetemplatefile(const QString& path)
         shell::tell(m_ctx.messages, editor::editorString(texts::kWrongFileFormat));
         return false;
     }
-    if (!encodeForFile(path, templatetext(m_ctx.tree, m_ctx.grid), &bytes)) {
+    if (!encodeForFile(path, windowtemplatetext(), &bytes)) {
         shell::tell(m_ctx.messages, QStringLiteral("模板中有当前代码页不能保存的字符，请存为unicode模板文件"));
         return false;
     }
     return writeFile(path, bytes);
+}
+
+QString AuthorityFiles::windowtemplatetext() const
+{
+    const AuthorityState& s = m_ctx.state;
+    if (s.templatemode)
+        return templatetext(s.templateentries);
+    return s.editrecord ? templatetext(recordentries(*s.editrecord)) : QString();
 }
 
 bool AuthorityFiles::writeFile(const QString& path, const QByteArray& bytes)

@@ -29,9 +29,6 @@ namespace authority {
 // second part over 3 characters, keeping the entries before it. An empty
 // text gives no entries and *changed false (the caller keeps what it had).
 TemplateEntries parsetemplate(const QString& text, bool* changed = nullptr);
-// The template text of the window's tree and grid: per field node its entry,
-// then one per subfield node, each ended by chr(28).
-QString templatetext(const platform::KeyedTreeModel& tree, const platform::GridModel& grid);
 // "unicode" for a last letter "u" (any case), else "locale"; empty when the
 // name has no dot.
 QString templateKind(const QString& path);
@@ -56,11 +53,14 @@ public:
     void loadtemplate(const QString& path);
     // True when the file now holds the record (or the template) and nothing else.
     bool saverecordfile(const QString& path);
+    // A template window writes its entries, a record window its record's fields
+    // and subfields as entries (authority/TemplateRows.h).
     bool savetemplatefile(const QString& path);
     // The record's ISO 2709 bytes for a record file name, without a mark.
     QByteArray recordText(const QString& path, Iso2709WriteStatus& status) const;
 
 private:
+    QString windowtemplatetext() const;
     bool writeFile(const QString& path, const QByteArray& bytes);
 
     AuthorityContext& m_ctx;

@@ -36,13 +36,15 @@ using editing::RowStatus;
 
 // One entry of a template: a field (tag, indicators, whole content) or a
 // subfield (empty tag, code with its delimiter, data), numbered from 2 in the
-// order of the template text.
+// order of the template text. A template window's entries are its state: each
+// carries the id its row and node are keyed by (0 until shown, authority/TemplateRows.h).
 struct TemplateEntry
 {
     QString tag;
     QString second; // indicators of a field entry, "|a" of a subfield entry
     QString value;
     int number = 0;
+    int id = 0; // what the entry says is compared, not the row it is shown in
 
     bool isSubfield() const { return second.startsWith(QLatin1Char('|')); }
     bool operator==(const TemplateEntry& other) const
@@ -87,6 +89,7 @@ struct AuthorityState
     QString marcformat;     // "gfusmarc" or "gfcnmarc": the settings branch
     QString basemarcformat; // "usmarc" or "cnmarc": the record's format family
     int formatindex = 0;    // 0 "gfusmarc", 1 "gfcnmarc"
+    // A record window's: the template it laid out; a template window's: what it holds.
     TemplateEntries templateentries;
     TagConfig tagconfig;
     QString recordfilename;

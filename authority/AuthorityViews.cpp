@@ -1,5 +1,6 @@
 #include "authority/AuthorityViews.h"
 #include "authority/AuthorityDocument.h"
+#include "authority/TemplateRows.h"
 #include "editing/SavedMarks.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/RowStatus.h"
@@ -164,24 +165,22 @@ bool AuthorityViews::intemplate(const QString& tag, const QString& code) const
 void AuthorityViews::showtemplate()
 {
     initgrid();
+    // The window holds its entries as its rows show them, each keyed by its row's id.
+    m_ctx.state.templateentries = shownentries(m_ctx.state.templateentries);
     TreeNode* root = m_ctx.tree.nodeAt(1);
     TreeNode* fieldNode = nullptr;
     QString tag;
-    int row = 1;
     for (const TemplateEntry& entry : m_ctx.state.templateentries) {
-        if (!entry.tag.isEmpty())
-            tag = entry.tag;
         if (!entry.isSubfield()) {
-            ++row;
-            fieldNode = addNode(root, row, tag, tag);
-            const int r = addRow({QString(), caption(tag), tag, entry.second, QString(), entry.value}, row, false);
+            tag = entry.tag;
+            fieldNode = addNode(root, entry.id, tag, tag);
+            const int r = addRow({QString(), caption(tag), tag, entry.second, QString(), entry.value}, entry.id,
+                                 false);
             setrowstatus(r, RowKind::Field, RowStatus::None);
-        } else if (fieldNode) {
-            // A subfield entry before any field has no field to belong to and is left out.
-            ++row;
-            addNode(fieldNode, row, entry.second, shell::subfieldKey(false, entry.second));
-            addRow({QString(), caption(tag, entry.second), QString(), QString(), entry.second, entry.value}, row,
-                   true);
+        } else {
+            addNode(fieldNode, entry.id, entry.second, shell::subfieldKey(false, entry.second));
+            addRow({QString(), caption(tag, entry.second), QString(), QString(), entry.second, entry.value},
+                   entry.id, true);
         }
     }
 }

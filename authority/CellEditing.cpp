@@ -5,6 +5,7 @@
 #include "editing/KeyBindings.h"
 
 #include "authority/EntryChecks.h"
+#include "authority/TemplateRows.h"
 #include "editor/EditorTexts.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/ControlField.h"
@@ -417,7 +418,7 @@ bool CellEditing::commitindicators()
         return false;
     makeCurrent(row);
     if (m_ctx.state.templatemode) {
-        m_ctx.grid.setText(row, ColIndicator, typed);
+        settemplatepart(m_ctx, m_views, row, EntryPart::Second, typed);
     } else {
         // The row shows the indicators the record took; a field without them (the
         // leader, a control field) keeps what it holds.

@@ -82,8 +82,9 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
 {
     AuthorityState& s = m_ctx.state;
     if (s.templatemode) {
-        m_ctx.grid.setText(row, ColContent, shownFieldText(tag, text));
-        return Result::Done; // a template's rows are what it holds
+        // The entry holds the field as its row shows it, and so does its file.
+        settemplatepart(m_ctx, m_views, row, EntryPart::Value, shownFieldText(tag, text));
+        return Result::Done;
     }
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, tag, RowKind::Field);
     if (synced == RecordSync::Result::Refused)
@@ -126,7 +127,7 @@ ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, con
     const int fieldrow = m_views.gridrowofkey(node->parent()->key());
     s.fieldnode = node->parent();
     if (s.templatemode) {
-        m_ctx.grid.setText(row, ColContent, text);
+        settemplatepart(m_ctx, m_views, row, EntryPart::Value, text);
         return Result::Done;
     }
     const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(node));

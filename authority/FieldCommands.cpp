@@ -91,6 +91,9 @@ TreeNode* FieldCommands::deletefield()
     if (taken == RecordSync::Result::Refused)
         return nullptr;
     // Gone from the record or never in it: the views lose it either way, so the three agree.
+    // A template's entries go first, then their rows.
+    if (s.templatemode)
+        removeentries(s.templateentries, int(editing::keyrowid(node->key())));
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
     s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
     m_ctx.tree.remove(node);

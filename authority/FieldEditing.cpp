@@ -58,7 +58,7 @@ bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const
 bool FieldEditing::holds(const QString& item, const QString& parentkey)
 {
     if (m_ctx.state.templatemode)
-        return templateholds(m_ctx, m_views, item, parentkey);
+        return templateholds(m_ctx, item, parentkey);
     const editing::RecordDocument& document = documentof(m_ctx).document();
     if (parentkey.isEmpty()) {
         for (const FieldPtr& f : document.record().fields()) {
@@ -131,6 +131,18 @@ TreeNode* FieldEditing::addNodeAndRow(int row, const QStringList& cells, TreeNod
                                       const QString& text, const QString& tag, editing::ItemId item)
 {
     return addTreeNode(addGridRow(row, cells), relative, asChild, text, tag, item);
+}
+
+TreeNode* FieldEditing::addTemplateEntry(int row, TemplateEntry entry, const QString& caption, TreeNode* relative,
+                                         bool asChild)
+{
+    // The entry goes where its node goes; its row and node are shown from it.
+    entry.id = nextNodeNumber();
+    insertentry(m_ctx.state.templateentries, entry, int(editing::keyrowid(relative->key())), asChild);
+    TreeNode* node = addNodeAndRow(row, {QString(), caption, QString(), QString(), QString(), QString()}, relative,
+                                   asChild, QString(), QString());
+    showtemplateentry(m_ctx, m_views, entry.id);
+    return node;
 }
 
 TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild, const QString& text,
@@ -357,7 +369,7 @@ void FieldEditing::copyrows(int lastoffset, int firstrow)
         return;
     // The editing core's rows, so a field copied here pastes in the cataloguing window
     // too: a record's as its document holds them, a template's as its entries stand.
-    m_ctx.clipboard->cliprows = m_ctx.state.templatemode ? templaterows(m_ctx, firstrow, lastoffset)
+    m_ctx.clipboard->cliprows = m_ctx.state.templatemode ? templaterows(m_ctx, m_views, firstrow, lastoffset)
                                                          : recordrows(firstrow, lastoffset);
 }
 
@@ -491,19 +503,20 @@ FieldEditing::Paste FieldEditing::pasteRows()
         return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
-    const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
-    TreeNode* fieldNode = addNodeAndRow(
-        row, {QString(), first.value(0), tag, indicators, QString(), held ? held->content() : first.value(4)},
-        at.relative, at.asChild, tag, tag, m_sync.madeItem());
+    const FieldPtr held = s.templatemode ? FieldPtr() : documentof(m_ctx).document().find(m_sync.madeItem()).field;
+    TreeNode* fieldNode = s.templatemode ? addTemplateEntry(row, {tag, indicators, first.value(4)}, first.value(0),
+                                                            at.relative, at.asChild)
+                                         : addNodeAndRow(row,
+                                                         {QString(), first.value(0), tag, indicators, QString(),
+                                                          held ? held->content() : first.value(4)},
+                                                         at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
-        // A template keeps no record: the copied rows are its entries.
+        // A template keeps no record: the copied rows become its entries.
         for (int i = 1; i < rows.size(); ++i) {
             const QStringList& entry = rows.at(i);
-            const QString code = entry.value(3);
-            addNodeAndRow(++row, {QString(), entry.value(0), QString(), QString(), code, entry.value(4)},
-                          fieldNode, true, code, shell::subfieldKey(false, code));
+            addTemplateEntry(++row, {QString(), entry.value(3), entry.value(4)}, entry.value(0), fieldNode, true);
         }
     } else {
         // The subfield rows are those the record reads from the pasted content (a
@@ -561,8 +574,11 @@ FieldEditing::Commit FieldEditing::applytag()
         if (!s.templatemode && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field) != RecordSync::Result::Done)
             return Commit::Refused;
         const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
-        TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()},
-                                       at.relative, at.asChild, tag, tag, m_sync.madeItem());
+        TreeNode* node = s.templatemode
+                             ? addTemplateEntry(at.row, {tag, indicators, QString()}, caption, at.relative,
+                                                at.asChild)
+                             : addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()},
+                                             at.relative, at.asChild, tag, tag, m_sync.madeItem());
         m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);
         setnodeimage(node, RowKind::Field, RowStatus::Added);
         select(node);
@@ -607,6 +623,11 @@ FieldEditing::Commit FieldEditing::applytag()
         indicators = retagged->indicator();
         s.curcontent = retagged->content().isEmpty() && retagged->subfields() ? retagged->contentrefresh()
                                                                               : retagged->content();
+    } else {
+        // The entry takes the tag, the indicators a new field of it gets and the content it reads under it.
+        settemplatepart(m_ctx, m_views, row, EntryPart::Tag, tag);
+        settemplatepart(m_ctx, m_views, row, EntryPart::Second, indicators);
+        settemplatepart(m_ctx, m_views, row, EntryPart::Value, s.curcontent);
     }
     // The field moved to its place among the fields of its new tag or block; its
     // node and rows go there too, with the subfields the record reads under the
@@ -661,10 +682,15 @@ FieldEditing::Commit FieldEditing::applycode()
                 return Commit::Refused;
             item = m_sync.madeItem();
         }
-        const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
+        TreeNode* node = nullptr;
+        if (s.templatemode) {
+            node = addTemplateEntry(row, {QString(), code, QString()}, caption, current, kind == RowKind::Field);
+        } else {
+            const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
+            node = addTreeNode(number, current, kind == RowKind::Field, code, shell::subfieldKey(false, code),
+                               item);
+        }
         s.editrow = row;
-        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code,
-                                     shell::subfieldKey(false, code), item);
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
         m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
         setnodeimage(node, RowKind::Subfield, RowStatus::Added);
@@ -698,6 +724,7 @@ FieldEditing::Commit FieldEditing::applycode()
         if (entry.code == code)
             return Commit::Unchanged;
         held = entry.content;
+        settemplatepart(m_ctx, m_views, row, EntryPart::Second, code);
     }
     if (s.fullscreen)
         s.editrow = row;

@@ -93,6 +93,10 @@ private:
     void retagInPlace(platform::TreeNode* current, const QString& tag, const QString& caption,
                       const QString& indicators);
     int addGridRow(int row, const QStringList& cells);
+    // A template's new entry, placed where its node goes (in front of relative, or
+    // as its last child), and its row and node shown from it.
+    platform::TreeNode* addTemplateEntry(int row, TemplateEntry entry, const QString& caption,
+                                         platform::TreeNode* relative, bool asChild);
     platform::TreeNode* addTreeNode(int number, platform::TreeNode* relative, bool asChild, const QString& text,
                                     const QString& tag, editing::ItemId item);
     // Whether the record (or a template's rows) already holds the field of tag

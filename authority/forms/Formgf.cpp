@@ -330,7 +330,9 @@ void Formgf::openingSequence()
     setupwindow();
     afterShow();
     switchFullScreen();
-    m_state.templateentries.clear();
+    // A record window holds no template after its layout; a template window's entries are what it holds.
+    if (!m_state.templatemode)
+        m_state.templateentries.clear();
 }
 
 bool Formgf::openFromHandover(const shell::AuthorityHandover& handover)

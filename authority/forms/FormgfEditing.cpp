@@ -303,7 +303,7 @@ void Formgf::commitIndicators()
         return;
     }
     if (m_state.templatemode) {
-        grid().setText(m_state.currentrow, ColIndicator, m_state.typed.indicatorbox);
+        settemplatepart(*m_ctx, *m_views, m_state.currentrow, EntryPart::Second, m_state.typed.indicatorbox);
     } else {
         // The row and the box show the indicators the record took.
         if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field) == RecordSync::Result::Refused) {

@@ -6,6 +6,7 @@
 // subfields match its subfield rows (code and data). Empty text when they
 // agree, else the first difference. A row the grid-only view added and still
 // waits for its tag or code (`newrowpending`) has no node yet and is passed over.
+// A template window holds no record: its rows are its entries (templateInvariant).
 // After a save, fileInvariant reads the file back with the record reader (it
 // must be the record as written, field for field) and savedInvariant finds no
 // row still marked added or changed (a save makes them "unmodify").
@@ -65,6 +66,37 @@ inline QString subfieldsDiffer(const platform::GridModel& grid, int row, const F
     return QString();
 }
 
+// A template window's rows are its entries, one for one and in order: each row
+// carries its entry's id and shows its tag and indicators, or its code, and its
+// content; subfield entries follow a field entry.
+inline QString templateInvariant(const authority::AuthorityState& state, const platform::GridModel& grid,
+                                 const QList<int>& rows)
+{
+    using namespace authority;
+    const TemplateEntries& entries = state.templateentries;
+    if (entries.size() != rows.size())
+        return QStringLiteral("%1 entries for %2 rows").arg(entries.size()).arg(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const TemplateEntry& e = entries.at(i);
+        const int row = rows.at(i);
+        const QStringList shown{grid.text(row, ColTag), grid.text(row, ColIndicator), grid.text(row, ColCode),
+                                grid.text(row, ColContent)};
+        const QStringList held = e.isSubfield() ? QStringList{QString(), QString(), e.second, e.value}
+                                                : QStringList{e.tag, e.second, QString(), e.value};
+        if (grid.rowData(row).toInt() != e.id || shown != held)
+            return QStringLiteral("row %1 (id %2) shows '%3', entry %4 (id %5) holds '%6'")
+                .arg(row)
+                .arg(grid.rowData(row).toInt())
+                .arg(shown.join(QLatin1Char('/')))
+                .arg(i)
+                .arg(e.id)
+                .arg(held.join(QLatin1Char('/')));
+        if (i == 0 && e.isSubfield())
+            return QStringLiteral("a subfield entry before any field entry");
+    }
+    return QString();
+}
+
 inline QString recordInvariant(const authority::AuthorityState& state, const platform::GridModel& grid,
                                const platform::KeyedTreeModel& tree)
 {
@@ -109,7 +141,7 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         rowOfKey.insert(key, row);
     }
     if (state.templatemode)
-        return QString();
+        return templateInvariant(state, grid, rows);
     QHash<QString, int> seen;
     for (const FieldPtr& f : state.editrecord->fields()) {
         const QString group = groupOf(f->id(), state.marcformat);

@@ -4,6 +4,7 @@
 
 #include "AuthorityTestSupport.h"
 
+#include "authority/TemplateRows.h"
 #include "editor/RecordFileWriter.h"
 #include "record/Iso2709Writer.h"
 
@@ -50,14 +51,14 @@ protected:
 
 } // namespace
 
-TEST(TemplateText, FromTreeAndGridAndBack)
+TEST(TemplateText, FromARecordAndBack)
 {
     authoritytest::Window w;
     w.state.marcformat = QStringLiteral("gfcnmarc");
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"),
                                        {{"200", " 0", "|a张,三"}, {"400", " 0", "|a李"}}),
                            QStringLiteral("cnmarc"));
-    const QString text = templatetext(w.tree, w.grid);
+    const QString text = templatetext(recordentries(*w.state.editrecord));
     EXPECT_EQ(text, QStringLiteral("200, 0,|a张,三") + kEnd + QStringLiteral(",|a,张,三") + kEnd
                         + QStringLiteral("400, 0,|a李") + kEnd + QStringLiteral(",|a,李") + kEnd);
     const TemplateEntries parsed = parsetemplate(text);
@@ -202,7 +203,7 @@ TEST(TemplateFiles, SavedBytesAndReadBack)
 {
     authoritytest::Window w;
     w.opening.takehandover(*authorityRecord(), QStringLiteral("usmarc"));
-    const QString text = templatetext(w.tree, w.grid);
+    const QString text = templatetext(recordentries(*w.state.editrecord));
     ASSERT_TRUE(w.files.savetemplatefile(w.path(QStringLiteral("t.umu"))));
     EXPECT_EQ(readAll(w.path(QStringLiteral("t.umu"))), authoritytest::utf16le(text));
     ASSERT_TRUE(w.files.savetemplatefile(w.path(QStringLiteral("t.uml"))));
