@@ -61,14 +61,15 @@ endfunction()
 # the views are shown from it. The window's views, its cell cycle and its
 # selection (the boxes shown from the row chosen) read what they show and
 # are not listed, nor are the marks a save takes off the rows
-# (editing/SavedMarks.cpp) or a template window's entries, which are its rows
-# (it holds no record: authority/TemplateRows.cpp). The reads not yet
-# ported are listed, one function a line, in cmake/grid-reads-not-ported.txt;
-# that list only shrinks (a line that no longer reads anything fails too).
+# (editing/SavedMarks.cpp). A template window's commits read its entries
+# (authority/TemplateRows.cpp), as a record window's read its document. The
+# reads not yet ported are listed, one function a line, in
+# cmake/grid-reads-not-ported.txt; that list only shrinks (a line that no
+# longer reads anything fails too) and may be empty.
 set(QUILLON_COMMIT_SOURCES
     editing/*.cpp
     authority/RecordSync.cpp authority/ContentCommit.cpp authority/AuthorityDocument.cpp
-    authority/FieldEditing.cpp authority/FieldCommands.cpp authority/EntryChecks.cpp
+    authority/FieldEditing.cpp authority/FieldCommands.cpp authority/EntryChecks.cpp authority/TemplateRows.cpp
     editor/EditEngine*.cpp editor/CellCommit.cpp editor/BasicEditActions.cpp editor/PasteCommand.cpp
     editor/FieldInsertion.cpp editor/RecordEdits.cpp editor/ControlNumber.cpp editor/LinkedFields.cpp
     editor/FixedLengthEditing.cpp editor/EnginePinyinEditor.cpp

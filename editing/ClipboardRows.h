@@ -1,24 +1,17 @@
 #pragma once
-// The rows a field copy puts on the program-wide field clipboard, read from a
-// grid: the field row and the subfield rows below it, each as the texts of
-// columns 1 to 5 (caption, tag, indicators, code, content). Only a window that
-// holds no record copies through here (the authority window's template window,
-// whose rows are its entries); a window with a record copies from its document
-// (RecordDocument::copy). The indicators travel with blanks, never as the "_"
-// a grid shows for a blank. Owns nothing; rows beyond the grid are not there to copy.
+// Which nodes the program-wide field clipboard takes and which copied fields
+// it pastes as fields. A window copies from its record document
+// (RecordDocument::copy), the authority window's template window from its
+// entries (authority/TemplateRows). Owns nothing.
 
-#include <QList>
-#include <QStringList>
+#include <QString>
 
 namespace platform {
-class GridModel;
 class TreeNode;
 }
 
 namespace editing {
 
-// Rows firstrow to firstrow + lastoffset, both included, as far as the grid reaches.
-QList<QStringList> clipboardrows(const platform::GridModel& grid, int firstrow, int lastoffset);
 // Whether the node's field or subfield may be copied or cut: the leader is the
 // record's head, no field, and the record row holds none; neither is ever copied,
 // cut or pasted.

@@ -3,7 +3,8 @@
 # cmake/QuillonGridReadCheck.cmake must fail on exactly the reads of a grid's
 # or a tree's text, and pass what the user typed into a widget and the
 # record's own texts. A read the list of reads not yet ported names by its
-# function passes; a line of that list that names no read fails. "<S>" stands
+# function passes; a line of that list that names no read fails, and a list
+# of no lines (every read ported) lets no read pass. "<S>" stands
 # for a semicolon, which would split a CMake list.
 #
 #   -DCHECK=<the check script>  -DWORK=<a scratch folder>
@@ -35,7 +36,11 @@ function(run_case text allowed expectFailure)
   string(REPLACE "<S>" ";" source "${text}")
   file(WRITE "${WORK}/probe.cpp" "${source}\n")
   file(WRITE "${WORK}/sources.txt" "${WORK}/probe.cpp\n")
-  file(WRITE "${WORK}/allowed.txt" "# not yet ported\n${allowed}\n")
+  if(allowed STREQUAL "<no lines>")
+    file(WRITE "${WORK}/allowed.txt" "")
+  else()
+    file(WRITE "${WORK}/allowed.txt" "# not yet ported\n${allowed}\n")
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${WORK}/sources.txt
                           -DALLOWED_FILE=${WORK}/allowed.txt -DROOT=${WORK} -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
@@ -57,6 +62,9 @@ run_case("${read}" "probe.cpp Commit::tagOf" FALSE)
 run_case("${read}" "probe.cpp Commit::other" TRUE)
 list(GET others 0 other)
 run_case("${other}" "probe.cpp f" TRUE)
+# Every read ported: a list of no lines at all passes what reads nothing and still fails a read.
+run_case("${read}" "<no lines>" TRUE)
+run_case("${other}" "<no lines>" FALSE)
 
 if(failures)
   list(JOIN failures "\n" text)
