@@ -5,7 +5,8 @@
 // (applycode: a new subfield or a recode), the row copy into the program-wide
 // field clipboard (copyrows) and the paste from it (pastefields). Each changes
 // the grid and tree and then the record through syncrecord, so after each one
-// the three agree.
+// the three agree; in a template window each changes its entries and shows
+// the rows from them (TemplateRows.h).
 //
 // Typed tags and codes come from the state's TypedTexts, the clipboard from
 // the context; refusals are messages titled "Quillon" through the sink.
