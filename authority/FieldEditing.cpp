@@ -12,6 +12,7 @@
 #include "editing/DocumentRules.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
+#include "editing/NodeKey.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
 #include "shell/SinkMessages.h"
@@ -109,39 +110,28 @@ void FieldEditing::setnodeimage(TreeNode* node, RowKind level, RowStatus status)
     editing::setnodeimage(m_ctx.tree, node, level, status);
 }
 
-int FieldEditing::nextNodeNumber() const
+qint64 FieldEditing::addGridRow(int row, const QStringList& cells, editing::ItemId item)
 {
-    // One past the highest key, so a key is never given twice while its node lives.
-    int highest = 1;
-    for (int i = 1; i <= m_ctx.tree.count(); ++i) // the tree's nodes count from 1
-        highest = qMax(highest, m_ctx.tree.nodeAt(i)->key().mid(1).toInt());
-    return highest + 1;
-}
-
-int FieldEditing::addGridRow(int row, const QStringList& cells)
-{
-    const int number = nextNodeNumber();
+    const qint64 id = m_views.rowidfor(item);
     const int at = m_ctx.grid.addRow(cells, row);
-    m_ctx.grid.setRowData(at, number);
+    m_ctx.grid.setRowData(at, id);
     m_ctx.grid.setRowHeight(at, -1);
-    return number;
+    return id;
 }
 
 TreeNode* FieldEditing::addNodeAndRow(int row, const QStringList& cells, TreeNode* relative, bool asChild,
                                       const QString& text, const QString& tag, editing::ItemId item)
 {
-    return addTreeNode(addGridRow(row, cells), relative, asChild, text, tag, item);
+    return addTreeNode(addGridRow(row, cells, item), relative, asChild, text, tag);
 }
 
-TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild, const QString& text,
-                                    const QString& tag, editing::ItemId item)
+TreeNode* FieldEditing::addTreeNode(qint64 id, TreeNode* relative, bool asChild, const QString& text,
+                                    const QString& tag)
 {
     TreeNode* node = m_ctx.tree.add(relative,
                                     asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
-                                    AuthorityViews::nodekey(number), text, QStringLiteral("closed"));
+                                    editing::nodekey(id), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
-    if (!m_ctx.state.templatemode)
-        documentof(m_ctx).bind(node->key(), item);
     return node;
 }
 
@@ -317,9 +307,7 @@ bool FieldEditing::takeOutUnwritten()
     for (const editing::ItemId item : empty) {
         tookeffect(m_ctx, doc.remove(item));
         removed = true;
-        TreeNode* node = nullptr;
-        for (int n = 0; n < root->childCount() && !node; ++n)
-            node = m_sync.itemOf(root->child(n)) == item ? root->child(n) : nullptr;
+        TreeNode* node = m_views.nodeof(item);
         if (!node)
             continue;
         chosenWent = chosenWent || s.currentnode == node || (s.currentnode && s.currentnode->parent() == node);
@@ -661,10 +649,9 @@ FieldEditing::Commit FieldEditing::applycode()
                 return Commit::Refused;
             item = m_sync.madeItem();
         }
-        const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
+        const qint64 id = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()}, item);
         s.editrow = row;
-        TreeNode* node = addTreeNode(number, current, kind == RowKind::Field, code,
-                                     shell::subfieldKey(false, code), item);
+        TreeNode* node = addTreeNode(id, current, kind == RowKind::Field, code, shell::subfieldKey(false, code));
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
         m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
         setnodeimage(node, RowKind::Subfield, RowStatus::Added);

@@ -456,7 +456,7 @@ void FormgfTest::clicksArrowsAndFolds()
     QTRY_VERIFY_WITH_TIMEOUT(w->treeView().isVisible(), 30000);
 
     // A click on the tree's 100 node.
-    platform::TreeNode* node100 = w->treeModel().find(QStringLiteral("u3"));
+    platform::TreeNode* node100 = w->views().nodeofrow(3);
     const QRect rect = w->treeView().visualRect(w->treeModel().modelIndex(node100));
     QVERIFY(!rect.isEmpty());
     QTest::mouseClick(w->treeView().viewport(), Qt::LeftButton, {}, rect.center());
@@ -509,7 +509,7 @@ void FormgfTest::clicksArrowsAndFolds()
     // On the record row the tree's right button opens nothing.
     w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
     QVERIFY(!w->popupMenu()->isVisible());
-    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u2")));
+    w->tvwdb_NodeClick(w->views().nodeofrow(2));
     QVERIFY(!w->indicatorBox()->isEnabled());
     QVERIFY(w->tagBox()->isEnabled());
     // The tree's labels are never edited.
