@@ -1,6 +1,9 @@
 #include "authority/AuthorityFiles.h"
 
+#include "authority/AuthorityDocument.h"
 #include "authority/AuthorityTexts.h"
+#include "authority/AuthorityViews.h"
+#include "authority/EntryChecks.h"
 #include "editing/WrittenRecord.h"
 #include "editor/EditorTexts.h"
 #include "editor/RecordFileWriter.h"
@@ -10,6 +13,7 @@
 #include "record/Iso2709Problem.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordCharset.h"
+#include "record/colsubfield.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,16 +23,6 @@ namespace authority {
 namespace {
 
 const QChar kEntryEnd(28);
-
-int rowOfKey(const platform::GridModel& grid, const QString& key)
-{
-    const int id = key.mid(1).toInt();
-    for (int r = 0; r < grid.rows(); ++r) {
-        if (grid.rowData(r).toInt() == id)
-            return r;
-    }
-    return 0;
-}
 
 QString utf16Text(const QByteArray& bytes)
 {
@@ -84,21 +78,35 @@ TemplateEntries parsetemplate(const QString& text, bool* changed)
     return entries;
 }
 
-QString templatetext(const platform::KeyedTreeModel& tree, const platform::GridModel& grid)
+QString templatetext(AuthorityContext& context)
 {
     QString text;
-    const platform::TreeNode* root = tree.nodeAt(1);
+    const platform::TreeNode* root = context.tree.nodeAt(1);
     if (!root)
         return text;
-    const auto entry = [&](int row, int second) {
-        text += grid.text(row, ColTag) + QLatin1Char(',') + grid.text(row, second) + QLatin1Char(',')
-                + grid.text(row, ColContent) + kEntryEnd;
+    const AuthorityViews views(context);
+    const platform::GridModel& grid = context.grid;
+    const AuthorityDocument* document = context.state.templatemode ? nullptr : &documentof(context);
+    const auto entry = [&](const platform::TreeNode* node, int second) {
+        const editing::ItemPlace at = document ? document->document().find(document->itemOf(node))
+                                               : editing::ItemPlace();
+        QStringList parts;
+        if (!at.field) {
+            const int row = views.gridrowofkey(node->key());
+            parts = QStringList{grid.text(row, ColTag), grid.text(row, second), grid.text(row, ColContent)};
+        } else if (at.subfield == 0) {
+            parts = QStringList{at.field->id(), at.field->indicator(), heldcontent(*at.field)};
+        } else {
+            const SubfieldPtr sub = at.field->subfields()->Item(at.subfield);
+            parts = QStringList{QString(), sub->subid, sub->subcontent};
+        }
+        text += parts.join(QLatin1Char(',')) + kEntryEnd;
     };
     for (int i = 0; i < root->childCount(); ++i) {
         const platform::TreeNode* field = root->child(i);
-        entry(rowOfKey(grid, field->key()), ColIndicator);
+        entry(field, ColIndicator);
         for (int j = 0; j < field->childCount(); ++j)
-            entry(rowOfKey(grid, field->child(j)->key()), ColCode);
+            entry(field->child(j), ColCode);
     }
     return text;
 }
@@ -192,7 +200,7 @@ bool AuthorityFiles::savetemplatefile(const QString& path)
         shell::tell(m_ctx.messages, editor::editorString(texts::kWrongFileFormat));
         return false;
     }
-    if (!encodeForFile(path, templatetext(m_ctx.tree, m_ctx.grid), &bytes)) {
+    if (!encodeForFile(path, templatetext(m_ctx), &bytes)) {
         shell::tell(m_ctx.messages, QStringLiteral("模板中有当前代码页不能保存的字符，请存为unicode模板文件"));
         return false;
     }

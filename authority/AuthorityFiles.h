@@ -29,9 +29,11 @@ namespace authority {
 // second part over 3 characters, keeping the entries before it. An empty
 // text gives no entries and *changed false (the caller keeps what it had).
 TemplateEntries parsetemplate(const QString& text, bool* changed = nullptr);
-// The template text of the window's tree and grid: per field node its entry,
-// then one per subfield node, each ended by chr(28).
-QString templatetext(const platform::KeyedTreeModel& tree, const platform::GridModel& grid);
+// The template text of the window: per field node its entry, then one per
+// subfield node, each ended by chr(28). A record window's entries are its
+// record's fields and subfields as the record holds them (not as the rows show
+// them); a template window's are its rows.
+QString templatetext(AuthorityContext& context);
 // "unicode" for a last letter "u" (any case), else "locale"; empty when the
 // name has no dot.
 QString templateKind(const QString& path);

@@ -2,6 +2,8 @@
 #include "authority/AuthorityDocument.h"
 #include "editing/SavedMarks.h"
 #include "authority/AuthorityTexts.h"
+#include "authority/EntryChecks.h"
+#include "authority/TemplateRows.h"
 #include "editing/RowStatus.h"
 #include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
@@ -24,11 +26,16 @@ using platform::TreeNode;
 
 namespace authority {
 
-QString AuthorityViews::fieldContent(const field& f)
+QString AuthorityViews::shownContent(const TreeNode* node) const
 {
-    if (!f.content().isEmpty() || !f.subfields())
-        return f.content();
-    return f.contentrefresh();
+    if (m_ctx.state.templatemode)
+        return node ? templaterow(m_ctx, *this, gridrowofkey(node->key())).content : QString();
+    AuthorityDocument& document = documentof(m_ctx);
+    const editing::ItemPlace at = document.document().find(document.itemOf(node));
+    if (!at.field)
+        return QString();
+    return at.subfield > 0 ? at.field->subfields()->Item(at.subfield)->subcontent
+                           : showncontent(m_ctx.state.marcformat, *at.field);
 }
 
 QString AuthorityViews::caption(const QString& tag, const QString& code) const
@@ -205,8 +212,9 @@ void AuthorityViews::showrecord()
         const bool laidOut = fromTemplate.contains(f);
         const qint64 id = shownid(*f, counter);
         TreeNode* node = addNode(root, id, tag, tag);
-        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, id,
-                             false);
+        // A template window's rows are the entries it saves: shown as they are held.
+        const QString content = templateWindow ? heldcontent(*f) : showncontent(m_ctx.state.marcformat, *f);
+        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), content}, id, false);
         const RowStatus status = !laidOut                                 ? RowStatus::None
                                  : templateWindow || canmodify(tag, node) ? RowStatus::TemplateField
                                                                           : RowStatus::Unmodified;

@@ -37,8 +37,10 @@ public:
     bool intemplate(const QString& tag, const QString& code) const;
     void showtemplate();
     void showrecord();
-    // A field's content as its row shows it when the record is shown.
-    static QString fieldContent(const field& f);
+    // The content a node's row and the content box show, read from the record: a
+    // field's by the window's display rule (EntryChecks.h), a subfield's data; a
+    // template window's, its row's. Empty for the record's node or none.
+    QString shownContent(const platform::TreeNode* node) const;
 
     // The grid row carrying a row id, or showing the node a key names; 0 for none
     // (and for id 0, which only a waiting row carries).

@@ -1,5 +1,6 @@
 #include "authority/FieldCommands.h"
 #include "authority/AuthorityDocument.h"
+#include "authority/EntryChecks.h"
 #include "authority/TemplateRows.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
@@ -159,7 +160,7 @@ QString FieldCommands::recordText(const TreeNode* node, const QString& shown) co
         return shown;
     const FieldPtr& f = at.field;
     if (at.subfield == 0)
-        return f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
+        return heldcontent(*f);
     return f->subfields()->Item(at.subfield)->subcontent;
 }
 

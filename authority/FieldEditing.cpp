@@ -188,13 +188,12 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
 }
 
 TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
-                                      const QString& indicators)
+                                      const QString& indicators, const QString& content)
 {
     if (inRecordPlace(current)) {
         retagInPlace(current, tag, caption, indicators);
         return current;
     }
-    AuthorityState& s = m_ctx.state;
     const editing::ItemId item = m_sync.itemOf(current);
     TreeNode* root = current->parent();
     const int row = m_views.gridrowofkey(current->key());
@@ -206,8 +205,8 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
                                   : NodePlace{root, true, m_ctx.grid.rows()};
     const NodePlace at = recordPlace(chosen);
-    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent},
-                                   at.relative, at.asChild, tag, tag, item);
+    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), content}, at.relative,
+                                   at.asChild, tag, tag, item);
     const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
     m_views.setrowstatus(at.row, RowKind::Field, status);
     setnodeimage(node, RowKind::Field, status);
@@ -360,8 +359,7 @@ QList<QStringList> FieldEditing::recordrows(int firstrow, int lastoffset) const
         const FieldPtr& f = at.field;
         const QString tag = f->id();
         if (at.subfield == 0) {
-            const QString content = f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
-            rows << QStringList{m_views.caption(tag), tag, f->indicator(), QString(), content};
+            rows << QStringList{m_views.caption(tag), tag, f->indicator(), QString(), heldcontent(*f)};
             continue;
         }
         const SubfieldPtr sub = f->subfields()->Item(at.subfield);
@@ -415,7 +413,9 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field) != RecordSync::Result::Done)
         return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, row});
-    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
+    const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
+    const QString shown = held ? showncontent(s.marcformat, *held) : s.curcontent;
+    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), shown},
                                    at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
     select(node);
@@ -459,7 +459,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
                                    atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
                                    shell::subfieldKey(false, clip.clipcode), item);
     if (held)
-        m_ctx.grid.setText(fieldrow, ColContent, held->content());
+        m_ctx.grid.setText(fieldrow, ColContent, showncontent(s.marcformat, *held));
     select(node);
     s.tagconfig.clear();
     return Paste::Subfield;
@@ -480,9 +480,10 @@ FieldEditing::Paste FieldEditing::pasteRows()
     const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
     const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
-    TreeNode* fieldNode = addNodeAndRow(
-        row, {QString(), first.value(0), tag, indicators, QString(), held ? held->content() : first.value(4)},
-        at.relative, at.asChild, tag, tag, m_sync.madeItem());
+    TreeNode* fieldNode = addNodeAndRow(row,
+                                        {QString(), first.value(0), tag, indicators, QString(),
+                                         held ? showncontent(s.marcformat, *held) : first.value(4)},
+                                        at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
@@ -565,9 +566,7 @@ FieldEditing::Commit FieldEditing::applytag()
     const FieldPtr held = s.templatemode ? FieldPtr() : m_sync.recordField(current);
     const TemplateRow shown = s.templatemode ? templaterow(m_ctx, m_views, row) : TemplateRow();
     s.curind = held ? held->indicator() : shown.indicators;
-    s.curcontent = !held                                            ? shown.content
-                   : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
-                                                                    : held->content();
+    s.curcontent = held ? heldcontent(*held) : shown.content;
     const QString oldtag = held ? held->id() : current->tag().toString();
     if ((held ? held->id() : shown.tag) == tag)
         return Commit::Unchanged;
@@ -593,16 +592,18 @@ FieldEditing::Commit FieldEditing::applytag()
         // The rows show what the document made of the field under its new tag.
         const FieldPtr retagged = m_sync.recordField(current);
         indicators = retagged->indicator();
-        s.curcontent = retagged->content().isEmpty() && retagged->subfields() ? retagged->contentrefresh()
-                                                                              : retagged->content();
+        s.curcontent = heldcontent(*retagged);
     }
+    // The row shows the record's field by the window's rule (a template's entry as it stands).
+    const QString content = s.templatemode ? s.curcontent
+                                           : showncontent(s.marcformat, *m_sync.recordField(current));
     // The field moved to its place among the fields of its new tag or block; its
     // node and rows go there too, with the subfields the record reads under the
     // new tag (a control field has none, a "|" in subfield data starts one).
-    TreeNode* placed = placeRetagged(current, tag, caption, indicators);
+    TreeNode* placed = placeRetagged(current, tag, caption, indicators, content);
     // A field that stayed in place shows the content the record now holds, too.
-    if (reread)
-        m_ctx.grid.setText(m_views.gridrowofkey(placed->key()), ColContent, s.curcontent);
+    if (reread || !s.templatemode)
+        m_ctx.grid.setText(m_views.gridrowofkey(placed->key()), ColContent, content);
     return Commit::Changed;
 }
 
@@ -679,7 +680,7 @@ FieldEditing::Commit FieldEditing::applycode()
             documentof(m_ctx).document().find(m_sync.itemOf(current)).field->subfields()->Item(at.subfield);
         held = recoded->subcontent;
         shown = recoded->subid;
-        m_ctx.grid.setText(fieldrow, ColContent, m_sync.recordField(fieldNode)->content());
+        m_ctx.grid.setText(fieldrow, ColContent, showncontent(s.marcformat, *m_sync.recordField(fieldNode)));
     } else {
         const TemplateRow entry = templaterow(m_ctx, m_views, row);
         if (entry.code == code)

@@ -80,9 +80,10 @@ private:
     // record's fields, so tree, grid and record keep one order; otherwise the
     // place the command chose.
     NodePlace recordPlace(const NodePlace& chosen) const;
-    // A retagged field's node and rows made again where the record now holds it.
+    // A retagged field's node and rows made again where the record now holds it;
+    // content: what its row shows.
     platform::TreeNode* placeRetagged(platform::TreeNode* current, const QString& tag, const QString& caption,
-                                      const QString& indicators);
+                                      const QString& indicators, const QString& content);
     // Whether the node already stands where the record now holds its field.
     bool inRecordPlace(const platform::TreeNode* node) const;
     // The state's nodes that name the field or its subfields (the field itself only

@@ -263,7 +263,7 @@ void RecordSync::showNoticed()
     }
     for (ItemId id : fields) {
         if (const FieldPtr f = doc.find(id).field)
-            showContent(id, f->content());
+            showContent(id, showncontent(m_ctx.state.marcformat, *f));
     }
 }
 

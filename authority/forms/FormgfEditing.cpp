@@ -236,7 +236,7 @@ bool Formgf::commitContent(bool moveOn)
         }
         if (done == ContentCommit::Result::Done) {
             node = s.currentnode;
-            m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
+            m_rtx1->setPlainText(m_views->shownContent(node));
         }
         markBoxChanged(m_rtx1, "0");
         fitcontentbox();

@@ -471,6 +471,35 @@ TEST(Edit, ANewNodeIsKeyedByItsItem)
     w.check("keyed");
 }
 
+TEST(Edit, AFieldRowAndItsBoxShowOneFormWhateverChangedIt)
+{
+    // The row, the box beside the tree and a commit's reading back show the record's
+    // field spaced at its delimiters, after a whole text committed as after any other edit.
+    EditWindow w(kRecord);
+    const auto rowOf400 = [&w] { return w.views.gridrowofkey(w.fieldNode(QStringLiteral("400"))->key()); };
+    const auto commit = [&w](int row, const char* typed) {
+        EXPECT_EQ(ContentCommit(w.ctx, w.views, w.sync, w.edit).commit(row, QString::fromUtf8(typed)),
+                  ContentCommit::Result::Done);
+    };
+    const auto shows = [&](const char* step, const char* shown) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(w.grid.text(rowOf400(), ColContent), QString::fromUtf8(shown));
+        EXPECT_EQ(w.selection.nodeclick(w.fieldNode(QStringLiteral("400"))).content, QString::fromUtf8(shown));
+        w.check(step);
+    };
+    shows("opened", "|a 周树人 |d 1881-1936");
+    commit(rowOf400(), "|a周树人|d1881");
+    shows("the whole text committed", "|a 周树人 |d 1881");
+    commit(rowOf400() + 2, "1936");
+    shows("a subfield's data committed", "|a 周树人 |d 1936");
+    w.click(w.fieldNode(QStringLiteral("400")));
+    w.state.typed.tagbox = QStringLiteral("410");
+    EXPECT_EQ(w.edit.applytag(), Commit::Changed);
+    EXPECT_EQ(w.grid.text(w.views.gridrowofkey(w.fieldNode(QStringLiteral("410"))->key()), ColContent),
+              QStringLiteral("|a 周树人 |d 1936"));
+    w.check("retagged");
+}
+
 TEST(Edit, TemplateWindowPastesAndRetagsItsOwnRows)
 {
     authoritytest::Window w;

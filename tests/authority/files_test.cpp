@@ -57,7 +57,7 @@ TEST(TemplateText, FromTreeAndGridAndBack)
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"),
                                        {{"200", " 0", "|a张,三"}, {"400", " 0", "|a李"}}),
                            QStringLiteral("cnmarc"));
-    const QString text = templatetext(w.tree, w.grid);
+    const QString text = templatetext(w.ctx);
     EXPECT_EQ(text, QStringLiteral("200, 0,|a张,三") + kEnd + QStringLiteral(",|a,张,三") + kEnd
                         + QStringLiteral("400, 0,|a李") + kEnd + QStringLiteral(",|a,李") + kEnd);
     const TemplateEntries parsed = parsetemplate(text);
@@ -202,7 +202,7 @@ TEST(TemplateFiles, SavedBytesAndReadBack)
 {
     authoritytest::Window w;
     w.opening.takehandover(*authorityRecord(), QStringLiteral("usmarc"));
-    const QString text = templatetext(w.tree, w.grid);
+    const QString text = templatetext(w.ctx);
     ASSERT_TRUE(w.files.savetemplatefile(w.path(QStringLiteral("t.umu"))));
     EXPECT_EQ(readAll(w.path(QStringLiteral("t.umu"))), authoritytest::utf16le(text));
     ASSERT_TRUE(w.files.savetemplatefile(w.path(QStringLiteral("t.uml"))));

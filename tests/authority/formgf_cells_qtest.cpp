@@ -636,7 +636,7 @@ void FormgfCellsTest::cellCtrlTableRunsOneCommand()
              (QHash<QString, int>{{"mnuFileSave", 1}, {"pop_addsubzd", 1}, {"mnuSubmit", 1}, {"pop_delete", 1}}));
     // Other Ctrl keys type nothing.
     QTest::keyClick(w->cellEditor(), Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("|a周树人"));
+    QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("|a 周树人"));
     QCOMPARE(w->cells().mark(), authority::CellEditing::Mark::Unchanged);
 }
 

@@ -66,7 +66,7 @@ TEST_F(Gfedit, HandedOverRecordShowsItsRowsAndNodes)
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 浏览状态")));
     // id (the document's id of the item), caption, tag, indicators, code, content, status, height;
     // the file gave a leader row 2.
-    EXPECT_TRUE(printed.contains(QStringLiteral("\t400\t 0\t\t|a周树人|Azhou shu ren\t\t")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("\t400\t 0\t\t|a 周树人 |A zhou shu ren\t\t")));
     EXPECT_TRUE(lines.contains(QStringLiteral("8\t款目要素汉语拼音\t\t\t|A\tzhou shu ren\t\t0")))
         << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("    u8\t|A\t|A1\tclosed")));
@@ -130,7 +130,7 @@ TEST_F(Gfedit, CellsEditedInPlace)
         "handover luxun.csl cnmarc\ncell 7 5\nboxes\ntype 5 |aZhou\ndump\ncell 8 4\nboxes\npick 2\nkey Enter\n"
         "boxes\ndump\ncell 3 5\nkeys x\ncell 7 3\nkeys 1\nkey Enter\nanswer Cancel\nfullscreen\ntype 5 x\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a周树人|Azhou shu ren"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a 周树人 |A zhou shu ren"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a Zhou"))) << printed.toStdString();
     // The content's subfield rows were made again and shown: the code cell opens the picker.
     EXPECT_TRUE(printed.contains(QStringLiteral("picker\t8\t|a |A"))) << printed.toStdString();

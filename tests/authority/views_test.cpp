@@ -57,7 +57,8 @@ TEST(Views, HandedOverRecordLaysOutFieldsAndHiddenSubfields)
     EXPECT_EQ(w.grid.text(0, ColContent), QStringLiteral("内容"));
     EXPECT_EQ(w.grid.text(3, ColCaption), QStringLiteral("人名"));
     EXPECT_EQ(w.grid.text(3, ColIndicator), QStringLiteral(" 0"));
-    EXPECT_EQ(w.grid.text(3, ColContent), QStringLiteral("|a张三|A大"));
+    // A field's row shows its content spaced at its delimiters; the record holds the data alone.
+    EXPECT_EQ(w.grid.text(3, ColContent), QStringLiteral("|a 张三 |A 大"));
     EXPECT_EQ(w.grid.text(4, ColCaption), QStringLiteral("款目要素"));
     // "|A" is shown as typed, its node tag and caption are the "|A1" settings form.
     EXPECT_EQ(w.grid.text(5, ColCode), QStringLiteral("|A"));
@@ -348,7 +349,7 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
     EXPECT_EQ(w.state.currentrow, 3);
     EXPECT_EQ(field.tag, QStringLiteral("100"));
     EXPECT_EQ(field.code, QStringLiteral("1 "));
-    EXPECT_EQ(field.content, QStringLiteral("|a甲|d1900-"));
+    EXPECT_EQ(field.content, QStringLiteral("|a 甲 |d 1900-"));
     EXPECT_EQ(field.caption.value_or(QString()), QStringLiteral("指示符1:名称类型 指示符2:"));
     EXPECT_TRUE(field.codeEnabled && field.tagEnabled && field.contentEnabled && field.focusContent);
 
