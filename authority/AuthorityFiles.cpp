@@ -90,17 +90,17 @@ QString templatetext(AuthorityContext& context)
     const auto entry = [&](const platform::TreeNode* node, int second) {
         const editing::ItemPlace at = document ? document->document().find(document->itemOf(node))
                                                : editing::ItemPlace();
-        QStringList parts;
+        QStringList cells;
         if (!at.field) {
             const int row = views.gridrowofkey(node->key());
-            parts = QStringList{grid.text(row, ColTag), grid.text(row, second), grid.text(row, ColContent)};
+            cells = QStringList{grid.text(row, ColTag), grid.text(row, second), grid.text(row, ColContent)};
         } else if (at.subfield == 0) {
-            parts = QStringList{at.field->id(), at.field->indicator(), heldcontent(*at.field)};
+            cells = QStringList{at.field->id(), at.field->indicator(), heldcontent(*at.field)};
         } else {
             const SubfieldPtr sub = at.field->subfields()->Item(at.subfield);
-            parts = QStringList{QString(), sub->subid, sub->subcontent};
+            cells = QStringList{QString(), sub->subid, sub->subcontent};
         }
-        text += parts.join(QLatin1Char(',')) + kEntryEnd;
+        text += cells.join(QLatin1Char(',')) + kEntryEnd;
     };
     for (int i = 0; i < root->childCount(); ++i) {
         const platform::TreeNode* field = root->child(i);
