@@ -1,5 +1,6 @@
 #include "authority/AuthorityDocument.h"
 
+#include "editing/NodeKey.h"
 #include "editor/EditorTexts.h"
 #include "shell/SinkMessages.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -11,26 +12,10 @@ AuthorityDocument::AuthorityDocument(const platform::SettingsStore& settings, co
 {
 }
 
-void AuthorityDocument::bind(const QString& nodekey, editing::ItemId item)
-{
-    if (item) {
-        m_items.insert(nodekey, item);
-        m_nodes.insert(item, nodekey);
-    } else {
-        m_items.remove(nodekey);
-    }
-}
-
-QString AuthorityDocument::nodeKeyOf(editing::ItemId item) const
-{
-    // Nodes made again for an item leave older keys behind: the latest is the one shown.
-    const QString key = m_nodes.value(item);
-    return item && m_items.value(key) == item ? key : QString();
-}
-
 editing::ItemId AuthorityDocument::itemOf(const platform::TreeNode* node) const
 {
-    return node ? m_items.value(node->key()) : 0;
+    const qint64 id = node ? editing::keyrowid(node->key()) : 0;
+    return id > 0 && m_document.find(editing::ItemId(id)).field ? editing::ItemId(id) : 0;
 }
 
 AuthorityDocument& documentof(AuthorityContext& context)

@@ -1,10 +1,10 @@
 #pragma once
 // The authority window's record document (editing/RecordDocument.h): the one
 // place its record lives, with the field definitions it asks (the settings
-// under the window's format name) and which tree node shows which of its
-// items. A node's key, named when the node is made, stands for one field or
-// subfield of the document by its id, so an edit finds its field by the id and
-// never by a tag and an occurrence counted among the nodes.
+// under the window's format name). A record window's rows carry the ItemId of
+// the field or subfield they show and their nodes are keyed by it
+// (editing/NodeKey.h), so an edit finds its item from the node alone and a
+// change notice names the rows and nodes to show again.
 //
 // The state holds one (AuthorityState::document); documentof() makes it for the
 // window's format and opens it on a record handed into the state
@@ -14,8 +14,6 @@
 #include "authority/AuthorityContext.h"
 #include "editing/RecordDocument.h"
 #include "editing/SettingsFieldRules.h"
-
-#include <QHash>
 
 namespace authority {
 
@@ -28,18 +26,14 @@ public:
     const editing::RecordDocument& document() const { return m_document; }
     const QString& format() const { return m_format; }
 
-    void bind(const QString& nodekey, editing::ItemId item);
-    // The item a node stands for; 0 for none (the root, a template's node).
+    // The item a node's key names while the document holds it; 0 for none (the
+    // root, a node of a template window, whose rows are numbered in order).
     editing::ItemId itemOf(const platform::TreeNode* node) const;
-    // The key of the node last bound to the item while it still stands for it; empty for none.
-    QString nodeKeyOf(editing::ItemId item) const;
 
 private:
     editing::SettingsFieldRules m_rules;
     QString m_format;
     editing::RecordDocument m_document;
-    QHash<QString, editing::ItemId> m_items;
-    QHash<editing::ItemId, QString> m_nodes; // the item's latest node: the one the views show
 };
 
 // The window's document, made for its format and opened on the state's record

@@ -1,7 +1,10 @@
 #include "authority/AuthorityFiles.h"
 
+#include "authority/AuthorityDocument.h"
 #include "authority/AuthorityTexts.h"
 #include "authority/TemplateRows.h"
+#include "authority/AuthorityViews.h"
+#include "authority/EntryChecks.h"
 #include "editing/WrittenRecord.h"
 #include "editor/EditorTexts.h"
 #include "editor/RecordFileWriter.h"
@@ -9,6 +12,7 @@
 #include "record/Iso2709Problem.h"
 #include "record/Iso2709Writer.h"
 #include "record/RecordCharset.h"
+#include "record/colsubfield.h"
 
 #include <QFile>
 #include <QFileInfo>

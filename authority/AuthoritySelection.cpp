@@ -54,11 +54,7 @@ editing::ShownItem AuthoritySelection::shownitem(const TreeNode* node, int row) 
     item.tag = at.field->id();
     if (at.subfield == 0) {
         item.indicators = at.field->indicator();
-        // The box shows the field as its row does: spaced at its delimiters once its
-        // whole text was committed (ContentCommit), unspaced as the record is shown.
-        // The two forms are the views' history, which the record does not hold.
-        item.content = row > 0 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColContent)
-                                                          : AuthorityViews::fieldContent(*at.field);
+        item.content = m_views.shownContent(node);
         return item;
     }
     const SubfieldPtr s = at.field->subfields()->Item(at.subfield);

@@ -3,6 +3,8 @@
 #include "authority/TemplateRows.h"
 #include "editing/SavedMarks.h"
 #include "authority/AuthorityTexts.h"
+#include "authority/EntryChecks.h"
+#include "authority/TemplateRows.h"
 #include "editing/RowStatus.h"
 #include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
@@ -25,11 +27,16 @@ using platform::TreeNode;
 
 namespace authority {
 
-QString AuthorityViews::fieldContent(const field& f)
+QString AuthorityViews::shownContent(const TreeNode* node) const
 {
-    if (!f.content().isEmpty() || !f.subfields())
-        return f.content();
-    return f.contentrefresh();
+    if (m_ctx.state.templatemode)
+        return node ? templaterow(m_ctx, *this, gridrowofkey(node->key())).content : QString();
+    AuthorityDocument& document = documentof(m_ctx);
+    const editing::ItemPlace at = document.document().find(document.itemOf(node));
+    if (!at.field)
+        return QString();
+    return at.subfield > 0 ? at.field->subfields()->Item(at.subfield)->subcontent
+                           : showncontent(m_ctx.state.marcformat, *at.field);
 }
 
 QString AuthorityViews::caption(const QString& tag, const QString& code) const
@@ -44,25 +51,30 @@ bool AuthorityViews::nosubfieldflag(const QString& tag) const
            == 0;
 }
 
-TreeNode* AuthorityViews::addNode(TreeNode* parent, int id, const QString& text, const QString& tag,
-                                  editing::ItemId item)
+TreeNode* AuthorityViews::addNode(TreeNode* parent, qint64 id, const QString& text, const QString& tag)
 {
-    TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child, nodekey(id), text,
+    TreeNode* node = m_ctx.tree.add(parent, platform::KeyedTreeModel::Relation::Child, editing::nodekey(id), text,
                                     QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
-    if (!m_ctx.state.templatemode)
-        documentof(m_ctx).bind(node->key(), item);
     m_ctx.state.buildnode = node;
     return node;
 }
 
-int AuthorityViews::addRow(const QStringList& texts, int id, bool hidden)
+int AuthorityViews::addRow(const QStringList& texts, qint64 id, bool hidden)
 {
     const int row = m_ctx.grid.addRow(texts);
     m_ctx.grid.setRowData(row, id);
     if (hidden)
         m_ctx.grid.setRowHeight(row, 0);
     return row;
+}
+
+template <class Item>
+qint64 AuthorityViews::shownid(const Item& item, qint64& counter) const
+{
+    // A template window numbers its rows in order; a record window's rows carry their items' ids.
+    ++counter;
+    return m_ctx.state.templatemode ? counter : qint64(documentof(m_ctx).document().idOf(item));
 }
 
 void AuthorityViews::initgrid()
@@ -83,19 +95,20 @@ void AuthorityViews::initgrid()
     grid.setText(1, ColMarker, QStringLiteral("*"));
     grid.setText(1, ColCaption, editor::editorString(texts::kFieldsRoot));
     grid.setRowData(0, QVariant());
-    grid.setRowData(1, 1);
+    grid.setRowData(1, editing::kRecordRowId);
     for (int c = ColCaption; c <= ColContent; ++c)
         grid.setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {200, 2200, 500, 600, 600, 7000};
     for (int c = 0; c < 6; ++c)
         grid.setColWidth(c, widths[c]);
-    TreeNode* root = m_ctx.tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, QStringLiteral("u1"),
+    TreeNode* root = m_ctx.tree.add(nullptr, platform::KeyedTreeModel::Relation::Last,
+                                    editing::nodekey(editing::kRecordRowId),
                                     editor::editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     m_ctx.tree.setTag(root, QStringLiteral(" "));
     m_ctx.state.buildnode = root;
 }
 
-void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int& row, bool statuses)
+void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, qint64& counter, bool statuses)
 {
     const ColsubfieldPtr subs = f->subfields();
     if (!subs)
@@ -104,11 +117,10 @@ void AuthorityViews::addSubfieldRows(const FieldPtr& f, TreeNode* fieldNode, int
     for (const SubfieldPtr& s : subs->items()) {
         if (s->subid.isEmpty())
             continue;
-        ++row;
-        const QString key = shell::subfieldKey(false, s->subid);
-        addNode(fieldNode, row, s->subid, key, documentof(m_ctx).document().idOf(*s));
+        const qint64 id = shownid(*s, counter);
+        addNode(fieldNode, id, s->subid, shell::subfieldKey(false, s->subid));
         const int r = addRow({QString(), caption(tag, s->subid), QString(), QString(), s->subid, s->subcontent},
-                             row, true);
+                             id, true);
         if (statuses && !canmodify(tag, fieldNode))
             setrowstatus(r, RowKind::Subfield, RowStatus::Unmodified);
     }
@@ -193,19 +205,20 @@ void AuthorityViews::showrecord()
     const QList<FieldPtr> fromTemplate = applytemplate();
     const bool templateWindow = m_ctx.state.templatemode;
     TreeNode* root = m_ctx.tree.nodeAt(1);
-    int row = 1;
+    qint64 counter = 1;
     for (const FieldPtr& f : m_ctx.state.editrecord->fields()) {
         const QString tag = f->id();
         const bool laidOut = fromTemplate.contains(f);
-        ++row;
-        TreeNode* node = addNode(root, row, tag, tag, documentof(m_ctx).document().idOf(*f));
-        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), fieldContent(*f)}, row,
-                             false);
+        const qint64 id = shownid(*f, counter);
+        TreeNode* node = addNode(root, id, tag, tag);
+        // A template window's rows are the entries it saves: shown as they are held.
+        const QString content = templateWindow ? heldcontent(*f) : showncontent(m_ctx.state.marcformat, *f);
+        const int r = addRow({QString(), caption(tag), tag, f->indicator(), QString(), content}, id, false);
         const RowStatus status = !laidOut                                 ? RowStatus::None
                                  : templateWindow || canmodify(tag, node) ? RowStatus::TemplateField
                                                                           : RowStatus::Unmodified;
         setrowstatus(r, RowKind::Field, status);
-        addSubfieldRows(f, node, row, laidOut && !templateWindow);
+        addSubfieldRows(f, node, counter, laidOut && !templateWindow);
     }
 }
 
@@ -235,18 +248,13 @@ void AuthorityViews::removependingrow()
     editing::removewaitingrow(m_ctx.grid, editing::findwaitingrow(m_ctx.grid));
 }
 
-int AuthorityViews::gridrowofkey(const QString& key) const
+int AuthorityViews::gridrowof(qint64 id) const
 {
-    if (key.isEmpty())
-        return 0;
-    bool ok = false;
-    const int id = key.mid(1).toInt(&ok);
-    if (!ok)
+    if (id == 0)
         return 0;
     const platform::GridModel& grid = m_ctx.grid;
-    for (int r = 0; r < grid.rows(); ++r) {
-        const QVariant data = grid.rowData(r);
-        if (data.isValid() && data.toInt() == id)
+    for (int r = 1; r < grid.rows(); ++r) {
+        if (grid.rowData(r).toLongLong() == id)
             return r;
     }
     return 0;
@@ -256,15 +264,35 @@ TreeNode* AuthorityViews::nodeofrow(int row) const
 {
     if (row < 1 || row >= m_ctx.grid.rows())
         return nullptr;
-    const int id = m_ctx.grid.rowData(row).toInt();
-    return id > 0 ? m_ctx.tree.find(nodekey(id)) : nullptr;
+    const qint64 id = m_ctx.grid.rowData(row).toLongLong();
+    return id != 0 ? m_ctx.tree.find(editing::nodekey(id)) : nullptr;
 }
 
-int AuthorityViews::siblingposition(const TreeNode* node)
+TreeNode* AuthorityViews::nodeof(editing::ItemId item) const
 {
-    if (!node || node->tag().toString().size() < 2)
-        return -1;
-    return node->row() + 1;
+    return item ? m_ctx.tree.find(editing::nodekey(qint64(item))) : nullptr;
+}
+
+qint64 AuthorityViews::rowidfor(editing::ItemId item) const
+{
+    if (!m_ctx.state.templatemode && item)
+        return qint64(item);
+    const platform::KeyedTreeModel& tree = m_ctx.tree;
+    const platform::GridModel& grid = m_ctx.grid;
+    // Never an id in use: a template's one past the highest, any other below the lowest.
+    qint64 highest = 1;
+    qint64 lowest = editing::kRecordRowId;
+    for (int i = 1; i <= tree.count(); ++i) { // the tree's nodes count from 1
+        const qint64 id = editing::keyrowid(tree.nodeAt(i)->key());
+        highest = qMax(highest, id);
+        lowest = qMin(lowest, id);
+    }
+    for (int r = 1; r < grid.rows(); ++r) {
+        const qint64 id = grid.rowData(r).toLongLong();
+        highest = qMax(highest, id);
+        lowest = qMin(lowest, id);
+    }
+    return m_ctx.state.templatemode ? highest + 1 : lowest - 1;
 }
 
 QString AuthorityViews::rowstatus(int row) const
@@ -333,8 +361,10 @@ bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)
 
 bool AuthorityViews::fieldselected() const
 {
+    // A field's or subfield's node: neither the record's own nor one without a row.
     const TreeNode* node = m_ctx.state.currentnode;
-    return node && node->key().mid(1).toInt() >= 2;
+    const qint64 id = node ? editing::keyrowid(node->key()) : 0;
+    return id != 0 && id != editing::kRecordRowId;
 }
 
 void AuthorityViews::readcollection(const QString& tag, const QString& code)

@@ -1,18 +1,21 @@
 #pragma once
 // Builds the authority window's two views of its record or template, the tree
-// (a root "u1" with one node per field and, under it, one per subfield) and
-// the grid (heading, record row, then one row per field followed by its
-// hidden subfield rows), tied together by the row id kept in a row's RowData
-// and in its node's key "u" & id. Also answers the questions the window's
-// events ask of them: a node's grid row, a field's occurrence among the
-// fields before it, a node's place among its siblings, whether an edit may
-// begin; and colours rows by their status, which each row keeps in its marker
-// cell's data.
+// (a root with one node per field and, under it, one per subfield) and the
+// grid (heading, record row, then one row per field followed by its hidden
+// subfield rows), tied together by the row id kept in a row's RowData and in
+// its node's key (editing/NodeKey.h). A record window's field and subfield
+// rows carry the record document's ItemId of the item they show, so a node or
+// row is found by its item and a change notice names them; the record row
+// carries kRecordRowId and a row waiting for its tag or code 0 (it has no
+// node). A template window holds no record: its rows are numbered in order.
+// Also answers the questions the window's events ask of them: a node's grid
+// row, whether an edit may begin; and
+// colours rows by their status, which each row keeps in its marker cell's data.
 //
 // Records are placed by their format family ("usmarc"/"cnmarc"), so record
-// and tree agree on where a block's fields go; node kinds and a field's
-// occurrence in its group are the editing core's (editing/FieldOrder.h). Captions and flags are read
-// from the settings at each use. Trusts the models to be the window's own.
+// and tree agree on where a block's fields go; node kinds are the editing
+// core's (editing/FieldOrder.h). Captions and flags are read from the settings
+// at each use. Trusts the models to be the window's own.
 
 #include "authority/AuthorityContext.h"
 #include "editing/NodeKey.h"
@@ -34,18 +37,26 @@ public:
     bool intemplate(const QString& tag, const QString& code) const;
     void showtemplate();
     void showrecord();
-    // A field's content as its row shows it when the record is shown.
-    static QString fieldContent(const field& f);
+    // The content a node's row and the content box show, read from the record: a
+    // field's by the window's display rule (EntryChecks.h), a subfield's data; a
+    // template window's, its row's. Empty for the record's node or none.
+    QString shownContent(const platform::TreeNode* node) const;
 
-    int gridrowofkey(const QString& key) const;
-    // The key of the node a row id names ("u" and the id), and the node of a grid row.
-    static QString nodekey(int id) { return editing::nodekey(id); }
+    // The grid row carrying a row id, or showing the node a key names; 0 for none
+    // (and for id 0, which only a waiting row carries).
+    int gridrowof(qint64 id) const;
+    int gridrowofkey(const QString& key) const { return gridrowof(editing::keyrowid(key)); }
+    // The node of a grid row, and the node showing a document item; null for none.
     platform::TreeNode* nodeofrow(int row) const;
+    platform::TreeNode* nodeof(editing::ItemId item) const;
+    // The id a new row and its node get: in a record window the item's (an id below
+    // every one in use for a row standing for no item), in a template window one
+    // past the highest in use.
+    qint64 rowidfor(editing::ItemId item) const;
     // Takes out the row a new field or subfield waits in (the one row that holds no
     // node yet, editing/WaitingRow.h), wherever the rows made or removed since have
     // moved it; none: nothing.
     void removependingrow();
-    static int siblingposition(const platform::TreeNode* node);
     void setrowstatus(int row, RowKind level, RowStatus status);
     // The word the row's marker keeps for its status.
     QString rowstatus(int row) const;
@@ -65,11 +76,13 @@ public:
     int fieldRowAbove(int row) const;
 
 private:
-    // item: the document's field or subfield the node stands for (0: none, a template's entry).
-    platform::TreeNode* addNode(platform::TreeNode* parent, int id, const QString& text, const QString& tag,
-                                editing::ItemId item = 0);
-    int addRow(const QStringList& texts, int id, bool hidden);
-    void addSubfieldRows(const FieldPtr& f, platform::TreeNode* fieldNode, int& row, bool statuses);
+    platform::TreeNode* addNode(platform::TreeNode* parent, qint64 id, const QString& text, const QString& tag);
+    int addRow(const QStringList& texts, qint64 id, bool hidden);
+    // The field's subfield rows; counter numbers a template window's rows.
+    void addSubfieldRows(const FieldPtr& f, platform::TreeNode* fieldNode, qint64& counter, bool statuses);
+    // The row id of a record's field or subfield shown by showrecord.
+    template <class Item>
+    qint64 shownid(const Item& item, qint64& counter) const;
 
     AuthorityContext& m_ctx;
 };

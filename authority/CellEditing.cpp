@@ -402,7 +402,7 @@ CellEditing::Commit CellEditing::commitcontent()
     case ContentCommit::Result::Done: break;
     }
     // The editor goes on from the row as the record now holds it.
-    s.typed.celleditor = m_ctx.grid.text(s.editrow, ColContent);
+    s.typed.celleditor = m_views.shownContent(m_views.nodeofrow(s.editrow));
     m_mark = Mark::Unchanged;
     return Commit::Done;
 }

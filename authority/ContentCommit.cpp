@@ -4,7 +4,6 @@
 #include "authority/AuthorityTexts.h"
 #include "authority/EntryChecks.h"
 #include "authority/TemplateRows.h"
-#include "editing/Blanks.h"
 #include "editing/ControlField.h"
 #include "editing/EmptiedField.h"
 #include "editing/FieldOrder.h"
@@ -18,16 +17,6 @@
 using platform::TreeNode;
 
 namespace authority {
-
-namespace {
-
-// The blanks text ends with, which spacing the delimiters would take from the last subfield.
-QString trailingBlanks(const QString& text)
-{
-    return text.mid(editing::trimBlanks(text, false, true).size());
-}
-
-} // namespace
 
 ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
 {
@@ -67,23 +56,12 @@ bool ContentCommit::acceptedFieldText(const QString& tag, const QString& typed, 
     return true;
 }
 
-QString ContentCommit::shownFieldText(const QString& tag, const QString& content) const
-{
-    // This window shows a field spaced at its delimiters ("|a data |b data").
-    if (editing::iscontrolfield(tag))
-        return content;
-    const QString spaced = normalizecontent(content);
-    if (!editing::keepstypedblanks(m_ctx.state.marcformat, tag))
-        return spaced;
-    return editing::trimBlanks(spaced, false, true) + trailingBlanks(content);
-}
-
 ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const QString& tag, const QString& text)
 {
     AuthorityState& s = m_ctx.state;
     if (s.templatemode) {
         // The entry holds the field as its row shows it, and so does its file.
-        settemplatepart(m_ctx, m_views, row, EntryPart::Value, shownFieldText(tag, text));
+        settemplatepart(m_ctx, m_views, row, EntryPart::Value, showncontent(s.marcformat, tag, text));
         return Result::Done;
     }
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Update, tag, RowKind::Field);
@@ -97,7 +75,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
         return Result::Emptied;
     }
     if (held)
-        m_ctx.grid.setText(row, ColContent, shownFieldText(held->id(), held->content()));
+        m_ctx.grid.setText(row, ColContent, showncontent(s.marcformat, *held));
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_editing.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     m_editing.rebuildsubrows(node);

@@ -4,8 +4,9 @@
 // the grid-only view. The text is judged by the editing core's rule of a
 // field's content (editing/TypedContent.h; the leader takes ASCII only),
 // written to the record through syncrecord without the blanks this window
-// shows around its delimiters, and the edited row (spaced again), its
-// subfield rows and its nodes are then shown from what the record holds. A refusal is shown
+// shows around its delimiters, and the edited row (by the window's display
+// rule, EntryChecks.h), its subfield rows and its nodes are then shown from
+// what the record holds. A refusal is shown
 // through the context's sink and changes nothing.
 //
 // Stateless beyond the references it is given: each caller makes one for its
@@ -37,8 +38,6 @@ public:
 private:
     // The field's text as the record takes it, or nothing with the refusal shown.
     bool acceptedFieldText(const QString& tag, const QString& typed, QString& text);
-    // A field's content as its row shows it: spaced at its delimiters.
-    QString shownFieldText(const QString& tag, const QString& content) const;
     Result commitField(int row, platform::TreeNode* node, const QString& tag, const QString& text);
     Result commitSubfield(int row, platform::TreeNode* node, const QString& text);
     void takeOutEmptiedField(platform::TreeNode* node);

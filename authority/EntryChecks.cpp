@@ -2,6 +2,7 @@
 #include "authority/AuthorityDocument.h"
 #include "authority/TemplateRows.h"
 
+#include "editing/Blanks.h"
 #include "editing/ControlField.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/IndicatorCheck.h"
@@ -104,6 +105,28 @@ QString normalizecontent(const QString& text)
 QString recordcontent(const QString& text)
 {
     return delimitedcontent(text, QString());
+}
+
+QString showncontent(const QString& marcformat, const QString& tag, const QString& content)
+{
+    if (editing::iscontrolfield(tag))
+        return content;
+    const QString spaced = normalizecontent(content);
+    if (!editing::keepstypedblanks(marcformat, tag))
+        return spaced;
+    // Spacing takes the blanks the text ends with from its last subfield: they are its data.
+    const QString trailing = content.mid(editing::trimBlanks(content, false, true).size());
+    return editing::trimBlanks(spaced, false, true) + trailing;
+}
+
+QString showncontent(const QString& marcformat, const field& f)
+{
+    return showncontent(marcformat, f.id(), heldcontent(f));
+}
+
+QString heldcontent(const field& f)
+{
+    return f.content().isEmpty() && f.subfields() ? f.contentrefresh() : f.content();
 }
 
 } // namespace authority

@@ -3,9 +3,11 @@
 // committed: the indicator pair against the field's configured ranges (the
 // authority window refuses a single typed character, and three or more, on
 // every tag), and the blanks around each subfield delimiter of a content text,
-// as the window shows it and as the record holds it.
+// as the window shows it and as the record holds it: the one display rule of a
+// field's content, for its row, the content box and what a commit reads back.
 
 #include "authority/AuthorityContext.h"
+#include "record/colfield.h"
 
 #include <QString>
 
@@ -32,5 +34,15 @@ QString normalizecontent(const QString& text);
 // The same text as the record holds it: the data without the blanks the window
 // shows around each delimiter ("|a data |b data" holds "|adata|bdata").
 QString recordcontent(const QString& text);
+
+// A field's content as the window shows it: a data field's spaced at its
+// delimiters (normalizecontent), with the blanks it ends with where the field
+// keeps typed blanks; the leader's and a control field's as they are.
+QString showncontent(const QString& marcformat, const QString& tag, const QString& content);
+// The same of a field the record holds (heldcontent).
+QString showncontent(const QString& marcformat, const field& f);
+// A field's whole text as the record holds it: its subfields' text where the
+// field keeps no text of its own.
+QString heldcontent(const field& f);
 
 } // namespace authority

@@ -1,4 +1,6 @@
 #include "authority/FieldCommands.h"
+#include "authority/AuthorityDocument.h"
+#include "authority/EntryChecks.h"
 #include "authority/TemplateRows.h"
 #include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
@@ -103,8 +105,8 @@ TreeNode* FieldCommands::deletefield()
 
 bool FieldCommands::emptiesField(const TreeNode* subfieldNode) const
 {
-    const FieldPtr f = m_sync.recordField(subfieldNode->parent());
-    return f && editing::holdsnothingwithout(*f, AuthorityViews::siblingposition(subfieldNode));
+    const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(subfieldNode));
+    return at.field && at.subfield > 0 && editing::holdsnothingwithout(*at.field, at.subfield);
 }
 
 bool FieldCommands::repeatConfigured(TreeNode* node)
@@ -155,16 +157,14 @@ void FieldCommands::copyNode(TreeNode* node)
 
 QString FieldCommands::recordText(const TreeNode* node, const QString& shown) const
 {
-    // The record's own text, so that the data keeps every blank it holds.
-    const bool subfield = editing::nodekind(node) == RowKind::Subfield;
-    const FieldPtr f = m_sync.recordField(subfield ? node->parent() : node);
-    if (!f)
+    // The record's own text, so that the data keeps every blank it holds (a template's, its row's).
+    const editing::ItemPlace at = documentof(m_ctx).document().find(m_sync.itemOf(node));
+    if (!at.field)
         return shown;
-    if (!subfield)
-        return f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
-    const ColsubfieldPtr subs = f->subfields();
-    const int at = AuthorityViews::siblingposition(node);
-    return subs && at >= 1 && at <= subs->count() ? subs->Item(at)->subcontent : shown;
+    const FieldPtr& f = at.field;
+    if (at.subfield == 0)
+        return heldcontent(*f);
+    return f->subfields()->Item(at.subfield)->subcontent;
 }
 
 bool FieldCommands::copyable(const TreeNode* node)

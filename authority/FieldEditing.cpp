@@ -12,6 +12,7 @@
 #include "editing/DocumentRules.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
+#include "editing/NodeKey.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
 #include "shell/SinkMessages.h"
@@ -109,51 +110,40 @@ void FieldEditing::setnodeimage(TreeNode* node, RowKind level, RowStatus status)
     editing::setnodeimage(m_ctx.tree, node, level, status);
 }
 
-int FieldEditing::nextNodeNumber() const
+qint64 FieldEditing::addGridRow(int row, const QStringList& cells, editing::ItemId item)
 {
-    // One past the highest key, so a key is never given twice while its node lives.
-    int highest = 1;
-    for (int i = 1; i <= m_ctx.tree.count(); ++i) // the tree's nodes count from 1
-        highest = qMax(highest, m_ctx.tree.nodeAt(i)->key().mid(1).toInt());
-    return highest + 1;
-}
-
-int FieldEditing::addGridRow(int row, const QStringList& cells)
-{
-    const int number = nextNodeNumber();
+    const qint64 id = m_views.rowidfor(item);
     const int at = m_ctx.grid.addRow(cells, row);
-    m_ctx.grid.setRowData(at, number);
+    m_ctx.grid.setRowData(at, id);
     m_ctx.grid.setRowHeight(at, -1);
-    return number;
+    return id;
 }
 
 TreeNode* FieldEditing::addNodeAndRow(int row, const QStringList& cells, TreeNode* relative, bool asChild,
                                       const QString& text, const QString& tag, editing::ItemId item)
 {
-    return addTreeNode(addGridRow(row, cells), relative, asChild, text, tag, item);
+    return addTreeNode(addGridRow(row, cells, item), relative, asChild, text, tag);
 }
 
 TreeNode* FieldEditing::addTemplateEntry(int row, TemplateEntry entry, const QString& caption, TreeNode* relative,
                                          bool asChild)
 {
     // The entry goes where its node goes; its row and node are shown from it.
-    entry.id = nextNodeNumber();
+    const qint64 id = addGridRow(row, {QString(), caption, QString(), QString(), QString(), QString()}, 0);
+    entry.id = int(id);
     insertentry(m_ctx.state.templateentries, entry, int(editing::keyrowid(relative->key())), asChild);
-    TreeNode* node = addNodeAndRow(row, {QString(), caption, QString(), QString(), QString(), QString()}, relative,
-                                   asChild, QString(), QString());
+    TreeNode* node = addTreeNode(id, relative, asChild, QString(), QString());
     showtemplateentry(m_ctx, m_views, entry.id);
     return node;
 }
 
-TreeNode* FieldEditing::addTreeNode(int number, TreeNode* relative, bool asChild, const QString& text,
-                                    const QString& tag, editing::ItemId item)
+TreeNode* FieldEditing::addTreeNode(qint64 id, TreeNode* relative, bool asChild, const QString& text,
+                                    const QString& tag)
 {
     TreeNode* node = m_ctx.tree.add(relative,
                                     asChild ? KeyedTreeModel::Relation::Child : KeyedTreeModel::Relation::Previous,
-                                    AuthorityViews::nodekey(number), text, QStringLiteral("closed"));
+                                    editing::nodekey(id), text, QStringLiteral("closed"));
     m_ctx.tree.setTag(node, tag);
-    if (!m_ctx.state.templatemode)
-        documentof(m_ctx).bind(node->key(), item);
     return node;
 }
 
@@ -210,13 +200,12 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
 }
 
 TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
-                                      const QString& indicators)
+                                      const QString& indicators, const QString& content)
 {
     if (inRecordPlace(current)) {
         retagInPlace(current, tag, caption, indicators);
         return current;
     }
-    AuthorityState& s = m_ctx.state;
     const editing::ItemId item = m_sync.itemOf(current);
     TreeNode* root = current->parent();
     const int row = m_views.gridrowofkey(current->key());
@@ -228,8 +217,8 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
                                   : NodePlace{root, true, m_ctx.grid.rows()};
     const NodePlace at = recordPlace(chosen);
-    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), s.curcontent},
-                                   at.relative, at.asChild, tag, tag, item);
+    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), content}, at.relative,
+                                   at.asChild, tag, tag, item);
     const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
     m_views.setrowstatus(at.row, RowKind::Field, status);
     setnodeimage(node, RowKind::Field, status);
@@ -329,9 +318,7 @@ bool FieldEditing::takeOutUnwritten()
     for (const editing::ItemId item : empty) {
         tookeffect(m_ctx, doc.remove(item));
         removed = true;
-        TreeNode* node = nullptr;
-        for (int n = 0; n < root->childCount() && !node; ++n)
-            node = m_sync.itemOf(root->child(n)) == item ? root->child(n) : nullptr;
+        TreeNode* node = m_views.nodeof(item);
         if (!node)
             continue;
         chosenWent = chosenWent || s.currentnode == node || (s.currentnode && s.currentnode->parent() == node);
@@ -384,8 +371,7 @@ QList<QStringList> FieldEditing::recordrows(int firstrow, int lastoffset) const
         const FieldPtr& f = at.field;
         const QString tag = f->id();
         if (at.subfield == 0) {
-            const QString content = f->content().isEmpty() && f->subfields() ? f->contentrefresh() : f->content();
-            rows << QStringList{m_views.caption(tag), tag, f->indicator(), QString(), content};
+            rows << QStringList{m_views.caption(tag), tag, f->indicator(), QString(), heldcontent(*f)};
             continue;
         }
         const SubfieldPtr sub = f->subfields()->Item(at.subfield);
@@ -439,7 +425,9 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
     if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field) != RecordSync::Result::Done)
         return Paste::Refused;
     const NodePlace at = recordPlace({s.currentnode, false, row});
-    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), s.curcontent},
+    const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
+    const QString shown = held ? showncontent(s.marcformat, *held) : s.curcontent;
+    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), shown},
                                    at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
     select(node);
@@ -483,7 +471,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
                                    atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
                                    shell::subfieldKey(false, clip.clipcode), item);
     if (held)
-        m_ctx.grid.setText(fieldrow, ColContent, held->content());
+        m_ctx.grid.setText(fieldrow, ColContent, showncontent(s.marcformat, *held));
     select(node);
     s.tagconfig.clear();
     return Paste::Subfield;
@@ -504,12 +492,13 @@ FieldEditing::Paste FieldEditing::pasteRows()
     const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
     int row = at.row;
     const FieldPtr held = s.templatemode ? FieldPtr() : documentof(m_ctx).document().find(m_sync.madeItem()).field;
-    TreeNode* fieldNode = s.templatemode ? addTemplateEntry(row, {tag, indicators, first.value(4)}, first.value(0),
-                                                            at.relative, at.asChild)
-                                         : addNodeAndRow(row,
-                                                         {QString(), first.value(0), tag, indicators, QString(),
-                                                          held ? held->content() : first.value(4)},
-                                                         at.relative, at.asChild, tag, tag, m_sync.madeItem());
+    TreeNode* fieldNode = s.templatemode
+                              ? addTemplateEntry(row, {tag, indicators, first.value(4)}, first.value(0),
+                                                 at.relative, at.asChild)
+                              : addNodeAndRow(row,
+                                              {QString(), first.value(0), tag, indicators, QString(),
+                                               held ? showncontent(s.marcformat, *held) : first.value(4)},
+                                              at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.currentnode;
     if (s.templatemode) {
@@ -593,9 +582,7 @@ FieldEditing::Commit FieldEditing::applytag()
     const FieldPtr held = s.templatemode ? FieldPtr() : m_sync.recordField(current);
     const TemplateRow shown = s.templatemode ? templaterow(m_ctx, m_views, row) : TemplateRow();
     s.curind = held ? held->indicator() : shown.indicators;
-    s.curcontent = !held                                            ? shown.content
-                   : held->content().isEmpty() && held->subfields() ? held->contentrefresh()
-                                                                    : held->content();
+    s.curcontent = held ? heldcontent(*held) : shown.content;
     const QString oldtag = held ? held->id() : current->tag().toString();
     if ((held ? held->id() : shown.tag) == tag)
         return Commit::Unchanged;
@@ -621,21 +608,23 @@ FieldEditing::Commit FieldEditing::applytag()
         // The rows show what the document made of the field under its new tag.
         const FieldPtr retagged = m_sync.recordField(current);
         indicators = retagged->indicator();
-        s.curcontent = retagged->content().isEmpty() && retagged->subfields() ? retagged->contentrefresh()
-                                                                              : retagged->content();
+        s.curcontent = heldcontent(*retagged);
     } else {
         // The entry takes the tag, the indicators a new field of it gets and the content it reads under it.
         settemplatepart(m_ctx, m_views, row, EntryPart::Tag, tag);
         settemplatepart(m_ctx, m_views, row, EntryPart::Second, indicators);
         settemplatepart(m_ctx, m_views, row, EntryPart::Value, s.curcontent);
     }
+    // The row shows the record's field by the window's rule (a template's entry as it stands).
+    const QString content = s.templatemode ? s.curcontent
+                                           : showncontent(s.marcformat, *m_sync.recordField(current));
     // The field moved to its place among the fields of its new tag or block; its
     // node and rows go there too, with the subfields the record reads under the
     // new tag (a control field has none, a "|" in subfield data starts one).
-    TreeNode* placed = placeRetagged(current, tag, caption, indicators);
+    TreeNode* placed = placeRetagged(current, tag, caption, indicators, content);
     // A field that stayed in place shows the content the record now holds, too.
-    if (reread)
-        m_ctx.grid.setText(m_views.gridrowofkey(placed->key()), ColContent, s.curcontent);
+    if (reread || !s.templatemode)
+        m_ctx.grid.setText(m_views.gridrowofkey(placed->key()), ColContent, content);
     return Commit::Changed;
 }
 
@@ -686,9 +675,8 @@ FieldEditing::Commit FieldEditing::applycode()
         if (s.templatemode) {
             node = addTemplateEntry(row, {QString(), code, QString()}, caption, current, kind == RowKind::Field);
         } else {
-            const int number = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()});
-            node = addTreeNode(number, current, kind == RowKind::Field, code, shell::subfieldKey(false, code),
-                               item);
+            const qint64 id = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()}, item);
+            node = addTreeNode(id, current, kind == RowKind::Field, code, shell::subfieldKey(false, code));
         }
         s.editrow = row;
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
@@ -718,7 +706,7 @@ FieldEditing::Commit FieldEditing::applycode()
             documentof(m_ctx).document().find(m_sync.itemOf(current)).field->subfields()->Item(at.subfield);
         held = recoded->subcontent;
         shown = recoded->subid;
-        m_ctx.grid.setText(fieldrow, ColContent, m_sync.recordField(fieldNode)->content());
+        m_ctx.grid.setText(fieldrow, ColContent, showncontent(s.marcformat, *m_sync.recordField(fieldNode)));
     } else {
         const TemplateRow entry = templaterow(m_ctx, m_views, row);
         if (entry.code == code)

@@ -62,10 +62,8 @@ public:
     QString codeOf(const platform::TreeNode* subfieldNode) const;
     // The indicators of the field a field node stands for (a template's, its row's).
     QString indicatorsOf(const platform::TreeNode* fieldNode) const;
-    // The key number the next node gets: one past the highest in the tree.
-    int nextNodeNumber() const;
-    // Inserts a grid row and its tree node (relative to a node).
-    // item: the document's field or subfield the node stands for.
+    // Inserts a grid row and its tree node (relative to a node), keyed by item, the
+    // document's field or subfield they show (AuthorityViews::rowidfor).
     platform::TreeNode* addNodeAndRow(int row, const QStringList& cells, platform::TreeNode* relative,
                                       bool asChild, const QString& text, const QString& tag,
                                       editing::ItemId item = 0);
@@ -83,9 +81,10 @@ private:
     // record's fields, so tree, grid and record keep one order; otherwise the
     // place the command chose.
     NodePlace recordPlace(const NodePlace& chosen) const;
-    // A retagged field's node and rows made again where the record now holds it.
+    // A retagged field's node and rows made again where the record now holds it;
+    // content: what its row shows.
     platform::TreeNode* placeRetagged(platform::TreeNode* current, const QString& tag, const QString& caption,
-                                      const QString& indicators);
+                                      const QString& indicators, const QString& content);
     // Whether the node already stands where the record now holds its field.
     bool inRecordPlace(const platform::TreeNode* node) const;
     // The state's nodes that name the field or its subfields (the field itself only
@@ -93,13 +92,14 @@ private:
     void forgetNodesOf(const platform::TreeNode* field, platform::TreeNode* instead);
     void retagInPlace(platform::TreeNode* current, const QString& tag, const QString& caption,
                       const QString& indicators);
-    int addGridRow(int row, const QStringList& cells);
     // A template's new entry, placed where its node goes (in front of relative, or
     // as its last child), and its row and node shown from it.
     platform::TreeNode* addTemplateEntry(int row, TemplateEntry entry, const QString& caption,
                                          platform::TreeNode* relative, bool asChild);
-    platform::TreeNode* addTreeNode(int number, platform::TreeNode* relative, bool asChild, const QString& text,
-                                    const QString& tag, editing::ItemId item);
+    // The row's id (AuthorityViews::rowidfor).
+    qint64 addGridRow(int row, const QStringList& cells, editing::ItemId item);
+    platform::TreeNode* addTreeNode(qint64 id, platform::TreeNode* relative, bool asChild, const QString& text,
+                                    const QString& tag);
     // Whether the record (or a template's rows) already holds the field of tag
     // item (parentkey empty) or the subfield of code item in the field of the node parentkey.
     bool holds(const QString& item, const QString& parentkey);

@@ -241,11 +241,6 @@ RecordSync::Result RecordSync::recode(const TreeNode* subfieldNode, const QStrin
     return took(typedCommit().code(item, code)) ? Result::Done : Result::Refused;
 }
 
-TreeNode* RecordSync::nodeOf(ItemId item) const
-{
-    return m_ctx.tree.find(m_ctx.state.document->nodeKeyOf(item));
-}
-
 void RecordSync::showNoticed()
 {
     // The rows of what the notice names show what the record now holds: a
@@ -258,27 +253,23 @@ void RecordSync::showNoticed()
         if (!at.field)
             continue;
         fields.append(doc.idOf(*at.field));
-        TreeNode* node = nodeOf(id);
-        if (at.subfield > 0 && node)
-            showContent(node, at.field->subfields()->Item(at.subfield)->subcontent);
+        if (at.subfield > 0)
+            showContent(id, at.field->subfields()->Item(at.subfield)->subcontent);
     }
     for (ItemId id : m_notice.removed) {
-        const TreeNode* node = nodeOf(id);
+        const TreeNode* node = m_views.nodeof(id);
         if (node && node->parent())
             fields.append(itemOf(node->parent()));
     }
     for (ItemId id : fields) {
-        const FieldPtr f = doc.find(id).field;
-        TreeNode* node = nodeOf(id);
-        if (f && node)
-            showContent(node, f->content());
+        if (const FieldPtr f = doc.find(id).field)
+            showContent(id, showncontent(m_ctx.state.marcformat, *f));
     }
 }
 
-void RecordSync::showContent(const TreeNode* node, const QString& content)
+void RecordSync::showContent(ItemId item, const QString& content)
 {
-    const int row = m_views.gridrowofkey(node->key());
-    if (row > 0 && row < m_ctx.grid.rows())
+    if (const int row = m_views.gridrowof(qint64(item)))
         m_ctx.grid.setText(row, ColContent, content);
 }
 

@@ -49,8 +49,7 @@ public:
     // The indicators a new field of the tag gets from an Add, Paste or PasteAll.
     QString newIndicators(EditAction action, const QString& tag) const;
 
-    // The record's field a field node stands for (its tag and its place among the
-    // nodes of its tag or block); null when the record holds none there.
+    // The record's field a field node's key names; null when the record holds none.
     FieldPtr recordField(const platform::TreeNode* fieldNode) const;
 
     // The index among all the record's fields (0 first; -1 when none was added)
@@ -81,8 +80,8 @@ private:
     Result answer(const editing::EditResult& result);
     // The rows of the items the last accepted operation's notice names, shown from the record.
     void showNoticed();
-    void showContent(const platform::TreeNode* node, const QString& content);
-    platform::TreeNode* nodeOf(editing::ItemId item) const;
+    // The row showing the item, if any, shows content.
+    void showContent(editing::ItemId item, const QString& content);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

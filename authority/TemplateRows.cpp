@@ -1,5 +1,7 @@
 #include "authority/TemplateRows.h"
 
+#include "authority/EntryChecks.h"
+#include "editing/NodeKey.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "record/colfield.h"
@@ -95,7 +97,7 @@ TemplateEntries recordentries(const colfield& record)
 {
     TemplateEntries entries;
     for (const FieldPtr& f : record.fields()) {
-        entries << TemplateEntry{f->id(), f->indicator(), AuthorityViews::fieldContent(*f)};
+        entries << TemplateEntry{f->id(), f->indicator(), heldcontent(*f)};
         const ColsubfieldPtr subs = f->subfields();
         for (int i = 0; subs && i < subs->count(); ++i) {
             const SubfieldPtr sub = subs->items().at(i);
@@ -183,7 +185,7 @@ void settemplatepart(AuthorityContext& context, const AuthorityViews& views, int
 void showtemplateentry(AuthorityContext& context, const AuthorityViews& views, int id)
 {
     const qsizetype at = entryindex(context.state.templateentries, id);
-    const QString key = AuthorityViews::nodekey(id);
+    const QString key = editing::nodekey(id);
     const int row = views.gridrowofkey(key);
     platform::TreeNode* node = context.tree.find(key);
     if (at < 0 || row < 1 || !node)

@@ -49,7 +49,7 @@ void removeentries(TemplateEntries& entries, int id);
 // The text of a template file: each entry "tag,second,value" ended by chr(28).
 QString templatetext(const TemplateEntries& entries);
 // A record's fields and subfields as entries, their content as a record window
-// shows it first (AuthorityViews::fieldContent).
+// shows it first (heldcontent).
 TemplateEntries recordentries(const colfield& record);
 
 TemplateRow templaterow(const AuthorityContext& context, const AuthorityViews& views, int row);

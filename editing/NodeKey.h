@@ -2,12 +2,16 @@
 // The key of a record tree's node, made from the id its grid row carries, and
 // the id read back from a key: one rule for both editor windows, so that a
 // row's node is found from the row's data alone and a node's row from its key.
-// What the ids are is each window's: the cataloguing window's rows carry the
-// record document's ItemId of the item they show (editor/RecordViews.h).
+// Both windows' rows carry the record document's ItemId of the item they show
+// (editor/RecordViews.h, authority/AuthorityViews.h); the record's own row, the
+// tree's root, carries kRecordRowId, which names no item.
 
 #include <QString>
 
 namespace editing {
+
+// The id of the record's own row (the tree's root): below every item's.
+constexpr qint64 kRecordRowId = -1;
 
 inline QString nodekey(qint64 rowId)
 {

@@ -11,6 +11,7 @@
 // EditActions seam; the boxes of the window are the window's business.
 
 #include "editor/EditorContext.h"
+#include "editing/NodeKey.h"
 
 #include <QString>
 
@@ -25,8 +26,7 @@ namespace editor {
 
 class EditActions;
 
-// The id of the record's own row (the tree's root): below every item's.
-constexpr qint64 kRecordRowId = -1;
+using editing::kRecordRowId;
 
 // Row heights in twips for a content cell of so many characters (fitrowheight)
 // and for the cell about to be edited (applycolumnlayout).

@@ -662,10 +662,10 @@ void Formgf::fg3_Click(int row)
     }
     // Another row chosen gives up the row waiting for its tag or code; the rows below it move up.
     if (m_state.fullscreen && m_state.newrowpending && m_state.newrow > 0 && row != m_state.newrow) {
-        const int id = grid().rowData(row).toInt();
+        const qint64 id = grid().rowData(row).toLongLong();
         givePendingRowUp();
-        if (id > 0)
-            row = m_views->gridrowofkey(AuthorityViews::nodekey(id));
+        if (id != 0)
+            row = m_views->gridrowof(id);
     }
     const std::optional<editing::BoxPanel> shown = m_selection->gridclick(row);
     if (!shown)

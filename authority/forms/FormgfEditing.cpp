@@ -236,7 +236,7 @@ bool Formgf::commitContent(bool moveOn)
         }
         if (done == ContentCommit::Result::Done) {
             node = s.currentnode;
-            m_rtx1->setPlainText(grid().text(s.currentrow, ColContent));
+            m_rtx1->setPlainText(m_views->shownContent(node));
         }
         markBoxChanged(m_rtx1, "0");
         fitcontentbox();
@@ -357,9 +357,7 @@ void Formgf::giveUpBox(QWidget* box)
     // Whatever showCurrent could show, the box holds no typing the record does not.
     if (box->property("changeMark").toString() == QLatin1String("1")) {
         if (box == m_rtx1)
-            m_rtx1->setPlainText(m_state.currentrow > 0 && m_state.currentrow < grid().rows()
-                                     ? grid().text(m_state.currentrow, ColContent)
-                                     : QString());
+            m_rtx1->setPlainText(m_views->shownContent(m_views->nodeofrow(m_state.currentrow)));
         markBoxChanged(box, "0");
     }
 }

@@ -107,6 +107,8 @@ struct Window
                            QStringLiteral("configuration\\") + format + QLatin1Char('\\') + section, name, value);
     }
     platform::TreeNode* node(const QString& key) const { return tree.find(key); }
+    // The node a grid row shows (its key names the row's id).
+    platform::TreeNode* rowNode(int row) const { return views.nodeofrow(row); }
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include "authority/ContentCommit.h"
 #include "authority/FieldCommands.h"
 #include "editing/DocumentRules.h"
+#include "editing/NodeKey.h"
 
 using namespace authority;
 using authoritytest::makeRecord;
@@ -446,7 +447,7 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
     }
 }
 
-TEST(Edit, ANewNodeTakesTheNumberAfterTheLastOne)
+TEST(Edit, ANewNodeIsKeyedByItsItem)
 {
     EditWindow w(kRecord);
     FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
@@ -455,15 +456,48 @@ TEST(Edit, ANewNodeTakesTheNumberAfterTheLastOne)
         w.state.newrowpending = true;
         w.state.typed.tagbox = QString::fromLatin1(tag);
         EXPECT_EQ(w.edit.applytag(), Commit::Added);
+        // The node and its row carry the id of the field the document made.
+        EXPECT_EQ(w.state.currentnode->key(), editing::nodekey(qint64(w.sync.madeItem())));
+        EXPECT_EQ(w.grid.rowData(w.state.currentrow).toLongLong(), qint64(w.sync.madeItem()));
         return w.state.currentnode->key();
     };
-    EXPECT_EQ(addAtRoot("400"), QStringLiteral("u11"));
-    EXPECT_EQ(addAtRoot("410"), QStringLiteral("u12"));
-    w.click(w.node(QStringLiteral("u12")));
+    addAtRoot("400");
+    const QString first410 = addAtRoot("410");
+    w.click(w.node(first410));
     ASSERT_TRUE(commands.deletefield());
-    EXPECT_EQ(addAtRoot("410"), QStringLiteral("u12"));
-    EXPECT_EQ(w.grid.rowData(w.state.currentrow).toInt(), 12);
-    w.check("numbered");
+    // An id is never given twice: the 410 added again is another item, keyed anew.
+    EXPECT_NE(addAtRoot("410"), first410);
+    EXPECT_EQ(w.node(first410), nullptr);
+    w.check("keyed");
+}
+
+TEST(Edit, AFieldRowAndItsBoxShowOneFormWhateverChangedIt)
+{
+    // The row, the box beside the tree and a commit's reading back show the record's
+    // field spaced at its delimiters, after a whole text committed as after any other edit.
+    EditWindow w(kRecord);
+    const auto rowOf400 = [&w] { return w.views.gridrowofkey(w.fieldNode(QStringLiteral("400"))->key()); };
+    const auto commit = [&w](int row, const char* typed) {
+        EXPECT_EQ(ContentCommit(w.ctx, w.views, w.sync, w.edit).commit(row, QString::fromUtf8(typed)),
+                  ContentCommit::Result::Done);
+    };
+    const auto shows = [&](const char* step, const char* shown) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(w.grid.text(rowOf400(), ColContent), QString::fromUtf8(shown));
+        EXPECT_EQ(w.selection.nodeclick(w.fieldNode(QStringLiteral("400"))).content, QString::fromUtf8(shown));
+        w.check(step);
+    };
+    shows("opened", "|a 周树人 |d 1881-1936");
+    commit(rowOf400(), "|a周树人|d1881");
+    shows("the whole text committed", "|a 周树人 |d 1881");
+    commit(rowOf400() + 2, "1936");
+    shows("a subfield's data committed", "|a 周树人 |d 1936");
+    w.click(w.fieldNode(QStringLiteral("400")));
+    w.state.typed.tagbox = QStringLiteral("410");
+    EXPECT_EQ(w.edit.applytag(), Commit::Changed);
+    EXPECT_EQ(w.grid.text(w.views.gridrowofkey(w.fieldNode(QStringLiteral("410"))->key()), ColContent),
+              QStringLiteral("|a 周树人 |d 1936"));
+    w.check("retagged");
 }
 
 TEST(Edit, TemplateWindowPastesAndRetagsItsOwnRows)

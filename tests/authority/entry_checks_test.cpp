@@ -1,9 +1,11 @@
-// The indicator range check with its write-back and the delimiter spacing of
-// a committed content text.
+// The indicator range check with its write-back, the delimiter spacing of a
+// committed content text and the window's display rule of a field's content.
 #include <gtest/gtest.h>
 
 #include "AuthorityTestSupport.h"
 #include "authority/EntryChecks.h"
+
+#include <tuple>
 
 using namespace authority;
 
@@ -115,4 +117,22 @@ TEST(EntryChecks, DelimiterSpacing)
     };
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ(normalizecontent(dots(typed)), dots(expected)) << typed;
+}
+
+TEST(EntryChecks, OneDisplayRuleForAFieldsContent)
+{
+    // format, tag, the content the record holds, the content shown
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"gfusmarc", "100", "|aSmith,|d1950-", "|a·Smith,·|d·1950-"},
+        {"gfcnmarc", "200", "|a甲|b乙··", "|a·甲·|b·乙"},
+        // The blanks a coded field ends with are positions of its last subfield's data.
+        {"gfcnmarc", "100", "|a20230101d···", "|a·20230101d···"},
+        {"gfusmarc", "100", "|a20230101d···", "|a·20230101d"},
+        // The leader and a control field are data as they are, a "|" a fill character.
+        {"gfusmarc", "000", "·····nz··a22·····n··4500", "·····nz··a22·····n··4500"},
+        {"gfusmarc", "008", "860101|a··|", "860101|a··|"},
+    };
+    for (const auto& [format, tag, held, shown] : cases)
+        EXPECT_EQ(showncontent(QString::fromLatin1(format), QString::fromLatin1(tag), dots(held)), dots(shown))
+            << format << " " << tag;
 }

@@ -636,7 +636,7 @@ void FormgfCellsTest::cellCtrlTableRunsOneCommand()
              (QHash<QString, int>{{"mnuFileSave", 1}, {"pop_addsubzd", 1}, {"mnuSubmit", 1}, {"pop_delete", 1}}));
     // Other Ctrl keys type nothing.
     QTest::keyClick(w->cellEditor(), Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("|a周树人"));
+    QCOMPARE(w->cellEditor()->toPlainText(), QStringLiteral("|a 周树人"));
     QCOMPARE(w->cells().mark(), authority::CellEditing::Mark::Unchanged);
 }
 
@@ -664,7 +664,7 @@ void FormgfCellsTest::indicatorBoxHandsOverToTheCodeList()
     Formgf* w = openWindow();
     QVERIFY(w);
     QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
-    platform::TreeNode* field = w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow200).toInt()));
+    platform::TreeNode* field = w->views().nodeofrow(kRow200);
     w->tvwdb_NodeClick(field->child(1));
     QCOMPARE(w->kindLabel()->text(), QStringLiteral("子字段"));
     w->indicatorBox()->setFocus(Qt::MouseFocusReason);
@@ -751,7 +751,7 @@ void FormgfCellsTest::commandsFinishThePendingEdit()
     QCOMPARE(w->state().editrecord->Item(4)->content(), QStringLiteral("|a周树人"));
     QCOMPARE(agree(w), QString());
     // In the view with the boxes a changed box is finished first too.
-    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow400).toInt())));
+    w->tvwdb_NodeClick(w->views().nodeofrow(kRow400));
     w->contentBox()->setFocus();
     w->contentBox()->selectAll();
     QTest::keyClicks(w->contentBox(), QStringLiteral("|aU"));
@@ -796,7 +796,7 @@ void FormgfCellsTest::controlDataIsNeverSpacedAtADelimiter()
     QCOMPARE(agree(w), QString());
     QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
     QVERIFY(!w->state().fullscreen);
-    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow008).toInt())));
+    w->tvwdb_NodeClick(w->views().nodeofrow(kRow008));
     platform::ChunkedTextEdit* box = w->contentBox();
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
@@ -832,7 +832,7 @@ void FormgfCellsTest::leaderRowKeepsItsTagAndTakesNoIndicators()
     QCOMPARE(agree(w), QString());
 
     QTest::keyClick(w->cellEditor(), Qt::Key_Escape);
-    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kLeaderRow).toInt())));
+    w->tvwdb_NodeClick(w->views().nodeofrow(kLeaderRow));
     w->state().typed.indicatorbox = w->state().typed.celleditor = QStringLiteral("1");
     authority::RecordSync sync(w->context(), w->views());
     sync.syncrecord(editing::EditAction::UpdateFlag, QStringLiteral("000"), editing::RowKind::Field);
@@ -854,7 +854,7 @@ void FormgfCellsTest::refusedRetagIsNotShownAfterATreeClick()
     QTest::keyClick(w->cellEditor(), Qt::Key_Return);
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("找不到该字段设置"));
     QTest::keyClick(w->cellEditor(), Qt::Key_Escape);
-    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u%1").arg(w->grid().rowData(kRow200).toInt())));
+    w->tvwdb_NodeClick(w->views().nodeofrow(kRow200));
     QCOMPARE(w->grid().text(kRow400, authority::ColTag), QStringLiteral("400"));
     QCOMPARE(w->state().editrecord->Item(4)->id(), QStringLiteral("400"));
     QCOMPARE(agree(w), QString());

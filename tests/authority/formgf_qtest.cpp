@@ -362,7 +362,7 @@ void FormgfTest::savedRecordLoadsIntoANewWindow()
     QCOMPARE(loaded->state().marcformat, QStringLiteral("gfcnmarc"));
     // A record read from a file carries its leader as field 000.
     QCOMPARE(gridTags(loaded->grid()), QStringList{QStringLiteral("000")} + gridTags(w->grid()));
-    QCOMPARE(loaded->grid().text(4, 5), QStringLiteral("|a鲁迅|f1881-1936"));
+    QCOMPARE(loaded->grid().text(4, 5), QStringLiteral("|a 鲁迅 |f 1881-1936"));
     QCOMPARE(loaded->state().recordfilename, path);
 }
 
@@ -456,14 +456,14 @@ void FormgfTest::clicksArrowsAndFolds()
     QTRY_VERIFY_WITH_TIMEOUT(w->treeView().isVisible(), 30000);
 
     // A click on the tree's 100 node.
-    platform::TreeNode* node100 = w->treeModel().find(QStringLiteral("u3"));
+    platform::TreeNode* node100 = w->views().nodeofrow(3);
     const QRect rect = w->treeView().visualRect(w->treeModel().modelIndex(node100));
     QVERIFY(!rect.isEmpty());
     QTest::mouseClick(w->treeView().viewport(), Qt::LeftButton, {}, rect.center());
     QTRY_COMPARE_WITH_TIMEOUT(w->state().currentnode, node100, 30000);
     QCOMPARE(w->tagBox()->text(), QStringLiteral("100"));
     QCOMPARE(w->indicatorBox()->text(), QStringLiteral("1 "));
-    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("|aTolkien, J. R. R.|d1892-1973"));
+    QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("|a Tolkien, J. R. R. |d 1892-1973"));
     QCOMPARE(w->captionLabel()->text(), QStringLiteral("指示符1:名称类型 指示符2:"));
     QCOMPARE(w->gridView().row(), 3);
     QVERIFY(w->contentBox()->isEnabled());
@@ -509,7 +509,7 @@ void FormgfTest::clicksArrowsAndFolds()
     // On the record row the tree's right button opens nothing.
     w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
     QVERIFY(!w->popupMenu()->isVisible());
-    w->tvwdb_NodeClick(w->treeModel().find(QStringLiteral("u2")));
+    w->tvwdb_NodeClick(w->views().nodeofrow(2));
     QVERIFY(!w->indicatorBox()->isEnabled());
     QVERIFY(w->tagBox()->isEnabled());
     // The tree's labels are never edited.
@@ -553,7 +553,7 @@ void FormgfTest::changeTemplateNeedsEntries()
     QVERIFY(w->runCommand(QStringLiteral("mnumoduleChg")));
     QCOMPARE(gridTags(w->grid()), (QStringList{"001", "100", "|a", "400", "|a"}));
     QCOMPARE(w->state().editrecord->count(), 3);
-    QCOMPARE(w->grid().text(3, 5), QStringLiteral("|a"));
+    QCOMPARE(w->grid().text(3, 5), QStringLiteral("|a "));
 }
 
 void FormgfTest::defaultTemplateIsStored()

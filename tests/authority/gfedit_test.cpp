@@ -64,11 +64,12 @@ TEST_F(Gfedit, HandedOverRecordShowsItsRowsAndNodes)
     const QString printed = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("window 规范编目窗体：1"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("status1 浏览状态")));
-    // id, caption, tag, indicators, code, content, status, height; the file gave a leader row 2.
-    EXPECT_TRUE(printed.contains(QStringLiteral("\t400\t 0\t\t|a周树人|Azhou shu ren\t\t")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("9\t款目要素汉语拼音\t\t\t|A\tzhou shu ren\t\t0")))
+    // id (the document's id of the item), caption, tag, indicators, code, content, status, height;
+    // the file gave a leader row 2.
+    EXPECT_TRUE(printed.contains(QStringLiteral("\t400\t 0\t\t|a 周树人 |A zhou shu ren\t\t")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("8\t款目要素汉语拼音\t\t\t|A\tzhou shu ren\t\t0")))
         << printed.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("    u9\t|A\t|A1\tclosed")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("    u8\t|A\t|A1\tclosed")));
     EXPECT_TRUE(lines.contains(QStringLiteral("tag\t400\tenabled")));
 }
 
@@ -107,12 +108,12 @@ TEST_F(Gfedit, UploadGivesUpAtTheEleventhTick)
 TEST_F(Gfedit, FieldTypedIntoTheTagBoxAndASubfieldPicked)
 {
     const QStringList lines = run(QStringLiteral(
-        "handover luxun.csl cnmarc\nfullscreen\nnode u7\nfocus tree\nkey Ctrl+A\nkeys 410\nkey Enter\n"
-        "node u7\nfocus tree\nkey Ctrl+S\npick 3\nkey Enter\ntree\ndump\n"));
+        "handover luxun.csl cnmarc\nfullscreen\nnode u6\nfocus tree\nkey Ctrl+A\nkeys 410\nkey Enter\n"
+        "node u6\nfocus tree\nkey Ctrl+S\npick 3\nkey Enter\ntree\ndump\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
     // The new field's node goes where the record holds the field, after the 400 of its block, marked added.
     const qsizetype at410 = printed.indexOf(QStringLiteral("\t410\t410\tadd"));
-    const qsizetype at400 = printed.indexOf(QStringLiteral("u7\t400\t400"));
+    const qsizetype at400 = printed.indexOf(QStringLiteral("u6\t400\t400"));
     EXPECT_TRUE(at400 > 0 && at400 < at410) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a 周树人 $A zhou shu ren $b "))) << printed.toStdString();
     // The dump is the window's record in its own order: the 410 after the 400.
@@ -129,7 +130,7 @@ TEST_F(Gfedit, CellsEditedInPlace)
         "handover luxun.csl cnmarc\ncell 7 5\nboxes\ntype 5 |aZhou\ndump\ncell 8 4\nboxes\npick 2\nkey Enter\n"
         "boxes\ndump\ncell 3 5\nkeys x\ncell 7 3\nkeys 1\nkey Enter\nanswer Cancel\nfullscreen\ntype 5 x\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a周树人|Azhou shu ren"))) << printed.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("cell\t7\t5\t|a 周树人 |A zhou shu ren"))) << printed.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("400  0 $a Zhou"))) << printed.toStdString();
     // The content's subfield rows were made again and shown: the code cell opens the picker.
     EXPECT_TRUE(printed.contains(QStringLiteral("picker\t8\t|a |A"))) << printed.toStdString();
@@ -150,7 +151,7 @@ TEST_F(Gfedit, CellsEditedInPlace)
 // when nothing is queued), and each status-panel change is printed as it comes.
 TEST_F(Gfedit, ModalEditorsAreAnsweredFromTheScript)
 {
-    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\nnode u5\nmenu mnueditedit\n"
+    const QStringList lines = run(QStringLiteral("handover luxun.csl cnmarc\nnode u4\nmenu mnueditedit\n"
                                                  "dialog cancel\nmenu pop_edit\n"));
     const QString printed = lines.join(QLatin1Char('\n'));
     EXPECT_EQ(lines.filter(QStringLiteral("dialog coded 100a")).size(), 2) << printed.toStdString();

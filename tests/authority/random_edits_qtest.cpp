@@ -202,7 +202,7 @@ private:
     Formgf* open(const QString& format);
     // One step of a walk; its name for the failure message.
     QString step(Formgf& w, std::mt19937& random);
-    // Runs one named step ("node u5", "cmd pop_copy", "tag 410", ...); what step() names.
+    // Runs one named step ("node u5", "node @9", "cmd pop_copy", "tag 410", ...); what step() names.
     void run(Formgf& w, const QString& step);
     // One walk: its failure (format, seed, steps and the difference), empty when it ran clean.
     QString walk(const QString& format, unsigned seed, int steps);
@@ -414,17 +414,15 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
     const QString rest = step.section(QLatin1Char(' '), 1);
     const QString quoted = rest.section(QLatin1Char('\''), 1, 1);
     if (verb == QLatin1String("node")) {
-        // The grid covers the tree in the grid-only view: a user picks the node's row there.
-        if (w.state().fullscreen) {
-            for (int row = 2; row < w.grid().rows(); ++row) {
-                if (QStringLiteral("u%1").arg(w.grid().rowData(row).toInt()) == rest) {
-                    w.fg3_Click(row);
-                    break;
-                }
-            }
-        } else if (platform::TreeNode* node = w.treeModel().find(rest)) {
+        // The node of its key, or ("@9") the node grid row 9 shows. The grid covers the
+        // tree in the grid-only view: a user picks the node's row there.
+        platform::TreeNode* node = rest.startsWith(QLatin1Char('@')) ? w.views().nodeofrow(rest.mid(1).toInt())
+                                                                     : w.treeModel().find(rest);
+        const int row = node ? w.views().gridrowofkey(node->key()) : 0;
+        if (w.state().fullscreen && row >= 2)
+            w.fg3_Click(row);
+        else if (!w.state().fullscreen && node)
             w.tvwdb_NodeClick(node);
-        }
     } else if (verb == QLatin1String("row")) {
         if (rest.toInt() < w.grid().rows())
             w.fg3_Click(rest.toInt());
@@ -964,50 +962,50 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("a field's last subfield deleted, then cut: the field goes and the save holds what is shown")
-        << QStringLiteral("cnmarc") << QStringList{"node u9", "cmd pop_delete", "cmd pop_cut", "save"};
+        << QStringLiteral("cnmarc") << QStringList{"node @9", "cmd pop_delete", "cmd pop_cut", "save"};
     QTest::newRow("a delimiter without a code typed into subfield data is refused, the data kept")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u15", "enter 'x|'", "save"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @15", "enter 'x|'", "save"};
     QTest::newRow("005 retagged 400 is refused: its data has no delimiter")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "tag 400"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @4", "tag 400"};
     QTest::newRow("the leader retagged 400 is refused")
         << QStringLiteral("usmarc") << QStringList{"view", "row 2", "tag 400"};
     QTest::newRow(
         "005 holding blanks in front of its delimiter retagged 400: the blanks go, the file reads the same subfields")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u4", "enter '  |a 甲 |b乙  '", "node u4", "tag 400", "save", "load"};
+        << QStringList{"view", "node @4", "enter '  |a 甲 |b乙  '", "node @4", "tag 400", "save", "load"};
     QTest::newRow("005 retagged 410, a content, delete")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
+        << QStringList{"view", "node @4", "tag 410", "enter '|aA|bB|'", "cmd pop_delete"};
     QTest::newRow("005 holding a delimiter retagged 400: its subfield rows are made")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u4", "enter '|ax'", "node u4", "tag 400"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @4", "enter '|ax'", "node @4", "tag 400"};
     QTest::newRow("a subfield deleted after a view switch goes from the record too")
         << QStringLiteral("usmarc") << QStringList{"row 9", "view", "cmd pop_delete"};
     QTest::newRow("both subfields of the 200 deleted, a new one typed into after a view switch")
         << QStringLiteral("cnmarc")
-        << QStringList{"node u9",          "cmd pop_delete", "cmd pop_delete",   "view", "view", "view",
+        << QStringList{"node @9",          "cmd pop_delete", "cmd pop_delete",   "view", "view", "view",
                        "cmd pop_addsubzd", "code 4",         "enter '|aZhou|cx'"};
     QTest::newRow("indicators typed, then the grid-only view: the box's pair is asked for and committed")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind '1 '", "ctrl Z", "view"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @22", "ind '1 '", "ctrl Z", "view"};
     QTest::newRow("a retag keeps the committed content, not a refused one the box holds")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "leave ok '1881-1936'", "tag 670"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @14", "leave ok '1881-1936'", "tag 670"};
     QTest::newRow("a field whose subfield data holds a delimiter, copied and pasted")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u15", "enter '|a'", "node u14", "cmd pop_copy", "cmd pop_paste"};
+        << QStringList{"view", "node @15", "enter '|a'", "node @14", "cmd pop_copy", "cmd pop_paste"};
     QTest::newRow("a field retagged after its subfield data took a delimiter")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u7", "leave ok '|a 甲 |b乙'", "node u6", "tag 400"};
+        << QStringList{"view", "node @7", "leave ok '|a 甲 |b乙'", "node @6", "tag 400"};
     QTest::newRow("refused indicators, another tag typed: the pair is checked and kept for the field's own tag")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u22", "ind 'x'", "tag 008", "cmd pop_addsubzd"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @22", "ind 'x'", "tag 008", "cmd pop_addsubzd"};
     QTest::newRow("a data field retagged 008 loses its indicators, so the record keeps it plain")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u5", "cmd pop_delete", "node u6", "tag 008", "edit008 ok"};
+        << QStringList{"view", "node @5", "cmd pop_delete", "node @5", "tag 008", "edit008 ok"};
     QTest::newRow("a subfield pasted on the 008 is refused")
-        << QStringLiteral("usmarc") << QStringList{"node u11", "cmd pop_copy", "row 5", "cmd pop_paste"};
+        << QStringLiteral("usmarc") << QStringList{"node @11", "cmd pop_copy", "row 5", "cmd pop_paste"};
     QTest::newRow("a field content of a bare delimiter")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u16", "enter '中文'", "enter '|'"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @16", "enter '中文'", "enter '|'"};
     QTest::newRow("a grid-only subfield row given up by a view switch, then Add field in the boxes")
         << QStringLiteral("cnmarc")
-        << QStringList{"row 13", "cmd pop_addsubzd", "view", "node u14", "cmd pop_addzd"};
+        << QStringList{"row 13", "cmd pop_addsubzd", "view", "node @14", "cmd pop_addzd"};
     QTest::newRow(
         "Add subfield after two view switches, then Delete: the waiting row goes, the subfield is deleted")
         << QStringLiteral("usmarc") << QStringList{"row 8", "view", "view", "ctrl S", "ctrl D"};
@@ -1015,14 +1013,14 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"saveas"};
     // The faults the saves found: each the shortest steps that showed it.
     QTest::newRow("a field cut and pasted at a field of another tag: the file keeps the record's order")
-        << QStringLiteral("usmarc") << QStringList{"node u10", "cmd pop_cut", "node u6", "cmd pop_paste", "save"};
+        << QStringLiteral("usmarc") << QStringList{"node @10", "cmd pop_cut", "node @6", "cmd pop_paste", "save"};
     QTest::newRow("a 400 retagged 856: the file keeps the record's order")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "tag 856", "save"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @14", "tag 856", "save"};
     QTest::newRow("a field added in the grid and left empty: saved without it, nothing still marked added")
-        << QStringLiteral("usmarc") << QStringList{"node u4", "ctrl A", "celltype over '500' enter", "save"};
+        << QStringLiteral("usmarc") << QStringList{"node @4", "ctrl A", "celltype over '500' enter", "save"};
     QTest::newRow("a field's content of a bare delimiter, saved")
         << QStringLiteral("cnmarc")
-        << QStringList{"node u16", "cellkey Return", "celltype end '1881-1936' enter", "celltype over '|' enter",
+        << QStringList{"node @16", "cellkey Return", "celltype end '1881-1936' enter", "celltype over '|' enter",
                        "save"};
     QTest::newRow("a leader typed with a character other than ASCII is refused, so the save still writes")
         << QStringLiteral("usmarc")
@@ -1031,16 +1029,16 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"row 10", "cmd pop_addzd", "reset ok", "view"};
     QTest::newRow("a delimiter typed into a new subfield's data starts a subfield, in the file too")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
+        << QStringList{"view", "node @14", "cmd pop_addsubzd", "code 0", "enter 'x|by'", "save"};
     QTest::newRow("XYZ typed into the 100's content cell, Ctrl+A, Escape, save: the 100 keeps its subfields")
         << QStringLiteral("usmarc")
         << QStringList{"cell 10 5", "celltype end 'XYZ'", "ctrl A", "key Escape", "save"};
     QTest::newRow("Add subfield in the grid: the field's indicator check writes no other row of its tag")
         << QStringLiteral("cnmarc")
-        << QStringList{"view", "node u2", "ctrl D", "enter 'a'", "tag 400", "row 10", "view", "cmd pop_addsubzd"};
+        << QStringList{"view", "node @2", "ctrl D", "enter 'a'", "tag 400", "row 10", "view", "cmd pop_addsubzd"};
     QTest::newRow("a retag in place: subfield rows whose data differs only in blanks are made again")
-        << QStringLiteral("cnmarc") << QStringList{"node u7",   "cellkey Return",   "ctrl D",
-                                                   "view",      "node u17",         "enter '  |a 甲 |b乙  '",
+        << QStringLiteral("cnmarc") << QStringList{"node @7",   "cellkey Return",   "ctrl D",
+                                                   "view",      "node @14",         "enter '  |a 甲 |b乙  '",
                                                    "cell 11 4", "cmd mnuEditCut",   "view",
                                                    "view",      "cell 4 2",         "view",
                                                    "row 8",     "cellkey Alt+Down", "celltype over '410' enter"};
@@ -1048,7 +1046,7 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("usmarc") << QStringList{"row 2", "cmd pop_copy", "row 5", "cmd pop_paste", "save"};
     QTest::newRow("a retag that moves the field, then a delete of a subfield the state still named")
         << QStringLiteral("cnmarc")
-        << QStringList{"node u16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
+        << QStringList{"node @16", "cell 16 2", "celltype over '400' enter", "cmd pop_delete"};
     QTest::newRow("a cell committed by the view switch: the boxes show the row as committed")
         << QStringLiteral("usmarc") << QStringList{"cell 20 5", "celltype end 'X'", "answer ok", "view"};
     QTest::newRow("XYZ typed into the 008's content cell, Ctrl+A, Escape, save: the 008 keeps its data")
@@ -1058,12 +1056,12 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
         << QStringLiteral("cnmarc") << QStringList{"template ok", "save", "load"};
     QTest::newRow("a subfield's trailing blanks kept through copy and paste, saved and loaded")
         << QStringLiteral("usmarc")
-        << QStringList{"view", "node u15", "leave ok '|a Tolkin  '", "node u14", "cmd pop_copy", "cmd pop_paste",
+        << QStringList{"view", "node @15", "leave ok '|a Tolkin  '", "node @14", "cmd pop_copy", "cmd pop_paste",
                        "save", "load"};
     QTest::newRow("重置 after 切换模板: one leader in record and tree")
         << QStringLiteral("usmarc") << QStringList{"template ok", "reset ok"};
     QTest::newRow("a template's 450, then a 400 retagged 410: the file keeps the record's order")
-        << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node u15", "tag 410", "save"};
+        << QStringLiteral("usmarc") << QStringList{"template ok", "view", "node @15", "tag 410", "save"};
     QTest::newRow("a subfield row waiting in the picker, another cell clicked, Add field")
         << QStringLiteral("usmarc") << QStringList{"row 24", "cmd pop_addsubzd", "cell 3 3", "ctrl A"};
     QTest::newRow(
@@ -1077,33 +1075,33 @@ void RandomEditsTest::stepListsThatOnceFailed_data()
                        "celltype over '500' enter",
                        "save"};
     QTest::newRow("a field's content cleared in the box: the field goes from record, tree and grid")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u14", "enter ''", "save"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @14", "enter ''", "save"};
     QTest::newRow("a field's content cleared in its cell: the field goes, the cell editor on the next field")
         << QStringLiteral("usmarc")
         << QStringList{"cell 10 5", "celltype over '' enter", "celltype end 'a' enter", "save"};
     QTest::newRow("the last field's content cleared: the record row is chosen")
-        << QStringLiteral("cnmarc") << QStringList{"view", "node u18", "enter ''", "save"};
+        << QStringLiteral("cnmarc") << QStringList{"view", "node @18", "enter ''", "save"};
     QTest::newRow("a delimiter typed into a 400's subfield data starts a subfield, as the saved file reads it")
-        << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|f2000'", "save", "load"};
+        << QStringLiteral("cnmarc") << QStringList{"view", "node @15", "enter 'x|f2000'", "save", "load"};
     QTest::newRow("a delimiter without a code typed into a 400's subfield data is refused, the data kept")
-        << QStringLiteral("cnmarc") << QStringList{"view", "node u15", "enter 'x|'", "save", "load"};
+        << QStringLiteral("cnmarc") << QStringList{"view", "node @15", "enter 'x|'", "save", "load"};
     QTest::newRow(
         "a 1 typed where the leader row's indicator cell is: the leader holds no indicators, the save writes it as it was")
         << QStringLiteral("usmarc") << QStringList{"cell 2 3", "celltype over '1' enter", "save"};
     QTest::newRow("Add field waiting in the tag box, then 保存: the waiting field is given up")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "save"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @6", "cmd pop_addzd", "save"};
     QTest::newRow("a 150 added and left empty, saved: the window no longer shows what the file left out")
-        << QStringLiteral("usmarc") << QStringList{"view", "node u6", "cmd pop_addzd", "tag 150", "save", "load"};
+        << QStringLiteral("usmarc") << QStringList{"view", "node @6", "cmd pop_addzd", "tag 150", "save", "load"};
     QTest::newRow("the same in the grid-only view")
-        << QStringLiteral("usmarc") << QStringList{"node u6", "ctrl A", "celltype over '150' enter", "save"};
+        << QStringLiteral("usmarc") << QStringList{"node @6", "ctrl A", "celltype over '150' enter", "save"};
     QTest::newRow("500 typed over the leader row's tag cell: the leader stays, saved as it was")
         << QStringLiteral("usmarc") << QStringList{"cell 2 2", "celltype over '500' enter", "save"};
     QTest::newRow(
         "a retag refused (no 200 in MARC 21), then the view with the tree: the row shows the field's own tag")
-        << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node u3"};
+        << QStringLiteral("usmarc") << QStringList{"cell 6 2", "celltype over '200' enter", "view", "node @3"};
     QTest::newRow(
         "an empty indicator pair for a field the settings give no ranges is refused: the file keeps its indicators")
-        << QStringLiteral("marc21-in-cnmarc") << QStringList{"view", "node u6", "ind ''", "save", "load"};
+        << QStringLiteral("marc21-in-cnmarc") << QStringList{"view", "node @6", "ind ''", "save", "load"};
     QTest::newRow("the same in the indicator cell")
         << QStringLiteral("marc21-in-cnmarc") << QStringList{"cell 6 3", "celltype over '' enter", "save", "load"};
     QTest::newRow(

@@ -248,23 +248,26 @@ struct SubfieldCase
     int position; // the current subfield; 0 the field node itself
     const char* typed;
     Result result;
-    const char* content; // the field's content afterwards (record and grid)
+    const char* content; // the field's content afterwards in the record
+    const char* shown;   // and in its row: spaced at its delimiters
 };
 
 TEST(Sync, SubfieldActionsRebuildTheFieldContent)
 {
     const SubfieldCase cases[] = {
         {"add in front of the current subfield keeps the data's blanks", EditAction::Add, "|c", 2, "新 ",
-         Result::Done, "|a甲|c新 |b乙"},
-        {"add at the field node appends", EditAction::Add, "|c", 0, "新", Result::Done, "|a甲|b乙|c新"},
-        {"a settings-form code is a capital", EditAction::Add, "|A1", 0, "大", Result::Done, "|a甲|b乙|A大"},
+         Result::Done, "|a甲|c新 |b乙", "|a 甲 |c 新 |b 乙"},
+        {"add at the field node appends", EditAction::Add, "|c", 0, "新", Result::Done, "|a甲|b乙|c新",
+         "|a 甲 |b 乙 |c 新"},
+        {"a settings-form code is a capital", EditAction::Add, "|A1", 0, "大", Result::Done, "|a甲|b乙|A大",
+         "|a 甲 |b 乙 |A 大"},
         {"update keeps the code and the data's trailing blanks", EditAction::Update, "|b", 2, "丙  ", Result::Done,
-         "|a甲|b丙  "},
-        {"delete", EditAction::Delete, "|a", 1, "", Result::Done, "|b乙"},
+         "|a甲|b丙  ", "|a 甲 |b 丙"},
+        {"delete", EditAction::Delete, "|a", 1, "", Result::Done, "|b乙", "|b 乙"},
         {"paste from the clipboard keeps the data's blanks", EditAction::Paste, "|d", 1, "", Result::Done,
-         "|d贴 |a甲|b乙"},
+         "|d贴 |a甲|b乙", "|d 贴 |a 甲 |b 乙"},
         {"an action the authority window does not sync", EditAction::AddPy, "|a", 1, "", Result::Ignored,
-         "|a甲|b乙"},
+         "|a甲|b乙", "|a 甲 |b 乙"},
     };
     for (const SubfieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +280,7 @@ TEST(Sync, SubfieldActionsRebuildTheFieldContent)
         w.state.typed.contentbox = QString::fromUtf8(c.typed);
         EXPECT_EQ(w.sync.syncrecord(c.action, QString::fromUtf8(c.key), RowKind::Subfield), c.result);
         EXPECT_EQ(w.state.editrecord->Item(1)->content(), QString::fromUtf8(c.content));
-        EXPECT_EQ(w.grid.text(2, ColContent), QString::fromUtf8(c.content));
+        EXPECT_EQ(w.grid.text(2, ColContent), QString::fromUtf8(c.shown));
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "AuthorityTestSupport.h"
 
+#include "authority/AuthorityDocument.h"
 #include "editing/FieldOrder.h"
+#include "editing/NodeKey.h"
 
 using namespace authority;
 using authoritytest::makeRecord;
@@ -55,19 +57,29 @@ TEST(Views, HandedOverRecordLaysOutFieldsAndHiddenSubfields)
     EXPECT_EQ(w.grid.text(0, ColContent), QStringLiteral("内容"));
     EXPECT_EQ(w.grid.text(3, ColCaption), QStringLiteral("人名"));
     EXPECT_EQ(w.grid.text(3, ColIndicator), QStringLiteral(" 0"));
-    EXPECT_EQ(w.grid.text(3, ColContent), QStringLiteral("|a张三|A大"));
+    // A field's row shows its content spaced at its delimiters; the record holds the data alone.
+    EXPECT_EQ(w.grid.text(3, ColContent), QStringLiteral("|a 张三 |A 大"));
     EXPECT_EQ(w.grid.text(4, ColCaption), QStringLiteral("款目要素"));
     // "|A" is shown as typed, its node tag and caption are the "|A1" settings form.
     EXPECT_EQ(w.grid.text(5, ColCode), QStringLiteral("|A"));
     EXPECT_EQ(w.grid.text(5, ColCaption), QStringLiteral("大写"));
-    EXPECT_EQ(w.node(QStringLiteral("u5"))->tag().toString(), QStringLiteral("|A1"));
-    EXPECT_EQ(w.node(QStringLiteral("u5"))->text(), QStringLiteral("|A"));
-    for (int r = 1; r < w.grid.rows(); ++r) {
-        EXPECT_EQ(w.grid.rowData(r).toInt(), r);
+    EXPECT_EQ(w.rowNode(5)->tag().toString(), QStringLiteral("|A1"));
+    EXPECT_EQ(w.rowNode(5)->text(), QStringLiteral("|A"));
+    // Each row carries the document's id of the item it shows, and its node is keyed
+    // by it; the record row carries the record row's id, which names no item.
+    const editing::RecordDocument& doc = w.state.document->document();
+    EXPECT_EQ(w.grid.rowData(1).toLongLong(), editing::kRecordRowId);
+    for (int r = 2; r < w.grid.rows(); ++r) {
+        const qint64 id = w.grid.rowData(r).toLongLong();
+        const editing::ItemPlace at = doc.find(editing::ItemId(id));
+        ASSERT_TRUE(at.field) << r;
+        EXPECT_EQ(at.subfield ? at.field->subfields()->Item(at.subfield)->subid : at.field->id(),
+                  w.grid.text(r, at.subfield ? ColCode : ColTag))
+            << r;
         EXPECT_EQ(w.grid.isRowHidden(r), !w.grid.text(r, ColCode).isEmpty()) << r;
-        EXPECT_EQ(w.node(QStringLiteral("u%1").arg(r))->image().toString(), QStringLiteral("closed"));
+        EXPECT_EQ(w.node(editing::nodekey(id))->image().toString(), QStringLiteral("closed"));
     }
-    EXPECT_EQ(w.node(QStringLiteral("u1"))->tag().toString(), QStringLiteral(" "));
+    EXPECT_EQ(w.rowNode(1)->tag().toString(), QStringLiteral(" "));
     // A handed-over record's rows carry no status.
     EXPECT_TRUE(w.views.rowstatus(2).isEmpty());
 }
@@ -192,24 +204,33 @@ TEST(Views, FieldOrderCountsTheBlockOrTheTag)
     }
     authoritytest::Window w;
     w.views.initgrid();
-    w.state.currentnode = w.node(QStringLiteral("u1"));
+    w.state.currentnode = w.rowNode(1);
     EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), editing::fieldnodeof(w.state.currentnode), w.state.marcformat,
                                   QStringLiteral("100")),
               1);
 }
 
-TEST(Views, LookupsByKeyAndSibling)
+TEST(Views, RowsAndNodesAreFoundByTheirItems)
 {
     authoritytest::Window w;
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"),
                                        {{"200", " 0", "|a甲|b乙"}, {"300", "  ", "|a丙"}}),
                            QStringLiteral("cnmarc"));
-    EXPECT_EQ(w.views.gridrowofkey(QStringLiteral("u4")), 4);
+    const editing::RecordDocument& doc = w.state.document->document();
+    const FieldPtr f300 = w.state.editrecord->Item(2);
+    const editing::ItemId b200 = doc.idOf(*w.state.editrecord->Item(1)->subfields()->Item(2));
+    EXPECT_EQ(w.views.gridrowof(qint64(b200)), 4);
+    ASSERT_TRUE(w.views.nodeof(doc.idOf(*f300)));
+    EXPECT_EQ(w.views.nodeof(doc.idOf(*f300))->tag().toString(), QStringLiteral("300"));
+    EXPECT_EQ(w.views.gridrowofkey(w.views.nodeof(doc.idOf(*f300))->key()), 5);
+    EXPECT_EQ(w.state.document->itemOf(w.rowNode(4)), b200);
+    // The record row and nothing name no item; a waiting row's 0 names no row.
+    EXPECT_EQ(w.state.document->itemOf(w.rowNode(1)), editing::ItemId(0));
+    w.grid.setRowData(w.grid.addRow(QStringList(6, QString())), 0);
+    EXPECT_EQ(w.views.gridrowof(0), 0);
     EXPECT_EQ(w.views.gridrowofkey(QStringLiteral("u99")), 0);
     EXPECT_EQ(w.views.gridrowofkey(QString()), 0);
-    EXPECT_EQ(AuthorityViews::siblingposition(w.node(QStringLiteral("u1"))), -1);
-    EXPECT_EQ(AuthorityViews::siblingposition(w.node(QStringLiteral("u5"))), 2);
-    EXPECT_EQ(AuthorityViews::siblingposition(w.node(QStringLiteral("u4"))), 2);
+    EXPECT_EQ(w.views.nodeof(0), nullptr);
 }
 
 TEST(Views, RowStatusTable)
@@ -283,8 +304,7 @@ TEST(Views, CanModifyTable)
         w.state.currentkind = c.kind;
         w.state.newrowpending = c.pending;
         w.state.currentnode = w.node(c.kind == RowKind::Subfield ? QStringLiteral("u3") : QStringLiteral("u2"));
-        EXPECT_EQ(w.views.canmodify(QString::fromUtf8(c.tag), c.withNode ? w.node(QStringLiteral("u2")) : nullptr),
-                  c.answer)
+        EXPECT_EQ(w.views.canmodify(QString::fromUtf8(c.tag), c.withNode ? w.rowNode(2) : nullptr), c.answer)
             << c.tag << " kind " << int(c.kind) << " template " << c.templatemode;
     }
 }
@@ -295,9 +315,9 @@ TEST(Views, FieldSelected)
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲"}}),
                            QStringLiteral("cnmarc"));
     EXPECT_FALSE(w.views.fieldselected());
-    w.state.currentnode = w.node(QStringLiteral("u1"));
+    w.state.currentnode = w.rowNode(1);
     EXPECT_FALSE(w.views.fieldselected());
-    w.state.currentnode = w.node(QStringLiteral("u3"));
+    w.state.currentnode = w.rowNode(3);
     EXPECT_TRUE(w.views.fieldselected());
 }
 
@@ -324,17 +344,17 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
     w.opening.takehandover(*makeRecord(QStringLiteral("usmarc"),
                                        {{"001", "", "n1"}, {"100", "1 ", "|a甲|d1900-"}}),
                            QStringLiteral("usmarc"));
-    editing::BoxPanel field = w.selection.nodeclick(w.node(QStringLiteral("u3")));
+    editing::BoxPanel field = w.selection.nodeclick(w.rowNode(3));
     EXPECT_EQ(w.state.currentkind, RowKind::Field);
     EXPECT_EQ(w.state.currentrow, 3);
     EXPECT_EQ(field.tag, QStringLiteral("100"));
     EXPECT_EQ(field.code, QStringLiteral("1 "));
-    EXPECT_EQ(field.content, QStringLiteral("|a甲|d1900-"));
+    EXPECT_EQ(field.content, QStringLiteral("|a 甲 |d 1900-"));
     EXPECT_EQ(field.caption.value_or(QString()), QStringLiteral("指示符1:名称类型 指示符2:"));
     EXPECT_TRUE(field.codeEnabled && field.tagEnabled && field.contentEnabled && field.focusContent);
 
     // A hidden subfield row is shown again, its neighbours stay hidden.
-    editing::BoxPanel sub = w.selection.nodeclick(w.node(QStringLiteral("u5")));
+    editing::BoxPanel sub = w.selection.nodeclick(w.rowNode(5));
     EXPECT_FALSE(w.grid.isRowHidden(5));
     EXPECT_TRUE(w.grid.isRowHidden(4));
     EXPECT_EQ(sub.tag, QStringLiteral("100"));
@@ -345,9 +365,9 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
     EXPECT_FALSE(sub.insertFieldEnabled);
 
     // MARC 21 control fields take no indicators.
-    EXPECT_FALSE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).codeEnabled);
+    EXPECT_FALSE(w.selection.nodeclick(w.rowNode(2)).codeEnabled);
 
-    editing::BoxPanel root = w.selection.nodeclick(w.node(QStringLiteral("u1")));
+    editing::BoxPanel root = w.selection.nodeclick(w.rowNode(1));
     EXPECT_EQ(w.state.currentkind, RowKind::Record);
     EXPECT_EQ(root.caption.value_or(QString()), QStringLiteral("编目字段"));
     EXPECT_FALSE(root.contentEnabled || root.tagEnabled || root.codeEnabled || root.focusContent);
@@ -365,14 +385,14 @@ TEST(Selection, GridClickAndFoldAndArrows)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->background, editing::BoxPanel::Background::InactiveTitle);
     EXPECT_FALSE(record->contentEnabled);
-    EXPECT_EQ(w.state.currentnode, w.node(QStringLiteral("u1")));
+    EXPECT_EQ(w.state.currentnode, w.rowNode(1));
     // CNMARC control fields keep their indicator box.
-    EXPECT_TRUE(w.selection.nodeclick(w.node(QStringLiteral("u2"))).codeEnabled);
+    EXPECT_TRUE(w.selection.nodeclick(w.rowNode(2)).codeEnabled);
 
     const auto field = w.selection.gridclick(3);
     ASSERT_TRUE(field);
     EXPECT_EQ(w.state.currentkind, RowKind::Field);
-    EXPECT_EQ(w.state.currentnode, w.node(QStringLiteral("u3")));
+    EXPECT_EQ(w.state.currentnode, w.rowNode(3));
     w.selection.fold();
     EXPECT_FALSE(w.grid.isRowHidden(4));
     EXPECT_FALSE(w.grid.isRowHidden(5));
@@ -383,12 +403,12 @@ TEST(Selection, GridClickAndFoldAndArrows)
     EXPECT_TRUE(w.grid.isRowHidden(5));
     EXPECT_EQ(w.state.currentrow, 5); // folding never moves the selection
 
-    w.selection.nodeclick(w.node(QStringLiteral("u2")));
-    EXPECT_EQ(w.selection.neighbour(-1), w.node(QStringLiteral("u1")));
-    EXPECT_EQ(w.selection.neighbour(1), w.node(QStringLiteral("u3")));
-    w.selection.nodeclick(w.node(QStringLiteral("u1")));
+    w.selection.nodeclick(w.rowNode(2));
+    EXPECT_EQ(w.selection.neighbour(-1), w.rowNode(1));
+    EXPECT_EQ(w.selection.neighbour(1), w.rowNode(3));
+    w.selection.nodeclick(w.rowNode(1));
     EXPECT_EQ(w.selection.neighbour(-1), nullptr);
-    w.selection.nodeclick(w.node(QStringLiteral("u7")));
+    w.selection.nodeclick(w.rowNode(7));
     EXPECT_EQ(w.selection.neighbour(1), nullptr);
     w.state.fullscreen = true;
     EXPECT_EQ(w.selection.neighbour(-1), nullptr);
@@ -401,17 +421,17 @@ TEST(Selection, ContextMenuStates)
              QStringLiteral("True"));
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"001", "", "n1"}, {"200", " 0", "|a甲"}}),
                            QStringLiteral("cnmarc"));
-    w.selection.nodeclick(w.node(QStringLiteral("u1")));
+    w.selection.nodeclick(w.rowNode(1));
     EXPECT_FALSE(w.selection.treeMenu());
     EXPECT_FALSE(w.selection.gridMenu()); // only in the grid-only view
     w.state.fullscreen = true;
     ASSERT_TRUE(w.selection.gridMenu());
     EXPECT_FALSE(w.selection.gridMenu()->editShown);
-    w.selection.nodeclick(w.node(QStringLiteral("u2")));
+    w.selection.nodeclick(w.rowNode(2));
     EXPECT_FALSE(w.selection.treeMenu()->addSubfield);
-    w.selection.nodeclick(w.node(QStringLiteral("u3")));
+    w.selection.nodeclick(w.rowNode(3));
     EXPECT_TRUE(w.selection.treeMenu()->addSubfield);
-    w.selection.nodeclick(w.node(QStringLiteral("u4")));
+    w.selection.nodeclick(w.rowNode(4));
     EXPECT_FALSE(w.selection.treeMenu()->addField);
     EXPECT_TRUE(w.selection.treeMenu()->editShown);
 }
