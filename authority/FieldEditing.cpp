@@ -12,6 +12,7 @@
 #include "editing/DocumentRules.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
+#include "editing/RepeatRule.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
 #include "shell/SinkMessages.h"
@@ -24,11 +25,6 @@ using platform::TreeNode;
 
 namespace authority {
 
-namespace {
-
-
-} // namespace
-
 bool FieldEditing::inTree(const TreeNode* node) const
 {
     // Compared by address only: a node the tree gave up is never looked into.
@@ -37,16 +33,12 @@ bool FieldEditing::inTree(const TreeNode* node) const
 
 QString FieldEditing::configured(const QString& name) const
 {
-    for (const auto& value : m_ctx.state.tagconfig) {
-        if (value.first.compare(name, Qt::CaseInsensitive) == 0)
-            return value.second;
-    }
-    return QString();
+    return editing::fieldsetting(m_ctx.state.tagconfig, name, editing::RepeatStyle::authority());
 }
 
 bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const QString& parentkey)
 {
-    if (repeat != QLatin1String("NR"))
+    if (!editing::nonrepeatable(repeat))
         return false;
     if (!holds(item, parentkey))
         return false;
@@ -59,22 +51,10 @@ bool FieldEditing::holds(const QString& item, const QString& parentkey)
 {
     if (m_ctx.state.templatemode)
         return templateholds(m_ctx, m_views, item, parentkey);
-    const editing::RecordDocument& document = documentof(m_ctx).document();
-    if (parentkey.isEmpty()) {
-        for (const FieldPtr& f : document.record().fields()) {
-            if (f->id() == item)
-                return true;
-        }
-        return false;
-    }
+    if (parentkey.isEmpty())
+        return editing::holdsfield(documentof(m_ctx).document().record(), item);
     const FieldPtr f = m_sync.recordField(m_ctx.tree.find(parentkey));
-    if (!f || !f->subfields())
-        return false;
-    for (const SubfieldPtr& sub : f->subfields()->items()) {
-        if (sub->subid == item)
-            return true;
-    }
-    return false;
+    return f && editing::holdssubfield(*f, item, false, editing::RepeatStyle::authority());
 }
 
 QString FieldEditing::codeOf(const TreeNode* subfieldNode) const
@@ -96,7 +76,7 @@ QString FieldEditing::indicatorsOf(const TreeNode* fieldNode) const
 bool FieldEditing::canadd(const QString& tag, const QString& code, const QString& fieldkey)
 {
     m_views.readcollection(tag, code);
-    if (configured(QStringLiteral("problem")) == QLatin1String("1")) {
+    if (!editing::definitionfound(m_ctx.state.tagconfig, editing::RepeatStyle::authority())) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/IndicatorMarks.h"
+#include "editing/RepeatRule.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -47,7 +48,7 @@ QList<QStringList> EditEngine::copiedRows(ItemId fieldId)
 bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
                                  bool showmessage)
 {
-    if (repeat != QLatin1String("NR"))
+    if (!editing::nonrepeatable(repeat))
         return false;
     editing::RecordDocument& doc = document();
     if (fieldkey.isEmpty()) {
@@ -57,31 +58,19 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
                                      ? nullptr
                                      : m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
         const ItemId skipped = TreeNavigator::nodeKind(edited) == RowKind::Field ? fieldIdAt(edited) : 0;
-        for (const FieldPtr& f : doc.record().fields()) {
-            if (f->id() == name && (!skipped || doc.idOf(*f) != skipped)) {
-                if (showmessage || m_ctx.state.pending.adding)
-                    shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
-                return true;
-            }
-        }
-        return false;
+        if (!editing::holdsfield(doc.record(), name, skipped ? doc.find(skipped).field.get() : nullptr))
+            return false;
+        if (showmessage || m_ctx.state.pending.adding)
+            shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
+        return true;
     }
     const editing::ItemPlace at = doc.find(fieldIdAt(m_ctx.tree.find(fieldkey)));
-    if (!at.field || !at.field->subfields())
+    const bool controlled = at.field && !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
+    if (!at.field || !editing::holdssubfield(*at.field, name, controlled, editing::RepeatStyle::cataloguing()))
         return false;
-    const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
-    for (const SubfieldPtr& sub : at.field->subfields()->items()) {
-        // A subfield without a row of its own (the link of a controlled heading) is not counted.
-        const QString& code = sub->subid;
-        if (code.isEmpty() || (authority && code == QLatin1String("|7")))
-            continue;
-        if (code == name || (name.size() == 3 && code == name.left(2))) {
-            if (showmessage)
-                shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));
-            return true;
-        }
-    }
-    return false;
+    if (showmessage)
+        shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));
+    return true;
 }
 
 TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)

@@ -10,6 +10,7 @@
 #include "editor/RowMarks.h"
 #include "editing/Blanks.h"
 #include "editing/NodeKey.h"
+#include "editing/RepeatRule.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -18,19 +19,7 @@
 
 namespace editor {
 
-namespace {
-
 using platform::TreeNode;
-
-QString fieldconfigValue(const EditorState& s, const QString& name)
-{
-    for (const auto& value : s.pending.fieldconfig)
-        if (value.first == name)
-            return value.second;
-    return QString();
-}
-
-} // namespace
 
 bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const QString& fieldkey,
                                  bool interactive)
@@ -39,12 +28,13 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     if (code == QLatin1String("|a") && tag == QLatin1String("099"))
         return false;
     m_nav.readcollection(tag, code);
-    if (fieldconfigValue(s, QStringLiteral("problem")) != QLatin1String("0")) {
+    const editing::RepeatStyle style = editing::RepeatStyle::cataloguing();
+    if (!editing::definitionfound(s.pending.fieldconfig, style)) {
         if (interactive)
             shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
         return false;
     }
-    const QString repeat = fieldconfigValue(s, QStringLiteral("repeat"));
+    const QString repeat = editing::fieldsetting(s.pending.fieldconfig, QStringLiteral("repeat"), style);
     if (!fieldkey.isEmpty())
         return !isnonrepeatable(repeat, code, fieldkey, false, interactive);
     // A new field counts every row but the blank one it is typed in.
