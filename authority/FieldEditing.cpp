@@ -12,6 +12,7 @@
 #include "editing/DocumentRules.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
+#include "editing/PasteRule.h"
 #include "editing/RepeatRule.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
@@ -368,29 +369,27 @@ FieldEditing::Paste FieldEditing::pastefields()
     TreeNode* current = m_ctx.state.currentnode;
     if (!clip || !current || editing::nodekind(current) == RowKind::Record)
         return Paste::Refused;
-    if (!clip->cliprows.isEmpty())
-        return pasteRows();
-    if (clip->clipcode.isEmpty())
-        return pasteSingleField();
-    if (clip->clipindicators.isEmpty())
-        return pasteSingleSubfield();
+    switch (editing::clipholds(*clip)) {
+    case editing::ClipHolds::Rows: return pasteRows();
+    case editing::ClipHolds::Field: return pasteSingleField();
+    case editing::ClipHolds::Subfield: return pasteSingleSubfield();
+    case editing::ClipHolds::Nothing: break;
+    }
     return Paste::Refused;
 }
 
 bool FieldEditing::mayPasteField(const QString& tag)
 {
-    if (editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kFieldNotASubfield));
-        return false;
-    }
-    const QString repeat = shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                                 QStringLiteral("repeat"));
-    // A leader from another window's clipboard is no field of this record.
-    if (repeat.isEmpty() || !editing::clipboardtag(tag)) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    return !checkrepeat(repeat, tag, QString());
+    // A leader from another window's clipboard is no field of this record: it has no definition here.
+    const QString repeat = editing::clipboardtag(tag)
+                               ? shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                       QStringLiteral("repeat"))
+                               : QString();
+    const int refused = editing::fieldpasterefusal(editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield,
+                                                   repeat, [&] { return holds(tag, QString()); });
+    if (refused)
+        shell::tell(m_ctx.messages, editor::editorString(refused));
+    return refused == 0;
 }
 
 FieldEditing::Paste FieldEditing::pasteSingleField()
