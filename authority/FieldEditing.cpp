@@ -77,12 +77,12 @@ QString FieldEditing::indicatorsOf(const TreeNode* fieldNode) const
 bool FieldEditing::canadd(const QString& tag, const QString& code, const QString& fieldkey)
 {
     m_views.readcollection(tag, code);
-    if (!editing::definitionfound(m_ctx.state.tagconfig, editing::RepeatStyle::authority())) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    const QString repeat = configured(QStringLiteral("repeat"));
-    return fieldkey.isEmpty() ? !checkrepeat(repeat, tag, QString()) : !checkrepeat(repeat, code, fieldkey);
+    const bool subfield = !fieldkey.isEmpty();
+    const int refused = editing::addrefusal(m_ctx.state.tagconfig, subfield, editing::RepeatStyle::authority(),
+                                            [&] { return holds(subfield ? code : tag, fieldkey); });
+    if (refused)
+        shell::tell(m_ctx.messages, editor::editorString(refused));
+    return refused == 0;
 }
 
 void FieldEditing::setnodeimage(TreeNode* node, RowKind level, RowStatus status)

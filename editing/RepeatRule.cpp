@@ -1,5 +1,7 @@
 #include "editing/RepeatRule.h"
 
+#include "editing/TextNumbers.h"
+
 namespace editing {
 
 RepeatStyle RepeatStyle::cataloguing()
@@ -33,6 +35,16 @@ bool definitionfound(const FieldSettings& loaded, const RepeatStyle& style)
 bool nonrepeatable(const QString& repeat)
 {
     return repeat == QLatin1String("NR");
+}
+
+int addrefusal(const FieldSettings& loaded, bool subfield, const RepeatStyle& style,
+               const std::function<bool()>& held)
+{
+    if (!definitionfound(loaded, style))
+        return texts::kNoFieldDefinition;
+    if (nonrepeatable(fieldsetting(loaded, QStringLiteral("repeat"), style)) && held())
+        return subfield ? texts::kRepeatedSubfield : texts::kRepeatedField;
+    return 0;
 }
 
 bool holdsfield(const colfield& record, const QString& tag, const field* skipped)

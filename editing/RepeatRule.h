@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace editing {
 
 struct RepeatStyle
@@ -36,6 +38,13 @@ QString fieldsetting(const FieldSettings& loaded, const QString& name, const Rep
 bool definitionfound(const FieldSettings& loaded, const RepeatStyle& style);
 // Whether a definition's "repeat" value forbids a second one.
 bool nonrepeatable(const QString& repeat);
+
+// The refusal of a tag (subfield false) or a code about to be added, a text number of
+// editing::texts; 0 when it may be. loaded: its definition; held: whether the record
+// already holds it where it counts (holdsfield, holdssubfield), asked only of a
+// non-repeatable one.
+int addrefusal(const FieldSettings& loaded, bool subfield, const RepeatStyle& style,
+               const std::function<bool()>& held);
 
 // Whether record holds a field of tag other than skipped.
 bool holdsfield(const colfield& record, const QString& tag, const field* skipped = nullptr);

@@ -29,17 +29,19 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
         return false;
     m_nav.readcollection(tag, code);
     const editing::RepeatStyle style = editing::RepeatStyle::cataloguing();
-    if (!editing::definitionfound(s.pending.fieldconfig, style)) {
-        if (interactive)
-            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    const QString repeat = editing::fieldsetting(s.pending.fieldconfig, QStringLiteral("repeat"), style);
-    if (!fieldkey.isEmpty())
-        return !isnonrepeatable(repeat, code, fieldkey, false, interactive);
-    // A new field counts every row but the blank one it is typed in.
-    const bool blankRow = s.layout.fullscreen && s.pending.adding && s.selection.cursorrow == m_nav.waitingrow();
-    return !isnonrepeatable(repeat, tag, QString(), s.pending.adding && !blankRow, interactive);
+    // A new field counts every row but the blank one it is typed in (followed there only
+    // once the tag is known to be defined).
+    const bool blankRow = fieldkey.isEmpty() && editing::definitionfound(s.pending.fieldconfig, style)
+                          && s.layout.fullscreen && s.pending.adding
+                          && s.selection.cursorrow == m_nav.waitingrow();
+    const int refused = editing::addrefusal(s.pending.fieldconfig, !fieldkey.isEmpty(), style, [&] {
+        return fieldkey.isEmpty() ? heldAgain(tag, QString(), s.pending.adding && !blankRow)
+                                  : heldAgain(code, fieldkey, false);
+    });
+    // A repeated field is told while a new one is added, even when the commit is not the cataloguer's.
+    if (refused && (interactive || (refused == texts::kRepeatedField && s.pending.adding)))
+        shell::tell(m_ctx.messages, editorString(refused));
+    return refused == 0;
 }
 
 bool EditEngine::commitsubfield(bool fromcell, bool& interactive)

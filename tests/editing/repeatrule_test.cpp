@@ -6,6 +6,7 @@
 
 #include "EditingTestSupport.h"
 #include "editing/RepeatRule.h"
+#include "editing/TextNumbers.h"
 
 namespace {
 
@@ -103,6 +104,48 @@ TEST(RepeatRule, LoadedDefinitionByWindow)
     EXPECT_TRUE(editing::nonrepeatable(QStringLiteral("NR")));
     for (const char* repeat : {"R", "", "nr"})
         EXPECT_FALSE(editing::nonrepeatable(QString::fromLatin1(repeat))) << repeat;
+}
+
+TEST(RepeatRule, RefusalOfAnAddByWindow)
+{
+    namespace texts = editing::texts;
+    const editing::FieldSettings once = {{QStringLiteral("repeat"), QStringLiteral("NR")},
+                                         {QStringLiteral("problem"), QStringLiteral("0")}};
+    const editing::FieldSettings onceNamedApart = {{QStringLiteral("REPEAT"), QStringLiteral("NR")},
+                                                   {QStringLiteral("problem"), QStringLiteral("0")}};
+    const editing::FieldSettings often = {{QStringLiteral("repeat"), QStringLiteral("R")},
+                                          {QStringLiteral("problem"), QStringLiteral("0")}};
+    const editing::FieldSettings unknown = editing::unknownfieldsettings();
+    struct Case
+    {
+        Window window;
+        const editing::FieldSettings* loaded;
+        bool subfield;
+        bool held;
+        int refusal;
+        bool asked; // whether the record was asked
+    };
+    const Case cases[] = {
+        {Window::Cataloguing, &unknown, false, true, texts::kNoFieldDefinition, false},
+        {Window::Authority, &unknown, true, true, texts::kNoFieldDefinition, false},
+        {Window::Cataloguing, &once, false, true, texts::kRepeatedField, true},
+        {Window::Authority, &once, true, true, texts::kRepeatedSubfield, true},
+        {Window::Authority, &once, false, false, 0, true},
+        {Window::Cataloguing, &often, true, true, 0, false},
+        {Window::Authority, &often, false, true, 0, false},
+        // The authority window reads the value's name in any case.
+        {Window::Cataloguing, &onceNamedApart, false, true, 0, false},
+        {Window::Authority, &onceNamedApart, false, true, texts::kRepeatedField, true},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const int refusal = editing::addrefusal(*c.loaded, c.subfield, styleOf(c.window), [&] {
+            asked = true;
+            return c.held;
+        });
+        EXPECT_EQ(refusal, c.refusal) << int(c.window) << ' ' << c.subfield << ' ' << c.held;
+        EXPECT_EQ(asked, c.asked) << int(c.window) << ' ' << c.subfield << ' ' << c.held;
+    }
 }
 
 } // namespace
