@@ -3,6 +3,7 @@
 #include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
 #include "editing/KeyBindings.h"
+#include "editing/MemberCodes.h"
 
 #include "authority/EntryChecks.h"
 #include "editor/EditorTexts.h"
@@ -66,18 +67,6 @@ int placedrowheight(int contentLength, int captionLength, int contentWidth, int 
     if (lines > 1)
         return (int(lines) + 1) * 280;
     return 300;
-}
-
-QStringList pickercodes(const platform::SettingsStore& settings, const QString& marcformat, const QString& tag)
-{
-    QStringList codes;
-    if (tag.isEmpty())
-        return codes;
-    // The subfields a tag offers are the value names of its definition's "member" section.
-    const auto names = shell::readDefinitionSection(settings, marcformat, tag + QStringLiteral("\\member"));
-    for (const auto& name : names)
-        codes << shell::subfieldKey(true, name.first);
-    return codes;
 }
 
 // ---- Rows ---------------------------------------------------------------
@@ -514,7 +503,7 @@ std::optional<QStringList> CellEditing::pickeropened()
     while (r >= 1 && r < m_ctx.grid.rows() && m_ctx.grid.text(r, ColTag).isEmpty())
         --r;
     const QString tag = r >= 1 && r < m_ctx.grid.rows() ? m_ctx.grid.text(r, ColTag) : QString();
-    const QStringList codes = pickercodes(m_ctx.settings, s.marcformat, tag);
+    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat, tag);
     if (codes.isEmpty()) {
         dropPendingSubfieldRow();
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldDefinition));
