@@ -129,15 +129,10 @@ editing::PastedField EditEngine::clipboardField(EditAction action, const QString
     // A paste puts the single copied field under the tag it is pasted as, a paste of
     // all the copied field row; the rule reads blanks where this grid shows "_".
     const editing::FieldClip& clip = m_ctx.clipboard();
-    QList<QStringList> rows;
-    if (action == EditAction::PasteAll) {
-        if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
-            return {};
-        rows << clip.cliprows.first();
-        rows[0][ColIndicators - ColCaption] = editing::blanksFromMarks(rows[0].at(ColIndicators - ColCaption));
-    }
-    return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag,
-                                editing::blanksFromMarks(clip.clipindicators), clip.clipcontent);
+    const bool whole = action == EditAction::PasteAll;
+    if (whole && !clip.cliprows.isEmpty() && clip.cliprows.first().size() < 5)
+        return {};
+    return editing::clippedfield(m_ctx.settings, m_ctx.state.marcformat, clip, whole, tag, true);
 }
 
 bool EditEngine::pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
