@@ -5,6 +5,7 @@
 // next. What the window is to focus is left in commandview.
 
 #include "editor/EditEngine.h"
+#include "editing/FieldSettings.h"
 
 #include "aids/CatalogAids.h"
 
@@ -157,7 +158,7 @@ void EditEngine::addSubfield()
         if (!at.field)
             return;
         const QString tag = at.field->id();
-        if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        if (editing::definedwithoutsubfields(m_ctx.settings, s.marcformat, tag)) {
             shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;
