@@ -37,17 +37,6 @@ QString FieldEditing::configured(const QString& name) const
     return editing::fieldsetting(m_ctx.state.tagconfig, name, editing::RepeatStyle::authority());
 }
 
-bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const QString& parentkey)
-{
-    if (!editing::nonrepeatable(repeat))
-        return false;
-    if (!holds(item, parentkey))
-        return false;
-    shell::tell(m_ctx.messages,
-                editor::editorString(parentkey.isEmpty() ? texts::kRepeatedField : texts::kRepeatedSubfield));
-    return true;
-}
-
 bool FieldEditing::holds(const QString& item, const QString& parentkey)
 {
     if (m_ctx.state.templatemode)
@@ -428,8 +417,10 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
         return Paste::Refused;
     }
     // The subfield refusal alone says what is wrong.
-    if (checkrepeat(repeat, clip.clipcode, fieldNode->key()))
+    if (editing::nonrepeatable(repeat) && holds(clip.clipcode, fieldNode->key())) {
+        shell::tell(m_ctx.messages, editor::editorString(texts::kRepeatedSubfield));
         return Paste::Refused;
+    }
     s.curind = clip.clipcode;
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
