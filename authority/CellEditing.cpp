@@ -635,8 +635,8 @@ bool CellEditing::addsubfieldrow()
     TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());
-    const int position = s.currentkind == RowKind::Subfield ? m_views.gridrowofkey(s.currentnode->key())
-                                                            : fieldrow + field->childCount() + 1;
+    const int position = editing::newsubfieldrow(s.currentkind, m_views.gridrowofkey(s.currentnode->key()),
+                                                 field->childCount());
     if (m_views.nosubfieldflag(tag)) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
         return false;

@@ -14,6 +14,7 @@
 #include "editing/NodeImage.h"
 #include "editing/PasteRule.h"
 #include "editing/RepeatRule.h"
+#include "editing/WaitingRow.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
 #include "shell/SinkMessages.h"
@@ -424,8 +425,8 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     s.curind = clip.clipcode;
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
-    const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key())
-                               : fieldrow + fieldNode->childCount() + 1;
+    const int row = editing::newsubfieldrow(editing::nodekind(s.currentnode),
+                                            m_views.gridrowofkey(s.currentnode->key()), fieldNode->childCount());
     // A field of plain data (a control field) holds no subfields to paste among.
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield);
     if (synced == RecordSync::Result::NotFound)
@@ -619,8 +620,8 @@ FieldEditing::Commit FieldEditing::applycode()
         if (!canadd(tag, code, fieldkey))
             return Commit::Refused;
         const int fieldrow = m_views.gridrowofkey(fieldkey);
-        const int row = kind == RowKind::Subfield ? m_views.gridrowofkey(current->key())
-                                                  : fieldrow + fieldNode->childCount() + 1;
+        const int row = editing::newsubfieldrow(kind, m_views.gridrowofkey(current->key()),
+                                                fieldNode->childCount());
         const QString caption = configured(QStringLiteral("caption"));
         // The new subfield starts empty, whatever the boxes showed before; the
         // record takes it first, then its row and node are shown.
