@@ -7,6 +7,7 @@
 // whenever the views are rebuilt.
 
 #include "editing/EditAction.h"
+#include "editing/FieldSettings.h"
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
 #include "editing/RowKind.h"
@@ -54,10 +55,6 @@ struct TemplateEntry
 };
 using TemplateEntries = QList<TemplateEntry>;
 
-// The configuration values of one tag or subfield, each under its value name,
-// ending with ("problem", "0"), or ("problem", "1") alone for an unknown one.
-using TagConfig = QList<QPair<QString, QString>>;
-
 // A new empty record as the window makes one: one-character subfield codes,
 // the window's format as its type (so no field is split as a linking field).
 inline ColfieldPtr emptyRecord(const QString& marcformat = QString())
@@ -91,7 +88,7 @@ struct AuthorityState
     int formatindex = 0;    // 0 "gfusmarc", 1 "gfcnmarc"
     // A record window's: the template it laid out; a template window's: what it holds.
     TemplateEntries templateentries;
-    TagConfig tagconfig;
+    editing::FieldSettings tagconfig; // the tag's or code's definition a commit loaded
     QString recordfilename;
     QString templatefilename;
     bool templatemode = false; // a template window

@@ -46,9 +46,7 @@ QString AuthorityViews::caption(const QString& tag, const QString& code) const
 
 bool AuthorityViews::nosubfieldflag(const QString& tag) const
 {
-    return shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag, QStringLiteral("nosubfieldflag"))
-               .compare(QLatin1String("True"), Qt::CaseInsensitive)
-           == 0;
+    return editing::definedwithoutsubfields(m_ctx.settings, m_ctx.state.marcformat, tag);
 }
 
 TreeNode* AuthorityViews::addNode(TreeNode* parent, qint64 id, const QString& text, const QString& tag)

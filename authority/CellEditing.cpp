@@ -3,6 +3,7 @@
 #include "authority/ContentCommit.h"
 #include "editing/FieldOrder.h"
 #include "editing/KeyBindings.h"
+#include "editing/MemberCodes.h"
 
 #include "authority/EntryChecks.h"
 #include "authority/TemplateRows.h"
@@ -67,18 +68,6 @@ int placedrowheight(int contentLength, int captionLength, int contentWidth, int 
     if (lines > 1)
         return (int(lines) + 1) * 280;
     return 300;
-}
-
-QStringList pickercodes(const platform::SettingsStore& settings, const QString& marcformat, const QString& tag)
-{
-    QStringList codes;
-    if (tag.isEmpty())
-        return codes;
-    // The subfields a tag offers are the value names of its definition's "member" section.
-    const auto names = shell::readDefinitionSection(settings, marcformat, tag + QStringLiteral("\\member"));
-    for (const auto& name : names)
-        codes << shell::subfieldKey(true, name.first);
-    return codes;
 }
 
 // ---- Rows ---------------------------------------------------------------
@@ -515,7 +504,7 @@ std::optional<QStringList> CellEditing::pickeropened()
     while (r >= 1 && r < m_ctx.grid.rows() && m_ctx.grid.text(r, ColTag).isEmpty())
         --r;
     const QString tag = r >= 1 && r < m_ctx.grid.rows() ? m_ctx.grid.text(r, ColTag) : QString();
-    const QStringList codes = pickercodes(m_ctx.settings, s.marcformat, tag);
+    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat, tag);
     if (codes.isEmpty()) {
         dropPendingSubfieldRow();
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldDefinition));
@@ -647,8 +636,8 @@ bool CellEditing::addsubfieldrow()
     TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());
-    const int position = s.currentkind == RowKind::Subfield ? m_views.gridrowofkey(s.currentnode->key())
-                                                            : fieldrow + field->childCount() + 1;
+    const int position = editing::newsubfieldrow(s.currentkind, m_views.gridrowofkey(s.currentnode->key()),
+                                                 field->childCount());
     if (m_views.nosubfieldflag(tag)) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
         return false;

@@ -34,10 +34,6 @@ namespace authority {
 // characters, at 190 twips a character in the content and caption columns.
 int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth);
 
-// The codes of a tag's member section in the order the store keeps them, as
-// the lists show them ("|A1" shows as "|A").
-QStringList pickercodes(const platform::SettingsStore& settings, const QString& marcformat, const QString& tag);
-
 // What the window does after an event of the in-place editors.
 struct CellAnswer
 {

@@ -1,4 +1,5 @@
 #include "authority/EntryChecks.h"
+#include "editing/FieldSettings.h"
 #include "authority/AuthorityDocument.h"
 #include "authority/TemplateRows.h"
 
@@ -76,9 +77,7 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
     // than two would lose what is typed, and none would leave a field of
     // subfields without its indicator bytes (a file then reads its first
     // delimiter and code as them), whatever ranges the settings give or lack.
-    const bool plain = shell::readDefinition(ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))
-                           .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                       == 0;
+    const bool plain = editing::definedwithoutsubfields(ctx.settings, s.marcformat, tag);
     const bool pair = value.size() == 2 || (value.isEmpty() && plain);
     const editing::IndicatorVerdict verdict = editing::checkindicator(ctx.settings, s.marcformat, tag, value);
     if (!pair || !verdict.allowed) {

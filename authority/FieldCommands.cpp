@@ -6,7 +6,7 @@
 #include "editing/FieldOrder.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/FieldBoxes.h"
+#include "editing/MemberCodes.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "shell/FieldDefinitions.h"
@@ -48,7 +48,7 @@ std::optional<QStringList> FieldCommands::addsubfield()
         shell::tell(m_ctx.messages, editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
     }
-    const QStringList codes = editor::memberCodes(m_ctx.settings, s.marcformat, tag);
+    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat, tag);
     if (codes.isEmpty()) {
         shell::tell(m_ctx.messages, QStringLiteral("找不到子字段设置"));
         return std::nullopt;

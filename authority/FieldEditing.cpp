@@ -13,6 +13,9 @@
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
 #include "editing/NodeKey.h"
+#include "editing/PasteRule.h"
+#include "editing/RepeatRule.h"
+#include "editing/WaitingRow.h"
 #include "editing/TypedContent.h"
 #include "editing/WrittenRecord.h"
 #include "shell/SinkMessages.h"
@@ -25,11 +28,6 @@ using platform::TreeNode;
 
 namespace authority {
 
-namespace {
-
-
-} // namespace
-
 bool FieldEditing::inTree(const TreeNode* node) const
 {
     // Compared by address only: a node the tree gave up is never looked into.
@@ -38,44 +36,17 @@ bool FieldEditing::inTree(const TreeNode* node) const
 
 QString FieldEditing::configured(const QString& name) const
 {
-    for (const auto& value : m_ctx.state.tagconfig) {
-        if (value.first.compare(name, Qt::CaseInsensitive) == 0)
-            return value.second;
-    }
-    return QString();
-}
-
-bool FieldEditing::checkrepeat(const QString& repeat, const QString& item, const QString& parentkey)
-{
-    if (repeat != QLatin1String("NR"))
-        return false;
-    if (!holds(item, parentkey))
-        return false;
-    shell::tell(m_ctx.messages,
-                editor::editorString(parentkey.isEmpty() ? texts::kRepeatedField : texts::kRepeatedSubfield));
-    return true;
+    return editing::fieldsetting(m_ctx.state.tagconfig, name, editing::RepeatStyle::authority());
 }
 
 bool FieldEditing::holds(const QString& item, const QString& parentkey)
 {
     if (m_ctx.state.templatemode)
         return templateholds(m_ctx, item, parentkey);
-    const editing::RecordDocument& document = documentof(m_ctx).document();
-    if (parentkey.isEmpty()) {
-        for (const FieldPtr& f : document.record().fields()) {
-            if (f->id() == item)
-                return true;
-        }
-        return false;
-    }
+    if (parentkey.isEmpty())
+        return editing::holdsfield(documentof(m_ctx).document().record(), item);
     const FieldPtr f = m_sync.recordField(m_ctx.tree.find(parentkey));
-    if (!f || !f->subfields())
-        return false;
-    for (const SubfieldPtr& sub : f->subfields()->items()) {
-        if (sub->subid == item)
-            return true;
-    }
-    return false;
+    return f && editing::holdssubfield(*f, item, false, editing::RepeatStyle::authority());
 }
 
 QString FieldEditing::codeOf(const TreeNode* subfieldNode) const
@@ -97,12 +68,12 @@ QString FieldEditing::indicatorsOf(const TreeNode* fieldNode) const
 bool FieldEditing::canadd(const QString& tag, const QString& code, const QString& fieldkey)
 {
     m_views.readcollection(tag, code);
-    if (configured(QStringLiteral("problem")) == QLatin1String("1")) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    const QString repeat = configured(QStringLiteral("repeat"));
-    return fieldkey.isEmpty() ? !checkrepeat(repeat, tag, QString()) : !checkrepeat(repeat, code, fieldkey);
+    const bool subfield = !fieldkey.isEmpty();
+    const int refused = editing::addrefusal(m_ctx.state.tagconfig, subfield, editing::RepeatStyle::authority(),
+                                            [&] { return holds(subfield ? code : tag, fieldkey); });
+    if (refused)
+        shell::tell(m_ctx.messages, editor::editorString(refused));
+    return refused == 0;
 }
 
 void FieldEditing::setnodeimage(TreeNode* node, RowKind level, RowStatus status)
@@ -386,29 +357,27 @@ FieldEditing::Paste FieldEditing::pastefields()
     TreeNode* current = m_ctx.state.currentnode;
     if (!clip || !current || editing::nodekind(current) == RowKind::Record)
         return Paste::Refused;
-    if (!clip->cliprows.isEmpty())
-        return pasteRows();
-    if (clip->clipcode.isEmpty())
-        return pasteSingleField();
-    if (clip->clipindicators.isEmpty())
-        return pasteSingleSubfield();
+    switch (editing::clipholds(*clip)) {
+    case editing::ClipHolds::Rows: return pasteRows();
+    case editing::ClipHolds::Field: return pasteSingleField();
+    case editing::ClipHolds::Subfield: return pasteSingleSubfield();
+    case editing::ClipHolds::Nothing: break;
+    }
     return Paste::Refused;
 }
 
 bool FieldEditing::mayPasteField(const QString& tag)
 {
-    if (editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kFieldNotASubfield));
-        return false;
-    }
-    const QString repeat = shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                                 QStringLiteral("repeat"));
-    // A leader from another window's clipboard is no field of this record.
-    if (repeat.isEmpty() || !editing::clipboardtag(tag)) {
-        shell::tell(m_ctx.messages, editor::editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    return !checkrepeat(repeat, tag, QString());
+    // A leader from another window's clipboard is no field of this record: it has no definition here.
+    const QString repeat = editing::clipboardtag(tag)
+                               ? shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag,
+                                                       QStringLiteral("repeat"))
+                               : QString();
+    const int refused = editing::fieldpasterefusal(editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield,
+                                                   repeat, [&] { return holds(tag, QString()); });
+    if (refused)
+        shell::tell(m_ctx.messages, editor::editorString(refused));
+    return refused == 0;
 }
 
 FieldEditing::Paste FieldEditing::pasteSingleField()
@@ -449,13 +418,15 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
         return Paste::Refused;
     }
     // The subfield refusal alone says what is wrong.
-    if (checkrepeat(repeat, clip.clipcode, fieldNode->key()))
+    if (editing::nonrepeatable(repeat) && holds(clip.clipcode, fieldNode->key())) {
+        shell::tell(m_ctx.messages, editor::editorString(texts::kRepeatedSubfield));
         return Paste::Refused;
+    }
     s.curind = clip.clipcode;
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
-    const int row = atSubfield ? m_views.gridrowofkey(s.currentnode->key())
-                               : fieldrow + fieldNode->childCount() + 1;
+    const int row = editing::newsubfieldrow(editing::nodekind(s.currentnode),
+                                            m_views.gridrowofkey(s.currentnode->key()), fieldNode->childCount());
     // A field of plain data (a control field) holds no subfields to paste among.
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield);
     if (synced == RecordSync::Result::NotFound)
@@ -659,8 +630,8 @@ FieldEditing::Commit FieldEditing::applycode()
         if (!canadd(tag, code, fieldkey))
             return Commit::Refused;
         const int fieldrow = m_views.gridrowofkey(fieldkey);
-        const int row = kind == RowKind::Subfield ? m_views.gridrowofkey(current->key())
-                                                  : fieldrow + fieldNode->childCount() + 1;
+        const int row = editing::newsubfieldrow(kind, m_views.gridrowofkey(current->key()),
+                                                fieldNode->childCount());
         const QString caption = configured(QStringLiteral("caption"));
         // The new subfield starts empty, whatever the boxes showed before; the
         // record takes it first, then its row and node are shown.

@@ -1,6 +1,6 @@
 #pragma once
 // The authority window's field and subfield edits that add, retag or paste:
-// the repeat rule (checkrepeat) and the check both commits run first (canadd),
+// the check both commits run first (canadd, the editing core's RepeatRule),
 // the tag commit (applytag: a new field or a retag), the code commit
 // (applycode: a new subfield or a recode), the row copy into the program-wide
 // field clipboard (copyrows) and the paste from it (pastefields). Each changes
@@ -25,9 +25,6 @@ public:
     {
     }
 
-    // True when the field (parentkey empty) or the subfield of the field node
-    // parentkey may not be added once more; the refusal has been shown.
-    bool checkrepeat(const QString& repeat, const QString& item, const QString& parentkey);
     // Reads the tag's or code's settings (tagconfig) and answers whether the
     // commit may go ahead; a refusal has been shown.
     bool canadd(const QString& tag, const QString& code, const QString& fieldkey);

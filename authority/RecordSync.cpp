@@ -106,11 +106,10 @@ editing::PastedField RecordSync::pasted(EditAction action, const QString& tag) c
     // Paste takes the single copied field under the tag it is pasted as, PasteAll
     // the copied rows (the editing core's rule).
     const editing::FieldClip* clip = m_ctx.clipboard;
-    if (!clip || (action == EditAction::PasteAll && clip->cliprows.isEmpty()))
+    if (!clip)
         return {};
-    const QList<QStringList> rows = action == EditAction::PasteAll ? clip->cliprows : QList<QStringList>();
-    return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag, clip->clipindicators,
-                                clip->clipcontent);
+    return editing::clippedfield(m_ctx.settings, m_ctx.state.marcformat, *clip, action == EditAction::PasteAll,
+                                 tag, false);
 }
 
 RecordSync::Result RecordSync::inserted(const QString& tag, const QString& indicators, const QString& content)

@@ -19,6 +19,13 @@ FieldSettings unknownfieldsettings()
     return {problem("1")};
 }
 
+bool definedwithoutsubfields(const platform::SettingsStore& settings, const QString& format, const QString& tag)
+{
+    return shell::readDefinition(settings, format, tag, QStringLiteral("nosubfieldflag"))
+               .compare(QLatin1String("True"), Qt::CaseInsensitive)
+           == 0;
+}
+
 FieldSettings readfieldsettings(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                                 const QString& code)
 {

@@ -25,5 +25,8 @@ FieldSettings readfieldsettings(const platform::SettingsStore& settings, const Q
                                 const QString& code);
 // What a field or subfield the window may not use loads: ("problem", "1") alone.
 FieldSettings unknownfieldsettings();
+// Whether the tag's definition says its field holds no subfields: its
+// nosubfieldflag reads "True", in any case (the store keeps what was typed).
+bool definedwithoutsubfields(const platform::SettingsStore& settings, const QString& format, const QString& tag);
 
 } // namespace editing

@@ -1,4 +1,5 @@
 #include "editing/NewIndicators.h"
+#include "editing/FieldSettings.h"
 
 #include "editing/ControlField.h"
 #include "shell/FieldDefinitions.h"
@@ -12,10 +13,7 @@ QString newfieldindicators(const platform::SettingsStore& settings, const QStrin
         return QString();
     if (given.size() >= 2)
         return given;
-    const bool plain = shell::readDefinition(settings, format, tag, QStringLiteral("nosubfieldflag"))
-                           .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                       == 0;
-    return plain ? QString() : QStringLiteral("  ");
+    return definedwithoutsubfields(settings, format, tag) ? QString() : QStringLiteral("  ");
 }
 
 } // namespace editing

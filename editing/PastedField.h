@@ -8,6 +8,7 @@
 // behind the fields of its tag or block (colfield::append), so the saved file
 // reads back in the record's order. Reads the settings; the caller places it.
 
+#include "editing/DocumentRules.h"
 #include "platform/core/SettingsStore.h"
 
 #include <QList>
@@ -28,5 +29,12 @@ struct PastedField
 PastedField pastedfield(const platform::SettingsStore& settings, const QString& format,
                         const QList<QStringList>& cliprows, const QString& cliptag, const QString& clipindicators,
                         const QString& clipcontent);
+
+// What a window's paste of clip gives: whole, the copied field row (no field when
+// the clip holds no rows); otherwise the single copied field under tag, the tag it
+// is pasted as. marks: the window reads indicators as its grid shows them, "_"
+// for a blank (TypedCommitStyle::marksIndicators).
+PastedField clippedfield(const platform::SettingsStore& settings, const QString& format, const FieldClip& clip,
+                         bool whole, const QString& tag, bool marks);
 
 } // namespace editing

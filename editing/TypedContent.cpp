@@ -1,4 +1,5 @@
 #include "editing/TypedContent.h"
+#include "editing/FieldSettings.h"
 
 #include "editing/Blanks.h"
 #include "editing/ControlField.h"
@@ -17,9 +18,7 @@ TypedContent typedfieldcontent(const platform::SettingsStore& settings, const QS
     }
     const QString body = trimBlanks(typed, true, !keepstypedblanks(format, tag));
     entry.accepted = body.trimmed().isEmpty() || body.startsWith(QLatin1Char('|'))
-                     || shell::readDefinition(settings, format, tag, QStringLiteral("nosubfieldflag"))
-                                .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                            == 0;
+                     || definedwithoutsubfields(settings, format, tag);
     if (entry.accepted)
         entry.text = body.trimmed().isEmpty() ? QString() : body;
     return entry;

@@ -48,6 +48,13 @@ bool removewaitingrow(platform::GridModel& grid, int row, RememberedRow remember
     return true;
 }
 
+int newsubfieldrow(RowKind selected, int selectedRow, int subfieldRows)
+{
+    if (selected == RowKind::Subfield)
+        return selectedRow;
+    return selected == RowKind::Field ? selectedRow + subfieldRows + 1 : -1;
+}
+
 int cursorafterremoval(const platform::GridModel& grid, int waiting, int cursorrow)
 {
     return waiting == grid.rows() - 1 && cursorrow == waiting ? cursorrow - 1 : cursorrow;

@@ -15,6 +15,8 @@
 // wherever the rows made or removed since have moved it. Works on the grid
 // model handed in and keeps nothing.
 
+#include "editing/RowKind.h"
+
 namespace platform {
 class GridModel;
 }
@@ -53,6 +55,13 @@ int waitingrowfrom(const platform::GridModel& grid, int row);
 
 // Takes row away when it is the waiting row; false, nothing changed, when not.
 bool removewaitingrow(platform::GridModel& grid, int row, RememberedRow remembered = RememberedRow::CarriesNoNode);
+
+// The grid row a new subfield's row goes at (the waiting row an add opens, a
+// pasted subfield's row), where the record document puts the subfield: in front
+// of the selected subfield, or behind the last of the selected field's
+// subfieldRows. selectedRow: the selected node's row. -1 when the selection is
+// no field or subfield.
+int newsubfieldrow(RowKind selected, int selectedRow, int subfieldRows);
 
 // Where a cursor on cursorrow stands once the waiting row at waiting goes: a
 // cursor on the waiting row as the grid's last row moves up onto the row above;

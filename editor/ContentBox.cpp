@@ -1,4 +1,5 @@
 #include "editor/ContentBox.h"
+#include "editing/FieldSettings.h"
 
 #include "editor/EditEngine.h"
 #include "editor/EditorContext.h"
@@ -134,7 +135,7 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
         return answer;
     }
     if (s.selection.rowkind == RowKind::Field
-        && !shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        && !editing::definedwithoutsubfields(m_ctx.settings, s.marcformat, tag)) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
         if (!m_engine.checkindicator(tagbox, indicatorbox, true))

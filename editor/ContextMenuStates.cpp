@@ -1,4 +1,5 @@
 #include "editor/ContextMenuStates.h"
+#include "editing/FieldSettings.h"
 
 #include "editor/ControlNumber.h"
 #include "editor/EditorContext.h"
@@ -52,8 +53,7 @@ MenuRow menurowof(const EditorState& state, const platform::SettingsStore& setti
     row.format = state.marcformat;
     row.controlnumber = controlnumber;
     row.gridrow = gridrow;
-    row.nosubfields = shell::readDefinitionFlag(settings, state.marcformat, row.tag,
-                                                QStringLiteral("nosubfieldflag"));
+    row.nosubfields = editing::definedwithoutsubfields(settings, state.marcformat, row.tag);
     return row;
 }
 

@@ -82,6 +82,9 @@ public:
     bool pasterows();
     bool isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
                          bool showmessage);
+    // Whether the record already holds the field (fieldkey empty) or the subfield once
+    // more where it counts (editing/RepeatRule.h); shows nothing.
+    bool heldAgain(const QString& name, const QString& fieldkey, bool anyrow);
     // The text the record holds for the field of a field node, as its row shows it;
     // empty when the record has no field for it.
     QString storedFieldText(const platform::TreeNode* fieldNode);

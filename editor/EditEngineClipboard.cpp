@@ -9,6 +9,8 @@
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
 #include "editing/IndicatorMarks.h"
+#include "editing/PasteRule.h"
+#include "editing/RepeatRule.h"
 #include "editing/SubfieldText.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/VbRuntime.h"
@@ -47,8 +49,17 @@ QList<QStringList> EditEngine::copiedRows(ItemId fieldId)
 bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, const QString& fieldkey, bool anyrow,
                                  bool showmessage)
 {
-    if (repeat != QLatin1String("NR"))
+    if (!editing::nonrepeatable(repeat) || !heldAgain(name, fieldkey, anyrow))
         return false;
+    if (fieldkey.isEmpty() && (showmessage || m_ctx.state.pending.adding))
+        shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
+    else if (!fieldkey.isEmpty() && showmessage)
+        shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));
+    return true;
+}
+
+bool EditEngine::heldAgain(const QString& name, const QString& fieldkey, bool anyrow)
+{
     editing::RecordDocument& doc = document();
     if (fieldkey.isEmpty()) {
         // The field whose row is being edited is not a second one of its tag, unless every field counts.
@@ -57,31 +68,11 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
                                      ? nullptr
                                      : m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
         const ItemId skipped = TreeNavigator::nodeKind(edited) == RowKind::Field ? fieldIdAt(edited) : 0;
-        for (const FieldPtr& f : doc.record().fields()) {
-            if (f->id() == name && (!skipped || doc.idOf(*f) != skipped)) {
-                if (showmessage || m_ctx.state.pending.adding)
-                    shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
-                return true;
-            }
-        }
-        return false;
+        return editing::holdsfield(doc.record(), name, skipped ? doc.find(skipped).field.get() : nullptr);
     }
     const editing::ItemPlace at = doc.find(fieldIdAt(m_ctx.tree.find(fieldkey)));
-    if (!at.field || !at.field->subfields())
-        return false;
-    const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
-    for (const SubfieldPtr& sub : at.field->subfields()->items()) {
-        // A subfield without a row of its own (the link of a controlled heading) is not counted.
-        const QString& code = sub->subid;
-        if (code.isEmpty() || (authority && code == QLatin1String("|7")))
-            continue;
-        if (code == name || (name.size() == 3 && code == name.left(2))) {
-            if (showmessage)
-                shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));
-            return true;
-        }
-    }
-    return false;
+    const bool controlled = at.field && !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
+    return at.field && editing::holdssubfield(*at.field, name, controlled, editing::RepeatStyle::cataloguing());
 }
 
 TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
@@ -138,34 +129,26 @@ editing::PastedField EditEngine::clipboardField(EditAction action, const QString
     // A paste puts the single copied field under the tag it is pasted as, a paste of
     // all the copied field row; the rule reads blanks where this grid shows "_".
     const editing::FieldClip& clip = m_ctx.clipboard();
-    QList<QStringList> rows;
-    if (action == EditAction::PasteAll) {
-        if (clip.cliprows.isEmpty() || clip.cliprows.first().size() < 5)
-            return {};
-        rows << clip.cliprows.first();
-        rows[0][ColIndicators - ColCaption] = editing::blanksFromMarks(rows[0].at(ColIndicators - ColCaption));
-    }
-    return editing::pastedfield(m_ctx.settings, m_ctx.state.marcformat, rows, tag,
-                                editing::blanksFromMarks(clip.clipindicators), clip.clipcontent);
+    const bool whole = action == EditAction::PasteAll;
+    if (whole && !clip.cliprows.isEmpty() && clip.cliprows.first().size() < 5)
+        return {};
+    return editing::clippedfield(m_ctx.settings, m_ctx.state.marcformat, clip, whole, tag, true);
 }
 
 bool EditEngine::pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows,
                             bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    if (s.selection.rowkind == RowKind::Subfield
-        || (s.selection.currentnode && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)) {
-        shell::tell(m_ctx.messages, editorString(texts::kFieldNotASubfield));
-        return false;
-    }
-    const QString repeat = config(tag, QStringLiteral("repeat"));
-    if (repeat.isEmpty()) {
-        shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
-        return false;
-    }
+    const bool atSubfield = s.selection.rowkind == RowKind::Subfield
+                            || (s.selection.currentnode
+                                && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield);
     // A copied field row counts every row; a single field all but the one being edited.
-    if (isnonrepeatable(repeat, tag, QString(), fromRows, true))
+    const int refused = editing::fieldpasterefusal(atSubfield, config(tag, QStringLiteral("repeat")),
+                                                   [&] { return heldAgain(tag, QString(), fromRows); });
+    if (refused) {
+        shell::tell(m_ctx.messages, editorString(refused));
         return false;
+    }
     if (fromRows && tag == QLatin1String("099")) {
         shell::tell(m_ctx.messages, QStringLiteral("不可粘贴099字段!"));
         return false;
@@ -200,8 +183,7 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const editing::FieldClip& clip = m_ctx.clipboard();
-    if (!clip.clipindicators.isEmpty() || !s.selection.currentnode
-        || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
+    if (!s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
         return false; // no subfield goes onto the record row
     const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
     TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
@@ -254,17 +236,17 @@ bool EditEngine::pasteClipboard()
 {
     endBoxAdd();
     const editing::FieldClip& clip = m_ctx.clipboard();
-    if (!clip.cliprows.isEmpty()) {
+    const editing::ClipHolds holds = editing::clipholds(clip);
+    if (holds == editing::ClipHolds::Rows) {
         const QStringList& first = clip.cliprows.first();
         if (first.size() < 2 || !editing::clipboardtag(first.at(1)))
             return false;
         return pasteField(first.at(1), first.at(0), clip.cliprows.mid(1), true);
     }
-    if (clip.cliptag.trimmed().isEmpty())
+    if (holds == editing::ClipHolds::Nothing || clip.cliptag.trimmed().isEmpty()
+        || !editing::clipboardtag(clip.cliptag))
         return false;
-    if (!editing::clipboardtag(clip.cliptag))
-        return false;
-    if (clip.clipcode.isEmpty())
+    if (holds == editing::ClipHolds::Field)
         return pasteField(clip.cliptag, clip.clipcaption, {}, false);
     return pasteSubfield();
 }

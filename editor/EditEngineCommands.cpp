@@ -5,6 +5,7 @@
 // next. What the window is to focus is left in commandview.
 
 #include "editor/EditEngine.h"
+#include "editing/FieldSettings.h"
 
 #include "aids/CatalogAids.h"
 
@@ -142,14 +143,11 @@ void EditEngine::addSubfield()
         if (!checknodeeditable())
             return;
         TreeNode* node = s.selection.currentnode;
-        int place = 0;
         if (!node || (s.selection.rowkind == RowKind::Subfield && !node->parent()))
             return; // no field selected to add to
-        if (s.selection.rowkind == RowKind::Subfield)
-            place = m_nav.getgridrow(node->key()); // in front of the selected subfield
-        else if (s.selection.rowkind == RowKind::Field)
-            place = m_nav.getgridrow(node->key()) + node->childCount() + 1; // behind the field's last subfield
-        else
+        const int place = editing::newsubfieldrow(s.selection.rowkind, m_nav.getgridrow(node->key()),
+                                                  node->childCount());
+        if (place < 0)
             return;
         const TreeNode* fieldNode = s.selection.rowkind == RowKind::Subfield ? node->parent() : node;
         // The field's tag and indicators as the record holds them.
@@ -157,7 +155,7 @@ void EditEngine::addSubfield()
         if (!at.field)
             return;
         const QString tag = at.field->id();
-        if (shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("nosubfieldflag"))) {
+        if (editing::definedwithoutsubfields(m_ctx.settings, s.marcformat, tag)) {
             shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldsHere));
             commandview.focus = QStringLiteral("grid");
             return;

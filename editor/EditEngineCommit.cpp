@@ -6,6 +6,7 @@
 // record. Authority-linked heading fields keep their stored headings.
 
 #include "editor/EditEngine.h"
+#include "editing/FieldSettings.h"
 #include "editor/FixedLengthEditing.h"
 
 #include "aids/CatalogAids.h"
@@ -187,8 +188,7 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
     const bool same = typedCommit().heldIndicators(typed) == storedIndicators(s.selection.currentnode);
-    const bool none = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
-                                                QStringLiteral("nosubfieldflag"));
+    const bool none = editing::definedwithoutsubfields(m_ctx.settings, s.marcformat, tag);
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
         giveUpCell(row, ColIndicators, true);

@@ -10,6 +10,7 @@
 #include "editor/RowMarks.h"
 #include "editing/Blanks.h"
 #include "editing/NodeKey.h"
+#include "editing/RepeatRule.h"
 #include "editing/WaitingRow.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -18,19 +19,7 @@
 
 namespace editor {
 
-namespace {
-
 using platform::TreeNode;
-
-QString fieldconfigValue(const EditorState& s, const QString& name)
-{
-    for (const auto& value : s.pending.fieldconfig)
-        if (value.first == name)
-            return value.second;
-    return QString();
-}
-
-} // namespace
 
 bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const QString& fieldkey,
                                  bool interactive)
@@ -39,17 +28,20 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     if (code == QLatin1String("|a") && tag == QLatin1String("099"))
         return false;
     m_nav.readcollection(tag, code);
-    if (fieldconfigValue(s, QStringLiteral("problem")) != QLatin1String("0")) {
-        if (interactive)
-            shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
-        return false;
-    }
-    const QString repeat = fieldconfigValue(s, QStringLiteral("repeat"));
-    if (!fieldkey.isEmpty())
-        return !isnonrepeatable(repeat, code, fieldkey, false, interactive);
-    // A new field counts every row but the blank one it is typed in.
-    const bool blankRow = s.layout.fullscreen && s.pending.adding && s.selection.cursorrow == m_nav.waitingrow();
-    return !isnonrepeatable(repeat, tag, QString(), s.pending.adding && !blankRow, interactive);
+    const editing::RepeatStyle style = editing::RepeatStyle::cataloguing();
+    // A new field counts every row but the blank one it is typed in (followed there only
+    // once the tag is known to be defined).
+    const bool blankRow = fieldkey.isEmpty() && editing::definitionfound(s.pending.fieldconfig, style)
+                          && s.layout.fullscreen && s.pending.adding
+                          && s.selection.cursorrow == m_nav.waitingrow();
+    const int refused = editing::addrefusal(s.pending.fieldconfig, !fieldkey.isEmpty(), style, [&] {
+        return fieldkey.isEmpty() ? heldAgain(tag, QString(), s.pending.adding && !blankRow)
+                                  : heldAgain(code, fieldkey, false);
+    });
+    // A repeated field is told while a new one is added, even when the commit is not the cataloguer's.
+    if (refused && (interactive || (refused == texts::kRepeatedField && s.pending.adding)))
+        shell::tell(m_ctx.messages, editorString(refused));
+    return refused == 0;
 }
 
 bool EditEngine::commitsubfield(bool fromcell, bool& interactive)

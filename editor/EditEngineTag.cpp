@@ -11,6 +11,7 @@
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
 #include "editor/LinkedFields.h"
+#include "editing/NewIndicators.h"
 #include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gui/GridModel.h"
@@ -75,10 +76,8 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
 bool EditEngine::commitNewField(const QString& tag, bool appended)
 {
     EditorState& s = m_ctx.state;
-    s.pending.newindicators = shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag,
-                                                        QStringLiteral("nosubfieldflag"))
-                                  ? QString()
-                                  : QStringLiteral("  ");
+    // The authority window's rule and the record document's: none given, the tag's definition decides.
+    s.pending.newindicators = editing::newfieldindicators(m_ctx.settings, s.marcformat, tag, QString());
     s.pending.newcontent.clear();
     if (s.layout.fullscreen)
         dropBlankFieldRow();

@@ -9,6 +9,7 @@
 // nodes belong to the tree model and are only remembered here; they are reset
 // when the tree is rebuilt).
 
+#include "editing/FieldSettings.h"
 #include "editing/RowKind.h"
 #include "editing/RowStatus.h"
 #include "record/colfield.h"
@@ -92,7 +93,7 @@ struct PendingEdit
     bool incell = false;
     bool rowdirty = false;
     QString cellentrytext;
-    QList<QPair<QString, QString>> fieldconfig; // value name -> value, then "problem"
+    editing::FieldSettings fieldconfig; // the tag's or code's definition a commit loaded
 };
 
 // A heading taken from a search window into the selected field (ModifyNode).

@@ -6,6 +6,7 @@
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
 #include "editing/IndicatorMarks.h"
+#include "editing/MemberCodes.h"
 #include "editor/RecordViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
@@ -19,24 +20,8 @@ namespace {
 const QString kUnchanged = QStringLiteral("0");
 const QString kChanged = QStringLiteral("1");
 
-// "A1" (or "|A1") is how the case-blind store keeps the upper-case code "A".
-QString recordCode(const QString& name)
-{
-    if (name.size() >= 2 && name.endsWith(QLatin1Char('1')) && name.at(name.size() - 2).isUpper())
-        return name.chopped(1);
-    return name;
-}
 
 } // namespace
-
-QStringList memberCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag)
-{
-    QStringList codes;
-    const auto pairs = shell::readDefinitionSection(settings, format, tag + QStringLiteral("\\member"));
-    for (const auto& pair : pairs)
-        codes << recordCode(pair.first);
-    return codes;
-}
 
 FieldBoxes::FieldBoxes(EditorContext& context, EditEngine& engine, TreeNavigator& navigator, RecordViews& views)
     : m_ctx(context), m_engine(engine), m_nav(navigator), m_views(views)
@@ -188,7 +173,7 @@ FieldBoxes::Outcome FieldBoxes::listGotFocus()
 {
     Outcome outcome;
     listMark = kUnchanged;
-    const QStringList codes = memberCodes(m_ctx.settings, m_ctx.state.marcformat, tagbox);
+    const QStringList codes = editing::membercodes(m_ctx.settings, m_ctx.state.marcformat, tagbox);
     if (!codes.isEmpty()) {
         listitems = codes;
         outcome.showList = true;

@@ -29,9 +29,6 @@ class RecordViews;
 class TreeNavigator;
 struct EditorContext;
 
-// The subfield codes configured for a tag (section ...\<tag>\member), each in
-// its record form ("A1" becomes "A"); empty when none are configured.
-QStringList memberCodes(const platform::SettingsStore& settings, const QString& format, const QString& tag);
 // Indicators as the grid shows them: one character gets a blank, blanks show as "_".
 QString gridIndicators(const QString& typed);
 

@@ -1,4 +1,5 @@
 #include "editor/Formbm.h"
+#include "editing/FieldSettings.h"
 
 #include "aids/CatalogAids.h"
 #include "editor/EditorTexts.h"
@@ -846,8 +847,7 @@ void Formbm::treeMouseUp(const QPoint& pos)
         commands().allow(addField, true);
         const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
         commands().allow(QStringLiteral("pop_addsubzd"),
-                         !shell::readDefinitionFlag(m_ctx->settings, m_state.marcformat, tag,
-                                                    QStringLiteral("nosubfieldflag")));
+                         !editing::definedwithoutsubfields(m_ctx->settings, m_state.marcformat, tag));
         edit->setVisible(true);
         break;
     }

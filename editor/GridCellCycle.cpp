@@ -1,4 +1,5 @@
 #include "editor/GridCellCycle.h"
+#include "editing/FieldSettings.h"
 
 #include "editor/EditActions.h"
 #include "editor/EditEngine.h"
@@ -189,8 +190,7 @@ QString GridCellCycle::currentFieldTag() const
 
 bool GridCellCycle::noSubfields(const QString& tag) const
 {
-    return shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                     QStringLiteral("nosubfieldflag"));
+    return editing::definedwithoutsubfields(m_ctx.settings, m_ctx.state.marcformat, tag);
 }
 
 void GridCellCycle::fg3_EnterCell()

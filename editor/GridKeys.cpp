@@ -1,4 +1,5 @@
 #include "editor/GridKeys.h"
+#include "editing/FieldSettings.h"
 
 #include "editor/EditActions.h"
 #include "editor/EditEngine.h"
@@ -98,8 +99,7 @@ GridKeys::GridKeys(EditorContext& context, EditActions& actions, GridSurface& su
 
 bool GridKeys::noSubfields(const QString& tag) const
 {
-    return shell::readDefinitionFlag(m_ctx.settings, m_ctx.state.marcformat, tag,
-                                     QStringLiteral("nosubfieldflag"));
+    return editing::definedwithoutsubfields(m_ctx.settings, m_ctx.state.marcformat, tag);
 }
 
 // ---- No open editor ---------------------------------------------------------

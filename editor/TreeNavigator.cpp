@@ -254,8 +254,7 @@ editing::BoxPanelWindow boxpanelwindow(const EditorContext& context)
     };
     // A MARC 21 control field has no indicators.
     captions.takesNoIndicators = [&settings, format](const QString& tag) {
-        return format == QLatin1String("usmarc")
-               && shell::readDefinitionFlag(settings, format, tag, QStringLiteral("nosubfieldflag"));
+        return format == QLatin1String("usmarc") && editing::definedwithoutsubfields(settings, format, tag);
     };
     return editing::cataloguingPanel(std::move(captions));
 }

@@ -7,6 +7,7 @@
 
 #include "authority/AuthorityTexts.h"
 #include "editing/FieldOrder.h"
+#include "editing/MemberCodes.h"
 #include "authority/AuthorityViews.h"
 #include "authority/CellEditing.h"
 #include "authority/FieldCommands.h"
@@ -342,7 +343,7 @@ void Formgf::handOverToCodeList()
         return;
     m_state.targetnode = m_state.currentnode;
     m_maskedbox2->setProperty("changeMark", QStringLiteral("0"));
-    const QStringList codes = pickercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
+    const QStringList codes = editing::membercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
     if (codes.isEmpty()) {
         m_state.newrowpending = false;
         shell::tell(m_ctx->messages, editor::editorString(texts::kNoSubfieldDefinition));

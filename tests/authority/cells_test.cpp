@@ -6,6 +6,7 @@
 #include "AuthorityInvariant.h"
 #include "AuthorityTestSupport.h"
 #include "authority/CellEditing.h"
+#include "editing/MemberCodes.h"
 #include "editor/KeyTable.h"
 
 using namespace authority;
@@ -138,9 +139,9 @@ TEST(Cells, RowHeightsForNarrowColumns)
 TEST(Cells, PickerCodesInStoreOrderAsShown)
 {
     CellWindow w;
-    EXPECT_EQ(pickercodes(w.store, QStringLiteral("gfusmarc"), QStringLiteral("400")),
+    EXPECT_EQ(editing::membercodes(w.store, QStringLiteral("gfusmarc"), QStringLiteral("400")),
               (QStringList{"|a", "|A", "|d"}));
-    EXPECT_EQ(pickercodes(w.store, QStringLiteral("gfusmarc"), QStringLiteral("100")), QStringList());
+    EXPECT_EQ(editing::membercodes(w.store, QStringLiteral("gfusmarc"), QStringLiteral("100")), QStringList());
 }
 
 TEST(Cells, PickerWithoutCodesGivesThePendingRowUp)

@@ -55,4 +55,23 @@ TEST(FieldSettingsRule, ValuesThenProblem)
     EXPECT_EQ(joined(editing::unknownfieldsettings()), QStringLiteral("problem=1"));
 }
 
+TEST(FieldSettingsRule, DefinedWithoutSubfieldsInAnyCase)
+{
+    editortest::SettingsFixture fixture;
+    ASSERT_TRUE(fixture.configure(
+        QStringLiteral("[QuillcatClient\\myapp\\configuration\\cnmarc\\001]\nnosubfieldflag=True\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\005]\nnosubfieldflag=true\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\008]\nnosubfieldflag=TRUE\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\200]\nnosubfieldflag=False\n"
+                       "[QuillcatClient\\myapp\\configuration\\cnmarc\\300]\ncaption=附注\n")));
+    const std::pair<const char*, bool> cases[] = {{"001", true},  {"005", true},  {"008", true},
+                                                  {"200", false}, {"300", false}, {"999", false}};
+    for (const auto& [tag, none] : cases) {
+        EXPECT_EQ(editing::definedwithoutsubfields(fixture.store, QStringLiteral("cnmarc"),
+                                                   QString::fromLatin1(tag)),
+                  none)
+            << tag;
+    }
+}
+
 } // namespace

@@ -47,4 +47,42 @@ TEST(PastedField, TheCopiedFieldAsTheRecordTakesIt)
     }
 }
 
+TEST(PastedField, WhatEachWindowsPasteTakesFromTheClip)
+{
+    editortest::SettingsFixture fixture;
+    editing::FieldClip single;
+    single.cliptag = QStringLiteral("700");
+    single.clipindicators = QStringLiteral("_0");
+    single.clipcontent = QStringLiteral("|aA ");
+    editing::FieldClip rows = single;
+    rows.cliprows = {{"名称", "701", "1_", "", "|aB"}, {"", "", "", "|a", "B"}};
+    editing::FieldClip shortRow = single;
+    shortRow.cliprows = {{"名称", "702"}};
+    struct Case
+    {
+        const char* name;
+        const editing::FieldClip* clip;
+        bool whole;
+        bool marks; // the cataloguing window's grid marks a blank "_"
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"a single field, marks read as blanks", &single, false, true, "710/ 0/|aA "},
+        {"a single field, marks kept", &single, false, false, "710/_0/|aA "},
+        {"the copied field row, marks read as blanks", &rows, true, true, "701/1 /|aB"},
+        {"the copied field row, marks kept", &rows, true, false, "701/1_/|aB"},
+        {"a single paste leaves the rows aside", &rows, false, true, "710/ 0/|aA "},
+        {"no rows: no field to paste whole", &single, true, true, "//"},
+        {"a short field row pastes its tag alone", &shortRow, true, true, "702/  /"},
+    };
+    for (const Case& c : cases) {
+        const editing::PastedField pasted = editing::clippedfield(fixture.store, QStringLiteral("gfusmarc"),
+                                                                  *c.clip, c.whole, QStringLiteral("710"),
+                                                                  c.marks);
+        EXPECT_EQ(pasted.tag + QLatin1Char('/') + pasted.indicators + QLatin1Char('/') + pasted.content,
+                  QString::fromUtf8(c.pasted))
+            << c.name;
+    }
+}
+
 } // namespace

@@ -151,4 +151,27 @@ TEST(WaitingRow, ACursorOnTheLastRowMovesUpWhenItGoes)
     }
 }
 
+TEST(WaitingRow, ANewSubfieldsRowStandsWhereTheRecordPutsIt)
+{
+    using editing::RowKind;
+    struct Case
+    {
+        const char* name;
+        RowKind selected;
+        int row;
+        int subfieldRows;
+        int place;
+    };
+    // A field at row 4 with three subfield rows (5 to 7); its second subfield at row 6.
+    const Case cases[] = {
+        {"in front of the selected subfield", RowKind::Subfield, 6, 0, 6},
+        {"behind the selected field's last subfield", RowKind::Field, 4, 3, 8},
+        {"the first of a field without subfield rows", RowKind::Field, 4, 0, 5},
+        {"no place at the record row", RowKind::Record, 1, 0, -1},
+        {"no place with nothing chosen", RowKind::None, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editing::newsubfieldrow(c.selected, c.row, c.subfieldRows), c.place) << c.name;
+}
+
 } // namespace

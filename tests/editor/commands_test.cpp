@@ -181,6 +181,22 @@ TEST(EditCommands, Refusals)
     }
 }
 
+TEST(EditCommands, AFieldDefinedWithoutSubfieldsTakesNoneWhateverTheFlagsCase)
+{
+    // The store keeps the flag as it was typed; the content rule reads it in any case, and so does the add.
+    for (const char* flag : {"True", "true", "TRUE"}) {
+        Sample w(true);
+        ASSERT_TRUE(w.settings.writeSetting(platform::kInstallKey, QStringLiteral("configuration\\cnmarc\\001"),
+                                            QStringLiteral("nosubfieldflag"), QString::fromLatin1(flag)));
+        w.click(pick(w, QStringLiteral("001")));
+        const int rows = w.grid.rows();
+        w.engine.addSubfield();
+        EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("该字段不可增加子字段")}) << flag;
+        EXPECT_EQ(w.grid.rows(), rows) << flag;
+        EXPECT_FALSE(w.state.pending.adding) << flag;
+    }
+}
+
 TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
 {
     // A field with subfields copies as a block and pastes back whole.

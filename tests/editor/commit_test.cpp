@@ -12,6 +12,9 @@
 #include "editor/ContentBox.h"
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
+#include "editing/NewIndicators.h"
+
+#include <algorithm>
 
 #include <QRandomGenerator>
 
@@ -42,6 +45,8 @@ const QString kConfig = QStringLiteral(
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\702]\ncaption=次要责任\ncncaption=Второстепенный\n"
     "guifan_attr=name\nrepeat=R\nRusupdate=True\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\702\\|a]\ncaption=名称\ncncaption=Имя\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\801]\ncaption=记录来源\nrepeat=R\nnosubfieldflag=true\n"
+    "[QuillcatClient\\myapp\\configuration\\cnmarc\\802]\ncaption=中心\nrepeat=R\nnosubfieldflag=True\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\920]\ncaption=馆藏\nrepeat=R\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\920\\member]\n|a=\n|z=\n"
     "[QuillcatClient\\myapp\\configuration\\cnmarc\\920\\|a]\ncaption=馆代码\nnecessary=M\n"
@@ -335,6 +340,35 @@ TEST(CommitTag, NewFields)
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("没找到馆代码")});
     EXPECT_EQ(w.content(QStringLiteral("920")), QStringLiteral("|a|z1"));
     EXPECT_EQ(w.invariant(), QString());
+}
+
+TEST(CommitTag, ANewFieldsIndicatorsAreTheOneRuleOfBothWindows)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* indicators;
+    };
+    // A field defined without subfields gets none, however its flag is written.
+    const Case cases[] = {{"606", "  "}, {"801", ""}, {"802", ""}};
+    for (const Case& c : cases) {
+        CommitWorld w;
+        w.select("702");
+        const int row = w.blankRow(true);
+        w.state.selection.cursorrow = row;
+        w.state.selection.cursorcol = ColTag;
+        const QString tag = QString::fromLatin1(c.tag);
+        w.typeCell(row, ColTag, tag);
+        EXPECT_TRUE(w.commit()) << c.tag;
+        const QList<FieldPtr>& fields = w.state.editrecord->fields();
+        const auto added = std::find_if(fields.rbegin(), fields.rend(),
+                                        [&](const FieldPtr& f) { return f->id() == tag; });
+        ASSERT_NE(added, fields.rend()) << c.tag;
+        EXPECT_EQ((*added)->indicator(), QString::fromLatin1(c.indicators)) << c.tag;
+        EXPECT_EQ((*added)->indicator(),
+                  editing::newfieldindicators(w.settings, QStringLiteral("cnmarc"), tag, QString()))
+            << c.tag;
+    }
 }
 
 TEST(CommitTag, Retag)
