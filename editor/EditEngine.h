@@ -1,7 +1,7 @@
 #pragma once
 // The editing engine of the cataloguing window: updatemarc's finding of a
-// field, its picked heading and its pasted subfield (every other edit is an
-// operation of the record document), the indicator check against the field
+// field and its picked heading (every other edit is an operation of the record
+// document), the indicator check against the field
 // definitions, and the text of a cell being committed. Works on the window's
 // EditorContext; the window hands in what its boxes and its open cell editor
 // hold before each call (BoxTexts). Trusts the views built by RecordViews.
@@ -281,9 +281,6 @@ private:
     // --- end of built fields and commands ---
 
 private:
-    // The clipboard's subfield put into the selected field at the selection (the
-    // field row's content shown again).
-    void pastedSubfieldAction(const QString& key, int row);
     int locate(const QString& tag, int occurrence) const;
     QString displayText(const QString& content, const QString& tag) const;
     // The text typed into the cursor's cell (BoxTexts::celltext), the text on entry

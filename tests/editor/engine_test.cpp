@@ -157,8 +157,8 @@ TEST(FieldCommands, AddDeleteAndPasteThroughTheDocument)
 
 // The subfield edits through the document: a new subfield from the code box (in
 // front of the selected one, behind the field's last, its data trimmed by its
-// flag), and the pasted subfield updatemarc still places (in front of the
-// selected one). Data typed into a subfield's cell: commit_test's content cells.
+// flag), and a pasted subfield (in front of the selected one, its data as
+// copied). Data typed into a subfield's cell: commit_test's content cells.
 TEST(SubfieldEdits, NewTypedAndPasted)
 {
     struct Case
@@ -179,16 +179,17 @@ TEST(SubfieldEdits, NewTypedAndPasted)
         };
     };
     const auto paste = [](EngineWorld& w) {
+        w.clipboard.cliptag = QStringLiteral("200");
+        w.clipboard.clipcode = QStringLiteral("|c");
         w.clipboard.clipcontent = QStringLiteral("贴 ");
-        w.engine.updatemarc(EditAction::Paste, QStringLiteral("|d"), RowKind::Subfield,
-                            w.rowOf(w.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
-        EXPECT_TRUE(w.engine.lastActionApplied());
+        EXPECT_TRUE(w.engine.pasterows());
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString());
     };
     const Case cases[] = {
         {"new behind the field's last", "200", add("|c", "副 "), "|a书名|b专著|c副 "},
         {"new in front of the selected one", "200/1", add("|c", "副"), "|a书名|c副|b专著"},
         {"new, its blanks kept by its flag", "200", add("|e", " 新 "), "|a书名|b专著|e 新 "},
-        {"pasted in front of the selected one", "200/1", paste, "|a书名|d贴 |b专著"},
+        {"pasted in front of the selected one", "200/1", paste, "|a书名|c贴 |b专著"},
     };
     for (const Case& c : cases) {
         EngineWorld w;
