@@ -9,7 +9,7 @@
 // answers false for the rest.
 //
 // EditEngine (this folder) derives from it and is the engine of every window
-// registerWindows opens: updatemarc's pasted subfield, the row, tag
+// registerWindows opens: the row, tag
 // and subfield commits, finishgridedit, the linked-field rules, insertfield,
 // the related, holdings and derived fields, the field commands, the control
 // number write-back and the program-wide field clipboard. available() answers

@@ -72,52 +72,13 @@ void EditEngine::updatemarc(EditAction action, const QString& key, RowKind level
                             TreeNode* fieldNode, int subfieldIndex, bool)
 {
     m_applied = false;
-    // A field's or a subfield's typed text, a new subfield and the indicators are the
-    // record document's operations (the commits and the commands); what is left here
-    // is finding a field, a picked heading and a pasted subfield.
+    // Every edit is a record document's operation (the commits and the commands); what
+    // is left here is finding a field and a picked heading.
     if (level == RowKind::Field) {
         BasicEditActions::updatemarc(action, key, level, fieldRow, fieldNode, subfieldIndex, false);
         m_applied = action == EditAction::Update && !m_ctx.state.authority.authoritycontent.isEmpty()
                     && m_ctx.state.selection.foundfieldindex > 0;
-    } else if (level == RowKind::Subfield && action == EditAction::Paste) {
-        pastedSubfieldAction(key, fieldRow);
     }
-}
-
-void EditEngine::pastedSubfieldAction(const QString& rawKey, int row)
-{
-    EditorState& s = m_ctx.state;
-    const QString key = shell::subfieldKey(true, rawKey);
-    // The field node: the selected subfield's parent, or the selection.
-    TreeNode* fieldNode = s.selection.currentnode
-                                  && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
-                              ? s.selection.currentnode->parent()
-                              : s.selection.currentnode;
-    if (!fieldNode)
-        return;
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
-    int sub = fieldNode->childCount() + 1;
-    // The position follows the selected node, as the field node does.
-    if (TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield)
-        sub = m_nav.subfieldposition(s.selection.currentnode, key);
-    const int i = locate(tag, m_nav.getfieldorder(tag));
-    if (i < 1)
-        return;
-    const FieldPtr field = s.editrecord->Item(i);
-    const ColsubfieldPtr subs = field->subfields();
-    if (!subs)
-        return;
-    s.editrecord->marctype = s.marcformat;
-    const QString data = m_ctx.clipboard().clipcontent;
-    if (subs->count() < sub || sub < 1)
-        subs->append(key, data);
-    else
-        subs->insert(key, data, sub);
-    const QString content = field->contentrefresh();
-    field->setContent(content);
-    if (row > 0)
-        m_ctx.grid.setText(row, ColContent, displayText(content, tag));
-    m_applied = true;
 }
 
 QString EditEngine::displayText(const QString& content, const QString& tag) const

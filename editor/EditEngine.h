@@ -1,7 +1,7 @@
 #pragma once
 // The editing engine of the cataloguing window: updatemarc's finding of a
-// field, its picked heading and its pasted subfield (every other edit is an
-// operation of the record document), the indicator check against the field
+// field and its picked heading (every other edit is an operation of the record
+// document), the indicator check against the field
 // definitions, and the text of a cell being committed. Works on the window's
 // EditorContext; the window hands in what its boxes and its open cell editor
 // hold before each call (BoxTexts). Trusts the views built by RecordViews.
@@ -284,9 +284,6 @@ private:
     // --- end of built fields and commands ---
 
 private:
-    // The clipboard's subfield put into the selected field at the selection (the
-    // field row's content shown again).
-    void pastedSubfieldAction(const QString& key, int row);
     int locate(const QString& tag, int occurrence) const;
     QString displayText(const QString& content, const QString& tag) const;
     // The text typed into the cursor's cell (BoxTexts::celltext), the text on entry
@@ -303,6 +300,18 @@ private:
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);
+    // A subfield's new row and node: the id they carry, what the row shows, and the status
+    // both show (an added one is the selection's new node).
+    struct SubfieldRow
+    {
+        qint64 id = 0;
+        QString caption;
+        QString code;
+        QString data;
+        RowStatus status = RowStatus::Added;
+    };
+    int placeSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
+                           const SubfieldRow& made);
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.
@@ -356,6 +365,12 @@ private:
     void showSubfieldNodes(platform::TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
                            const QString& captionName);
     int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
+    // The subfield nodes (and their rows) of fieldNode whose ids are not among ids go; answers how many.
+    int removeGoneSubfieldViews(platform::TreeNode* fieldNode, const QList<qint64>& ids);
+    // The subfield nodes left are put in the order of ids, their rows with them; the
+    // moved ones show as updated. Answers how many moved.
+    int orderSubfieldViews(platform::TreeNode* fieldNode, const QList<qint64>& ids);
+    void placeSubfieldRows(const platform::TreeNode* fieldNode);
     // The item a subfield node stands for; 0 when the record has none.
     editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
     // The id of the row a new subfield row of fieldNode in front of before (at the end

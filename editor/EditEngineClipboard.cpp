@@ -109,18 +109,26 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
                                  const QString& code, const QString& data)
 {
-    const qint64 id = newSubfieldRowId(fieldNode, before);
-    const QString key = editing::nodekey(id);
+    return placeSubfieldViews(fieldNode, before, row,
+                              {newSubfieldRowId(fieldNode, before), caption, code, data, RowStatus::Added});
+}
+
+int EditEngine::placeSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const SubfieldRow& made)
+{
+    const QString key = editing::nodekey(made.id);
     KeyedTreeModel& tree = m_ctx.tree;
-    const QString added = editing::statusword(RowStatus::Added);
-    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, code, added)
-                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, code, added);
-    tree.setTag(node, shell::subfieldKey(false, code));
-    m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Added);
-    const int at = m_ctx.grid.addRow({QString(), caption, QString(), QString(), code, data, QString()}, row);
-    m_ctx.grid.setRowData(at, id);
-    setrowstatus(at, RowKind::Subfield, RowStatus::Added);
-    m_ctx.state.selection.newnode = node;
+    const QString image = editing::statusword(made.status);
+    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, made.code, image)
+                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, made.code, image);
+    tree.setTag(node, shell::subfieldKey(false, made.code));
+    const int at = m_ctx.grid.addRow(
+        {QString(), made.caption, QString(), QString(), made.code, made.data, QString()}, row);
+    m_ctx.grid.setRowData(at, made.id);
+    setrowstatus(at, RowKind::Subfield, made.status);
+    if (made.status == RowStatus::Added) {
+        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Added);
+        m_ctx.state.selection.newnode = node;
+    }
     return at;
 }
 

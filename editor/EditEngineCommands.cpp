@@ -471,9 +471,13 @@ bool EditEngine::removeSelection(bool cutting)
     s.selection.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
-    // The field row shows the text its subfields now make.
-    if (fieldId)
+    // The field row shows the text its subfields now make; the next subfield is found
+    // again by its key, as the show takes away the node of a subfield the record lost.
+    if (fieldId) {
+        const QString nextKey = next ? next->key() : QString();
         showField(fieldId);
+        next = nextKey.isEmpty() ? nullptr : m_ctx.tree.find(nextKey);
+    }
     if (!next && kind == RowKind::Subfield)
         next = cutting || row >= m_ctx.grid.rows() || !parent->next() ? parent : parent->next();
     reselect(next);

@@ -468,8 +468,11 @@ bool EditEngine::changeSubfieldData(platform::TreeNode* subfieldNode, const QStr
 
 bool EditEngine::answerSubfieldData(platform::TreeNode* subfieldNode, const QString& data)
 {
+    // Both ids are read before the operation: reading one after it, before the answer
+    // is settled, would open the document again on the state's old record.
     const ItemId edited = subfieldIdAt(subfieldNode);
-    return edited && settle(m_document->setSubfieldData(edited, data), true, fieldIdAt(subfieldNode->parent()));
+    const ItemId fieldId = fieldIdAt(subfieldNode->parent());
+    return edited && settle(m_document->setSubfieldData(edited, data), true, fieldId);
 }
 
 void EditEngine::reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt)

@@ -19,7 +19,10 @@
 #include "shell/ShellHelpers.h"
 #include "shell/SinkMessages.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -219,54 +222,108 @@ void EditEngine::showField(ItemId fieldId)
     }
 }
 
+namespace {
+
+qint64 nodeid(const TreeNode* node)
+{
+    return editing::keyrowid(node->key());
+}
+
+} // namespace
+
 void EditEngine::showSubfieldNodes(TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
                                    const QString& captionName)
 {
-    const int first = firstDiffering(fieldNode, shown);
-    if (first < 0)
-        return;
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
-    const QString& format = m_ctx.state.marcformat;
-    platform::GridModel& grid = m_ctx.grid;
-    if (shown.size() == fieldNode->childCount() + 1) {
-        // One subfield came: its row and node go in at its place.
-        TreeNode* next = first < fieldNode->childCount() ? fieldNode->child(first) : nullptr;
-        const int place = next ? m_nav.getgridrow(next->key()) : row + fieldNode->childCount() + 1;
-        const SubfieldPtr& s = shown.at(first);
-        const int added = addSubfieldViews(fieldNode, next, place, m_views.caption(tag, s->subid, captionName),
-                                           s->subid, displaySubfieldText(s->subcontent, format, tag));
-        grid.setRowHeight(added, 0);
-    } else if (shown.size() == fieldNode->childCount() - 1) {
-        // One subfield went: its row and node go.
-        TreeNode* gone = fieldNode->child(first);
-        const int place = m_nav.getgridrow(gone->key());
-        removeTreeNode(m_ctx, gone);
-        if (place >= 2)
-            grid.removeGridRows(place);
-    }
     if (firstDiffering(fieldNode, shown) < 0)
         return;
-    // Subfields came, went or moved: the field's subfield rows are shown anew.
-    while (fieldNode->childCount() > 0) {
-        TreeNode* child = fieldNode->firstChild();
+    QList<qint64> ids;
+    for (const SubfieldPtr& s : shown)
+        ids << qint64(m_document->idOf(*s));
+    // The nodes and rows of subfields still held stay (a node pointer stays good): the
+    // gone ones go, the moved ones move, the new ones go in at their place.
+    const int gone = removeGoneSubfieldViews(fieldNode, ids);
+    const int moved = orderSubfieldViews(fieldNode, ids);
+    const bool oneCame = gone == 0 && moved == 0 && ids.size() == fieldNode->childCount() + 1;
+    const QString tag = TreeNavigator::nodeTag(fieldNode);
+    const QString& format = m_ctx.state.marcformat;
+    for (int i = 0; i < shown.size(); ++i) {
+        TreeNode* next = fieldNode->child(i);
+        if (next && nodeid(next) == ids.at(i))
+            continue;
+        const TreeNode* last = fieldNode->lastChild();
+        const int place = next ? m_nav.getgridrow(next->key()) : (last ? m_nav.getgridrow(last->key()) : row) + 1;
+        const SubfieldPtr& s = shown.at(i);
+        const SubfieldRow made{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
+                               displaySubfieldText(s->subcontent, format, tag),
+                               oneCame ? RowStatus::Added : RowStatus::Updated};
+        m_ctx.grid.setRowHeight(placeSubfieldViews(fieldNode, next, place, made), 0);
+    }
+}
+
+int EditEngine::removeGoneSubfieldViews(TreeNode* fieldNode, const QList<qint64>& ids)
+{
+    int gone = 0;
+    for (int i = fieldNode->childCount() - 1; i >= 0; --i) {
+        TreeNode* child = fieldNode->child(i);
+        if (ids.contains(nodeid(child)))
+            continue;
         const int subRow = m_nav.getgridrow(child->key());
         removeTreeNode(m_ctx, child);
         if (subRow >= 2)
-            grid.removeGridRows(subRow);
+            m_ctx.grid.removeGridRows(subRow);
+        ++gone;
     }
-    int place = row;
-    for (const SubfieldPtr& s : shown) {
-        const qint64 id = qint64(m_document->idOf(*s));
-        const int subRow = grid.addRow({QString(), m_views.caption(tag, s->subid, captionName), QString(),
-                                        QString(), s->subid, displaySubfieldText(s->subcontent, format, tag)},
-                                       ++place);
-        grid.setRowHeight(subRow, 0);
-        grid.setRowData(subRow, id);
-        setrowstatus(subRow, RowKind::Subfield, RowStatus::Updated);
-        TreeNode* node = m_ctx.tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child, editing::nodekey(id),
-                                        s->subid, editing::statusword(RowStatus::Updated));
-        m_ctx.tree.setTag(node, shell::subfieldKey(false, s->subid));
+    return gone;
+}
+
+int EditEngine::orderSubfieldViews(TreeNode* fieldNode, const QList<qint64>& ids)
+{
+    QSet<qint64> held;
+    for (int i = 0; i < fieldNode->childCount(); ++i)
+        held.insert(nodeid(fieldNode->child(i)));
+    QList<qint64> order;
+    for (const qint64 id : ids) {
+        if (held.contains(id))
+            order << id;
     }
+    QList<TreeNode*> moved;
+    for (int i = 0; i < order.size(); ++i) {
+        int from = i;
+        while (from < fieldNode->childCount() && nodeid(fieldNode->child(from)) != order.at(i))
+            ++from;
+        if (from == i || from == fieldNode->childCount())
+            continue;
+        moved << fieldNode->child(from);
+        m_ctx.tree.moveAmongSiblings(moved.last(), i);
+    }
+    if (moved.isEmpty())
+        return 0;
+    placeSubfieldRows(fieldNode);
+    for (TreeNode* node : moved) {
+        setrowstatus(m_nav.getgridrow(node->key()), RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
+    }
+    return int(moved.size());
+}
+
+void EditEngine::placeSubfieldRows(const TreeNode* fieldNode)
+{
+    // The rows the field's subfield nodes have, in grid order, are handed out in node
+    // order; every other row (a waiting new row among them too) keeps its place.
+    QList<int> rows;
+    for (int i = 0; i < fieldNode->childCount(); ++i) {
+        const int subRow = m_nav.getgridrow(fieldNode->child(i)->key());
+        if (subRow >= 2)
+            rows << subRow;
+    }
+    QList<int> places = rows;
+    std::sort(places.begin(), places.end());
+    if (places == rows)
+        return;
+    QHash<int, int> goesTo;
+    for (int i = 0; i < rows.size(); ++i)
+        goesTo.insert(rows.at(i), places.at(i));
+    m_ctx.grid.sortRowsBy([&goesTo](int a, int b) { return goesTo.value(a, a) < goesTo.value(b, b); });
 }
 
 QString EditEngine::shownFieldText(const field& f)

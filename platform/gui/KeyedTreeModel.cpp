@@ -108,6 +108,24 @@ bool KeyedTreeModel::remove(TreeNode* node)
     return true;
 }
 
+bool KeyedTreeModel::moveAmongSiblings(TreeNode* node, int place)
+{
+    if (!node || node == &m_root || !owns(node) || place < 0 || place >= int(node->m_parent->m_children.size()))
+        return false;
+    const int from = node->row();
+    if (from == place)
+        return true;
+    auto& siblings = node->m_parent->m_children;
+    const QModelIndex parent = modelIndex(node->m_parent);
+    // A move down names the row the node goes in front of, counted before it left.
+    beginMoveRows(parent, from, from, parent, place > from ? place + 1 : place);
+    std::unique_ptr<TreeNode> moved = std::move(siblings[size_t(from)]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + place, std::move(moved));
+    endMoveRows();
+    return true;
+}
+
 void KeyedTreeModel::clear()
 {
     beginResetModel();

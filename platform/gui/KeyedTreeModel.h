@@ -54,6 +54,10 @@ public:
     // Removes the node with its whole subtree; their keys become free again.
     bool remove(TreeNode* node);
     bool remove(const QString& key) { return remove(find(key)); }
+    // Moves the node to place (0-based) among its siblings with its subtree, key and
+    // state, so that pointers to it stay valid; false (nothing moves) for a place
+    // outside its siblings.
+    bool moveAmongSiblings(TreeNode* node, int place);
     void clear();
 
     int count() const { return int(m_order.size()); }

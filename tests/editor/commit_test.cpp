@@ -13,6 +13,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/EnginePinyinEditor.h"
 #include "editing/NewIndicators.h"
+#include "editing/WaitingRow.h"
 
 #include <algorithm>
 
@@ -842,6 +843,29 @@ TEST(CommitSubfield, FromTheCodeBox)
         EXPECT_EQ(w.engine.boxes.codeboxmark, QStringLiteral("0")) << c.name;
         EXPECT_EQ(w.invariant(), QString()) << c.name;
     }
+}
+
+// 恢复原记录 while a new field's row waits: the rebuilt views hold no waiting field
+// row, so the next add's row is a new subfield's like any other, and the data typed
+// into it before its code goes with the code into the subfield.
+TEST(CommitSubfield, ARestoreForgetsTheWaitingFieldRow)
+{
+    CommitWorld w;
+    w.select("200");
+    w.engine.addField();
+    ASSERT_TRUE(w.state.pending.adding);
+    ASSERT_TRUE(w.engine.restoreoriginal());
+    w.views.buildviews(true);
+    w.select("200");
+    w.engine.addSubfield();
+    ASSERT_TRUE(w.state.pending.adding);
+    const int row = w.state.selection.addedrow;
+    w.grid.setText(row, ColContent, QStringLiteral("副"));
+    w.typeCell(row, ColCode, QStringLiteral("|c"));
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a书名|b专著|c副"));
+    EXPECT_EQ(editing::findwaitingrow(w.grid), 0);
+    EXPECT_EQ(w.invariant(), QString());
 }
 
 } // namespace

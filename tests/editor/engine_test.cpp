@@ -9,6 +9,9 @@
 #include "RecordInvariant.h"
 #include "editor/EditEngine.h"
 #include "editing/DocumentRules.h"
+#include "editing/NodeKey.h"
+
+#include <QPersistentModelIndex>
 
 #include <functional>
 
@@ -154,8 +157,8 @@ TEST(FieldCommands, AddDeleteAndPasteThroughTheDocument)
 
 // The subfield edits through the document: a new subfield from the code box (in
 // front of the selected one, behind the field's last, its data trimmed by its
-// flag), and the pasted subfield updatemarc still places (in front of the
-// selected one). Data typed into a subfield's cell: commit_test's content cells.
+// flag), and a pasted subfield (in front of the selected one, its data as
+// copied). Data typed into a subfield's cell: commit_test's content cells.
 TEST(SubfieldEdits, NewTypedAndPasted)
 {
     struct Case
@@ -176,16 +179,17 @@ TEST(SubfieldEdits, NewTypedAndPasted)
         };
     };
     const auto paste = [](EngineWorld& w) {
+        w.clipboard.cliptag = QStringLiteral("200");
+        w.clipboard.clipcode = QStringLiteral("|c");
         w.clipboard.clipcontent = QStringLiteral("贴 ");
-        w.engine.updatemarc(EditAction::Paste, QStringLiteral("|d"), RowKind::Subfield,
-                            w.rowOf(w.fieldNode(QStringLiteral("200"))), nullptr, 0, false);
-        EXPECT_TRUE(w.engine.lastActionApplied());
+        EXPECT_TRUE(w.engine.pasterows());
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString());
     };
     const Case cases[] = {
         {"new behind the field's last", "200", add("|c", "副 "), "|a书名|b专著|c副 "},
         {"new in front of the selected one", "200/1", add("|c", "副"), "|a书名|c副|b专著"},
         {"new, its blanks kept by its flag", "200", add("|e", " 新 "), "|a书名|b专著|e 新 "},
-        {"pasted in front of the selected one", "200/1", paste, "|a书名|d贴 |b专著"},
+        {"pasted in front of the selected one", "200/1", paste, "|a书名|c贴 |b专著"},
     };
     for (const Case& c : cases) {
         EngineWorld w;
@@ -223,6 +227,63 @@ TEST(SubfieldEdits, DeletingTheOnlySubfieldAndLinkedDisplay)
     EXPECT_EQ(linked.state.editrecord->Item(5)->content(), QStringLiteral("|a李四|4著|7ba"));
     EXPECT_EQ(linked.grid.text(linked.rowOf(linked.fieldNode(QStringLiteral("701"))), ColContent),
               QStringLiteral("|a李四|4著"));
+}
+
+// A field shown again from the record keeps the node and row of every subfield it
+// still holds (a node held across the show stays good, a row the cataloguer opened
+// stays open): only the gone ones go, the new ones come in at their place (one alone
+// shown as added, more as updated) and the moved ones move, shown as updated.
+TEST(SubfieldEdits, AShowKeepsTheNodesOfSubfieldsStillHeld)
+{
+    struct Case
+    {
+        const char* name;
+        const char* moveInFront; // "b a": the document moves $b in front of $a first
+        const char* text;        // the field's text then answered
+        const char* newStatus;   // the status of each new row; "" none comes
+        const char* movedStatus; // the status of $b's row; "" it stays where it was
+    };
+    const Case cases[] = {
+        {"two came behind", "", "|a书名|b专著|c一|c二", "update", ""},
+        {"one came behind", "", "|a书名|b专著|c一", "add", ""},
+        {"one went", "", "|a书名", "", ""},
+        {"one moved", "b a", "|b专著|a书名", "", "update"},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        TreeNode* field = w.fieldNode(QStringLiteral("200"));
+        editing::RecordDocument& doc = w.engine.document();
+        const FieldPtr held = w.state.editrecord->Item(4);
+        const qint64 a = qint64(doc.idOf(*held->subfields()->Item(1)));
+        const qint64 b = qint64(doc.idOf(*held->subfields()->Item(2)));
+        const QPersistentModelIndex aNode(w.tree.modelIndex(w.tree.find(editing::nodekey(a))));
+        const QPersistentModelIndex bNode(w.tree.modelIndex(w.tree.find(editing::nodekey(b))));
+        w.grid.setRowHeight(w.rowOf(w.subNode(QStringLiteral("200"), 0)), -1); // $a's row opened
+        if (*c.moveInFront) {
+            ASSERT_TRUE(doc.moveSubfield(editing::ItemId(b), editing::ItemId(a)).accepted) << c.name;
+            w.state.editrecord = doc.recordHandle();
+        }
+        EXPECT_TRUE(w.engine.answerheading(field, QString::fromUtf8(c.text))) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(w.state.editrecord->Item(4)->content(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_TRUE(aNode.isValid() && w.tree.nodeOf(aNode) == w.tree.find(editing::nodekey(a))) << c.name;
+        EXPECT_NE(w.grid.rowHeight(w.nav.getgridrow(editing::nodekey(a))), 0) << c.name;
+        const bool bHeld = QString::fromUtf8(c.text).contains(QLatin1String("|b"));
+        EXPECT_EQ(bNode.isValid() && w.tree.nodeOf(bNode) == w.tree.find(editing::nodekey(b)), bHeld) << c.name;
+        if (*c.movedStatus) {
+            EXPECT_EQ(w.grid.text(w.nav.getgridrow(editing::nodekey(b)), ColStatus),
+                      QString::fromUtf8(c.movedStatus))
+                << c.name;
+        }
+        for (int i = 0; i < field->childCount(); ++i) {
+            const qint64 id = editing::keyrowid(field->child(i)->key());
+            if (id != a && id != b) {
+                EXPECT_EQ(w.grid.text(w.nav.getgridrow(field->child(i)->key()), ColStatus),
+                          QString::fromUtf8(c.newStatus))
+                    << c.name;
+            }
+        }
+    }
 }
 
 TEST(IndicatorCommit, BoxGridAndMessage)

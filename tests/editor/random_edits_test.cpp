@@ -1167,7 +1167,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                          .arg(behind)
                          .arg(code);
     };
-    auto noWaitingRow = [fields](Formbm& w, const ColfieldPtr& saved) {
+    auto noWaitingRow = [](Formbm& w, const ColfieldPtr& saved) {
         if (w.state().pending.adding || w.state().pending.rowdirty)
             return QStringLiteral("a row still waits to be added");
         for (int row = 2; row < w.grid().rows(); ++row)

@@ -27,6 +27,14 @@ protected:
             keys << (parent ? parent->child(i) : model.topLevelNode(i))->key();
         return keys;
     }
+    // A root "r" holding "a", "b" and "c".
+    static TreeNode* rootOfThree(KeyedTreeModel& model)
+    {
+        TreeNode* root = model.add(nullptr, Relation::Last, "r", "root");
+        for (const char* key : {"a", "b", "c"})
+            model.add(root, Relation::Child, key, key);
+        return root;
+    }
     QStringList additionOrder() const
     {
         QStringList keys;
@@ -57,9 +65,7 @@ TEST_F(KeyedTreeModelTest, NodesGoWhereTheRelationSays)
     for (const Case& c : cases) {
         KeyedTreeModel model;
         QAbstractItemModelTester watch(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        TreeNode* root = model.add(nullptr, Relation::Last, "r", "root");
-        for (const char* key : {"a", "b", "c"})
-            model.add(root, Relation::Child, key, key);
+        TreeNode* root = rootOfThree(model);
         model.add("b", Relation::Child, "b1", "b1");
         TreeNode* added = model.add("b", c.relation, "x", "X", "closed");
         ASSERT_NE(added, nullptr);
@@ -123,6 +129,36 @@ TEST_F(KeyedTreeModelTest, RemovingASubtreeFreesItsKeysAndClosesTheOrder)
     EXPECT_EQ(tree.count(), 0);
     EXPECT_EQ(tree.find("u1"), nullptr);
     EXPECT_EQ(tree.rowCount(), 0);
+}
+
+TEST_F(KeyedTreeModelTest, AMovedNodeKeepsItselfItsSubtreeAndItsKey)
+{
+    struct Case
+    {
+        const char* moved;
+        int place;
+        bool moves;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"a", 2, true, {"b", "c", "a"}},  {"c", 0, true, {"c", "a", "b"}},   {"b", 1, true, {"a", "b", "c"}},
+        {"b", 3, false, {"a", "b", "c"}}, {"b", -1, false, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        KeyedTreeModel model;
+        QAbstractItemModelTester watch(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        TreeNode* root = rootOfThree(model);
+        model.add(model.find("a"), Relation::Child, "a1", "a1");
+        model.setExpanded(model.find("a"), true);
+        TreeNode* moved = model.find(c.moved);
+        EXPECT_EQ(model.moveAmongSiblings(moved, c.place), c.moves) << c.moved << " to " << c.place;
+        EXPECT_EQ(keysUnder(model, root), c.after) << c.moved << " to " << c.place;
+        EXPECT_EQ(model.find(c.moved), moved);
+        EXPECT_EQ(model.modelIndex(moved).row(), moved->row());
+        EXPECT_EQ(model.find("a1")->parent(), model.find("a"));
+        EXPECT_TRUE(model.find("a")->expanded());
+    }
+    EXPECT_FALSE(tree.moveAmongSiblings(nullptr, 0));
 }
 
 TEST_F(KeyedTreeModelTest, ExpandedStateIsReportedOncePerChange)
