@@ -617,10 +617,10 @@ bool Formbm::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == m_txtmemo && event->type() == QEvent::FocusOut) {
         m_txtmemo->hide();
     } else if (watched == m_image1) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto x = [event] { return pixelsToTwips(int(static_cast<QMouseEvent*>(event)->position().x())); };
         switch (event->type()) {
-        case QEvent::MouseButtonPress: splitterPressed(pixelsToTwips(int(mouse->position().x()))); break;
-        case QEvent::MouseMove: splitterMoved(pixelsToTwips(int(mouse->position().x()))); break;
+        case QEvent::MouseButtonPress: splitterPressed(x()); break;
+        case QEvent::MouseMove: splitterMoved(x()); break;
         case QEvent::MouseButtonRelease: splitterReleased(); break;
         default: break;
         }
