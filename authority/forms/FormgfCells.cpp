@@ -143,7 +143,7 @@ void Formgf::placeeditor()
     if (placement.editor == Placement::Editor::Text) {
         m_pictext->setGeometry(cell.adjusted(0, 0, -1, -1));
         m_txt1->setProperty("maxLength", placement.maxLength);
-        m_txt1->setPlainText(grid().text(row, placement.column));
+        m_txt1->setPlainText(placement.text);
         // A tag or an indicator pair is typed over whole; a content is added to.
         if (placement.maxLength > 0)
             m_txt1->selectAll();

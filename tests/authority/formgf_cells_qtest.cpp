@@ -118,6 +118,8 @@ private slots:
     void controlDataIsNeverSpacedAtADelimiter();
     void leaderRowKeepsItsTagAndTakesNoIndicators();
     void refusedRetagIsNotShownAfterATreeClick();
+    void editorOpensWithTheRowsItem_data();
+    void editorOpensWithTheRowsItem();
 
 private:
     Formgf* openWindow(const ColfieldPtr& record = fixture());
@@ -858,6 +860,31 @@ void FormgfCellsTest::refusedRetagIsNotShownAfterATreeClick()
     QCOMPARE(w->grid().text(kRow400, authority::ColTag), QStringLiteral("400"));
     QCOMPARE(w->state().editrecord->Item(4)->id(), QStringLiteral("400"));
     QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::editorOpensWithTheRowsItem_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("shown"); // the item as the row shows it
+    QTest::newRow("field content") << kRow400 << int(authority::ColContent) << QStringLiteral("|a 周树人");
+    QTest::newRow("tag") << kRow400 << int(authority::ColTag) << QStringLiteral("400");
+    QTest::newRow("indicators") << kRow400 << int(authority::ColIndicator) << QStringLiteral(" 0");
+    QTest::newRow("subfield data") << kRow400 + 1 << int(authority::ColContent) << QStringLiteral("周树人");
+}
+
+void FormgfCellsTest::editorOpensWithTheRowsItem()
+{
+    // A cell left stale by an earlier path is not what the editor opens with.
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, shown);
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    w->grid().setText(row, col, QStringLiteral("旧"));
+    clickCell(w, row, col);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QCOMPARE(w->cellEditor()->toPlainText(), shown);
 }
 
 QTEST_MAIN(FormgfCellsTest)
