@@ -368,7 +368,7 @@ void Formgf::commitCodeList()
         return;
     readTypedTexts();
     // The subfield's own code again is no recode (the repeat rule would refuse it).
-    if (m_state.typed.indicatorbox != grid().text(m_state.currentrow, ColCode)) {
+    if (m_state.typed.indicatorbox != m_views->rowitem(m_state.currentrow).code) {
         try {
             m_editing->applycode();
         } catch (const vb::RuntimeError& error) {

@@ -113,6 +113,7 @@ private slots:
     void cellCtrlTableRunsOneCommand();
     void oneCommandAtATime();
     void indicatorBoxHandsOverToTheCodeList();
+    void codeListTakesTheSubfieldsOwnCodeAsNoRecode();
     void commandsFinishThePendingEdit();
     void fixedLengthKeepsItsBlanks();
     void controlDataIsNeverSpacedAtADelimiter();
@@ -698,6 +699,27 @@ void FormgfCellsTest::indicatorBoxHandsOverToTheCodeList()
     QVERIFY(!w->indicatorBox()->isHidden());
     QCOMPARE(w->state().editrecord->Item(3)->content(), QStringLiteral("|a鲁迅|A1881-1936"));
     QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::codeListTakesTheSubfieldsOwnCodeAsNoRecode()
+{
+    // The subfield's own code confirmed again is no recode (200's |a is not
+    // repeatable), whatever a stale code cell of its row reads.
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
+    const QString before = recordText(w);
+    w->tvwdb_NodeClick(w->views().nodeofrow(kRow200)->child(0));
+    w->grid().setText(kRow200 + 1, authority::ColCode, QStringLiteral("|f"));
+    w->indicatorBox()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w->codeList()->isVisible());
+    w->codeList()->hidePopup();
+    QTRY_VERIFY(w->codeList()->hasFocus());
+    QCOMPARE(w->codeList()->currentText(), QStringLiteral("|a"));
+    const qsizetype shown = m_env->messages().texts().size();
+    QTest::keyClick(w->codeList(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().size(), shown);
+    QCOMPARE(recordText(w), before);
 }
 
 void FormgfCellsTest::commandsFinishThePendingEdit()
