@@ -23,9 +23,30 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 using platform::TreeNode;
 
 namespace authority {
+
+namespace {
+
+constexpr int kTwipsPerCharacter = 190;
+
+} // namespace
+
+int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth)
+{
+    // A column narrower than one character takes one character a line.
+    const int w5 = std::max(1, contentWidth / kTwipsPerCharacter);
+    const int w1 = std::max(1, captionWidth / kTwipsPerCharacter);
+    const double lines = std::max(double(contentLength) / w5, double(captionLength) / w1);
+    if (lines > 10)
+        return 3000;
+    if (lines > 1)
+        return (int(lines) + 1) * 280;
+    return 300;
+}
 
 QString AuthorityViews::shownContent(const TreeNode* node) const
 {
@@ -220,25 +241,65 @@ void AuthorityViews::showrecord()
     }
 }
 
-RowKind AuthorityViews::rowKind(int row) const
+RowItem AuthorityViews::rowitem(int row) const
 {
-    const platform::GridModel& grid = m_ctx.grid;
-    if (row < 1 || row >= grid.rows())
-        return RowKind::None;
-    if (!grid.text(row, ColCode).isEmpty())
-        return RowKind::Subfield;
-    if (grid.text(row, ColCaption) == editor::editorString(texts::kFieldsRoot) && grid.text(row, ColTag).isEmpty())
-        return RowKind::Record;
-    if (!grid.text(row, ColTag).isEmpty())
-        return RowKind::Field;
-    return RowKind::None;
+    RowItem item;
+    if (row < 1 || row >= m_ctx.grid.rows())
+        return item;
+    const qint64 id = m_ctx.grid.rowData(row).toLongLong();
+    if (id == editing::kRecordRowId) {
+        item.kind = RowKind::Record;
+        return item;
+    }
+    if (id == 0)
+        return waitingitem();
+    if (m_ctx.state.templatemode) {
+        const TemplateRow entry = templaterow(m_ctx, *this, row);
+        item.kind = entry.field ? RowKind::Field : entry.subfield ? RowKind::Subfield : RowKind::None;
+        item.tag = entry.tag;
+        item.indicators = entry.indicators;
+        item.code = entry.code;
+        item.content = entry.content;
+        return item;
+    }
+    AuthorityDocument& document = documentof(m_ctx);
+    const editing::ItemPlace at = document.document().find(document.itemOf(nodeofrow(row)));
+    if (!at.field)
+        return item;
+    item.tag = at.field->id();
+    if (at.subfield == 0) {
+        item.kind = RowKind::Field;
+        item.indicators = at.field->indicator();
+        item.content = showncontent(m_ctx.state.marcformat, *at.field);
+        return item;
+    }
+    const SubfieldPtr sub = at.field->subfields()->Item(at.subfield);
+    item.kind = RowKind::Subfield;
+    item.code = sub->subid;
+    item.content = sub->subcontent;
+    return item;
 }
 
-int AuthorityViews::fieldRowAbove(int row) const
+RowItem AuthorityViews::waitingitem() const
 {
-    while (row > 0 && m_ctx.grid.text(row, ColTag).isEmpty())
-        --row;
-    return row;
+    // A read of the waiting row: it holds nothing of the record, only what its add waits for.
+    const AuthorityState& s = m_ctx.state;
+    RowItem item;
+    item.waiting = true;
+    if (s.newrowpending && !s.newrowisfield) {
+        // A subfield waits under the current field (another node chosen gives the row up).
+        const TreeNode* field = editing::fieldnodeof(s.currentnode);
+        if (const int fieldrow = field ? gridrowofkey(field->key()) : 0)
+            item.tag = rowitem(fieldrow).tag;
+    }
+    return item;
+}
+
+void AuthorityViews::fitrow(int row, int contentWidth, int captionWidth)
+{
+    platform::GridModel& grid = m_ctx.grid;
+    grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()),
+                                           int(grid.text(row, ColCaption).size()), contentWidth, captionWidth));
 }
 
 void AuthorityViews::removependingrow()

@@ -9,7 +9,8 @@
 // carries kRecordRowId and a row waiting for its tag or code 0 (it has no
 // node). A template window holds no record: its rows are numbered in order.
 // Also answers the questions the window's events ask of them: a node's grid
-// row, whether an edit may begin; and
+// row, the item a row stands for, whether an edit may begin; sizes a row to
+// its text while it is edited; and
 // colours rows by their status, which each row keeps in its marker cell's data.
 //
 // Records are placed by their format family ("usmarc"/"cnmarc"), so record
@@ -24,6 +25,25 @@
 #include <QString>
 
 namespace authority {
+
+// What a grid row stands for, read from its item (the record document's field
+// or subfield, a template window's entry), never from the row's cells. A
+// subfield row's tag is its field's. The waiting row stands for what its add
+// waits for and holds nothing yet: a subfield waiting for its code names the
+// tag of the field it is added to.
+// The height (twips) of a grid row whose content and caption have so many
+// characters, at 190 twips a character in the content and caption columns.
+int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth);
+
+struct RowItem
+{
+    RowKind kind = RowKind::None; // the waiting row's is None too
+    bool waiting = false;
+    QString tag;
+    QString indicators; // a field row's
+    QString code;       // a subfield row's
+    QString content;    // as the row shows it (the window's display rule)
+};
 
 class AuthorityViews
 {
@@ -69,11 +89,13 @@ public:
 
     QString caption(const QString& tag, const QString& code = QString()) const;
     bool nosubfieldflag(const QString& tag) const;
-    // The kind of a grid row by its cells: a subfield by its
-    // code, the root by the record caption, a field by its tag, none otherwise.
-    RowKind rowKind(int row) const;
-    // The field row at or above a row (the row itself for a field row).
-    int fieldRowAbove(int row) const;
+    // The item a grid row stands for; none for the heading or a row out of the grid.
+    RowItem rowitem(int row) const;
+    // The kind of a grid row's item: the record row's, a field's or a subfield's;
+    // none for the waiting row and any other.
+    RowKind rowKind(int row) const { return rowitem(row).kind; }
+    // The row grows to the content and caption it shows, in columns of these widths.
+    void fitrow(int row, int contentWidth, int captionWidth);
 
 private:
     platform::TreeNode* addNode(platform::TreeNode* parent, qint64 id, const QString& text, const QString& tag);
@@ -83,6 +105,7 @@ private:
     // The row id of a record's field or subfield shown by showrecord.
     template <class Item>
     qint64 shownid(const Item& item, qint64& counter) const;
+    RowItem waitingitem() const;
 
     AuthorityContext& m_ctx;
 };

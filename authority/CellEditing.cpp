@@ -29,9 +29,6 @@ namespace authority {
 
 namespace {
 
-constexpr int kTwipsPerCharacter = 190;
-
-
 // Keys that change no text go to the editor without marking it.
 bool passesThrough(int code)
 {
@@ -57,44 +54,19 @@ bool typesDigits(const KeyStroke& key)
 
 } // namespace
 
-int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth)
-{
-    // A column narrower than one character takes one character a line.
-    const int w5 = std::max(1, contentWidth / kTwipsPerCharacter);
-    const int w1 = std::max(1, captionWidth / kTwipsPerCharacter);
-    const double lines = std::max(double(contentLength) / w5, double(captionLength) / w1);
-    if (lines > 10)
-        return 3000;
-    if (lines > 1)
-        return (int(lines) + 1) * 280;
-    return 300;
-}
-
 // ---- Rows ---------------------------------------------------------------
+
+// Permission and movement go by the item a row stands for, never by its cells:
+// a cell an earlier path left stale steers no edit.
 
 bool CellEditing::fieldRow(int row) const
 {
-    return row >= 1 && row < m_ctx.grid.rows() && !m_ctx.grid.text(row, ColTag).isEmpty();
+    return m_views.rowKind(row) == RowKind::Field;
 }
 
-bool CellEditing::subfieldRow(int row) const
+bool CellEditing::plainFieldRow(const RowItem& item)
 {
-    return row >= 1 && row < m_ctx.grid.rows() && m_ctx.grid.text(row, ColTag).isEmpty()
-           && !m_ctx.grid.text(row, ColCode).isEmpty();
-}
-
-bool CellEditing::plainFieldRow(int row) const
-{
-    return fieldRow(row) && !editing::takesindicators(m_ctx.grid.text(row, ColTag));
-}
-
-QString CellEditing::fieldTagOf(int row) const
-{
-    if (fieldRow(row))
-        return m_ctx.grid.text(row, ColTag);
-    if (!subfieldRow(row))
-        return QString();
-    return m_ctx.grid.text(m_views.fieldRowAbove(row), ColTag);
+    return item.kind == RowKind::Field && !editing::takesindicators(item.tag);
 }
 
 void CellEditing::makeCurrent(int row)
@@ -155,23 +127,29 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
     if (s.editrow < 1)
         return placement;
     const int row = s.editrow;
-    grid.setRowHeight(row, placedrowheight(int(grid.text(row, ColContent).size()),
-                                           int(grid.text(row, ColCaption).size()), contentWidth, captionWidth));
+    m_views.fitrow(row, contentWidth, captionWidth);
+    const RowItem item = m_views.rowitem(row);
+    // The tag and indicator editors open with a field's own; on any other row (the
+    // waiting row too: it holds nothing yet) they open empty.
+    const bool fieldItem = item.kind == RowKind::Field;
     switch (s.editcolumn) {
     case ColIndicator:
         // The leader and the control fields hold no indicators: there is nothing to type.
-        if (plainFieldRow(row))
+        if (plainFieldRow(item))
             break;
         [[fallthrough]];
     case ColTag:
         if (s.currentkind == RowKind::Field || (s.currentkind == RowKind::Record && s.newrowpending))
-            placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2};
+            placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2,
+                         !fieldItem               ? QString()
+                         : s.editcolumn == ColTag ? item.tag
+                                                  : item.indicators};
         break;
     case ColCode:
         if (s.currentkind == RowKind::Subfield || (s.currentkind == RowKind::Field && s.newrowpending))
-            placement = {Placement::Editor::Codes, ColCode, 0};
+            placement = {Placement::Editor::Codes, ColCode, 0, QString()};
         break;
-    case ColContent: placement = {Placement::Editor::Text, ColContent, 0}; break;
+    case ColContent: placement = {Placement::Editor::Text, ColContent, 0, item.content}; break;
     default: break;
     }
     return placement;
@@ -226,7 +204,7 @@ CellAnswer CellEditing::move(int direction, bool fieldRowsOnly)
     const platform::GridModel& grid = m_ctx.grid;
     if (fieldRowsOnly) {
         for (int r = s.editrow + direction; r >= 1 && r <= grid.rows() - 1; r += direction) {
-            if (!grid.text(r, ColTag).isEmpty() && grid.text(r, ColCode).isEmpty())
+            if (fieldRow(r))
                 return placeAt(r, s.editcolumn, r);
         }
         return placeAt(s.editrow, s.editcolumn);
@@ -242,8 +220,9 @@ CellAnswer CellEditing::sideways(int direction)
 {
     const AuthorityState& s = m_ctx.state;
     int to = 0;
-    if (fieldRow(s.editrow)) {
-        const int middle = plainFieldRow(s.editrow) ? 0 : ColIndicator;
+    const RowItem item = m_views.rowitem(s.editrow);
+    if (item.kind == RowKind::Field) {
+        const int middle = plainFieldRow(item) ? 0 : ColIndicator;
         if (direction < 0)
             to = s.editcolumn == ColIndicator ? ColTag
                  : s.editcolumn == ColContent ? (middle ? middle : ColTag)
@@ -252,7 +231,7 @@ CellAnswer CellEditing::sideways(int direction)
             to = s.editcolumn == ColTag         ? (middle ? middle : ColContent)
                  : s.editcolumn == ColIndicator ? ColContent
                                                 : 0;
-    } else if (subfieldRow(s.editrow)) {
+    } else if (item.kind == RowKind::Subfield) {
         if (direction < 0 && s.editcolumn == ColContent)
             to = ColCode;
         else if (direction > 0 && s.editcolumn == ColCode)
@@ -267,12 +246,13 @@ CellAnswer CellEditing::sideways(int direction)
 CellAnswer CellEditing::tab()
 {
     const AuthorityState& s = m_ctx.state;
-    if (fieldRow(s.editrow)) {
-        const int afterTag = plainFieldRow(s.editrow) ? ColContent : ColIndicator;
+    const RowItem item = m_views.rowitem(s.editrow);
+    if (item.kind == RowKind::Field) {
+        const int afterTag = plainFieldRow(item) ? ColContent : ColIndicator;
         const int to = s.editcolumn == ColTag ? afterTag : s.editcolumn == ColIndicator ? ColContent : ColTag;
         return placeAt(s.editrow, to);
     }
-    if (subfieldRow(s.editrow))
+    if (item.kind == RowKind::Subfield)
         return placeAt(s.editrow, s.editcolumn == ColContent ? ColCode : s.editcolumn);
     return swallowedKey();
 }
@@ -331,7 +311,10 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
 {
     AuthorityState& s = m_ctx.state;
     const int row = s.editrow;
-    const QString rowTag = row >= 1 && row < m_ctx.grid.rows() ? m_ctx.grid.text(row, ColTag) : QString();
+    const RowItem item = m_views.rowitem(row);
+    // The right to change is asked of a field row's tag; a subfield row and the
+    // waiting row (nothing of the record yet) ask it of none.
+    const QString rowTag = item.kind == RowKind::Field ? item.tag : QString();
     const bool through = passesThrough(key.code);
     // A field the window may not change: "无权修改", and the key is used up.
     const auto mayChange = [this](const QString& tag) {
@@ -347,12 +330,11 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
             return swallowedKey();
         if (through)
             return {};
-        if (!fieldRow(row) || m_views.nosubfieldflag(rowTag))
+        if (item.kind != RowKind::Field || m_views.nosubfieldflag(rowTag))
             allowed = true;
         else if (!s.templatemode)
             // A field's indicators must be right before its content is typed.
-            allowed = checkindicator(m_ctx, QStringLiteral("indicator"), rowTag,
-                                     m_ctx.grid.text(row, ColIndicator));
+            allowed = checkindicator(m_ctx, QStringLiteral("indicator"), rowTag, item.indicators);
         break;
     case ColIndicator:
         if (through)
@@ -500,11 +482,8 @@ std::optional<QStringList> CellEditing::pickeropened()
 {
     const AuthorityState& s = m_ctx.state;
     m_pickerMark = Mark::Unchanged;
-    int r = s.editrow;
-    while (r >= 1 && r < m_ctx.grid.rows() && m_ctx.grid.text(r, ColTag).isEmpty())
-        --r;
-    const QString tag = r >= 1 && r < m_ctx.grid.rows() ? m_ctx.grid.text(r, ColTag) : QString();
-    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat, tag);
+    // The codes of the row's field; a row waiting for its code offers those of the field it is added to.
+    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat, m_views.rowitem(s.editrow).tag);
     if (codes.isEmpty()) {
         dropPendingSubfieldRow();
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldDefinition));
@@ -541,7 +520,7 @@ CellAnswer CellEditing::pickerenter(const QString& code)
 {
     AuthorityState& s = m_ctx.state;
     // The subfield's own code again is no recode (the repeat rule would refuse it).
-    const bool same = !s.newrowpending && code == m_ctx.grid.text(s.editrow, ColCode);
+    const bool same = !s.newrowpending && code == m_views.rowitem(s.editrow).code;
     if (!code.isEmpty() && !same) {
         s.typed.celleditor = code;
         m_editing.applycode();

@@ -6,6 +6,10 @@
 // the code picker's keys, the rows Add field and Add subfield put into the
 // grid for their tag or code, and the codes the pickers offer.
 //
+// Which rows may be edited, where the keys move and what the pickers offer go
+// by the item a row stands for (AuthorityViews::rowitem), never by the grid's
+// cells, and the text editor opens with that item as the row shows it.
+//
 // The window copies the editor's text into TypedTexts::celleditor first and
 // applies the answer afterwards (a node click, the editor placed again or
 // hidden, the row shown again). A commit writes the edited row (editrow) and
@@ -30,9 +34,6 @@ class SettingsStore;
 
 namespace authority {
 
-// The height (twips) of a grid row whose content and caption have so many
-// characters, at 190 twips a character in the content and caption columns.
-int placedrowheight(int contentLength, int captionLength, int contentWidth, int captionWidth);
 
 // What the window does after an event of the in-place editors.
 struct CellAnswer
@@ -55,6 +56,7 @@ struct Placement
     Editor editor = Editor::None;
     int column = 0;
     int maxLength = 0; // 0: any number
+    QString text;      // what the text editor opens with: the row's item as the row shows it
 };
 
 class CellEditing
@@ -118,10 +120,8 @@ private:
     // A blank row tied to no node at `at`, marked added, edited at column.
     void openWaitingRow(int at, int column);
     bool fieldRow(int row) const;
-    bool subfieldRow(int row) const;
-    // A field row of the leader or a control field: no indicators.
-    bool plainFieldRow(int row) const;
-    QString fieldTagOf(int row) const;
+    // A field of the leader or a control field: no indicators.
+    static bool plainFieldRow(const RowItem& item);
     CellAnswer placeAt(int row, int column, int select = 0) const;
 
     AuthorityContext& m_ctx;

@@ -55,18 +55,14 @@ FieldPtr RecordSync::recordField(const TreeNode* fieldNode) const
 
 ItemId RecordSync::namedField(const QString& tag) const
 {
-    // The field is the current node's, when it has the tag; nothing current since
-    // the view switch, or the record row, names the first field of the tag.
+    // The field is the current node's, when it has the tag. Nothing current since
+    // the view switch, or the record row, names none: the first field of the tag
+    // is never taken in place of the one the edit was meant for.
     const AuthorityState& s = m_ctx.state;
-    if (s.currentkind == RowKind::Field || s.currentkind == RowKind::Subfield) {
-        const editing::ItemPlace at = document().find(itemOf(editing::fieldnodeof(s.currentnode)));
-        return at.field && at.field->id() == tag ? document().idOf(*at.field) : 0;
-    }
-    for (const FieldPtr& f : document().record().fields()) {
-        if (f->hasTag(tag))
-            return document().idOf(*f);
-    }
-    return 0;
+    if (s.currentkind != RowKind::Field && s.currentkind != RowKind::Subfield)
+        return 0;
+    const editing::ItemPlace at = document().find(itemOf(editing::fieldnodeof(s.currentnode)));
+    return at.field && at.field->id() == tag ? document().idOf(*at.field) : 0;
 }
 
 bool RecordSync::took(const EditResult& result)

@@ -69,7 +69,7 @@ public:
 
 private:
     editing::RecordDocument& document() const;
-    // The field an action at the current node names: that node's, else the first of the tag.
+    // The field an action at the current node names: that node's field when it has the tag, else none.
     editing::ItemId namedField(const QString& tag) const;
     Result syncfield(EditAction action, const QString& tag);
     Result syncsubfield(EditAction action, const QString& code);

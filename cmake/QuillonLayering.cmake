@@ -58,10 +58,11 @@ endfunction()
 # answer. grid_read_check (built with everything in the release tree with
 # tests) fails on a read of a grid's or a tree's text in them
 # (cmake/QuillonGridReadCheck.cmake): the record is read from the document,
-# the views are shown from it. The window's views, its cell cycle and its
-# selection (the boxes shown from the row chosen) read what they show and
-# are not listed, nor are the marks a save takes off the rows
-# (editing/SavedMarks.cpp). A template window's commits read its entries
+# the views are shown from it. The windows' views, the cataloguing window's
+# cell cycle and the selections (the boxes shown from the row chosen) read
+# what they show and are not listed, nor are the marks a save takes off the
+# rows (editing/SavedMarks.cpp); the authority window's in-place editor reads
+# the items its rows stand for and is listed. A template window's commits read its entries
 # (authority/TemplateRows.cpp), as a record window's read its document. The
 # reads not yet ported are listed, one function a line, in
 # cmake/grid-reads-not-ported.txt; that list only shrinks (a line that no
@@ -70,6 +71,7 @@ set(QUILLON_COMMIT_SOURCES
     editing/*.cpp
     authority/RecordSync.cpp authority/ContentCommit.cpp authority/AuthorityDocument.cpp
     authority/FieldEditing.cpp authority/FieldCommands.cpp authority/EntryChecks.cpp authority/TemplateRows.cpp
+    authority/CellEditing.cpp
     editor/EditEngine*.cpp editor/CellCommit.cpp editor/BasicEditActions.cpp editor/PasteCommand.cpp
     editor/FieldInsertion.cpp editor/RecordEdits.cpp editor/ControlNumber.cpp editor/LinkedFields.cpp
     editor/FixedLengthEditing.cpp editor/EnginePinyinEditor.cpp

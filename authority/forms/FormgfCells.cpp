@@ -144,7 +144,7 @@ void Formgf::placeeditor()
     if (placement.editor == Placement::Editor::Text) {
         m_pictext->setGeometry(cell.adjusted(0, 0, -1, -1));
         m_txt1->setProperty("maxLength", placement.maxLength);
-        m_txt1->setPlainText(grid().text(row, placement.column));
+        m_txt1->setPlainText(placement.text);
         // A tag or an indicator pair is typed over whole; a content is added to.
         if (placement.maxLength > 0)
             m_txt1->selectAll();
@@ -369,7 +369,7 @@ void Formgf::commitCodeList()
         return;
     readTypedTexts();
     // The subfield's own code again is no recode (the repeat rule would refuse it).
-    if (m_state.typed.indicatorbox != grid().text(m_state.currentrow, ColCode)) {
+    if (m_state.typed.indicatorbox != m_views->rowitem(m_state.currentrow).code) {
         try {
             m_editing->applycode();
         } catch (const vb::RuntimeError& error) {

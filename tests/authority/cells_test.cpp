@@ -57,6 +57,14 @@ struct CellWindow : authoritytest::Window
     authority::CellEditing cells{ctx, views, sync, editing};
 };
 
+QStringList recordFields(const AuthorityState& state)
+{
+    QStringList fields;
+    for (const FieldPtr& f : state.editrecord->fields())
+        fields << authoritytest::fieldText(*f);
+    return fields;
+}
+
 struct TypingCase
 {
     const char* name;
@@ -108,6 +116,141 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"TypingOnTheRecordRow", 1, ColContent, {'X', 0, QStringLiteral("x")}, true, false, "无权修改"},
         TypingCase{"TabTypesNothing", 1, ColContent, {vk::Tab, 0, QStringLiteral("\t")}, true, false, ""}),
     [](const testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
+// A cell left stale by an earlier path (its text no longer the record's) steers
+// no edit: the right to type, the indicator check and the moves go by the item
+// the row stands for.
+struct StaleCase
+{
+    const char* name;
+    int staleRow; // the cell left stale
+    int staleCol;
+    const char* staleText;
+    int row; // the editor open there
+    int col;
+    KeyStroke key;
+    bool marks;
+    const char* message;
+    int toRow; // where the editor goes next (0: placed nowhere)
+    int toCol;
+};
+
+class StaleCell : public testing::TestWithParam<StaleCase>
+{};
+
+TEST_P(StaleCell, RowsItemDecides)
+{
+    const StaleCase& c = GetParam();
+    CellWindow w;
+    const QStringList before = recordFields(w.state);
+    w.grid.setText(c.staleRow, c.staleCol, QString::fromUtf8(c.staleText));
+    w.open(c.row, c.col);
+    const CellAnswer answer = w.cells.keydown(c.key);
+    EXPECT_EQ(w.cells.mark() == CellEditing::Mark::Changed, c.marks);
+    EXPECT_EQ(w.sink.texts(), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+    EXPECT_EQ(answer.placeRow, c.toRow);
+    EXPECT_EQ(answer.placeColumn, c.toCol);
+    EXPECT_EQ(recordFields(w.state), before);
+}
+
+constexpr int kAlt = editor::shiftmask::Alt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, StaleCell,
+    testing::Values(
+        StaleCase{"001sTagCellReads400",
+                  2,
+                  ColTag,
+                  "400",
+                  2,
+                  ColContent,
+                  {'X', 0, QStringLiteral("x")},
+                  false,
+                  "无权修改",
+                  0,
+                  0},
+        StaleCase{
+            "400sTagCellReads001", 5, ColTag, "001", 5, ColContent, {'X', 0, QStringLiteral("x")}, true, "", 0, 0},
+        StaleCase{"400sIndicatorCellHoldsABadPair",
+                  5,
+                  ColIndicator,
+                  "9 ",
+                  5,
+                  ColContent,
+                  {'X', 0, QStringLiteral("x")},
+                  true,
+                  "",
+                  0,
+                  0},
+        StaleCase{"TabOn001WhoseTagCellReads400",
+                  2,
+                  ColTag,
+                  "400",
+                  2,
+                  ColTag,
+                  {vk::Tab, 0, QString()},
+                  false,
+                  "",
+                  2,
+                  ColContent},
+        StaleCase{"AltLeftOnASubfieldWhoseTagCellReads100",
+                  4,
+                  ColTag,
+                  "100",
+                  4,
+                  ColContent,
+                  {vk::Left, kAlt, {}},
+                  false,
+                  "",
+                  4,
+                  ColCode},
+        StaleCase{"AltDownToAFieldWhoseCodeCellReadsA",
+                  5,
+                  ColCode,
+                  "|a",
+                  3,
+                  ColContent,
+                  {vk::Down, kAlt, {}},
+                  false,
+                  "",
+                  5,
+                  ColContent}),
+    [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
+
+TEST(Cells, PickerGoesByTheRowsSubfield)
+{
+    CellWindow w;
+    w.define(QStringLiteral("gfusmarc"), QStringLiteral("400\\|a"), QStringLiteral("repeat"),
+             QStringLiteral("NR"));
+    const QStringList before = recordFields(w.state);
+    w.grid.setText(5, ColTag, QStringLiteral("100"));
+    w.grid.setText(6, ColCode, QStringLiteral("|d"));
+    w.open(6, ColCode);
+    EXPECT_EQ(w.cells.pickeropened(), (QStringList{"|a", "|A", "|d"}));
+    // Its own code again is no recode, which the repeat rule would refuse.
+    w.cells.pickerenter(QStringLiteral("|a"));
+    EXPECT_EQ(w.sink.texts(), QStringList());
+    EXPECT_EQ(recordFields(w.state), before);
+}
+
+TEST(Cells, RowKindIsItsItems)
+{
+    const struct
+    {
+        int row;
+        int col;
+        const char* stale;
+        RowKind kind;
+    } cases[] = {{1, ColCaption, "x", RowKind::Record},
+                 {5, ColCode, "|a", RowKind::Field},
+                 {6, ColCode, "", RowKind::Subfield},
+                 {6, ColTag, "400", RowKind::Subfield}};
+    for (const auto& c : cases) {
+        CellWindow w;
+        w.grid.setText(c.row, c.col, QString::fromUtf8(c.stale));
+        EXPECT_EQ(w.views.rowKind(c.row), c.kind) << c.row << " " << c.col;
+    }
+}
 
 TEST(Cells, CtrlTableOfTheEditor)
 {

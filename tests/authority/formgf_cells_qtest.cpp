@@ -113,11 +113,14 @@ private slots:
     void cellCtrlTableRunsOneCommand();
     void oneCommandAtATime();
     void indicatorBoxHandsOverToTheCodeList();
+    void codeListTakesTheSubfieldsOwnCodeAsNoRecode();
     void commandsFinishThePendingEdit();
     void fixedLengthKeepsItsBlanks();
     void controlDataIsNeverSpacedAtADelimiter();
     void leaderRowKeepsItsTagAndTakesNoIndicators();
     void refusedRetagIsNotShownAfterATreeClick();
+    void editorOpensWithTheRowsItem_data();
+    void editorOpensWithTheRowsItem();
 
 private:
     Formgf* openWindow(const ColfieldPtr& record = fixture());
@@ -698,6 +701,27 @@ void FormgfCellsTest::indicatorBoxHandsOverToTheCodeList()
     QCOMPARE(agree(w), QString());
 }
 
+void FormgfCellsTest::codeListTakesTheSubfieldsOwnCodeAsNoRecode()
+{
+    // The subfield's own code confirmed again is no recode (200's |a is not
+    // repeatable), whatever a stale code cell of its row reads.
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    QVERIFY(w->runCommand(QStringLiteral("mnufullscreen")));
+    const QString before = recordText(w);
+    w->tvwdb_NodeClick(w->views().nodeofrow(kRow200)->child(0));
+    w->grid().setText(kRow200 + 1, authority::ColCode, QStringLiteral("|f"));
+    w->indicatorBox()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w->codeList()->isVisible());
+    w->codeList()->hidePopup();
+    QTRY_VERIFY(w->codeList()->hasFocus());
+    QCOMPARE(w->codeList()->currentText(), QStringLiteral("|a"));
+    const qsizetype shown = m_env->messages().texts().size();
+    QTest::keyClick(w->codeList(), Qt::Key_Return);
+    QCOMPARE(m_env->messages().texts().size(), shown);
+    QCOMPARE(recordText(w), before);
+}
+
 void FormgfCellsTest::commandsFinishThePendingEdit()
 {
     authority::registerWindows(m_env->windows(), *m_services, [](QWidget*) { return authority::UploadOptions(); });
@@ -858,6 +882,31 @@ void FormgfCellsTest::refusedRetagIsNotShownAfterATreeClick()
     QCOMPARE(w->grid().text(kRow400, authority::ColTag), QStringLiteral("400"));
     QCOMPARE(w->state().editrecord->Item(4)->id(), QStringLiteral("400"));
     QCOMPARE(agree(w), QString());
+}
+
+void FormgfCellsTest::editorOpensWithTheRowsItem_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("shown"); // the item as the row shows it
+    QTest::newRow("field content") << kRow400 << int(authority::ColContent) << QStringLiteral("|a 周树人");
+    QTest::newRow("tag") << kRow400 << int(authority::ColTag) << QStringLiteral("400");
+    QTest::newRow("indicators") << kRow400 << int(authority::ColIndicator) << QStringLiteral(" 0");
+    QTest::newRow("subfield data") << kRow400 + 1 << int(authority::ColContent) << QStringLiteral("周树人");
+}
+
+void FormgfCellsTest::editorOpensWithTheRowsItem()
+{
+    // A cell left stale by an earlier path is not what the editor opens with.
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, shown);
+    Formgf* w = openWindow();
+    QVERIFY(w);
+    w->grid().setText(row, col, QStringLiteral("旧"));
+    clickCell(w, row, col);
+    QTRY_VERIFY(w->cellEditor()->hasFocus());
+    QCOMPARE(w->cellEditor()->toPlainText(), shown);
 }
 
 QTEST_MAIN(FormgfCellsTest)
