@@ -216,13 +216,10 @@ bool FormbmGrid::typeIntoClosedCell(QEvent& event)
 
 void FormbmGrid::beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel)
 {
-    if (QWidget* open = m_editor) {
-        // The grid closes its editor before it moves: the cell takes the text.
-        const QString text = editorText();
-        if (text != m_window.grid().text(oldRow, oldCol))
-            m_window.grid().setText(oldRow, oldCol, text);
+    if (m_editor) {
+        // The grid closes its editor before it moves: the cell takes the text typed.
+        handTypedText(oldRow, oldCol);
         closeOpenEditor();
-        Q_UNUSED(open);
     }
     cancel = m_cycle->fg3_BeforeRowColChange(oldRow, oldCol, newRow, newCol);
 }
@@ -371,9 +368,8 @@ void FormbmGrid::prepareEngine()
         engine->boxes.celleditor = editorText();
         engine->boxes.celleditoropen = editorOpen();
     }
-    // The cell shows the editor; the commit takes the cursor's cell as it stands.
-    if (editorOpen() && editorText() != m_window.grid().text(row(), col()))
-        m_window.grid().setText(row(), col(), editorText());
+    // The cell shows the editor's typed text; the commit takes the cursor's cell as it stands.
+    handTypedText(row(), col());
     if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
         const EditorState& s = m_window.state();
         const int row = s.selection.cursorrow;
@@ -494,10 +490,20 @@ void FormbmGrid::setModelData(QWidget* editor, QAbstractItemModel*, const QModel
 {
     if (editor != m_editor)
         return;
+    // The view hands the editor's text over as it closes the editor; it reaches the cell
+    // only as typed text, for the cycle's commit to judge.
+    const platform::GridModel& grid = m_window.grid();
+    handTypedText(grid.gridRow(index), grid.gridCol(index));
+}
+
+void FormbmGrid::handTypedText(int row, int col) const
+{
     platform::GridModel& grid = m_window.grid();
+    if (!m_editor || !celltakeseditortext(grid, row, col))
+        return;
     const QString text = editorText();
-    if (text != grid.text(grid.gridRow(index), grid.gridCol(index)))
-        grid.setText(grid.gridRow(index), grid.gridCol(index), text);
+    if (text != grid.text(row, col))
+        grid.setText(row, col, text);
 }
 
 void FormbmGrid::destroyEditor(QWidget* editor, const QModelIndex& index) const
