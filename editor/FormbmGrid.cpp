@@ -33,6 +33,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
 
 namespace editor {
 
@@ -83,13 +84,23 @@ FormbmGrid::~FormbmGrid() = default;
 void FormbmGrid::connectGrid()
 {
     EditorState& s = m_window.state();
-    connect(&m_view, &platform::GridView::enterCell, this, [this] {
-        if (!m_placing)
-            m_cycle->fg3_EnterCell();
+    connect(&m_view, &platform::GridView::enterCell, this, [this, &s] {
+        if (m_placing)
+            return;
+        m_cycle->fg3_EnterCell();
+        // The cell left took rows with it (an added row given up): the cursor landed on
+        // the shifted rows, and the click that moved it is lost, since its release falls
+        // on another row now. The row entered is clicked here, or the next commit would
+        // write into the row that was current before.
+        if (std::exchange(m_rowsShifted, false) && s.selection.currentrow != row())
+            m_cycle->fg3_Click();
     });
     connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {
-        if (s.layout.fullscreen && !m_placing)
-            m_cycle->commitgridcell();
+        if (!s.layout.fullscreen || m_placing)
+            return;
+        const int rows = m_window.grid().rows();
+        m_cycle->commitgridcell();
+        m_rowsShifted = m_window.grid().rows() != rows;
     });
     connect(&m_view, &platform::GridView::beforeRowColChange, this, &FormbmGrid::beforeRowColChange);
     connect(&m_view, &platform::GridView::cellClicked, this, [this, &s](int row, int) {

@@ -106,7 +106,8 @@ private:
     QString m_mask;
     QStringList m_items;
     quint32 m_selection = 0xC0C0C0;
-    bool m_placing = false; // the cursor goes to a row the engine added
+    bool m_placing = false;     // the cursor goes to a row the engine added
+    bool m_rowsShifted = false; // leaving the last cell added or removed rows
 };
 
 } // namespace editor
