@@ -510,11 +510,18 @@ void FormbmGrid::setModelData(QWidget* editor, QAbstractItemModel*, const QModel
 void FormbmGrid::handTypedText(int row, int col) const
 {
     platform::GridModel& grid = m_window.grid();
-    if (!m_editor || !celltakeseditortext(grid, row, col))
+    if (!m_editor || row < 0 || col < 0 || row >= grid.rows() || col >= grid.cols())
         return;
-    const QString text = editorText();
-    if (text != grid.text(row, col))
-        grid.setText(row, col, text);
+    std::optional<QString> shown;
+    if (celltakeseditortext(grid, row, col)) {
+        shown = editorText();
+    } else if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
+        // No edit waits: the cell shows what the record holds. A refused text it kept for
+        // the editor reopened on it goes once the typing there came back to no change.
+        shown = engine->storedCell(row, col);
+    }
+    if (shown && *shown != grid.text(row, col))
+        grid.setText(row, col, *shown);
 }
 
 void FormbmGrid::destroyEditor(QWidget* editor, const QModelIndex& index) const

@@ -91,7 +91,7 @@ private:
     void dressEditor(QWidget& editor, const QModelIndex& index);
     void closeOpenEditor();
     // The open editor's text goes into its cell (row, col) only as an edit waiting for
-    // its commit (celltakeseditortext); else it is given up.
+    // its commit (celltakeseditortext); else it is given up and the cell shows the record.
     void handTypedText(int row, int col) const;
     void beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
     void contextMenu(const QPoint& pos);
