@@ -33,6 +33,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
 
 namespace editor {
 
@@ -83,13 +84,23 @@ FormbmGrid::~FormbmGrid() = default;
 void FormbmGrid::connectGrid()
 {
     EditorState& s = m_window.state();
-    connect(&m_view, &platform::GridView::enterCell, this, [this] {
-        if (!m_placing)
-            m_cycle->fg3_EnterCell();
+    connect(&m_view, &platform::GridView::enterCell, this, [this, &s] {
+        if (m_placing)
+            return;
+        m_cycle->fg3_EnterCell();
+        // The cell left took rows with it (an added row given up): the cursor landed on
+        // the shifted rows, and the click that moved it is lost, since its release falls
+        // on another row now. The row entered is clicked here, or the next commit would
+        // write into the row that was current before.
+        if (std::exchange(m_rowsShifted, false) && s.selection.currentrow != row())
+            m_cycle->fg3_Click();
     });
     connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {
-        if (s.layout.fullscreen && !m_placing)
-            m_cycle->commitgridcell();
+        if (!s.layout.fullscreen || m_placing)
+            return;
+        const int rows = m_window.grid().rows();
+        m_cycle->commitgridcell();
+        m_rowsShifted = m_window.grid().rows() != rows;
     });
     connect(&m_view, &platform::GridView::beforeRowColChange, this, &FormbmGrid::beforeRowColChange);
     connect(&m_view, &platform::GridView::cellClicked, this, [this, &s](int row, int) {
@@ -216,13 +227,10 @@ bool FormbmGrid::typeIntoClosedCell(QEvent& event)
 
 void FormbmGrid::beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel)
 {
-    if (QWidget* open = m_editor) {
-        // The grid closes its editor before it moves: the cell takes the text.
-        const QString text = editorText();
-        if (text != m_window.grid().text(oldRow, oldCol))
-            m_window.grid().setText(oldRow, oldCol, text);
+    if (m_editor) {
+        // The grid closes its editor before it moves: the cell takes the text typed.
+        handTypedText(oldRow, oldCol);
         closeOpenEditor();
-        Q_UNUSED(open);
     }
     cancel = m_cycle->fg3_BeforeRowColChange(oldRow, oldCol, newRow, newCol);
 }
@@ -371,9 +379,8 @@ void FormbmGrid::prepareEngine()
         engine->boxes.celleditor = editorText();
         engine->boxes.celleditoropen = editorOpen();
     }
-    // The cell shows the editor; the commit takes the cursor's cell as it stands.
-    if (editorOpen() && editorText() != m_window.grid().text(row(), col()))
-        m_window.grid().setText(row(), col(), editorText());
+    // The cell shows the editor's typed text; the commit takes the cursor's cell as it stands.
+    handTypedText(row(), col());
     if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
         const EditorState& s = m_window.state();
         const int row = s.selection.cursorrow;
@@ -494,10 +501,27 @@ void FormbmGrid::setModelData(QWidget* editor, QAbstractItemModel*, const QModel
 {
     if (editor != m_editor)
         return;
+    // The view hands the editor's text over as it closes the editor; it reaches the cell
+    // only as typed text, for the cycle's commit to judge.
+    const platform::GridModel& grid = m_window.grid();
+    handTypedText(grid.gridRow(index), grid.gridCol(index));
+}
+
+void FormbmGrid::handTypedText(int row, int col) const
+{
     platform::GridModel& grid = m_window.grid();
-    const QString text = editorText();
-    if (text != grid.text(grid.gridRow(index), grid.gridCol(index)))
-        grid.setText(grid.gridRow(index), grid.gridCol(index), text);
+    if (!m_editor || row < 0 || col < 0 || row >= grid.rows() || col >= grid.cols())
+        return;
+    std::optional<QString> shown;
+    if (celltakeseditortext(grid, row, col)) {
+        shown = editorText();
+    } else if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
+        // No edit waits: the cell shows what the record holds. A refused text it kept for
+        // the editor reopened on it goes once the typing there came back to no change.
+        shown = engine->storedCell(row, col);
+    }
+    if (shown && *shown != grid.text(row, col))
+        grid.setText(row, col, *shown);
 }
 
 void FormbmGrid::destroyEditor(QWidget* editor, const QModelIndex& index) const

@@ -90,6 +90,9 @@ private:
     bool typeIntoClosedCell(QEvent& event);
     void dressEditor(QWidget& editor, const QModelIndex& index);
     void closeOpenEditor();
+    // The open editor's text goes into its cell (row, col) only as an edit waiting for
+    // its commit (celltakeseditortext); else it is given up and the cell shows the record.
+    void handTypedText(int row, int col) const;
     void beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
     void contextMenu(const QPoint& pos);
 
@@ -103,7 +106,8 @@ private:
     QString m_mask;
     QStringList m_items;
     quint32 m_selection = 0xC0C0C0;
-    bool m_placing = false; // the cursor goes to a row the engine added
+    bool m_placing = false;     // the cursor goes to a row the engine added
+    bool m_rowsShifted = false; // leaving the last cell added or removed rows
 };
 
 } // namespace editor

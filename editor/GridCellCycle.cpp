@@ -97,6 +97,19 @@ CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString
     return list;
 }
 
+int cellmark(const platform::GridModel& grid, int row, int col)
+{
+    const QVariant data = grid.cellData(row, col);
+    return data.isValid() && !data.toString().isEmpty() ? data.toInt() : -1;
+}
+
+bool celltakeseditortext(const platform::GridModel& grid, int row, int col)
+{
+    if (row < 0 || col < 0 || row >= grid.rows() || col >= grid.cols())
+        return false;
+    return cellmark(grid, row, col) == 1 || editing::iswaitingrow(grid, row);
+}
+
 GridCellCycle::GridCellCycle(EditorContext& context, EditActions& actions, GridSurface& surface)
     : m_ctx(context), m_actions(actions), m_surface(surface), m_nav(context), m_views(context, actions)
 {
@@ -142,8 +155,7 @@ void GridCellCycle::showCellLeft(int row)
 
 int GridCellCycle::mark(int row, int col) const
 {
-    const QVariant data = m_ctx.grid.cellData(row, col);
-    return data.isValid() && !data.toString().isEmpty() ? data.toInt() : -1;
+    return cellmark(m_ctx.grid, row, col);
 }
 
 void GridCellCycle::setMark(int row, int col, int value)

@@ -38,6 +38,16 @@ struct CodeList
 CodeList subfieldcodelist(const platform::SettingsStore& settings, const QString& format, const QString& tag,
                           const QString& fieldContent, long langgroup, const QString& cellText);
 
+// The changed mark of a grid cell: -1 empty, 0, 1.
+int cellmark(const platform::GridModel& grid, int row, int col);
+// Whether the open editor's text on (row, col) may go into its cell: only text typed
+// there and waiting for its commit (the cell marked changed), which leaving the cell
+// commits or refuses, or text typed into the waiting new row, which no item holds yet.
+// Any other text an editor shows is no edit (a commit in place left the editor on text
+// the record settled otherwise, or code put it there): it is given up, and the cell
+// keeps what the record holds.
+bool celltakeseditortext(const platform::GridModel& grid, int row, int col);
+
 class GridCellCycle
 {
 public:

@@ -389,16 +389,12 @@ bool GridKeys::enter()
 {
     EditorState& s = m_ctx.state;
     const QString typedTag = m_surface.editorText().trimmed();
-    m_surface.prepareEngine();
-    const bool tag = s.selection.cursorcol == ColTag;
-    bool second = true;
-    if (!m_actions.commitgridrow(false, second)) {
+    // An editor Enter leaves open (on the last row, or in a cell with nowhere to go)
+    // shows what the commit made of its text, as a move's commit leaves it.
+    if (!commit()) {
         m_surface.reopenEditor();
-        restore();
         return true;
     }
-    if (tag)
-        followField();
     const platform::GridModel& grid = m_ctx.grid;
     int next = 0;
     switch (s.selection.cursorcol) {

@@ -1,6 +1,7 @@
 #include "editor/HeadlessGrid.h"
 
 #include "editor/EditEngine.h"
+#include "editor/GridCellCycle.h"
 #include "editing/NodeKey.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -48,8 +49,9 @@ void HeadlessGrid::prepareEngine()
         engine->boxes.celleditor = m_editorOpen ? m_editorText : QString();
         engine->boxes.celleditoropen = m_editorOpen;
     }
-    // The cell shows the editor; the commit takes the cursor's cell as it stands.
-    if (m_editorOpen && m_editorText != m_ctx.grid.text(m_row, m_col))
+    // The cell shows the editor's typed text; the commit takes the cursor's cell as it stands.
+    if (m_editorOpen && celltakeseditortext(m_ctx.grid, m_row, m_col)
+        && m_editorText != m_ctx.grid.text(m_row, m_col))
         m_ctx.grid.setText(m_row, m_col, m_editorText);
     if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
         const EditorState& s = m_ctx.state;

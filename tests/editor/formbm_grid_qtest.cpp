@@ -10,7 +10,8 @@
 // The selected cell, rendered, shows its text in the selection colours however
 // the user got there (a click, an arrow key, an edit committed with Enter, the
 // window in the background, the code column, a long content). A code erased in its
-// editor after Tab committed the cell in place is judged when the cell is left.
+// editor after Tab committed the cell in place is judged when the cell is left. A
+// click whose press gives up an untouched added row above it edits the row clicked.
 
 #include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
@@ -77,6 +78,17 @@ int textPixels(const QImage& image, QRgb background)
     return count;
 }
 
+// Add subfield (Ctrl+Z) on 200 $a: the code editor of the row it opens, or null.
+QComboBox* addSubfieldBefore200a(Formbm& w)
+{
+    if (!place(w, rowOf(w, QStringLiteral("200"), QStringLiteral("|a")), ColContent))
+        return nullptr;
+    QTest::keyClick(&w.gridView(), Qt::Key_Z, Qt::ControlModifier);
+    if (!QTest::qWaitFor([&w] { return w.state().pending.adding; }, 30000))
+        return nullptr;
+    return qobject_cast<QComboBox*>(w.gridEditing().editor());
+}
+
 } // namespace
 
 class FormbmGridTest : public QObject
@@ -103,6 +115,7 @@ private slots:
     void selectedCellShowsItsText();
     void codeCellLeftForTheTreeShowsItsCode();
     void codeErasedAfterTabIsJudgedWhenLeft();
+    void clickUnderAGivenUpRowCommitsTheRowClicked();
 
 private:
     std::unique_ptr<World> m_world;
@@ -176,10 +189,7 @@ void FormbmGridTest::newSubfieldPickedAsBStoredWithDelimiter()
     QVERIFY(w);
     if (!w->actions().available(QStringLiteral("addSubfield")))
         QSKIP("no add-subfield command in this build");
-    QVERIFY(place(*w, rowOf(*w, QStringLiteral("200"), QStringLiteral("|a")), ColContent));
-    QTest::keyClick(&w->gridView(), Qt::Key_Z, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
-    auto* combo = qobject_cast<QComboBox*>(w->gridEditing().editor());
+    QComboBox* combo = addSubfieldBefore200a(*w);
     QVERIFY(combo);
     QVERIFY(combo->findText(QStringLiteral("b")) >= 0);
     // The code offered is selected: the typed "b" replaces it.
@@ -582,6 +592,33 @@ void FormbmGridTest::codeErasedAfterTabIsJudgedWhenLeft()
         QCOMPARE(w->grid().text(code, ColCode), QStringLiteral("|4"));
     QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
+}
+
+void FormbmGridTest::clickUnderAGivenUpRowCommitsTheRowClicked()
+{
+    // A subfield with a blank code, whose commit is refused ("||" is no code).
+    Formbm* w = m_world->open(editortest::makeRecord(QStringLiteral("cnmarc"),
+                                                     {{"001", "", "012000001"}, {"200", "1 ", "|a中文书名| x"}}));
+    QVERIFY(w);
+    if (!w->actions().available(QStringLiteral("addSubfield")))
+        QSKIP("no add-subfield command in this build");
+    QComboBox* combo = addSubfieldBefore200a(*w);
+    QVERIFY(combo);
+    QTest::keyClicks(combo, QStringLiteral("|"));
+    // The press leaves the added row with a bare delimiter for its code, which gives it
+    // up: the rows under it move up, the one pressed under the cursor, and the release
+    // falls on the row below it.
+    platform::GridView& view = w->gridView();
+    const int pressed = rowOf(*w, QStringLiteral("200"), QStringLiteral("| "));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.cellRect(pressed, ColCode).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->state().pending.adding, 30000);
+    QCOMPARE(view.row(), rowOf(*w, QStringLiteral("200"), QStringLiteral("| ")));
+    // A key on the closed code cell marks it, and the move it makes commits it: for the
+    // row clicked, not for the row current before.
+    QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
+    const int open = w->gridEditing().editor() ? view.row() : w->state().selection.cursorrow;
+    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel(), open), QString());
+    QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名| x"));
 }
 
 QTEST_MAIN(FormbmGridTest)
