@@ -120,6 +120,15 @@ bool seedRuns(unsigned seed)
     return !ok || only == seed;
 }
 
+// A template file of text, encoded as its name's last letter says.
+bool writeTemplate(const QString& path, const QString& text)
+{
+    QByteArray bytes;
+    QFile file(path);
+    return authority::encodeForFile(path, text, &bytes) && file.open(QIODevice::WriteOnly)
+           && file.write(bytes) == bytes.size();
+}
+
 QWidget* focusTarget(Formgf& w)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -232,6 +241,8 @@ private:
     // After 存储模板 or 另存模板: the file read back against the entries, a window opened on it against the rows.
     QString templateSaved(Formgf& w);
     QString loadSaved(Formgf& w);
+    // Closes a window the walk opened beside w, and w is the active window again.
+    void closeBeside(Formgf* other, Formgf& w);
     static QList<Formgf*> openWindows();
     // Runs a command with path as its file dialog's answer: whether the dialog was asked.
     bool answerFileDialog(const QString& path, const std::function<void()>& run);
@@ -295,27 +306,32 @@ void RandomEditsTest::cleanup()
 
 Formgf* RandomEditsTest::open(const QString& format)
 {
-    // "template-usmarc" (cnmarc): a template window (新建模板窗体) on a copy of the fixtures'
-    // template of that format; "template-from-usmarc" (cnmarc): one a window of that record
-    // opens with 打开模板, on the record's fields and subfields as a template (UTF-16).
+    // "template-usmarc" (cnmarc): a template window (新建模板窗体) on the fixtures' template of
+    // that format (GBK) with entries a cataloguer's own may hold: a subfield entry before any
+    // field, an empty entry, "_" for a blank, a field entry without a tag, a short tag.
+    // "template-from-usmarc" (cnmarc): one a window of that record opens with 打开模板, on
+    // the record's fields and subfields as a template (UTF-16).
     if (format.startsWith(QLatin1String("template-"))) {
         const bool marc21 = format.endsWith(QLatin1String("usmarc"));
         const QString path = m_dir.filePath(QStringLiteral("walk.open.") + (marc21 ? "u" : "c"));
         if (!format.startsWith(QLatin1String("template-from-"))) {
-            QFile::copy(templatePath(marc21), path + QStringLiteral("gl"));
-            return openTemplateWindow(path + QStringLiteral("gl"));
+            QFile shipped(templatePath(marc21));
+            const QString end(QChar(28));
+            const QString text =
+                QStringLiteral(",|a,孤立") + end
+                + authority::templateFileText(shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray(),
+                                              QStringLiteral("locale"))
+                + QStringList{QString(), "500,1_,|a附注_", ",|a,附注_", ",,无标识", "9,,短"}.join(end) + end;
+            return writeTemplate(path + QStringLiteral("gl"), text)
+                       ? openTemplateWindow(path + QStringLiteral("gl"))
+                       : nullptr;
         }
         Formgf* record = open(marc21 ? QStringLiteral("usmarc") : QStringLiteral("cnmarc"));
-        QByteArray bytes;
-        QFile file(path + QStringLiteral("mu"));
         if (!record
-            || !authority::encodeForFile(
-                file.fileName(), authority::templatetext(authority::recordentries(*record->state().editrecord)),
-                &bytes)
-            || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            || !writeTemplate(path + QStringLiteral("mu"),
+                              authority::templatetext(authority::recordentries(*record->state().editrecord))))
             return nullptr;
-        file.close();
-        return openTemplateWindow(file.fileName(),
+        return openTemplateWindow(path + QStringLiteral("mu"),
                                   [record] { record->runCommand(QStringLiteral("mnumoduleload")); });
     }
     // "marc21-in-cnmarc": the MARC 21 record handed over as any format but MARC 21 is, to the CNMARC
@@ -827,13 +843,7 @@ QString RandomEditsTest::templateSaved(Formgf& w)
     }
     if (!difference.isEmpty())
         difference = QStringLiteral("the reopened template: ") + difference;
-    m_env->messages().queueAnswer(Answer::Ok);
-    reopened->close();
-    // Without the main window's frame nothing deletes a closed window, and its slot
-    // would hand the closed one out again: it goes, as its frame takes it.
-    delete reopened;
-    QApplication::processEvents();
-    w.activateWindow();
+    closeBeside(reopened, w);
     return difference;
 }
 
@@ -860,11 +870,20 @@ QString RandomEditsTest::loadSaved(Formgf& w)
         difference = authoritytest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
     if (!difference.isEmpty())
         difference = QStringLiteral("the loaded window: ") + difference;
+    closeBeside(loaded, w);
+    return difference;
+}
+
+void RandomEditsTest::closeBeside(Formgf* other, Formgf& w)
+{
+    // Its close question answered Ok. Without the main window's frame nothing deletes
+    // a closed window, and its slot would hand the closed one out again to the next
+    // 加载 or template window, which then never opens: it goes, as its frame takes it.
     m_env->messages().queueAnswer(Answer::Ok);
-    loaded->close();
+    other->close();
+    delete other;
     QApplication::processEvents();
     w.activateWindow();
-    return difference;
 }
 
 bool RandomEditsTest::answerFileDialog(const QString& path, const std::function<void()>& run)
