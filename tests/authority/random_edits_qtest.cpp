@@ -390,8 +390,10 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList windowSteps = {"save",       "saveas",     "reset ok",     "reset cancel",
                                             "key Escape", "template",   "close cancel", "saveas usl",
                                             "saveas usu", "saveas csl", "saveas csu"};
-    // A template window's: 存储模板, 另存模板 as UTF-16 ("u") or GBK ("l"), Escape, the close question.
-    static const QStringList templateSteps = {"tsave", "tsaveas u", "tsaveas l", "key Escape", "close cancel"};
+    // A template window's: 存储模板, 另存模板 as UTF-16 ("u"), GBK ("l") or a name of no template
+    // file type (refused), Escape, the close question.
+    static const QStringList templateSteps = {"tsave",     "tsaveas u",  "tsaveas l",
+                                              "tsaveas x", "key Escape", "close cancel"};
     static const QStringList keys = {"A", "S", "D", "Z", "M", "T", "C", "V", "X"};
     static const QStringList namedKeys = {"Escape", "Backspace", "Delete", "Home", "End",   "Tab",
                                           "Left",   "Right",     "Up",     "Down", "Return"};
@@ -412,9 +414,10 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     case 4: {
         if (!templateWindow)
             return QStringLiteral("cmd ") + commands[pick(int(commands.size()))];
-        // A template window's menus and bar hide some commands: only those shown are chosen.
+        // A template window's menus and bar hide some commands: only those shown are chosen,
+        // and 打开模板 too (its file dialog cancelled: the new window closes alone).
         QStringList shown;
-        for (const QString& name : commands) {
+        for (const QString& name : commands + QStringList{QStringLiteral("mnumoduleload")}) {
             if (const QAction* action = w.command(name); action && action->isVisible())
                 shown << name;
         }
