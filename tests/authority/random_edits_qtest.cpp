@@ -478,7 +478,9 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     case 23: return QStringLiteral("treeclick %1").arg(1 + pick(w.treeModel().count()));
     case 24:
         if (templateWindow)
-            return pick(2) ? QStringLiteral("tsave") : QStringLiteral("tsaveas u");
+            return pick(3) == 0 ? QStringLiteral("othercopy %1").arg(2 + pick(30))
+                   : pick(2)    ? QStringLiteral("tsave")
+                                : QStringLiteral("tsaveas u");
         return pick(2) ? QStringLiteral("template ok") : QStringLiteral("load");
     default: return QStringLiteral("view");
     }
@@ -625,6 +627,17 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
         m_saved = !written ? QString() : asked ? named : own;
         if (asked || !written)
             QFile::rename(kept, own);
+    } else if (verb == QLatin1String("othercopy")) {
+        // In the record window beside a template window (the one that opened it), a row
+        // chosen and copied: the clipboard holds the record's rows for the next paste.
+        for (Formgf* other : openWindows()) {
+            if (other == &w || rest.toInt() >= other->grid().rows())
+                continue;
+            other->fg3_Click(rest.toInt());
+            other->runCommand(QStringLiteral("pop_copy"));
+            w.activateWindow();
+            break;
+        }
     } else if (verb == QLatin1String("reset")) {
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
         w.runCommand(QStringLiteral("mnuEditReset"));
