@@ -390,6 +390,10 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList windowSteps = {"save",       "saveas",     "reset ok",     "reset cancel",
                                             "key Escape", "template",   "close cancel", "saveas usl",
                                             "saveas usu", "saveas csl", "saveas csu"};
+    // A template window's texts also hold characters the code page cannot (a GBK template
+    // save is refused for them) and a character outside the basic plane.
+    static const QStringList templateTexts = texts + QStringList{"|a한국어", "|a😀 x"};
+    const QStringList& typedTexts = templateWindow ? templateTexts : texts;
     // A template window's: 存储模板, 另存模板 as UTF-16 ("u"), GBK ("l") or a name of no template
     // file type (refused), Escape, the close question.
     static const QStringList templateSteps = {"tsave",     "tsaveas u",  "tsaveas l",
@@ -431,10 +435,11 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     case 7: return QStringLiteral("ind '%1'").arg(pairs[pick(int(pairs.size()))]);
     case 8: return QStringLiteral("code %1").arg(pick(6));
     case 9:
-    case 10: return QStringLiteral("enter '%1'").arg(texts[pick(int(texts.size()))]);
+    case 10: return QStringLiteral("enter '%1'").arg(typedTexts[pick(int(typedTexts.size()))]);
     case 11:
         return QStringLiteral("leave %1 '%2'")
-            .arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"), texts[pick(int(texts.size()))]);
+            .arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"),
+                 typedTexts[pick(int(typedTexts.size()))]);
     case 12: return QStringLiteral("edit008 ") + dialogAnswers[pick(int(dialogAnswers.size()))];
     case 13: return QStringLiteral("key ") + namedKeys[pick(int(namedKeys.size()))];
     case 14:
@@ -445,7 +450,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         const int column = w.state().editcolumn;
         const QStringList& typed = column == authority::ColTag         ? (marc21 ? marc21Tags : cnmarcTags)
                                    : column == authority::ColIndicator ? pairs
-                                                                       : texts;
+                                                                       : typedTexts;
         const QString how = pick(2) ? QStringLiteral("over") : QStringLiteral("end");
         const QString text = typed[pick(int(typed.size()))];
         return QStringLiteral("celltype %1 '%2'%3").arg(how, text, pick(3) ? QStringLiteral(" enter") : QString());
