@@ -6,7 +6,7 @@
 // subfields match its subfield rows (code and data). Empty text when they
 // agree, else the first difference. A row the grid-only view added and still
 // waits for its tag or code (`newrowpending`) has no node yet and is passed over.
-// A template window holds no record: its rows are its entries (templateInvariant).
+// A template window holds no record (its record stays empty): its rows are its entries (templateInvariant).
 // After a save, fileInvariant reads the file back with the record reader (it
 // must be the record as written, field for field) and savedInvariant finds no
 // row still marked added or changed (a save makes them "unmodify").
@@ -74,6 +74,8 @@ inline QString templateInvariant(const authority::AuthorityState& state, const p
 {
     using namespace authority;
     const TemplateEntries& entries = state.templateentries;
+    if (state.editrecord && state.editrecord->count() > 0)
+        return QStringLiteral("a template window holds a record of %1 fields").arg(state.editrecord->count());
     if (entries.size() != rows.size())
         return QStringLiteral("%1 entries for %2 rows").arg(entries.size()).arg(rows.size());
     for (int i = 0; i < rows.size(); ++i) {

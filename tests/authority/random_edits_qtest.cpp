@@ -26,6 +26,14 @@
 // cancelled, and saves in both the window's file types (UTF-16 and GBK); each
 // GBK file is read again by the dump tool as well (when it is installed).
 //
+// The template walks (QUILLON_EDIT_WALK_FORMAT=template) open a template window,
+// on a template of the fixtures, or from a record window's 打开模板 on that record's
+// fields and subfields as a template, and walk it with what that window offers
+// (its menus hide, and so disable, 重置, 提交, 切换模板, 原编, the record saves and
+// 加载, and show 存储模板 and 另存模板). After every step its rows are its entries;
+// after a template save the file reads back to the entries and a window opened on
+// it shows the same rows.
+//
 // A few seeds run with the suite. QUILLON_EDIT_WALKS=N runs N walks per record
 // (a soak), QUILLON_EDIT_WALK_STEPS=N makes each walk N steps long;
 // QUILLON_EDIT_WALK_SEED_OFFSET=N starts the seeds N further on, for a soak of other walks;
@@ -33,7 +41,7 @@
 // whose steps the failure message lists (QUILLON_EDIT_WALK_SHRINK=1: the fewest).
 // QUILLON_EDIT_WALK_SOAK=1 goes on past failures and prints them by class at the
 // end; QUILLON_EDIT_WALK_FORMAT=usmarc (cnmarc, marc21-in-cnmarc: the MARC 21
-// record in the CNMARC window) walks that record only;
+// record in the CNMARC window; template: the template walks) walks those only;
 // QUILLON_EDIT_WALK_TRACE=2 with QUILLON_EDIT_WALK_TRACE_SEED=S prints the window
 // after each step of that walk only, inside a soak (some faults need the walks before).
 
@@ -41,7 +49,9 @@
 #include "FormgfTestSupport.h"
 #include "support/ShellTestEnvironment.h"
 
+#include "authority/AuthorityFiles.h"
 #include "authority/AuthorityViews.h"
+#include "authority/TemplateRows.h"
 #include "authority/forms/AuthorityWindows.h"
 #include "authority/forms/Formgf.h"
 #include "editing/DocumentRules.h"
@@ -68,6 +78,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -107,6 +118,15 @@ bool seedRuns(unsigned seed)
     bool ok = false;
     const unsigned only = qEnvironmentVariable("QUILLON_EDIT_WALK_SEED").toUInt(&ok);
     return !ok || only == seed;
+}
+
+// A template file of text, encoded as its name's last letter says.
+bool writeTemplate(const QString& path, const QString& text)
+{
+    QByteArray bytes;
+    QFile file(path);
+    return authority::encodeForFile(path, text, &bytes) && file.open(QIODevice::WriteOnly)
+           && file.write(bytes) == bytes.size();
 }
 
 QWidget* focusTarget(Formgf& w)
@@ -215,7 +235,14 @@ private:
     void clickNode(Formgf& w, int where);
     static QString boxInvariant(Formgf& w);
     QString templatePath(Formgf& w);
+    QString templatePath(bool marc21);
+    // A template window on path, opened by opening (新建模板窗体 when none is given).
+    Formgf* openTemplateWindow(const QString& path, std::function<void()> opening = {});
+    // After 存储模板 or 另存模板: the file read back against the entries, a window opened on it against the rows.
+    QString templateSaved(Formgf& w);
     QString loadSaved(Formgf& w);
+    // Closes a window the walk opened beside w, and w is the active window again.
+    void closeBeside(Formgf* other, Formgf& w);
     static QList<Formgf*> openWindows();
     // Runs a command with path as its file dialog's answer: whether the dialog was asked.
     bool answerFileDialog(const QString& path, const std::function<void()>& run);
@@ -279,6 +306,34 @@ void RandomEditsTest::cleanup()
 
 Formgf* RandomEditsTest::open(const QString& format)
 {
+    // "template-usmarc" (cnmarc): a template window (新建模板窗体) on the fixtures' template of
+    // that format (GBK) with entries a cataloguer's own may hold: a subfield entry before any
+    // field, an empty entry, "_" for a blank, a field entry without a tag, a short tag.
+    // "template-from-usmarc" (cnmarc): one a window of that record opens with 打开模板, on
+    // the record's fields and subfields as a template (UTF-16).
+    if (format.startsWith(QLatin1String("template-"))) {
+        const bool marc21 = format.endsWith(QLatin1String("usmarc"));
+        const QString path = m_dir.filePath(QStringLiteral("walk.open.") + (marc21 ? "u" : "c"));
+        if (!format.startsWith(QLatin1String("template-from-"))) {
+            QFile shipped(templatePath(marc21));
+            const QString end(QChar(28));
+            const QString text =
+                QStringLiteral(",|a,孤立") + end
+                + authority::templateFileText(shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray(),
+                                              QStringLiteral("locale"))
+                + QStringList{QString(), "500,1_,|a附注_", ",|a,附注_", ",,无标识", "9,,短"}.join(end) + end;
+            return writeTemplate(path + QStringLiteral("gl"), text)
+                       ? openTemplateWindow(path + QStringLiteral("gl"))
+                       : nullptr;
+        }
+        Formgf* record = open(marc21 ? QStringLiteral("usmarc") : QStringLiteral("cnmarc"));
+        if (!record
+            || !writeTemplate(path + QStringLiteral("mu"),
+                              authority::templatetext(authority::recordentries(*record->state().editrecord))))
+            return nullptr;
+        return openTemplateWindow(path + QStringLiteral("mu"),
+                                  [record] { record->runCommand(QStringLiteral("mnumoduleload")); });
+    }
     // "marc21-in-cnmarc": the MARC 21 record handed over as any format but MARC 21 is, to the CNMARC
     // window, whose settings define no 040 or 670.
     if (format == QLatin1String("marc21-in-cnmarc"))
@@ -291,6 +346,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
 {
     auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
     const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
+    const bool templateWindow = w.state().templatemode;
     static const QStringList marc21Tags = {"100", "400", "410", "500", "670", "040", "008", "001", "999", "1"};
     static const QStringList cnmarcTags = {"200", "400", "410", "500", "810", "152", "100", "001", "999", "4"};
     static const QStringList pairs = {"1 ", " 0", "10", "  ", "1", "x", "123", ""};
@@ -334,6 +390,14 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     static const QStringList windowSteps = {"save",       "saveas",     "reset ok",     "reset cancel",
                                             "key Escape", "template",   "close cancel", "saveas usl",
                                             "saveas usu", "saveas csl", "saveas csu"};
+    // A template window's texts also hold characters the code page cannot (a GBK template
+    // save is refused for them) and a character outside the basic plane.
+    static const QStringList templateTexts = texts + QStringList{"|a한국어", "|a😀 x"};
+    const QStringList& typedTexts = templateWindow ? templateTexts : texts;
+    // A template window's: 存储模板, 另存模板 as UTF-16 ("u"), GBK ("l") or a name of no template
+    // file type (refused), Escape, the close question.
+    static const QStringList templateSteps = {"tsave",     "tsaveas u",  "tsaveas l",
+                                              "tsaveas x", "key Escape", "close cancel"};
     static const QStringList keys = {"A", "S", "D", "Z", "M", "T", "C", "V", "X"};
     static const QStringList namedKeys = {"Escape", "Backspace", "Delete", "Home", "End",   "Tab",
                                           "Left",   "Right",     "Up",     "Down", "Return"};
@@ -351,7 +415,18 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     }
     case 2: return QStringLiteral("row %1").arg(1 + pick(w.grid().rows() - 1));
     case 3:
-    case 4: return QStringLiteral("cmd ") + commands[pick(int(commands.size()))];
+    case 4: {
+        if (!templateWindow)
+            return QStringLiteral("cmd ") + commands[pick(int(commands.size()))];
+        // A template window's menus and bar hide some commands: only those shown are chosen,
+        // and 打开模板 too (its file dialog cancelled: the new window closes alone).
+        QStringList shown;
+        for (const QString& name : commands + QStringList{QStringLiteral("mnumoduleload")}) {
+            if (const QAction* action = w.command(name); action && action->isVisible())
+                shown << name;
+        }
+        return QStringLiteral("cmd ") + shown[pick(int(shown.size()))];
+    }
     case 5: return QStringLiteral("ctrl ") + keys[pick(int(keys.size()))];
     case 6: {
         const QStringList& tags = marc21 ? marc21Tags : cnmarcTags;
@@ -360,10 +435,11 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     case 7: return QStringLiteral("ind '%1'").arg(pairs[pick(int(pairs.size()))]);
     case 8: return QStringLiteral("code %1").arg(pick(6));
     case 9:
-    case 10: return QStringLiteral("enter '%1'").arg(texts[pick(int(texts.size()))]);
+    case 10: return QStringLiteral("enter '%1'").arg(typedTexts[pick(int(typedTexts.size()))]);
     case 11:
         return QStringLiteral("leave %1 '%2'")
-            .arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"), texts[pick(int(texts.size()))]);
+            .arg(pick(2) ? QStringLiteral("ok") : QStringLiteral("cancel"),
+                 typedTexts[pick(int(typedTexts.size()))]);
     case 12: return QStringLiteral("edit008 ") + dialogAnswers[pick(int(dialogAnswers.size()))];
     case 13: return QStringLiteral("key ") + namedKeys[pick(int(namedKeys.size()))];
     case 14:
@@ -374,7 +450,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         const int column = w.state().editcolumn;
         const QStringList& typed = column == authority::ColTag         ? (marc21 ? marc21Tags : cnmarcTags)
                                    : column == authority::ColIndicator ? pairs
-                                                                       : texts;
+                                                                       : typedTexts;
         const QString how = pick(2) ? QStringLiteral("over") : QStringLiteral("end");
         const QString text = typed[pick(int(typed.size()))];
         return QStringLiteral("celltype %1 '%2'%3").arg(how, text, pick(3) ? QStringLiteral(" enter") : QString());
@@ -385,6 +461,8 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
                        : QStringLiteral("picktype '%1'").arg(typedCodes[pick(int(typedCodes.size()))]);
     case 19: return QStringLiteral("answer cancel");
     case 20: {
+        if (templateWindow)
+            return templateSteps[pick(int(templateSteps.size()))];
         // A save in the window's own format family, as its save dialog offers: UTF-16 or GBK.
         const QString chosen = windowSteps[pick(int(windowSteps.size()))];
         if (chosen.startsWith(QLatin1String("saveas "))
@@ -403,7 +481,12 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
     }
     case 22: return pick(2) ? QStringLiteral("arrow Up") : QStringLiteral("arrow Down");
     case 23: return QStringLiteral("treeclick %1").arg(1 + pick(w.treeModel().count()));
-    case 24: return pick(2) ? QStringLiteral("template ok") : QStringLiteral("load");
+    case 24:
+        if (templateWindow)
+            return pick(3) == 0 ? QStringLiteral("othercopy %1").arg(2 + pick(30))
+                   : pick(2)    ? QStringLiteral("tsave")
+                                : QStringLiteral("tsaveas u");
+        return pick(2) ? QStringLiteral("template ok") : QStringLiteral("load");
     default: return QStringLiteral("view");
     }
 }
@@ -529,6 +612,37 @@ void RandomEditsTest::run(Formgf& w, const QString& step)
             answerFileDialog(named, [&] { w.runCommand(command); });
         else
             w.runCommand(command);
+    } else if (verb == QLatin1String("tsave") || verb == QLatin1String("tsaveas")) {
+        // 存储模板 writes the window's own template, or asks for a name as 另存模板 does.
+        // Neither file is left from before: a save stopped by a refused edit or a
+        // refused write reads nothing back, and the window's own file comes back whole.
+        const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
+        const QString named = m_dir.filePath(QStringLiteral("walk.") + (marc21 ? "um" : "cm")
+                                             + (rest.isEmpty() ? QStringLiteral("u") : rest));
+        const QString own = w.state().templatefilename;
+        const QString kept = m_dir.filePath(QStringLiteral("kept"));
+        QFile::remove(named);
+        QFile::remove(kept);
+        QFile::rename(own, kept);
+        const bool asked = answerFileDialog(named, [&] {
+            w.runCommand(verb == QLatin1String("tsave") ? QStringLiteral("mnumodulesave")
+                                                        : QStringLiteral("mnumodulesaveas"));
+        });
+        const bool written = QFile::exists(asked ? named : own);
+        m_saved = !written ? QString() : asked ? named : own;
+        if (asked || !written)
+            QFile::rename(kept, own);
+    } else if (verb == QLatin1String("othercopy")) {
+        // In the record window beside a template window (the one that opened it), a row
+        // chosen and copied: the clipboard holds the record's rows for the next paste.
+        for (Formgf* other : openWindows()) {
+            if (other == &w || rest.toInt() >= other->grid().rows())
+                continue;
+            other->fg3_Click(rest.toInt());
+            other->runCommand(QStringLiteral("pop_copy"));
+            w.activateWindow();
+            break;
+        }
     } else if (verb == QLatin1String("reset")) {
         m_env->messages().queueAnswer(rest == QLatin1String("ok") ? Answer::Ok : Answer::Cancel);
         w.runCommand(QStringLiteral("mnuEditReset"));
@@ -636,9 +750,13 @@ void RandomEditsTest::clickNode(Formgf& w, int where)
 
 QString RandomEditsTest::templatePath(Formgf& w)
 {
-    // The shipped template of the window's format with an entry of one indicator
+    return templatePath(w.state().marcformat == QLatin1String("gfusmarc"));
+}
+
+QString RandomEditsTest::templatePath(bool marc21)
+{
+    // The shipped template of the format with an entry of one indicator
     // byte ("450, ,|aY"), as a cataloguer's own template may hold one.
-    const bool marc21 = w.state().marcformat == QLatin1String("gfusmarc");
     const QString name = marc21 ? QStringLiteral("gfus.ugl") : QStringLiteral("gfcn.cgl");
     const QString path = m_dir.filePath(QStringLiteral("walk-") + name);
     if (QFile::exists(path))
@@ -655,6 +773,99 @@ QString RandomEditsTest::templatePath(Formgf& w)
     if (made.open(QIODevice::WriteOnly))
         made.write(bytes);
     return path;
+}
+
+Formgf* RandomEditsTest::openTemplateWindow(const QString& path, std::function<void()> opening)
+{
+    // As 新建模板窗体 does: the template chosen in the file dialog. A window the walk
+    // closed is gone with its frame in the program; here nothing deletes it, so its
+    // freed slot lets it go rather than hand the closed window out again.
+    auto& table = shell::shellState().windows.authorityWindows;
+    for (int slot = 1; slot < int(table.windows.size()); ++slot) {
+        if (table.free[slot])
+            table.windows[slot] = nullptr;
+    }
+    const QList<Formgf*> before = openWindows();
+    if (!opening) {
+        opening = [this] {
+            shell::AuthorityHandover handover;
+            handover.templateWindowFlag = true;
+            m_env->opener().openAuthorityWindow(handover);
+        };
+    }
+    if (!answerFileDialog(path, opening))
+        return nullptr;
+    for (Formgf* window : openWindows()) {
+        if (before.contains(window))
+            continue;
+        window->resize(1000, 640);
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QStringList entryTexts(const authority::TemplateEntries& entries)
+{
+    QStringList texts;
+    for (const authority::TemplateEntry& e : entries)
+        texts << e.tag + QLatin1Char(',') + e.second + QLatin1Char(',') + e.value;
+    return texts;
+}
+
+// The rows a window shows from row 2: tag, indicators, code and content, a row
+// still waiting for its tag or code left out.
+QStringList shownRows(Formgf& w)
+{
+    QStringList rows;
+    for (int row = 2; row < w.grid().rows(); ++row) {
+        if (w.state().newrowpending && row == w.state().newrow)
+            continue;
+        rows << QStringList{w.grid().text(row, authority::ColTag), w.grid().text(row, authority::ColIndicator),
+                            w.grid().text(row, authority::ColCode), w.grid().text(row, authority::ColContent)}
+                    .join(QLatin1Char('/'));
+    }
+    return rows;
+}
+
+} // namespace
+
+QString RandomEditsTest::templateSaved(Formgf& w)
+{
+    const QString path = m_saved;
+    if (path.isEmpty() || !QFile::exists(path))
+        return QString();
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QStringList read = entryTexts(
+        authority::parsetemplate(authority::templateFileText(bytes, authority::templateKind(path))));
+    const QStringList held = entryTexts(w.state().templateentries);
+    for (int i = 0; i < std::max(read.size(), held.size()); ++i) {
+        if (read.value(i) != held.value(i))
+            return QStringLiteral("entry %1: the window holds '%2', the saved template '%3'")
+                .arg(i)
+                .arg(held.value(i), read.value(i));
+    }
+    Formgf* reopened = openTemplateWindow(path);
+    if (!reopened)
+        return QStringLiteral("no template window opened on the saved template");
+    QString difference = authoritytest::recordInvariant(reopened->state(), reopened->grid(),
+                                                        reopened->treeModel());
+    const QStringList shown = shownRows(w);
+    const QStringList again = shownRows(*reopened);
+    for (int i = 0; difference.isEmpty() && i < std::max(shown.size(), again.size()); ++i) {
+        if (shown.value(i) != again.value(i))
+            difference = QStringLiteral("row %1 '%2', in a window opened on the saved template '%3'")
+                             .arg(i + 2)
+                             .arg(shown.value(i), again.value(i));
+    }
+    if (!difference.isEmpty())
+        difference = QStringLiteral("the reopened template: ") + difference;
+    closeBeside(reopened, w);
+    return difference;
 }
 
 QString RandomEditsTest::loadSaved(Formgf& w)
@@ -680,11 +891,20 @@ QString RandomEditsTest::loadSaved(Formgf& w)
         difference = authoritytest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
     if (!difference.isEmpty())
         difference = QStringLiteral("the loaded window: ") + difference;
+    closeBeside(loaded, w);
+    return difference;
+}
+
+void RandomEditsTest::closeBeside(Formgf* other, Formgf& w)
+{
+    // Its close question answered Ok. Without the main window's frame nothing deletes
+    // a closed window, and its slot would hand the closed one out again to the next
+    // 加载 or template window, which then never opens: it goes, as its frame takes it.
     m_env->messages().queueAnswer(Answer::Ok);
-    loaded->close();
+    other->close();
+    delete other;
     QApplication::processEvents();
     w.activateWindow();
-    return difference;
 }
 
 bool RandomEditsTest::answerFileDialog(const QString& path, const std::function<void()>& run)
@@ -773,6 +993,8 @@ void RandomEditsTest::startAfresh()
     // Each walk starts as the first did: answers and file names a walk queued and
     // no question took are dropped.
     startAfreshAnswers();
+    // The windows of the walk before were closed unasked; this walk's window asks again.
+    shell::shellState().closeWithoutPrompt = false;
     m_clipboard = editing::FieldClip();
     for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("walk.*")}, QDir::Files))
         QFile::remove(m_dir.filePath(name));
@@ -858,6 +1080,8 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
     QString views = authoritytest::recordInvariant(w.state(), w.grid(), w.treeModel());
     if (views.isEmpty())
         views = boxInvariant(w);
+    if (views.isEmpty() && step.startsWith(QLatin1String("tsave")))
+        return templateSaved(w);
     if (!views.isEmpty() || !step.startsWith(QLatin1String("save")))
         return views;
     // A save that wrote the file: the file is the record, and nothing is still marked added.
@@ -905,6 +1129,15 @@ QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
 
 namespace {
 
+// A template walk's window, by its seed: on the fixtures' template or on one saved from a
+// record window, of either format; the other walks' format as it is.
+QString walkedFormat(const QString& format, unsigned seed)
+{
+    static const QStringList templates = {"template-usmarc", "template-cnmarc", "template-from-usmarc",
+                                          "template-from-cnmarc"};
+    return format == QLatin1String("template") ? templates.at(seed % 4) : format;
+}
+
 // A failure's class: its text without the numbers and quoted texts that differ from walk to walk.
 QString faultClass(const QString& difference)
 {
@@ -920,24 +1153,25 @@ void RandomEditsTest::walksKeepRecordTreeAndGridInStep()
 {
     const unsigned walks = walksPerRecord(3);
     // QUILLON_EDIT_WALK_SOAK=1 walks on past a failure and counts the failures by class;
-    // QUILLON_EDIT_WALK_FORMAT=usmarc, cnmarc or marc21-in-cnmarc walks one record only (one soak process each).
+    // QUILLON_EDIT_WALK_FORMAT=usmarc, cnmarc, marc21-in-cnmarc or template walks one kind only (one soak process each).
     const bool soak = qEnvironmentVariableIsSet("QUILLON_EDIT_WALK_SOAK");
     const QString only = qEnvironmentVariable("QUILLON_EDIT_WALK_FORMAT");
     QMap<QString, QStringList> classes;
     int walked = 0;
     int failed = 0;
-    for (const char* format : {"usmarc", "cnmarc", "marc21-in-cnmarc"}) {
+    for (const char* format : {"usmarc", "cnmarc", "marc21-in-cnmarc", "template"}) {
         if (!only.isEmpty() && only != QLatin1String(format))
             continue;
         for (unsigned k = 0; k < walks; ++k) {
             const unsigned seed = (format[0] == 'u'   ? 7000u
                                    : format[0] == 'c' ? 8000u
-                                                      : 9000u)
+                                   : format[0] == 'm' ? 9000u
+                                                      : 10000u)
                                   + firstSeedOffset() + k;
             if (!seedRuns(seed))
                 continue;
             ++walked;
-            const QString failure = walk(QLatin1String(format), seed, stepsPerWalk(80));
+            const QString failure = walk(walkedFormat(QLatin1String(format), seed), seed, stepsPerWalk(80));
             if (failure.isEmpty())
                 continue;
             if (!soak)
