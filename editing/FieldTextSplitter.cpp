@@ -12,7 +12,8 @@ namespace {
 
 // In a linking field each subfield's data is an embedded field's text, whose own
 // "|" starts a subfield as well and is written as a delimiter: a "|" ending it
-// has no code after it, which no file can tell from data.
+// has no code after it, and one followed by another "|" has a delimiter for its
+// code, which no file can tell from a delimiter without a code.
 bool embeddedDelimiterWithoutCode(const QString& text, const QString& delimiter)
 {
     if (delimiter.size() < 2)
@@ -21,7 +22,7 @@ bool embeddedDelimiterWithoutCode(const QString& text, const QString& delimiter)
         for (qsizetype i = 0; i < data.size(); ++i) {
             if (data.at(i) != QLatin1Char('|'))
                 continue;
-            if (i + 1 == data.size())
+            if (i + 1 == data.size() || data.at(i + 1) == QLatin1Char('|'))
                 return true;
             ++i; // the code, whatever character it is
         }

@@ -197,11 +197,11 @@ TEST(FieldTextSplit, TrimsByFlagsAndProtects099)
         EXPECT_EQ(*out, QString::fromUtf8(c.result)) << c.tag << ' ' << c.text;
     }
     // A delimiter with no code after it cannot be split, a lone one neither; nor an
-    // embedded field's "|" ending a linking field's subfield, which the file would
-    // hold as a delimiter without a code.
+    // embedded field's "|" ending a linking field's subfield or followed by another
+    // "|", which the file would hold as a delimiter without a code.
     const std::pair<const char*, const char*> refused[] = {
         {"200", "|ax|"},    {"200", "|"}, {"454", "|1|aA|bB|"}, {"454", "|12001|aA||17001|aB"},
-        {"410", "|aA|bB|"}, {"454", "|"},
+        {"410", "|aA|bB|"}, {"454", "|"}, {"454", "|1||a"},     {"454", "|12001|aA||bB"},
     };
     for (const auto& [tag, text] : refused) {
         EXPECT_FALSE(editing::splitfieldtext(w.settings, QStringLiteral("cnmarc"), *without,
