@@ -214,7 +214,6 @@ public:
     void addholdingsfield() override;
     void derivefields(int row, const QString& mode) override;
     void fillfromisbn(const QString& mode) override;
-    void rebuildsubfieldrows(int row, platform::TreeNode* fieldNode, int fieldIndex) override;
     void moveisbntoz(int row, int occurrence, const QString& tag) override;
     void addField() override;
     void addSubfield() override;
