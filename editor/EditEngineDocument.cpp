@@ -226,18 +226,15 @@ void EditEngine::showSubfieldNodes(TreeNode* fieldNode, int row, const QList<Sub
     QList<qint64> ids;
     for (const SubfieldPtr& s : shown)
         ids << qint64(m_document->idOf(*s));
-    // Most shows change no subfield: their captions are not read.
-    if (SubfieldViews::stands(fieldNode, ids))
-        return;
     const QString tag = TreeNavigator::nodeTag(fieldNode);
     const QString& format = m_ctx.state.marcformat;
-    QList<ShownSubfield> wanted;
-    for (int i = 0; i < shown.size(); ++i) {
+    // Captions are read for the rows made only.
+    const auto made = [&](int i) {
         const SubfieldPtr& s = shown.at(i);
-        wanted << ShownSubfield{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
-                                displaySubfieldText(s->subcontent, format, tag)};
-    }
-    SubfieldViews(m_ctx, *this).show(fieldNode, row, wanted, SubfieldViews::NewRows::AddedWhenAlone);
+        return ShownSubfield{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
+                             displaySubfieldText(s->subcontent, format, tag)};
+    };
+    SubfieldViews(m_ctx, *this).show(fieldNode, row, ids, made, SubfieldViews::NewRows::AddedWhenAlone);
 }
 
 QString EditEngine::shownFieldText(const field& f)

@@ -385,7 +385,12 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
     if (!fieldnode)
         return;
     const QList<ShownSubfield> wanted = foundsubfields(fieldnode->tag().toString());
-    SubfieldViews(m_ctx, m_actions).show(fieldnode, row, wanted, SubfieldViews::NewRows::Updated);
+    QList<qint64> ids;
+    for (const ShownSubfield& s : wanted)
+        ids << s.id;
+    SubfieldViews(m_ctx, m_actions)
+        .show(
+            fieldnode, row, ids, [&wanted](int i) { return wanted.at(i); }, SubfieldViews::NewRows::Updated);
     // Every subfield shows what the record holds and is marked changed, the kept
     // ones as the new.
     platform::KeyedTreeModel& tree = m_ctx.tree;

@@ -45,25 +45,22 @@ bool SubfieldViews::stands(const TreeNode* fieldNode, const QList<qint64>& ids)
     return childids(fieldNode) == ids;
 }
 
-bool SubfieldViews::show(TreeNode* fieldNode, int row, const QList<ShownSubfield>& wanted, NewRows newRows)
+bool SubfieldViews::show(TreeNode* fieldNode, int row, const QList<qint64>& ids,
+                         const std::function<ShownSubfield(int)>& made, NewRows newRows)
 {
-    QList<qint64> ids;
-    for (const ShownSubfield& s : wanted)
-        ids << s.id;
     if (stands(fieldNode, ids))
         return false;
     const int gone = removeGone(fieldNode, ids);
     const int moved = order(fieldNode, ids);
     const bool oneCame = gone == 0 && moved == 0 && ids.size() == fieldNode->childCount() + 1;
-    const RowStatus status =
-        newRows == NewRows::AddedWhenAlone && oneCame ? RowStatus::Added : RowStatus::Updated;
-    for (int i = 0; i < wanted.size(); ++i) {
+    const RowStatus status = newRows == NewRows::AddedWhenAlone && oneCame ? RowStatus::Added : RowStatus::Updated;
+    for (int i = 0; i < ids.size(); ++i) {
         TreeNode* next = fieldNode->child(i);
         if (next && nodeid(next) == ids.at(i))
             continue;
         const TreeNode* last = fieldNode->lastChild();
         const int at = next ? gridrow(next) : (last ? gridrow(last) : row) + 1;
-        m_ctx.grid.setRowHeight(place(fieldNode, next, at, wanted.at(i), status), 0);
+        m_ctx.grid.setRowHeight(place(fieldNode, next, at, made(i), status), 0);
     }
     return true;
 }
@@ -77,8 +74,8 @@ int SubfieldViews::place(TreeNode* fieldNode, TreeNode* before, int row, const S
     TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, made.code, image)
                             : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, made.code, image);
     tree.setTag(node, shell::subfieldKey(false, made.code));
-    const int at =
-        m_ctx.grid.addRow({QString(), made.caption, QString(), QString(), made.code, made.data, QString()}, row);
+    const int at = m_ctx.grid.addRow(
+        {QString(), made.caption, QString(), QString(), made.code, made.data, QString()}, row);
     m_ctx.grid.setRowData(at, made.id);
     m_actions.setrowstatus(at, RowKind::Subfield, status);
     if (status == RowStatus::Added) {

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class TreeNode;
 }
@@ -38,16 +40,18 @@ public:
     // the only change (a subfield that came alone), else updated.
     enum class NewRows { Updated, AddedWhenAlone };
     // Makes fieldNode's subfield nodes and rows (the field's row at row) stand for
-    // wanted. Moved nodes show as updated. Answers whether anything was changed.
-    bool show(platform::TreeNode* fieldNode, int row, const QList<ShownSubfield>& wanted, NewRows newRows);
-    // Whether fieldNode's subfield nodes stand for ids, one by one, already.
-    static bool stands(const platform::TreeNode* fieldNode, const QList<qint64>& ids);
+    // ids, one by one; made(i) is what a new row for ids[i] shows, asked only for the
+    // rows made. Moved nodes show as updated. Answers whether anything was changed.
+    bool show(platform::TreeNode* fieldNode, int row, const QList<qint64>& ids,
+              const std::function<ShownSubfield(int)>& made, NewRows newRows);
     // A subfield's new row at row and node in front of before (at the end when null),
     // showing status; an added one is the selection's new node. Answers the row.
     int place(platform::TreeNode* fieldNode, platform::TreeNode* before, int row, const ShownSubfield& made,
               RowStatus status);
 
 private:
+    // Whether fieldNode's subfield nodes stand for ids, one by one, already.
+    static bool stands(const platform::TreeNode* fieldNode, const QList<qint64>& ids);
     int removeGone(platform::TreeNode* fieldNode, const QList<qint64>& ids);
     int order(platform::TreeNode* fieldNode, const QList<qint64>& ids);
     void placeRows(const platform::TreeNode* fieldNode);
