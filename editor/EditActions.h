@@ -135,8 +135,6 @@ public:
     // The fields that follow from the row just committed: mode "gc" for the holdings
     // field's indicators, "" for the subfield rules (ISBN, statements of responsibility).
     virtual void derivefields(int /*row*/, const QString& /*mode*/) {}
-    // Shows the subfields of the record's field fieldIndex again under its field row.
-    virtual void rebuildsubfieldrows(int /*row*/, platform::TreeNode* /*fieldNode*/, int /*fieldIndex*/) {}
     // Replaces the field of the grid row by the same field with its $a moved to $z.
     virtual void moveisbntoz(int /*row*/, int /*occurrence*/, const QString& /*tag*/) {}
     // --- end of built fields ---

@@ -214,7 +214,6 @@ public:
     void addholdingsfield() override;
     void derivefields(int row, const QString& mode) override;
     void fillfromisbn(const QString& mode) override;
-    void rebuildsubfieldrows(int row, platform::TreeNode* fieldNode, int fieldIndex) override;
     void moveisbntoz(int row, int occurrence, const QString& tag) override;
     void addField() override;
     void addSubfield() override;
@@ -300,18 +299,6 @@ private:
     platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
     int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
                          const QString& caption, const QString& code, const QString& data);
-    // A subfield's new row and node: the id they carry, what the row shows, and the status
-    // both show (an added one is the selection's new node).
-    struct SubfieldRow
-    {
-        qint64 id = 0;
-        QString caption;
-        QString code;
-        QString data;
-        RowStatus status = RowStatus::Added;
-    };
-    int placeSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
-                           const SubfieldRow& made);
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.
@@ -364,13 +351,6 @@ private:
     // The subfield nodes and rows of fieldNode (its row at row) made to stand for shown, one by one.
     void showSubfieldNodes(platform::TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
                            const QString& captionName);
-    int firstDiffering(const platform::TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const;
-    // The subfield nodes (and their rows) of fieldNode whose ids are not among ids go; answers how many.
-    int removeGoneSubfieldViews(platform::TreeNode* fieldNode, const QList<qint64>& ids);
-    // The subfield nodes left are put in the order of ids, their rows with them; the
-    // moved ones show as updated. Answers how many moved.
-    int orderSubfieldViews(platform::TreeNode* fieldNode, const QList<qint64>& ids);
-    void placeSubfieldRows(const platform::TreeNode* fieldNode);
     // The item a subfield node stands for; 0 when the record has none.
     editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
     // The id of the row a new subfield row of fieldNode in front of before (at the end

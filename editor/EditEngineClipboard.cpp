@@ -5,6 +5,7 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/SubfieldViews.h"
 #include "editing/NodeKey.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
@@ -109,27 +110,9 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
                                  const QString& code, const QString& data)
 {
-    return placeSubfieldViews(fieldNode, before, row,
-                              {newSubfieldRowId(fieldNode, before), caption, code, data, RowStatus::Added});
-}
-
-int EditEngine::placeSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const SubfieldRow& made)
-{
-    const QString key = editing::nodekey(made.id);
-    KeyedTreeModel& tree = m_ctx.tree;
-    const QString image = editing::statusword(made.status);
-    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, made.code, image)
-                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, made.code, image);
-    tree.setTag(node, shell::subfieldKey(false, made.code));
-    const int at = m_ctx.grid.addRow(
-        {QString(), made.caption, QString(), QString(), made.code, made.data, QString()}, row);
-    m_ctx.grid.setRowData(at, made.id);
-    setrowstatus(at, RowKind::Subfield, made.status);
-    if (made.status == RowStatus::Added) {
-        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Added);
-        m_ctx.state.selection.newnode = node;
-    }
-    return at;
+    return SubfieldViews(m_ctx, *this)
+        .place(fieldNode, before, row, {newSubfieldRowId(fieldNode, before), caption, code, data},
+               RowStatus::Added);
 }
 
 editing::PastedField EditEngine::clipboardField(EditAction action, const QString& tag)

@@ -48,12 +48,10 @@ bool keptNode(const TreeNode* node, int cursorrow)
 bool EditEngine::buildsFields(const QString& operation) const
 {
     static const QStringList own = {
-        QStringLiteral("insertfield"),     QStringLiteral("addrelatedfields"),
-        QStringLiteral("addholdingslink"), QStringLiteral("addholdingsfield"),
-        QStringLiteral("derivefields"),    QStringLiteral("rebuildsubfieldrows"),
-        QStringLiteral("moveisbntoz"),     QStringLiteral("addField"),
-        QStringLiteral("addSubfield"),     QStringLiteral("copySelection"),
-        QStringLiteral("cutSelection"),    QStringLiteral("deleteSelection"),
+        QStringLiteral("insertfield"),      QStringLiteral("addrelatedfields"), QStringLiteral("addholdingslink"),
+        QStringLiteral("addholdingsfield"), QStringLiteral("derivefields"),     QStringLiteral("moveisbntoz"),
+        QStringLiteral("addField"),         QStringLiteral("addSubfield"),      QStringLiteral("copySelection"),
+        QStringLiteral("cutSelection"),     QStringLiteral("deleteSelection"),
     };
     if (operation == QLatin1String("fillfromisbn"))
         return m_ctx.services.aids != nullptr;

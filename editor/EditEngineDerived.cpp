@@ -21,7 +21,6 @@
 namespace editor {
 
 using editing::ItemId;
-using platform::KeyedTreeModel;
 using platform::TreeNode;
 
 void EditEngine::derivefields(int row, const QString& mode)
@@ -201,42 +200,6 @@ bool EditEngine::answerCodedField(TreeNode* fieldNode, const QString& data)
     return settle(coded ? m_document->setSubfieldData(coded, data)
                         : m_document->insertSubfield(fieldId, first, QStringLiteral("|a"), data),
                   true, fieldId);
-}
-
-void EditEngine::rebuildsubfieldrows(int row, TreeNode* fieldNode, int fieldIndex)
-{
-    if (!fieldNode || fieldIndex < 1 || fieldIndex > m_ctx.state.editrecord->count())
-        return;
-    KeyedTreeModel& tree = m_ctx.tree;
-    while (fieldNode->childCount() > 0) {
-        removeTreeNode(m_ctx, fieldNode->firstChild());
-        m_ctx.grid.removeGridRows(row + 1);
-    }
-    const FieldPtr f = m_ctx.state.editrecord->Item(fieldIndex);
-    const ColsubfieldPtr subs = f->subfields();
-    const QString tag = TreeNavigator::nodeTag(fieldNode);
-    const bool linked = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
-    const int count = subs ? subs->count() : 0;
-    int at = row;
-    for (int j = 1; j <= count; ++j) {
-        const SubfieldPtr sub = subs->Item(j);
-        if (sub->subid.isEmpty())
-            break;
-        // Authority links at the end are not shown, as when the record was loaded.
-        if (linked && sub->subid == QLatin1String("|7") && j >= count - 2)
-            continue;
-        const qint64 id = m_views.rowid(*sub);
-        at = m_ctx.grid.addRow({QString(), newRowCaption(tag, sub->subid), QString(), QString(), sub->subid,
-                                sub->subcontent, QString()},
-                               at + 1);
-        m_ctx.grid.setRowData(at, id);
-        m_ctx.grid.setRowHeight(at, 0);
-        setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
-        TreeNode* node = tree.add(fieldNode, KeyedTreeModel::Relation::Child, editing::nodekey(id), sub->subid,
-                                  editing::statusword(RowStatus::Updated));
-        tree.setTag(node, shell::subfieldKey(false, sub->subid));
-    }
-    m_views.setnodeimage(fieldNode, RowKind::Field, RowStatus::Updated);
 }
 
 void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)

@@ -10,6 +10,7 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
+#include "editor/SubfieldViews.h"
 #include "editing/FieldOrder.h"
 #include "editing/NodeKey.h"
 #include "editing/RowStatus.h"
@@ -19,10 +20,7 @@
 #include "shell/ShellHelpers.h"
 #include "shell/SinkMessages.h"
 
-#include <QHash>
 #include <QSet>
-
-#include <algorithm>
 
 namespace editor {
 
@@ -222,108 +220,21 @@ void EditEngine::showField(ItemId fieldId)
     }
 }
 
-namespace {
-
-qint64 nodeid(const TreeNode* node)
-{
-    return editing::keyrowid(node->key());
-}
-
-} // namespace
-
 void EditEngine::showSubfieldNodes(TreeNode* fieldNode, int row, const QList<SubfieldPtr>& shown,
                                    const QString& captionName)
 {
-    if (firstDiffering(fieldNode, shown) < 0)
-        return;
     QList<qint64> ids;
     for (const SubfieldPtr& s : shown)
         ids << qint64(m_document->idOf(*s));
-    // The nodes and rows of subfields still held stay (a node pointer stays good): the
-    // gone ones go, the moved ones move, the new ones go in at their place.
-    const int gone = removeGoneSubfieldViews(fieldNode, ids);
-    const int moved = orderSubfieldViews(fieldNode, ids);
-    const bool oneCame = gone == 0 && moved == 0 && ids.size() == fieldNode->childCount() + 1;
     const QString tag = TreeNavigator::nodeTag(fieldNode);
     const QString& format = m_ctx.state.marcformat;
-    for (int i = 0; i < shown.size(); ++i) {
-        TreeNode* next = fieldNode->child(i);
-        if (next && nodeid(next) == ids.at(i))
-            continue;
-        const TreeNode* last = fieldNode->lastChild();
-        const int place = next ? m_nav.getgridrow(next->key()) : (last ? m_nav.getgridrow(last->key()) : row) + 1;
+    // Captions are read for the rows made only.
+    const auto made = [&](int i) {
         const SubfieldPtr& s = shown.at(i);
-        const SubfieldRow made{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
-                               displaySubfieldText(s->subcontent, format, tag),
-                               oneCame ? RowStatus::Added : RowStatus::Updated};
-        m_ctx.grid.setRowHeight(placeSubfieldViews(fieldNode, next, place, made), 0);
-    }
-}
-
-int EditEngine::removeGoneSubfieldViews(TreeNode* fieldNode, const QList<qint64>& ids)
-{
-    int gone = 0;
-    for (int i = fieldNode->childCount() - 1; i >= 0; --i) {
-        TreeNode* child = fieldNode->child(i);
-        if (ids.contains(nodeid(child)))
-            continue;
-        const int subRow = m_nav.getgridrow(child->key());
-        removeTreeNode(m_ctx, child);
-        if (subRow >= 2)
-            m_ctx.grid.removeGridRows(subRow);
-        ++gone;
-    }
-    return gone;
-}
-
-int EditEngine::orderSubfieldViews(TreeNode* fieldNode, const QList<qint64>& ids)
-{
-    QSet<qint64> held;
-    for (int i = 0; i < fieldNode->childCount(); ++i)
-        held.insert(nodeid(fieldNode->child(i)));
-    QList<qint64> order;
-    for (const qint64 id : ids) {
-        if (held.contains(id))
-            order << id;
-    }
-    QList<TreeNode*> moved;
-    for (int i = 0; i < order.size(); ++i) {
-        int from = i;
-        while (from < fieldNode->childCount() && nodeid(fieldNode->child(from)) != order.at(i))
-            ++from;
-        if (from == i || from == fieldNode->childCount())
-            continue;
-        moved << fieldNode->child(from);
-        m_ctx.tree.moveAmongSiblings(moved.last(), i);
-    }
-    if (moved.isEmpty())
-        return 0;
-    placeSubfieldRows(fieldNode);
-    for (TreeNode* node : moved) {
-        setrowstatus(m_nav.getgridrow(node->key()), RowKind::Subfield, RowStatus::Updated);
-        m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
-    }
-    return int(moved.size());
-}
-
-void EditEngine::placeSubfieldRows(const TreeNode* fieldNode)
-{
-    // The rows the field's subfield nodes have, in grid order, are handed out in node
-    // order; every other row (a waiting new row among them too) keeps its place.
-    QList<int> rows;
-    for (int i = 0; i < fieldNode->childCount(); ++i) {
-        const int subRow = m_nav.getgridrow(fieldNode->child(i)->key());
-        if (subRow >= 2)
-            rows << subRow;
-    }
-    QList<int> places = rows;
-    std::sort(places.begin(), places.end());
-    if (places == rows)
-        return;
-    QHash<int, int> goesTo;
-    for (int i = 0; i < rows.size(); ++i)
-        goesTo.insert(rows.at(i), places.at(i));
-    m_ctx.grid.sortRowsBy([&goesTo](int a, int b) { return goesTo.value(a, a) < goesTo.value(b, b); });
+        return ShownSubfield{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
+                             displaySubfieldText(s->subcontent, format, tag)};
+    };
+    SubfieldViews(m_ctx, *this).show(fieldNode, row, ids, made, SubfieldViews::NewRows::AddedWhenAlone);
 }
 
 QString EditEngine::shownFieldText(const field& f)
@@ -395,19 +306,6 @@ QString EditEngine::storedIndicators(const TreeNode* fieldNode)
 {
     const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
     return at.field ? at.field->indicator().leftJustified(2, QLatin1Char(' ')) : QString();
-}
-
-int EditEngine::firstDiffering(const TreeNode* fieldNode, const QList<SubfieldPtr>& shown) const
-{
-    // The first place (0-based) where the nodes shown stand for other subfields than
-    // those to show; -1 when each stands for its own.
-    const int count = fieldNode->childCount();
-    for (int i = 0; i < count; ++i) {
-        if (i >= shown.size()
-            || editing::keyrowid(fieldNode->child(i)->key()) != qint64(m_document->idOf(*shown.at(i))))
-            return i;
-    }
-    return count < shown.size() ? count : -1;
 }
 
 } // namespace editor

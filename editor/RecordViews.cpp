@@ -9,6 +9,7 @@
 #include "editing/NodeImage.h"
 #include "editing/NodeKey.h"
 #include "editing/RowStatus.h"
+#include "editor/SubfieldViews.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingKeys.h"
@@ -344,28 +345,21 @@ bool RecordViews::filldefaultdates(const QString& tag)
     return true;
 }
 
-void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
+QList<ShownSubfield> RecordViews::foundsubfields(const QString& tag)
 {
-    if (!fieldnode)
-        return;
-    platform::KeyedTreeModel& tree = m_ctx.tree;
-    while (fieldnode->childCount() > 0) {
-        removeTreeNode(m_ctx, fieldnode->firstChild());
-        m_ctx.grid.removeGridRows(row + 1);
-    }
-    const QString tag = fieldnode->tag().toString();
     m_actions.updatemarc(EditAction::Find, tag, RowKind::Field, 0, nullptr, 0, false);
     EditorState& s = m_ctx.state;
     if (s.selection.foundfieldindex == -1)
-        return;
-    const FieldPtr f = s.editrecord->Item(s.selection.foundfieldindex);
-    const ColsubfieldPtr subs = f->subfields();
+        return {};
+    const ColsubfieldPtr subs = s.editrecord->Item(s.selection.foundfieldindex)->subfields();
     if (!subs)
-        return;
+        return {};
     const bool authority =
         !shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty();
+    // Rows the actions give no id are numbered above every id in use, one by one.
+    qint64 unnamed = nextRowId();
+    QList<ShownSubfield> wanted;
     const int count = subs->count();
-    int inserted = 0;
     for (int j = 1; j <= count; ++j) {
         const SubfieldPtr sub = subs->Item(j);
         const QString code = sub->subid;
@@ -380,19 +374,42 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
                  || shell::readDefinitionFlag(m_ctx.settings, s.marcformat, tag, QStringLiteral("Rusupdate"),
                                               code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
-        const qint64 id = rowid(*sub);
-        ++inserted;
-        const int at = m_ctx.grid.addRow({QString(), captionText, QString(), QString(), code, sub->subcontent},
-                                         row + inserted);
-        m_ctx.grid.setRowHeight(at, 0);
-        m_actions.setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
-        m_ctx.grid.setRowData(at, id);
-        TreeNode* node = tree.add(fieldnode, platform::KeyedTreeModel::Relation::Child, editing::nodekey(id), code,
-                                  editing::statusword(RowStatus::Updated));
-        tree.setTag(node, shell::subfieldKey(false, code));
-        s.selection.newnode = node;
-        setnodeimage(fieldnode, RowKind::Field, RowStatus::Updated);
+        const qint64 id = m_actions.rowid(*sub);
+        wanted << ShownSubfield{id > 0 ? id : unnamed++, captionText, code, sub->subcontent};
     }
+    return wanted;
+}
+
+void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
+{
+    if (!fieldnode)
+        return;
+    const QList<ShownSubfield> wanted = foundsubfields(fieldnode->tag().toString());
+    QList<qint64> ids;
+    for (const ShownSubfield& s : wanted)
+        ids << s.id;
+    SubfieldViews(m_ctx, m_actions)
+        .show(
+            fieldnode, row, ids, [&wanted](int i) { return wanted.at(i); }, SubfieldViews::NewRows::Updated);
+    // Every subfield shows what the record holds and is marked changed, the kept
+    // ones as the new.
+    platform::KeyedTreeModel& tree = m_ctx.tree;
+    const TreeNavigator nav(m_ctx);
+    for (int i = 0; i < wanted.size(); ++i) {
+        TreeNode* node = fieldnode->child(i);
+        const ShownSubfield& s = wanted.at(i);
+        const int at = nav.getgridrow(node->key());
+        m_ctx.grid.setText(at, ColCaption, s.caption);
+        m_ctx.grid.setText(at, ColCode, s.code);
+        m_ctx.grid.setText(at, ColContent, s.data);
+        m_actions.setrowstatus(at, RowKind::Subfield, RowStatus::Updated);
+        tree.setText(node, s.code);
+        tree.setTag(node, shell::subfieldKey(false, s.code));
+        setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
+        m_ctx.state.selection.newnode = node;
+    }
+    if (!wanted.isEmpty())
+        setnodeimage(fieldnode, RowKind::Field, RowStatus::Updated);
 }
 
 int RecordViews::nextRowId() const

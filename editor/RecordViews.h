@@ -11,6 +11,7 @@
 // EditActions seam; the boxes of the window are the window's business.
 
 #include "editor/EditorContext.h"
+#include "editor/SubfieldViews.h"
 #include "editing/NodeKey.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
     void buildviews(bool full);
     void resetgridtree(bool full);
     bool filldefaultdates(const QString& tag);
+    // The field node's subfield nodes and rows (its row at row) shown again from the
+    // record's field of its tag, all marked changed; the nodes of subfields whose ids
+    // still stand stay.
     void refreshfieldnode(int row, platform::TreeNode* fieldnode);
     void setnodeimage(platform::TreeNode* node, RowKind kind, RowStatus status);
     // After the record was saved: every added or changed row is "unmodify" again and
@@ -79,6 +83,8 @@ public:
     static void fitNarrowColumns(platform::GridModel& grid, const QFont& font, int margin);
 
 private:
+    // The subfields the record's field of tag shows, as refreshfieldnode shows them.
+    QList<ShownSubfield> foundsubfields(const QString& tag);
     void addFieldRows(const FieldPtr& f, qint64& counter, const QString& captionName);
     int appendRow(const QStringList& texts, qint64 id);
     EditorContext& m_ctx;

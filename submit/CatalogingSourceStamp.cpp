@@ -236,15 +236,20 @@ void CatalogingSourceStamp::refresh040(colfield& record, int fieldIndex)
     if (!node)
         return;
     editing::setnodeimage(m_ctx.tree, node, editing::RowKind::Field, editing::RowStatus::Updated);
-    // The field's subfield rows and nodes again, in the subfield order (with
-    // new row ids above every id in use), found through the selection the
-    // editing engine reads.
+    // The field's subfield rows and nodes again, in the subfield order, found
+    // through the selection the editing engine reads (a selected subfield names its
+    // field). A selected subfield the field still holds keeps its node and stays
+    // selected; one that went leaves its field selected.
     editor::EditorSelection& selection = m_ctx.state.selection;
-    const bool selectedGoes = selection.currentnode && selection.currentnode->parent() == node;
-    platform::TreeNode* selected = selectedGoes ? node : selection.currentnode;
-    selection.currentnode = node;
+    const bool selectedWithin = selection.currentnode && selection.currentnode->parent() == node;
+    platform::TreeNode* selected = selectedWithin ? nullptr : selection.currentnode;
+    if (!selectedWithin)
+        selection.currentnode = node;
     editor::RecordViews(m_ctx, m_actions).refreshfieldnode(row, node);
-    selection.currentnode = selected;
+    if (!selectedWithin)
+        selection.currentnode = selected;
+    else if (!selection.currentnode)
+        selection.currentnode = node;
 }
 
 } // namespace submit

@@ -286,6 +286,59 @@ TEST(SubfieldEdits, AShowKeepsTheNodesOfSubfieldsStillHeld)
     }
 }
 
+// A field's subfields refreshed from the record (an authority pick without the
+// engine, the cataloguing source's stamp) keep the node and row of every subfield
+// still held: the selected one stays selected, its opened row open; every subfield
+// row then shows what the record holds, marked changed.
+TEST(SubfieldEdits, ARefreshKeepsTheNodesOfSubfieldsStillHeld)
+{
+    struct Case
+    {
+        const char* name;
+        const char* inFront; // a subfield the record takes in front of $a in place; "" none
+        bool aGoes;          // $a is taken out of the record in place
+        const char* shown;   // the codes the field's subfield rows then show
+    };
+    const Case cases[] = {
+        {"unchanged", "", false, "|a|b"},
+        {"one put in front", "|c", false, "|c|a|b"},
+        {"the selected went", "", true, "|b"},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        TreeNode* field = w.fieldNode(QStringLiteral("200"));
+        const ColsubfieldPtr subs = w.state.editrecord->Item(4)->subfields();
+        const qint64 a = qint64(w.engine.document().idOf(*subs->Item(1)));
+        TreeNode* selected = w.subNode(QStringLiteral("200"), 0);
+        w.click(selected);
+        const QPersistentModelIndex aNode(w.tree.modelIndex(selected));
+        w.grid.setRowHeight(w.rowOf(selected), -1); // $a's row opened
+        if (*c.inFront)
+            subs->insert(QString::fromUtf8(c.inFront), QStringLiteral("一"), 1);
+        if (c.aGoes)
+            subs->remove(1, true);
+        w.state.editrecord->Item(4)->setContent(w.state.editrecord->Item(4)->contentrefresh());
+        // The field's own row is the caller's, as the stamp shows it.
+        w.grid.setText(w.rowOf(field), ColContent, w.state.editrecord->Item(4)->content());
+        w.views.refreshfieldnode(w.rowOf(field), field);
+        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        QString shown;
+        for (int i = 0; i < field->childCount(); ++i) {
+            const int row = w.rowOf(field->child(i));
+            shown += w.grid.text(row, ColCode);
+            EXPECT_EQ(w.grid.text(row, ColStatus), QStringLiteral("update")) << c.name << " " << i;
+        }
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(field->image().toString(), QStringLiteral("update")) << c.name;
+        TreeNode* aNow = w.tree.find(editing::nodekey(a));
+        EXPECT_EQ(aNode.isValid() && w.tree.nodeOf(aNode) == aNow, !c.aGoes) << c.name;
+        EXPECT_EQ(w.state.selection.currentnode, aNow) << c.name;
+        if (aNow) {
+            EXPECT_NE(w.grid.rowHeight(w.rowOf(aNow)), 0) << c.name;
+        }
+    }
+}
+
 TEST(IndicatorCommit, BoxGridAndMessage)
 {
     EngineWorld w;

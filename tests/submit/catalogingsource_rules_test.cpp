@@ -7,6 +7,7 @@
 #include "submit/CatalogingSourceStamp.h"
 
 #include "EditorTestSupport.h"
+#include "editor/EditEngine.h"
 #include "editor/RecordEdits.h"
 #include "record/Iso2709FileReader.h"
 #include "record/Iso2709Reader.h"
@@ -192,6 +193,30 @@ TEST_F(Stamp, RefreshedViews)
         EXPECT_FALSE(ids.contains(id)) << r;
         ids.insert(id);
     }
+}
+
+// Shown through the editing engine the 040's subfields keep their nodes across
+// the stamp's refresh: a selected subfield still held stays the selection.
+TEST_F(Stamp, RefreshKeepsASelectedSubfield)
+{
+    editor::EditEngine engine(world.ctx);
+    editor::RecordViews views(world.ctx, engine);
+    world.shownViews = &views;
+    world.state.kind.langgroup = 1;
+    world.state.submitcopy = record("usmarc", {"000 nam a", "040   |aXX|erda", "099   |aMRV 2|bu", "245 10|aOld"});
+    world.show(QStringLiteral("usmarc"),
+               record("usmarc", {"000 nam a", "040   |aXX|erda", "099   |aMRV 2|bu", "245 10|aNew"}));
+    platform::TreeNode* rules = world.fieldNode(QStringLiteral("040"))->child(1);
+    world.click(rules);
+    const QPersistentModelIndex held(world.tree.modelIndex(rules));
+    CatalogingSourceStamp(world.ctx, engine)
+        .stampcatalogingsource(*world.state.editrecord, true, QStringLiteral("X"));
+    platform::TreeNode* field = world.fieldNode(QStringLiteral("040"));
+    ASSERT_EQ(field->childCount(), 3);
+    EXPECT_EQ(field->child(1)->text(), QStringLiteral("|d"));
+    ASSERT_TRUE(held.isValid());
+    EXPECT_EQ(world.tree.nodeOf(held), field->child(2));
+    EXPECT_EQ(world.state.selection.currentnode, field->child(2));
 }
 
 TEST_F(Stamp, RefreshedViewsAfterACnmarcStamp)
