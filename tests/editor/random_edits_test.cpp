@@ -2509,10 +2509,10 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // the file holds as a delimiter without one, and the dump tool drops (3503381).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
     QList<unsigned> replays;
-    for (unsigned k : {14u,      48u,      143u,     1024u,    1062u,    2007u,   5363u,   30142u,   5216u,
-                       30264u,   60265u,   60294u,   60671u,   100207u,  100280u, 100329u, 120319u,  200179u,
-                       40039u,   120609u,  120886u,  120938u,  5291u,    40549u,  530646u, 530724u,  802459u,
-                       803957u,  901215u,  905240u,  1001103u, 1000702u, 903524u, 903418u, 1503757u, 3000103u,
+    for (unsigned k : {14u,      48u,      143u,     1024u,    1062u,    2007u,    5363u,   30142u,   5216u,
+                       30264u,   60265u,   60294u,   60671u,   100207u,  100280u,  100329u, 120319u,  200179u,
+                       40039u,   120609u,  120886u,  120938u,  5291u,    40549u,   530646u, 530724u,  802459u,
+                       803957u,  901215u,  905240u,  1001103u, 1000702u, 903524u,  903418u, 1503757u, 3000103u,
                        1510264u, 3204515u, 3505718u, 3506538u, 3507725u, 3507812u, 3503381u})
         if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
             replays << k;
