@@ -12,6 +12,7 @@
 #include "editing/FormatFamily.h"
 #include "editing/RowKind.h"
 #include "editing/RowStatus.h"
+#include "editing/WaitingAdd.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
@@ -106,9 +107,8 @@ struct AuthorityState
     // The in-place edit of the full-screen grid.
     int editrow = 0;
     int editcolumn = 0;
-    int newrow = 0;
-    bool newrowpending = false;
-    bool newrowisfield = false;
+    // The add waiting for its tag or code: its grid row (0 when the boxes take it) and kind.
+    editing::WaitingAdd add;
     int findpos = -1;
 
     // The field or subfield being added, pasted or updated.

@@ -286,7 +286,7 @@ RowItem AuthorityViews::waitingitem() const
     const AuthorityState& s = m_ctx.state;
     RowItem item;
     item.waiting = true;
-    if (s.newrowpending && !s.newrowisfield) {
+    if (s.add.waitsForSubfield()) {
         // A subfield waits under the current field (another node chosen gives the row up).
         const TreeNode* field = editing::fieldnodeof(s.currentnode);
         if (const int fieldrow = field ? gridrowofkey(field->key()) : 0)
@@ -403,7 +403,7 @@ bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)
     AuthorityState& s = m_ctx.state;
     if (s.templatemode && s.currentkind == RowKind::Field && !nosubfieldflag(tag))
         return false;
-    if (s.newrowpending && (s.currentkind == RowKind::Record || s.currentkind == RowKind::Field))
+    if (s.add.waits && (s.currentkind == RowKind::Record || s.currentkind == RowKind::Field))
         return true;
     switch (s.currentkind) {
     case RowKind::Field: s.fieldnode = s.currentnode; break;

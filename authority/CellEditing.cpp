@@ -92,21 +92,19 @@ CellAnswer CellEditing::placeAt(int row, int column, int select) const
 void CellEditing::dropPendingFieldRow()
 {
     AuthorityState& s = m_ctx.state;
-    if (!s.newrowpending || !s.newrowisfield)
+    if (!s.add.waitsForField())
         return;
-    s.newrowpending = s.newrowisfield = false;
+    s.add.clear();
     m_views.removependingrow();
-    s.newrow = 0;
 }
 
 void CellEditing::dropPendingSubfieldRow()
 {
     AuthorityState& s = m_ctx.state;
-    if (!s.newrowpending || s.newrowisfield)
+    if (!s.add.waitsForSubfield())
         return;
-    s.newrowpending = false;
+    s.add.clear();
     m_views.removependingrow();
-    s.newrow = 0;
 }
 
 void CellEditing::dropPendingRow()
@@ -139,14 +137,14 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
             break;
         [[fallthrough]];
     case ColTag:
-        if (s.currentkind == RowKind::Field || (s.currentkind == RowKind::Record && s.newrowpending))
+        if (s.currentkind == RowKind::Field || (s.currentkind == RowKind::Record && s.add.waits))
             placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2,
                          !fieldItem               ? QString()
                          : s.editcolumn == ColTag ? item.tag
                                                   : item.indicators};
         break;
     case ColCode:
-        if (s.currentkind == RowKind::Subfield || (s.currentkind == RowKind::Field && s.newrowpending))
+        if (s.currentkind == RowKind::Subfield || (s.currentkind == RowKind::Field && s.add.waits))
             placement = {Placement::Editor::Codes, ColCode, 0, QString()};
         break;
     case ColContent: placement = {Placement::Editor::Text, ColContent, 0, item.content}; break;
@@ -176,7 +174,7 @@ CellAnswer CellEditing::keydown(const KeyStroke& key)
         return swallowed;
     }
     // A row waiting for its tag is left or committed, never moved away from.
-    const bool pendingRow = s.newrowpending && s.newrowisfield && s.editrow == s.newrow;
+    const bool pendingRow = s.add.waitsForField() && s.editrow == s.add.row;
     if (key.altOnly() && m_mark != Mark::Changed) {
         if (pendingRow)
             return swallowed;
@@ -294,7 +292,7 @@ CellAnswer CellEditing::enter()
     case ColTag: {
         const QString typed = s.typed.celleditor;
         // A tag as shown is no retag (the repeat rule would refuse the field's own tag).
-        if (m_mark != Mark::Changed && !(s.newrowpending && s.newrowisfield))
+        if (m_mark != Mark::Changed && !s.add.waitsForField())
             return placeAt(s.editrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator, s.editrow);
         const FieldEditing::Commit done = committag();
         if (done == FieldEditing::Commit::Refused || done == FieldEditing::Commit::NoPlace) {
@@ -497,7 +495,7 @@ CellAnswer CellEditing::pickerkey(const KeyStroke& key)
     const AuthorityState& s = m_ctx.state;
     CellAnswer swallowed = swallowedKey();
     // A row waiting for its code gets it with Enter or is given up by leaving.
-    const bool pendingRow = s.newrowpending && !s.newrowisfield;
+    const bool pendingRow = s.add.waitsForSubfield();
     if (key.altOnly() && m_pickerMark != Mark::Changed) {
         if (key.code == vk::Up || key.code == vk::Down) {
             const int r = s.editrow + (key.code == vk::Up ? -1 : 1);
@@ -520,7 +518,7 @@ CellAnswer CellEditing::pickerenter(const QString& code)
 {
     AuthorityState& s = m_ctx.state;
     // The subfield's own code again is no recode (the repeat rule would refuse it).
-    const bool same = !s.newrowpending && code == m_views.rowitem(s.editrow).code;
+    const bool same = !s.add.waits && code == m_views.rowitem(s.editrow).code;
     if (!code.isEmpty() && !same) {
         s.typed.celleditor = code;
         m_editing.applycode();
@@ -551,7 +549,7 @@ CellAnswer CellEditing::pickerleft()
         return answer;
     }
     // A subfield, or a row waiting for its code: the typed code is committed.
-    if (s.currentkind == RowKind::Subfield || s.newrowpending)
+    if (s.currentkind == RowKind::Subfield || s.add.waits)
         m_editing.applycode();
     dropPendingSubfieldRow();
     return answer;
@@ -563,21 +561,22 @@ bool CellEditing::editWaitingRow()
 {
     // The row that waits takes its tag or code first; it was opened for that.
     AuthorityState& s = m_ctx.state;
-    if (!s.newrowpending)
+    if (!s.add.waits)
         return false;
-    s.editrow = s.newrow = editing::findwaitingrow(m_ctx.grid);
-    s.editcolumn = s.newrowisfield ? ColTag : ColCode;
+    s.editrow = s.add.follow(m_ctx.grid, editing::WaitingRowSearch::ByMark);
+    s.editcolumn = s.add.forfield ? ColTag : ColCode;
     return true;
 }
 
-void CellEditing::openWaitingRow(int at, int column)
+void CellEditing::openWaitingRow(int at, bool field)
 {
     AuthorityState& s = m_ctx.state;
     const int row = m_ctx.grid.addRow(QStringList(6, QString()), at);
     m_ctx.grid.setRowData(row, 0);
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Added);
-    s.editcolumn = column;
-    s.editrow = s.newrow = row;
+    s.add.open(row, field);
+    s.editcolumn = field ? ColTag : ColCode;
+    s.editrow = row;
 }
 
 bool CellEditing::addfieldrow()
@@ -597,8 +596,7 @@ bool CellEditing::addfieldrow()
         shell::tell(m_ctx.messages, editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
-    s.newrowpending = s.newrowisfield = true;
-    openWaitingRow(position, ColTag);
+    openWaitingRow(position, true);
     return true;
 }
 
@@ -626,9 +624,7 @@ bool CellEditing::addsubfieldrow()
     s.editrow = fieldrow;
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_editing.indicatorsOf(field)))
         return false;
-    s.newrowpending = true;
-    s.newrowisfield = false;
-    openWaitingRow(position, ColCode);
+    openWaitingRow(position, false);
     return true;
 }
 

@@ -117,8 +117,9 @@ private:
     void dropPendingFieldRow();
     // The row that waits, to be edited at its tag or code; false when no add is pending.
     bool editWaitingRow();
-    // A blank row tied to no node at `at`, marked added, edited at column.
-    void openWaitingRow(int at, int column);
+    // A blank row tied to no node at `at`, marked added, waiting for a field's tag
+    // (edited there) or a subfield's code.
+    void openWaitingRow(int at, bool field);
     bool fieldRow(int row) const;
     // A field of the leader or a control field: no indicators.
     static bool plainFieldRow(const RowItem& item);

@@ -26,9 +26,7 @@ bool FieldCommands::addfield()
         shell::tell(m_ctx.messages, editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
-    s.newrowpending = true;
-    s.newrowisfield = true;
-    s.newrow = 0; // the boxes take the new field: no grid row waits for it
+    s.add.open(0, true); // the boxes take the new field: no grid row waits for it
     return true;
 }
 
@@ -53,9 +51,7 @@ std::optional<QStringList> FieldCommands::addsubfield()
         shell::tell(m_ctx.messages, QStringLiteral("找不到子字段设置"));
         return std::nullopt;
     }
-    s.newrowpending = true;
-    s.newrowisfield = false;
-    s.newrow = 0; // the code list takes the new subfield: no grid row waits for it
+    s.add.open(0, false); // the code list takes the new subfield: no grid row waits for it
     return codes;
 }
 

@@ -492,8 +492,8 @@ FieldEditing::Paste FieldEditing::pasteRows()
 void FieldEditing::dropPendingField()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.fullscreen && s.newrowpending && s.newrowisfield) {
-        s.newrowisfield = false;
+    if (s.fullscreen && s.add.waitsForField()) {
+        s.add.forfield = false;
         m_views.removependingrow();
     }
 }
@@ -509,24 +509,24 @@ FieldEditing::Commit FieldEditing::applytag()
         // The node the new field is placed by is gone from the tree: nothing is
         // changed, the pending field is given up and a place is asked for.
         dropPendingField();
-        s.newrowpending = false;
+        s.add.giveUp();
         shell::tell(m_ctx.messages, QStringLiteral("请选择添加字段的位置"));
         return Commit::NoPlace;
     }
     TreeNode* anchor = s.currentkind == RowKind::Field ? (current ? current->parent() : nullptr) : current;
     if (!anchor) {
         dropPendingField();
-        s.newrowpending = false;
+        s.add.giveUp();
         return Commit::NoPlace;
     }
     if (!canadd(tag, QString(), QString()))
         return Commit::Refused;
     const QString caption = configured(QStringLiteral("caption"));
-    if (s.newrowpending) {
+    if (s.add.waits) {
         s.curind.clear();
         s.curcontent.clear();
         dropPendingField();
-        s.newrowpending = false;
+        s.add.giveUp();
         const int row = s.currentkind == RowKind::Record ? m_ctx.grid.rows()
                                                          : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
@@ -610,10 +610,10 @@ FieldEditing::Commit FieldEditing::applycode()
     if (!placed || editing::nodekind(current) == RowKind::Record) {
         // A subfield needs its field: at the record row, or at a node the tree gave
         // up, a new subfield is not added and a place is asked for.
-        if (s.newrowpending) {
-            if (s.fullscreen && !s.newrowisfield)
+        if (s.add.waits) {
+            if (s.fullscreen && !s.add.forfield)
                 m_views.removependingrow();
-            s.newrowpending = false;
+            s.add.giveUp();
             shell::tell(m_ctx.messages, QStringLiteral("请选择添加子字段的位置"));
         }
         return Commit::NoPlace;
@@ -622,11 +622,11 @@ FieldEditing::Commit FieldEditing::applycode()
     TreeNode* fieldNode = kind == RowKind::Subfield ? current->parent() : current;
     const QString tag = fieldNode->tag().toString();
     const QString fieldkey = fieldNode->key();
-    if (s.newrowpending) {
-        if (s.fullscreen && !s.newrowisfield)
+    if (s.add.waits) {
+        if (s.fullscreen && !s.add.forfield)
             m_views.removependingrow();
         s.curcontent.clear();
-        s.newrowpending = false;
+        s.add.giveUp();
         if (!canadd(tag, code, fieldkey))
             return Commit::Refused;
         const int fieldrow = m_views.gridrowofkey(fieldkey);

@@ -18,7 +18,7 @@
 // How the engine comes in: every window makes the editing engine (EditEngine)
 // over its EditorContext once its models exist; a test hands a window its own
 // EditActions through Formbm's constructor. The engine reads and writes the EditorState members by their names
-// (cursorrow, cursorcol, celldirty, adding, ...), and the views through
+// (cursorrow, cursorcol, celldirty, add, ...), and the views through
 // RecordViews and TreeNavigator.
 
 #include "editing/BoxPanel.h"

@@ -52,7 +52,7 @@ bool EditEngine::isnonrepeatable(const QString& repeat, const QString& name, con
 {
     if (!editing::nonrepeatable(repeat) || !heldAgain(name, fieldkey, anyrow))
         return false;
-    if (fieldkey.isEmpty() && (showmessage || m_ctx.state.pending.adding))
+    if (fieldkey.isEmpty() && (showmessage || m_ctx.state.pending.add.waits))
         shell::tell(m_ctx.messages, editorString(texts::kRepeatedField));
     else if (!fieldkey.isEmpty() && showmessage)
         shell::tell(m_ctx.messages, editorString(texts::kRepeatedSubfield));

@@ -79,10 +79,12 @@ int EditEngine::insertBlankRow(int at, RowKind kind, int cursorColumn)
     const int row = m_ctx.grid.addRow(QStringList(GridColumnCount, QString()), at);
     m_ctx.grid.setRowData(row, 0);
     setrowstatus(row, kind, RowStatus::Added);
-    s.selection.addedrow = row;
+    // A subfield's row keeps the kind the add before it left: one for a field given up
+    // in the boxes (its tag left untouched) still names a field until the views are
+    // shown again.
+    s.pending.add.open(row, kind == RowKind::Field || s.pending.add.forfield);
     s.selection.cursorrow = row;
     s.selection.cursorcol = cursorColumn;
-    s.pending.adding = true;
     if (s.selection.currentnode)
         s.selection.currentrow = m_nav.getgridrow(s.selection.currentnode->key());
     m_views.applycolumnlayout();
@@ -94,7 +96,7 @@ void EditEngine::addField()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
-        if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
+        if (s.layout.fullscreen && s.pending.add.waits && s.pending.celldirty == 0)
             return; // one new row at a time: the untouched one stays
         finishgridedit();
         if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
@@ -106,8 +108,8 @@ void EditEngine::addField()
             boxes.tagbox.clear();
             boxes.indicatorbox.clear();
             boxes.contentbox.clear();
-            s.pending.adding = true;
-            s.pending.rowdirty = true;
+            s.pending.add.waits = true;
+            s.pending.add.forfield = true;
             commandview.focus = QStringLiteral("tag");
             commandview.secondBoxLabel = texts::kIndicators;
             return;
@@ -120,13 +122,12 @@ void EditEngine::addField()
                 return;
             m_nav.nodeClick(m_nav.rootNode());
         }
-        if (s.pending.adding)
+        if (s.pending.add.waits)
             return; // one new row at a time
         boxes.celleditor.clear();
         const int at = s.selection.rowkind == RowKind::Field ? m_nav.getgridrow(s.selection.currentnode->key())
                                                              : m_ctx.grid.rows();
         insertBlankRow(at, RowKind::Field, ColTag);
-        s.pending.rowdirty = true;
     });
 }
 
@@ -135,7 +136,7 @@ void EditEngine::addSubfield()
     guarded([this] {
         EditorState& s = m_ctx.state;
         const int column = s.selection.cursorcol;
-        if (s.layout.fullscreen && s.pending.adding && s.pending.celldirty == 0)
+        if (s.layout.fullscreen && s.pending.add.waits && s.pending.celldirty == 0)
             return; // one new row at a time
         finishgridedit();
         if (!checknodeeditable())
@@ -164,13 +165,13 @@ void EditEngine::addSubfield()
         }
         if (!s.layout.fullscreen) {
             boxes.contentbox.clear();
-            s.pending.adding = true;
+            s.pending.add.waits = true;
             commandview.focus = QStringLiteral("code");
             commandview.codeList = true;
             commandview.secondBoxLabel = texts::kSubfield;
             return;
         }
-        if (s.pending.adding)
+        if (s.pending.add.waits)
             return;
         const editing::ItemPlace selected = m_document->find(subfieldIdAt(node));
         const int row = insertBlankRow(place, RowKind::Subfield, ColCode);
@@ -228,7 +229,7 @@ void EditEngine::endBoxAdd()
 {
     // An add the boxes of the normal layout hold has nothing in the record yet; another
     // command on the selection gives it up, as a command on a blank grid row does.
-    if (m_ctx.state.pending.adding && !m_ctx.state.layout.fullscreen)
+    if (m_ctx.state.pending.add.waits && !m_ctx.state.layout.fullscreen)
         cancelAddedRow();
 }
 
@@ -293,7 +294,7 @@ void EditEngine::deleteSelection()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
-        if (s.pending.adding) {
+        if (s.pending.add.waits) {
             cancelAddedRow();
             return;
         }
@@ -314,14 +315,11 @@ void EditEngine::cancelAddedRow()
     // full-screen editing the boxes show the selection again.
     EditorState& s = m_ctx.state;
     if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
-        s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.selection.addedrow,
-                                                            s.selection.cursorrow);
+        s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.pending.add.row, s.selection.cursorrow);
         m_nav.removewaitingrow();
     }
-    s.pending.rowdirty = false;
-    s.pending.adding = false;
+    s.pending.add.clear();
     s.pending.incell = false;
-    s.selection.addedrow = 0;
     if (s.selection.currentnode)
         m_nav.nodeClick(s.selection.currentnode);
     commandview.focus = QStringLiteral("grid");

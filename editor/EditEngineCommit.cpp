@@ -93,11 +93,10 @@ bool EditEngine::commitCell(bool fromcell, bool& interactive)
 bool EditEngine::dropBlankFieldRow()
 {
     EditorState& s = m_ctx.state;
-    if (!s.pending.rowdirty)
+    if (!s.pending.add.forfield)
         return false;
     m_nav.removewaitingrow();
-    s.pending.rowdirty = false;
-    s.pending.adding = false;
+    s.pending.add.finish();
     s.pending.celldirty = 0; // the row and its edit are gone
     return true;
 }
@@ -162,7 +161,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     }
     if (!committag(fromcell, interactive)) {
         // A refused retag leaves the field as it was: the cell shows the record's tag.
-        if (s.layout.fullscreen && !s.pending.adding && marked) {
+        if (s.layout.fullscreen && !s.pending.add.waits && marked) {
             restoreCell(s.selection.cursorrow, ColTag);
             putInEditor(fromcell, storedCell(s.selection.cursorrow, ColTag).value_or(s.pending.cellentrytext));
         }
@@ -222,8 +221,8 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
         return commonend(fromcell);
     if (typedCellText().isEmpty()) {
         // Clearing the code of a blank subfield row gives the new subfield up.
-        if (s.pending.adding && !s.pending.rowdirty) {
-            s.pending.adding = false;
+        if (s.pending.add.waitsForSubfield()) {
+            s.pending.add.giveUp();
             s.pending.celldirty = 0;
             m_nav.removewaitingrow();
         } else {
@@ -515,7 +514,7 @@ void EditEngine::finishgridedit()
             boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor};
         }
         const QString typed = typedCellText();
-        if (!s.pending.rowdirty || marked || s.pending.adding) {
+        if (!s.pending.add.forfield || marked || s.pending.add.waits) {
             bool interactive = true;
             commitgridrow(true, interactive);
         }
@@ -542,7 +541,7 @@ void EditEngine::finishgridedit()
 void EditEngine::giveupcelledit()
 {
     const EditorState& s = m_ctx.state;
-    if (s.pending.adding)
+    if (s.pending.add.waits)
         return; // a waiting new row is settled by its own rules
     if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") || s.pending.celldirty != 0)
         giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
@@ -566,11 +565,11 @@ void EditEngine::dropUntouchedAddedRow()
     // record has: the command that reads the record takes it away, so the window
     // shows what a save writes.
     EditorState& s = m_ctx.state;
-    if (!s.layout.fullscreen || !s.pending.adding || s.pending.celldirty != 0)
+    if (!s.layout.fullscreen || !s.pending.add.waits || s.pending.celldirty != 0)
         return;
     if (!editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow()))
         return;
-    if (editmark(s.selection.addedrow, s.selection.cursorcol) == QLatin1String("1"))
+    if (editmark(s.pending.add.row, s.selection.cursorcol) == QLatin1String("1"))
         return;
     cancelAddedRow();
 }

@@ -32,7 +32,7 @@ bool EditEngine::writecontrolnumber(const QString& number)
     // A waiting new row is tied to no node and remembered by its place, which the rows
     // the write-back makes above it would move: an add nothing was committed for goes
     // first, as it goes with a rebuild of the views.
-    if (s.layout.fullscreen && s.pending.adding)
+    if (s.layout.fullscreen && s.pending.add.waits)
         cancelAddedRow();
     // The grid's cursor stays on the cataloguer's row, which the write-back only moves:
     // the node selected before is selected again, so a key typed next edits that row.

@@ -32,14 +32,14 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     // A new field counts every row but the blank one it is typed in (followed there only
     // once the tag is known to be defined).
     const bool blankRow = fieldkey.isEmpty() && editing::definitionfound(s.pending.fieldconfig, style)
-                          && s.layout.fullscreen && s.pending.adding
+                          && s.layout.fullscreen && s.pending.add.waits
                           && s.selection.cursorrow == m_nav.waitingrow();
     const int refused = editing::addrefusal(s.pending.fieldconfig, !fieldkey.isEmpty(), style, [&] {
-        return fieldkey.isEmpty() ? heldAgain(tag, QString(), s.pending.adding && !blankRow)
+        return fieldkey.isEmpty() ? heldAgain(tag, QString(), s.pending.add.waits && !blankRow)
                                   : heldAgain(code, fieldkey, false);
     });
     // A repeated field is told while a new one is added, even when the commit is not the cataloguer's.
-    if (refused && (interactive || (refused == texts::kRepeatedField && s.pending.adding)))
+    if (refused && (interactive || (refused == texts::kRepeatedField && s.pending.add.waits)))
         shell::tell(m_ctx.messages, editorString(refused));
     return refused == 0;
 }
@@ -60,14 +60,14 @@ bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
     QString code = s.layout.fullscreen ? QStringLiteral("|") + cleanedittext(ColCode, fromcell) : boxes.codebox;
     if (!field || m_ctx.tree.find(field->key()) != field) {
         // No subfield goes onto the record row.
-        if (s.pending.adding && !s.pending.rowdirty && s.layout.fullscreen)
+        if (s.pending.add.waitsForSubfield() && s.layout.fullscreen)
             editing::removewaitingrow(m_ctx.grid, m_nav.waitingrow());
-        if (s.pending.adding)
+        if (s.pending.add.waits)
             shell::tell(m_ctx.messages, QStringLiteral("请选择添加子字段的位置"));
-        s.pending.adding = false;
+        s.pending.add.giveUp();
         return false;
     }
-    if (s.pending.adding)
+    if (s.pending.add.waits)
         return addNewSubfield(field, code, interactive);
     const int r = m_nav.getgridrow(node->key());
     const QString stored = storedCell(r, ColCode).value_or(QString());
@@ -144,11 +144,11 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     EditorState& s = m_ctx.state;
     TreeNode* node = s.selection.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
-    if (s.layout.fullscreen && !s.pending.rowdirty && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
-        data = RowMarks(m_ctx.grid).waitingText(s.selection.addedrow, ColContent); // typed before the code was
+    if (s.layout.fullscreen && !s.pending.add.forfield && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
+        data = RowMarks(m_ctx.grid).waitingText(s.pending.add.row, ColContent); // typed before the code was
         m_nav.removewaitingrow();
     }
-    s.pending.adding = false;
+    s.pending.add.giveUp();
     if (code.size() < 2)
         return true; // an empty code gives the new subfield up
     const QString tag = TreeNavigator::nodeTag(field);

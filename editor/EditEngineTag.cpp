@@ -48,7 +48,7 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
     const QString tag = s.layout.fullscreen ? cleanedittext(ColTag, fromcell) : boxes.tagbox;
     if (mark == QLatin1String("0") && s.pending.celldirty == 0) {
         // Nothing typed: a pending new field is given up.
-        s.pending.adding = false;
+        s.pending.add.giveUp();
         if (s.layout.fullscreen)
             dropBlankFieldRow();
         return true;
@@ -60,15 +60,15 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         return false;
     TreeNode* ref = kind == RowKind::Field ? s.selection.currentnode->parent() : s.selection.currentnode;
     if (!ref || m_ctx.tree.find(ref->key()) != ref) {
-        if (s.pending.adding && s.pending.rowdirty)
+        if (s.pending.add.waitsForField())
             dropBlankFieldRow();
-        s.pending.adding = false;
+        s.pending.add.giveUp();
         shell::tell(m_ctx.messages, QStringLiteral("请选择添加字段的位置"));
         return true;
     }
     if (!checkrepeatable(tag, QString(), QString(), interactive))
         return false;
-    if (s.pending.adding)
+    if (s.pending.add.waits)
         return commitNewField(tag, kind == RowKind::Record);
     return kind == RowKind::Field && commitRetag(tag, m_nav.getgridrow(s.selection.currentnode->key()));
 }
@@ -81,8 +81,7 @@ bool EditEngine::commitNewField(const QString& tag, bool appended)
     s.pending.newcontent.clear();
     if (s.layout.fullscreen)
         dropBlankFieldRow();
-    s.pending.rowdirty = false;
-    s.pending.adding = false;
+    s.pending.add.finish();
     const int index = insertNewField(tag, s.pending.newindicators, QString());
     if (index < 1)
         return false;

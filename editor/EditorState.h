@@ -12,6 +12,7 @@
 #include "editing/FieldSettings.h"
 #include "editing/RowKind.h"
 #include "editing/RowStatus.h"
+#include "editing/WaitingAdd.h"
 #include "record/colfield.h"
 
 #include <QByteArray>
@@ -66,7 +67,7 @@ struct RecordClassification
     int subtype = 0;
 };
 
-// What tree and grid have selected, and the rows an add made.
+// What tree and grid have selected, and the nodes an add made.
 struct EditorSelection
 {
     Node currentnode = nullptr;
@@ -77,7 +78,6 @@ struct EditorSelection
     int currentrow = 0;
     int cursorrow = 0;
     int cursorcol = 0;
-    int addedrow = 0; // the row an add command opened (editing/WaitingRow.h)
     int foundfieldindex = -1;
     int loopindex = 0;
     qint64 rowcolour = 0;
@@ -86,12 +86,12 @@ struct EditorSelection
 // The edit typed and not yet committed: the engine's editing flags.
 struct PendingEdit
 {
-    bool adding = false;
+    // The add waiting for its tag or code: the row it opened and its kind.
+    editing::WaitingAdd add;
     QString newindicators;
     QString newcontent;
     int celldirty = 0;
     bool incell = false;
-    bool rowdirty = false;
     QString cellentrytext;
     editing::FieldSettings fieldconfig; // the tag's or code's definition a commit loaded
 };

@@ -79,7 +79,7 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
 {
     Outcome outcome;
     if (tagMark == kUnchanged) {
-        m_ctx.state.pending.adding = false;
+        m_ctx.state.pending.add.giveUp();
         return outcome;
     }
     if (m_ctx.messages.show(editorString(texts::kSaveField), platform::Buttons::OkCancel, platform::Icon::None,
@@ -180,7 +180,7 @@ FieldBoxes::Outcome FieldBoxes::listGotFocus()
         return outcome;
     }
     outcome.hideList = true;
-    m_ctx.state.pending.adding = false;
+    m_ctx.state.pending.add.giveUp();
     shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldDefinition));
     return outcome;
 }
@@ -211,7 +211,7 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
     Outcome outcome;
     if (listMark == kUnchanged) {
         outcome.hideList = true;
-        m_ctx.state.pending.adding = false;
+        m_ctx.state.pending.add.giveUp();
         return outcome;
     }
     if (!editable()) {
@@ -222,7 +222,7 @@ FieldBoxes::Outcome FieldBoxes::listLeave()
                             QString())
         == platform::Answer::Cancel) {
         outcome.hideList = true;
-        m_ctx.state.pending.adding = false;
+        m_ctx.state.pending.add.giveUp();
         outcome.showRowAgain = true;
         listMark = kUnchanged;
         return outcome;

@@ -231,8 +231,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
         return false;
     if (!exists) {
         m_ctx.grid.setRowHeight(m_nav.getgridrow(node->key()), -1);
-        s.pending.adding = false;
-        s.pending.rowdirty = false;
+        s.pending.add.finish();
     } else {
         setrowstatus(m_nav.getgridrow(node->key()), RowKind::Subfield, RowStatus::Updated);
         m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);

@@ -753,7 +753,7 @@ void Formbm::finishPendingEdit(bool withBox)
 void Formbm::switchFullScreen()
 {
     QAction* item = m_menus->item(QStringLiteral("mnufullscreen"));
-    if (!m_state.layout.fullscreen && m_state.pending.adding)
+    if (!m_state.layout.fullscreen && m_state.pending.add.waits)
         m_actions->deleteSelection(); // an add the boxes never committed ends with its layout
     if (!m_state.layout.fullscreen) {
         m_state.layout.fullscreen = true;
@@ -766,7 +766,7 @@ void Formbm::switchFullScreen()
         fitColumns();
     } else {
         finishPendingEdit();
-        if (m_state.pending.adding)
+        if (m_state.pending.add.waits)
             m_actions->deleteSelection(); // a blank added row stays with its layout
         m_state.layout.fullscreen = false;
         m_fg3->setSelectionBehavior(QAbstractItemView::SelectRows);

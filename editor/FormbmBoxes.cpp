@@ -365,7 +365,7 @@ void Formbm::pop_paste_Click()
     if (!paste.allowed())
         return;
     // A pending edit is committed first; a refused one stops the paste.
-    if (m_state.layout.fullscreen && m_fg3->col() == ColTag && m_state.pending.adding) {
+    if (m_state.layout.fullscreen && m_fg3->col() == ColTag && m_state.pending.add.waits) {
         m_fg3->setCurrentCell(m_fg3->row(), ColCaption);
         if (m_fg3->col() == ColTag)
             return;

@@ -466,7 +466,7 @@ void Formbm::addThroughEngine(void (EditActions::*add)())
     (m_actions.get()->*add)();
     // Nothing added: the edit the engine settled (or gave up) must not stay in an
     // editor, whose text a later move would write into the cell unchecked.
-    if (!m_state.pending.adding && m_state.pending.celldirty != 1)
+    if (!m_state.pending.add.waits && m_state.pending.celldirty != 1)
         m_gridEditing->settleEditor();
     m_gridEditing->editAddedRow();
 }
@@ -496,7 +496,7 @@ void Formbm::followEngineCursor()
     // the removal only shifted, goes to the cell the engine selected, or the next key
     // typed would edit a row the engine does not take for the current one.
     const EditorSelection& sel = m_state.selection;
-    if (!m_state.layout.fullscreen || m_state.pending.adding || sel.cursorrow < grid().fixedRows()
+    if (!m_state.layout.fullscreen || m_state.pending.add.waits || sel.cursorrow < grid().fixedRows()
         || sel.cursorrow >= grid().rows() || sel.cursorcol < 1 || sel.cursorcol >= grid().cols())
         return;
     if (m_fg3->row() != sel.cursorrow || m_fg3->col() != sel.cursorcol)
@@ -613,11 +613,10 @@ void Formbm::dropUntypedBoxAdd()
     // nothing the record has: a command that reads the record gives it up, as the
     // grid's blank added row goes, so no save leaves it waiting.
     const auto typed = [](const QString& mark) { return mark == QLatin1String("1"); };
-    if (m_state.layout.fullscreen || !m_state.pending.adding || !m_fieldBoxes || !m_contentBox
+    if (m_state.layout.fullscreen || !m_state.pending.add.waits || !m_fieldBoxes || !m_contentBox
         || typed(m_fieldBoxes->tagMark) || typed(m_fieldBoxes->listMark) || typed(m_contentBox->mark))
         return;
-    m_state.pending.adding = false;
-    m_state.pending.rowdirty = false;
+    m_state.pending.add.finish();
     if (m_state.selection.currentnode)
         tvwdb_NodeClick(m_state.selection.currentnode);
 }

@@ -143,12 +143,13 @@ bool FormbmGrid::beginEdit()
     // the cell edited is the one the grid shows, entered anew when nothing waits to commit.
     const EditorState& s = m_window.state();
     const bool elsewhere = s.selection.cursorrow != r || s.selection.cursorcol != c;
-    if (s.layout.fullscreen && !s.pending.adding && (!s.pending.incell || (elsewhere && s.pending.celldirty == 0)))
+    if (s.layout.fullscreen && !s.pending.add.waits
+        && (!s.pending.incell || (elsewhere && s.pending.celldirty == 0)))
         m_cycle->fg3_EnterCell();
     // A click whose press removed an untouched added row lands on the shifted rows without
     // a click of its own: the row edited must be the engine's current row, or the commit
     // writes into the row that was current before.
-    if (s.layout.fullscreen && !s.pending.adding && s.selection.currentrow != r)
+    if (s.layout.fullscreen && !s.pending.add.waits && s.selection.currentrow != r)
         m_cycle->fg3_Click();
     if (m_cycle->fg3_BeforeEdit(r, c))
         return false;
@@ -162,13 +163,13 @@ bool FormbmGrid::beginEdit()
 void FormbmGrid::editAddedRow()
 {
     const EditorState& s = m_window.state();
-    const int waiting = editing::waitingrowfrom(m_window.grid(), s.selection.addedrow);
-    if (!s.pending.adding || !s.layout.fullscreen || !editing::iswaitingrow(m_window.grid(), waiting))
+    const int waiting = editing::waitingrowfrom(m_window.grid(), s.pending.add.row);
+    if (!s.pending.add.waits || !s.layout.fullscreen || !editing::iswaitingrow(m_window.grid(), waiting))
         return;
     // The engine placed the cursor on the new row already: moving the grid's
     // cursor there leaves no cell of it.
     m_placing = true;
-    setCurrentCell(waiting, s.pending.rowdirty ? int(ColTag) : int(ColCode));
+    setCurrentCell(waiting, s.pending.add.forfield ? int(ColTag) : int(ColCode));
     m_placing = false;
     if (beginEdit() && m_editor)
         m_editor->setFocus(Qt::OtherFocusReason);

@@ -239,18 +239,18 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
     m_actions.setrowkind(row);
     if (!s.layout.fullscreen
         || !(s.selection.rowkind == RowKind::Field
-             || (s.selection.rowkind == RowKind::Record && s.pending.adding)))
+             || (s.selection.rowkind == RowKind::Record && s.pending.add.waits)))
         return true;
     if (col == ColIndicators && noSubfields(m_ctx.grid.text(row, ColTag)))
         return true;
     m_surface.setCurrentCell(m_surface.row(), col);
     m_surface.setEditMask(col == ColTag ? QStringLiteral("999") : QStringLiteral("aa"));
     const int r = m_surface.row();
-    if (s.pending.adding && s.pending.celldirty == 1 && mark(r, col) == 1)
+    if (s.pending.add.waits && s.pending.celldirty == 1 && mark(r, col) == 1)
         s.pending.cellentrytext = m_ctx.grid.text(r, col);
     // A cell whose commit was refused still shows text the record does not hold:
     // editing it again keeps it changed, so that leaving it commits or asks again.
-    const bool refusedChange = !s.pending.adding && s.pending.celldirty == 1 && mark(r, col) == 1
+    const bool refusedChange = !s.pending.add.waits && s.pending.celldirty == 1 && mark(r, col) == 1
                                && s.selection.cursorrow == r && s.selection.cursorcol == col;
     if (!refusedChange) {
         setMark(r, col, 0);
@@ -265,7 +265,7 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     m_actions.setrowkind(row);
     if (!s.layout.fullscreen
         || !(s.selection.rowkind == RowKind::Subfield
-             || (s.selection.rowkind == RowKind::Field && s.pending.adding)))
+             || (s.selection.rowkind == RowKind::Field && s.pending.add.waits)))
         return true;
     m_surface.setCurrentCell(row, m_surface.col());
     setMark(row, col, 0);
@@ -274,9 +274,9 @@ bool GridCellCycle::beforeEditCode(int row, int col)
                                            fieldRowContent(m_ctx, row), s.kind.langgroup, cellText);
     if (list.missing) {
         shell::tell(m_ctx.messages, editorString(texts::kNoSubfieldDefinition));
-        if (s.pending.adding) {
+        if (s.pending.add.waits) {
             removeAddedRow();
-            s.pending.adding = false;
+            s.pending.add.giveUp();
         }
         return true;
     }
@@ -375,7 +375,7 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
         return false;
     const int saved = s.pending.celldirty;
     const QString entry = s.pending.cellentrytext;
-    const bool wasAdding = s.pending.adding;
+    const bool wasAdding = s.pending.add.waits;
     bool second = false;
     bool committed = false;
     {
@@ -384,7 +384,7 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
     }
     if (committed)
         return false;
-    if (wasAdding && !s.pending.adding && m_ctx.grid.rows() < rows) {
+    if (wasAdding && !s.pending.add.waits && m_ctx.grid.rows() < rows) {
         // The refused commit gave its new row up: the row now at oldRow is another
         // one, whose cell must not take the refused text or its pending mark.
         s.pending.celldirty = 0;

@@ -349,7 +349,7 @@ bool GridKeys::verticalMove(bool up, bool byField)
 bool GridKeys::editPlain(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
-    const bool addedField = s.pending.adding && s.pending.rowdirty;
+    const bool addedField = s.pending.add.waitsForField();
     if (!addedField) {
         switch (key.code) {
         case vk::Up: return verticalMove(true, s.selection.rowkind == RowKind::Field);
@@ -465,7 +465,7 @@ bool GridKeys::typingTag(const KeyStroke& key)
     if (key.code == vk::ProcessKey
         && std::any_of(key.text.cbegin(), key.text.cend(), [](QChar c) { return !c.isDigit(); }))
         return true;
-    if (s.pending.adding) {
+    if (s.pending.add.waits) {
         markChanged();
         return false;
     }

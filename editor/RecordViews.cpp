@@ -176,9 +176,7 @@ void RecordViews::resetgridtree(bool full)
     // The waiting new row went with the rows: an add still pending would name
     // whichever row stands there after the rebuild, and a field row it left dirty
     // would make the next add's row a new field's.
-    m_ctx.state.pending.adding = false;
-    m_ctx.state.pending.rowdirty = false;
-    m_ctx.state.selection.addedrow = 0;
+    m_ctx.state.pending.add.clear();
     if (!full)
         return;
     const platform::SettingPairs widths = platform::readList(m_ctx.settings, platform::SettingList::ColumnWidths);

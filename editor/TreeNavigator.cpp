@@ -156,7 +156,7 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
 bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
 {
     EditorState& s = m_ctx.state;
-    if (s.pending.adding && s.selection.rowkind != RowKind::Subfield)
+    if (s.pending.add.waits && s.selection.rowkind != RowKind::Subfield)
         return true;
     switch (s.selection.rowkind) {
     case RowKind::Field: s.selection.fieldnode = s.selection.currentnode; break;
@@ -215,9 +215,7 @@ void TreeNavigator::readcollection(const QString& tag, const QString& code)
 
 int TreeNavigator::waitingrow()
 {
-    int& row = m_ctx.state.selection.addedrow;
-    row = editing::waitingrowfrom(m_ctx.grid, row);
-    return row;
+    return m_ctx.state.pending.add.follow(m_ctx.grid, editing::WaitingRowSearch::FromRemembered);
 }
 
 bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)

@@ -172,7 +172,7 @@ void SubmitSession::acceptAnswer(const QString& rest, const UploadAnswer& answer
             *st.editrecord, true, cut.number.startsWith(QLatin1String("MRV ")) ? QStringLiteral("X") : QString());
     if (m_ctx.actions.writecontrolnumber(cut.number)) {
         m_acceptedNumber = cut.number;
-        st.pending.rowdirty = false;
+        st.pending.add.forfield = false;
         st.pending.celldirty = 0;
     }
     if (up.uploadtargetflags[TargetReturnToStore] && m_hooks.savetolocalstore)

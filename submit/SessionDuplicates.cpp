@@ -86,7 +86,7 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         st.submitcopy = editor::copyRecord(*record, st.marcformat);
         st.selection.rowkind = editing::RowKind::None;
         st.selection.cursorcol = 0;
-        st.pending.rowdirty = false;
+        st.pending.add.forfield = false;
         st.pending.celldirty = 0;
         m_ctx.views.buildviews(false);
         m_window.showrecordtype();

@@ -459,8 +459,7 @@ void Formgf::afterShow()
 {
     // The views were made again from the record: a row that waited for its tag
     // or code, and an edit open over the old rows, are gone with them.
-    m_state.newrowpending = m_state.newrowisfield = false;
-    m_state.newrow = 0;
+    m_state.add.clear();
     hideCellEditors();
     m_cells->closed();
     for (QWidget* box :
@@ -546,7 +545,7 @@ void Formgf::givePendingRowUp()
     // The grid-only view's pending row leaves the grid with it; the boxes' has none.
     if (m_state.fullscreen && m_cells)
         m_cells->dropPendingRow();
-    m_state.newrowpending = false;
+    m_state.add.giveUp();
 }
 
 void Formgf::switchFullScreen()
@@ -661,7 +660,7 @@ void Formgf::fg3_Click(int row)
         return;
     }
     // Another row chosen gives up the row waiting for its tag or code; the rows below it move up.
-    if (m_state.fullscreen && m_state.newrowpending && m_state.newrow > 0 && row != m_state.newrow) {
+    if (m_state.fullscreen && m_state.add.waits && m_state.add.row > 0 && row != m_state.add.row) {
         const qint64 id = grid().rowData(row).toLongLong();
         givePendingRowUp();
         if (id != 0)

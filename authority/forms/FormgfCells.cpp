@@ -345,7 +345,7 @@ void Formgf::handOverToCodeList()
     m_maskedbox2->setProperty("changeMark", QStringLiteral("0"));
     const QStringList codes = editing::membercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
     if (codes.isEmpty()) {
-        m_state.newrowpending = false;
+        m_state.add.giveUp();
         shell::tell(m_ctx->messages, editor::editorString(texts::kNoSubfieldDefinition));
         return;
     }
@@ -361,7 +361,7 @@ void Formgf::handOverToCodeList()
 
 void Formgf::commitCodeList()
 {
-    if (m_state.newrowpending && !m_state.newrowisfield) {
+    if (m_state.add.waitsForSubfield()) {
         commitCode();
         return;
     }
@@ -389,7 +389,7 @@ void Formgf::leaveCodeList()
     m_combo2->hide();
     m_maskedbox2->show();
     // A subfield that waited for its code is given up: the boxes show the selection again.
-    if (std::exchange(m_state.newrowpending, false))
+    if (m_state.add.giveUp())
         showCurrent();
 }
 

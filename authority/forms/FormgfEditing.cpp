@@ -108,7 +108,7 @@ void Formgf::showCurrent()
 void Formgf::endBoxAdd()
 {
     // Another command gives up a field or subfield the boxes were taking.
-    if (!m_state.newrowpending)
+    if (!m_state.add.waits)
         return;
     givePendingRowUp();
     showCurrent();
@@ -256,7 +256,7 @@ bool Formgf::commitContent(bool moveOn)
 
 void Formgf::commitTag()
 {
-    const bool adding = m_state.newrowpending && m_state.newrowisfield;
+    const bool adding = m_state.add.waitsForField();
     if (!adding && m_state.currentkind != RowKind::Field)
         return;
     readTypedTexts();
@@ -266,7 +266,7 @@ void Formgf::commitTag()
             m_maskedbox1->setFocus();
             return;
         }
-        m_state.newrowpending = false;
+        m_state.add.giveUp();
         markBoxChanged(m_maskedbox1, "0");
         showCurrent();
         if (!adding)
@@ -278,7 +278,7 @@ void Formgf::commitTag()
 
 void Formgf::commitCode()
 {
-    if (!m_state.newrowpending || m_state.newrowisfield)
+    if (!m_state.add.waitsForSubfield())
         return;
     readTypedTexts();
     try {

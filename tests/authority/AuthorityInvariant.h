@@ -5,7 +5,7 @@
 // tree's field nodes match in order (tag and indicators); each field's
 // subfields match its subfield rows (code and data). Empty text when they
 // agree, else the first difference. A row the grid-only view added and still
-// waits for its tag or code (`newrowpending`) has no node yet and is passed over.
+// waits for its tag or code (`add.waits`) has no node yet and is passed over.
 // A template window holds no record (its record stays empty): its rows are its entries (templateInvariant).
 // After a save, fileInvariant reads the file back with the record reader (it
 // must be the record as written, field for field) and savedInvariant finds no
@@ -113,7 +113,7 @@ inline QString recordInvariant(const authority::AuthorityState& state, const pla
         for (int j = 0; j < f->childCount(); ++j)
             treeKeys << f->child(j)->key();
     }
-    const int pendingRow = state.newrowpending ? state.newrow : -1;
+    const int pendingRow = state.add.waits ? state.add.row : -1;
     QList<int> rows;
     for (int row = 2; row < grid.rows(); ++row) {
         if (row != pendingRow)
@@ -268,8 +268,8 @@ inline QString fileInvariant(const authority::AuthorityState& state, const QStri
 // its tag or code, and no field shown that the file left out.
 inline QString savedInvariant(const authority::AuthorityState& state, const platform::GridModel& grid)
 {
-    if (state.newrowpending)
-        return QStringLiteral("a new row still waits at row %1 after the save").arg(state.newrow);
+    if (state.add.waits)
+        return QStringLiteral("a new row still waits at row %1 after the save").arg(state.add.row);
     for (const FieldPtr& f : state.editrecord->fields()) {
         if (editing::holdsnothing(*f))
             return QStringLiteral("field %1 is shown, the saved file leaves it out").arg(f->id());

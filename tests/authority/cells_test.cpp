@@ -296,7 +296,7 @@ TEST(Cells, PickerWithoutCodesGivesThePendingRowUp)
     EXPECT_EQ(w.state.editrow, 5);
     EXPECT_FALSE(w.cells.pickeropened().has_value());
     EXPECT_EQ(w.sink.texts(), QStringList{QStringLiteral("找不到该子字段设置")});
-    EXPECT_FALSE(w.state.newrowpending);
+    EXPECT_FALSE(w.state.add.waits);
     EXPECT_EQ(authoritytest::recordInvariant(w.state, w.grid, w.tree), QString());
 }
 

@@ -122,7 +122,7 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
 {
     EditWindow w(kRecord);
     w.click(w.fieldNode(QString()));
-    w.state.newrowpending = true;
+    w.state.add.waits = true;
     w.state.typed.tagbox = QStringLiteral("400");
     EXPECT_EQ(w.edit.applytag(), Commit::Added);
     w.check("400 at the root");
@@ -135,7 +135,7 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
     EXPECT_EQ(w.grid.text(w.state.currentrow, ColCaption), QStringLiteral("标目400"));
 
     w.click(w.fieldNode(QStringLiteral("400")));
-    w.state.newrowpending = true;
+    w.state.add.waits = true;
     w.state.typed.tagbox = QStringLiteral("410");
     EXPECT_EQ(w.edit.applytag(), Commit::Added);
     w.check("410 at the first 400");
@@ -144,10 +144,10 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
               QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;410 ;670 |a来源"));
 
     // A refused tag keeps the pending add, so it can be typed again.
-    w.state.newrowpending = true;
+    w.state.add.waits = true;
     w.state.typed.tagbox = QStringLiteral("100");
     EXPECT_EQ(w.edit.applytag(), Commit::Refused);
-    EXPECT_TRUE(w.state.newrowpending);
+    EXPECT_TRUE(w.state.add.waits);
     w.check("refused 100");
 }
 
@@ -194,7 +194,7 @@ TEST(Edit, NewAndChangedSubfieldCodes)
         EditWindow w(kRecord);
         platform::TreeNode* field = w.fieldNode(QStringLiteral("400"));
         w.click(c.at ? field->child(c.at - 1) : field);
-        w.state.newrowpending = true;
+        w.state.add.waits = true;
         w.state.typed.indicatorbox = QString::fromLatin1(c.code);
         w.state.typed.contentbox = QStringLiteral("旧内容");
         EXPECT_EQ(w.edit.applycode(), Commit::Added);
@@ -395,7 +395,7 @@ TEST(Edit, AddCommandsNeedAPlace)
     EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("找不到子字段设置"));
     w.click(w.fieldNode(QStringLiteral("400")));
     EXPECT_EQ(commands.addsubfield(), (QStringList{"|a", "|d"}));
-    EXPECT_TRUE(w.state.newrowpending);
+    EXPECT_TRUE(w.state.add.waits);
 }
 
 TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
@@ -434,14 +434,14 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
         }
         const QString before = w.record();
         const QStringList shown = w.shown();
-        w.state.newrowpending = c.pending;
-        w.state.newrowisfield = c.tag;
+        w.state.add.waits = c.pending;
+        w.state.add.forfield = c.tag;
         w.state.typed = {QStringLiteral("410"), QStringLiteral("|d"), QString(), QString()};
         EXPECT_EQ(c.tag ? w.edit.applytag() : w.edit.applycode(), Commit::NoPlace);
         EXPECT_EQ(w.record(), before);
         EXPECT_EQ(w.shown(), shown);
         EXPECT_EQ(w.sink.texts(), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList());
-        EXPECT_FALSE(w.state.newrowpending && c.message[0]);
+        EXPECT_FALSE(w.state.add.waits && c.message[0]);
         w.state.currentnode = nullptr;
         w.check("nothing placed");
     }
@@ -453,7 +453,7 @@ TEST(Edit, ANewNodeIsKeyedByItsItem)
     FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
     const auto addAtRoot = [&w](const char* tag) {
         w.click(w.fieldNode(QString()));
-        w.state.newrowpending = true;
+        w.state.add.waits = true;
         w.state.typed.tagbox = QString::fromLatin1(tag);
         EXPECT_EQ(w.edit.applytag(), Commit::Added);
         // The node and its row carry the id of the field the document made.

@@ -237,7 +237,7 @@ void FormgfEditingTest::ctrlSSavesInTheContentBoxAndAddsASubfieldElsewhere()
     QCOMPARE(m_files.requests.size(), 1);
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(!w->codeList()->isVisible());
-    QVERIFY(!w->state().newrowpending);
+    QVERIFY(!w->state().add.waits);
     // Typing in the box is finished first, asking as leaving it does; the file holds it.
     typeOver(w->contentBox(), QStringLiteral("Tolkin, John"));
     m_world->env.messages().queueAnswer(Answer::Ok);
@@ -252,7 +252,7 @@ void FormgfEditingTest::ctrlSSavesInTheContentBoxAndAddsASubfieldElsewhere()
     w->treeView().setFocus(Qt::OtherFocusReason);
     QTest::keyClick(&w->treeView(), Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(w->codeList()->isVisible());
-    QVERIFY(w->state().newrowpending);
+    QVERIFY(w->state().add.waits);
     QCOMPARE(m_files.requests.size(), 1);
 }
 

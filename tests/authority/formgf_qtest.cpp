@@ -778,11 +778,11 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QTest::keyClick(w->tagBox(), Qt::Key_Return);
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("不能添加重复字段"));
     QCOMPARE(w->tagBox()->text(), QStringLiteral("200"));
-    QVERIFY(w->state().newrowpending);
+    QVERIFY(w->state().add.waits);
 
     // Ctrl+S at the 400 offers its codes; an arrow chooses, Enter commits.
     w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("400")));
-    QVERIFY(!w->state().newrowpending);
+    QVERIFY(!w->state().add.waits);
     w->treeView().setFocus();
     QTest::keyClick(&w->treeView(), Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(w->codeList()->isVisible());

@@ -689,7 +689,7 @@ QString RandomEditsTest::boxInvariant(Formgf& w)
     // The content box beside the tree, not being typed in, shows its row as the record holds it.
     const authority::AuthorityState& s = w.state();
     platform::ChunkedTextEdit* box = w.contentBox();
-    if (s.fullscreen || s.newrowpending || !box->isVisible()
+    if (s.fullscreen || s.add.waits || !box->isVisible()
         || box->property("changeMark").toString() == QLatin1String("1") || !s.currentnode || s.currentrow < 2
         || s.currentrow >= w.grid().rows()
         || w.grid().rowData(s.currentrow).toInt() != s.currentnode->key().mid(1).toInt())
@@ -822,7 +822,7 @@ QStringList shownRows(Formgf& w)
 {
     QStringList rows;
     for (int row = 2; row < w.grid().rows(); ++row) {
-        if (w.state().newrowpending && row == w.state().newrow)
+        if (w.state().add.waits && row == w.state().add.row)
             continue;
         rows << QStringList{w.grid().text(row, authority::ColTag), w.grid().text(row, authority::ColIndicator),
                             w.grid().text(row, authority::ColCode), w.grid().text(row, authority::ColContent)}
@@ -1043,7 +1043,7 @@ void RandomEditsTest::trace(Formgf& w, const QString& step)
     const authority::AuthorityState& s = w.state();
     std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n",
                  qPrintable(step), s.currentnode ? qPrintable(s.currentnode->key()) : "-", int(s.currentkind),
-                 s.fullscreen ? " grid-only" : "", int(s.newrowpending), s.newrow, s.newrowisfield ? " field" : "",
+                 s.fullscreen ? " grid-only" : "", int(s.add.waits), s.add.row, s.add.forfield ? " field" : "",
                  qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
                  qPrintable(w.indicatorBox()->text()), w.contentBox()->isVisible() ? " shown" : "");
     for (int r = 2; r < w.grid().rows(); ++r)

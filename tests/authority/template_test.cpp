@@ -76,7 +76,7 @@ struct TemplateWindow : authoritytest::Window
     Commit add(platform::TreeNode* at, const char* typed, bool field)
     {
         selection.nodeclick(at);
-        state.newrowpending = true;
+        state.add.waits = true;
         (field ? state.typed.tagbox : state.typed.indicatorbox) = QString::fromLatin1(typed);
         return field ? edit.applytag() : edit.applycode();
     }

@@ -302,7 +302,7 @@ TEST(Views, CanModifyTable)
                      QStringLiteral("True"));
         w.state.templatemode = c.templatemode;
         w.state.currentkind = c.kind;
-        w.state.newrowpending = c.pending;
+        w.state.add.waits = c.pending;
         w.state.currentnode = w.node(c.kind == RowKind::Subfield ? QStringLiteral("u3") : QStringLiteral("u2"));
         EXPECT_EQ(w.views.canmodify(QString::fromUtf8(c.tag), c.withNode ? w.rowNode(2) : nullptr), c.answer)
             << c.tag << " kind " << int(c.kind) << " template " << c.templatemode;

@@ -224,11 +224,11 @@ TEST(FieldClipboard, PastedAboveAWaitingAdd)
         // The new field's row opens above the 300's; the new subfield's behind the 200's |a.
         w.click(w.fieldNode(subfield ? QStringLiteral("200") : QStringLiteral("300")));
         subfield ? w.engine.addSubfield() : w.engine.addField();
-        ASSERT_TRUE(w.state.pending.adding) << what;
+        ASSERT_TRUE(w.state.pending.add.waits) << what;
         fillClipboard(w.clipboard, {}, "001", "", "", QStringLiteral("x"));
         ASSERT_TRUE(w.engine.pasterows()) << what;
         w.engine.finishgridedit(); // a command's commit gives the untouched add up
-        EXPECT_FALSE(w.state.pending.adding) << what;
+        EXPECT_FALSE(w.state.pending.add.waits) << what;
         EXPECT_EQ(editing::findwaitingrow(w.grid), 0) << what;
         EXPECT_EQ(recordText(w), QStringLiteral("001 x;200 |a书名;300 |a附注")) << what;
         expectViewsAgree(w, what);

@@ -84,18 +84,18 @@ TEST(EditCommands, AddInTheFullScreenGrid)
         c.subfield ? w.engine.addSubfield() : w.engine.addField();
         const int expected = c.rowFromSelection == 99 ? rows : selectedRow + c.rowFromSelection;
         ASSERT_EQ(w.grid.rows(), rows + 1) << c.name;
-        EXPECT_EQ(w.state.selection.addedrow, expected) << c.name;
+        EXPECT_EQ(w.state.pending.add.row, expected) << c.name;
         EXPECT_EQ(w.state.selection.cursorrow, expected) << c.name;
         EXPECT_EQ(w.state.selection.cursorcol, c.cursorcol) << c.name;
         EXPECT_EQ(w.grid.text(expected, ColStatus), QStringLiteral("add")) << c.name;
         EXPECT_EQ(w.grid.rowData(expected).toInt(), 0) << c.name;
-        EXPECT_TRUE(w.state.pending.adding) << c.name;
+        EXPECT_TRUE(w.state.pending.add.waits) << c.name;
         // One new row at a time; delete takes it back and nothing else.
         c.subfield ? w.engine.addSubfield() : w.engine.addField();
         EXPECT_EQ(w.grid.rows(), rows + 1) << c.name;
         w.engine.deleteSelection();
         EXPECT_EQ(w.grid.rows(), rows) << c.name;
-        EXPECT_FALSE(w.state.pending.adding) << c.name;
+        EXPECT_FALSE(w.state.pending.add.waits) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord)) << c.name;
         expectViewsAgree(w, c.name);
     }
@@ -108,16 +108,16 @@ TEST(EditCommands, AddWithTheBoxes)
     w.engine.boxes = {QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("|a书名"), {}};
     w.engine.addField();
     EXPECT_TRUE(w.engine.boxes.tagbox.isEmpty() && w.engine.boxes.contentbox.isEmpty());
-    EXPECT_TRUE(w.state.pending.adding && w.state.pending.rowdirty);
+    EXPECT_TRUE(w.state.pending.add.waits && w.state.pending.add.forfield);
     EXPECT_EQ(w.engine.commandview.focus, QStringLiteral("tag"));
     EXPECT_EQ(w.engine.commandview.secondBoxLabel, 2109);
     w.engine.deleteSelection();
-    EXPECT_FALSE(w.state.pending.adding);
+    EXPECT_FALSE(w.state.pending.add.waits);
     EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord));
 
     w.click(pick(w, QStringLiteral("200/0")));
     w.engine.addSubfield();
-    EXPECT_TRUE(w.state.pending.adding);
+    EXPECT_TRUE(w.state.pending.add.waits);
     EXPECT_TRUE(w.engine.commandview.codeList);
     EXPECT_EQ(w.engine.commandview.secondBoxLabel, 2110);
 }
@@ -176,7 +176,7 @@ TEST(EditCommands, Refusals)
         EXPECT_EQ(w.messages.texts(), expected) << c.name;
         EXPECT_EQ(recordText(w), QString::fromUtf8(kRecord)) << c.name;
         EXPECT_EQ(w.grid.rows(), rows) << c.name;
-        EXPECT_FALSE(w.state.pending.adding) << c.name;
+        EXPECT_FALSE(w.state.pending.add.waits) << c.name;
         expectViewsAgree(w, c.name);
     }
 }
@@ -193,7 +193,7 @@ TEST(EditCommands, AFieldDefinedWithoutSubfieldsTakesNoneWhateverTheFlagsCase)
         w.engine.addSubfield();
         EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("该字段不可增加子字段")}) << flag;
         EXPECT_EQ(w.grid.rows(), rows) << flag;
-        EXPECT_FALSE(w.state.pending.adding) << flag;
+        EXPECT_FALSE(w.state.pending.add.waits) << flag;
     }
 }
 

@@ -108,9 +108,9 @@ struct CommitWorld : editortest::Window
         else if (!field && TreeNavigator::nodeKind(node) == RowKind::Field)
             at += node->childCount() + 1;
         grid.addRow({QString(), QString(), QString(), QString(), QString(), QString(), QString()}, at);
-        state.pending.adding = true;
-        state.pending.rowdirty = field;
-        state.selection.addedrow = at;
+        state.pending.add.waits = true;
+        state.pending.add.forfield = field;
+        state.pending.add.row = at;
         return at;
     }
     // The cell left: the commit is handed the cursor's cell as it stands, as the cell
@@ -688,8 +688,8 @@ TEST(CommitTag, NewFieldOutsideFullScreen)
     CommitWorld w;
     w.state.layout.fullscreen = false;
     w.select("702");
-    w.state.pending.adding = true;
-    w.state.pending.rowdirty = true;
+    w.state.pending.add.waits = true;
+    w.state.pending.add.forfield = true;
     w.engine.boxes.tagbox = QStringLiteral("920");
     w.engine.boxes.tagboxmark = QStringLiteral("1");
     bool asked = true;
@@ -710,7 +710,7 @@ TEST(CommitGridRow, EndsOfTheEdit)
     status.typeCell(status.blankRow(true), ColStatus, QString());
     EXPECT_TRUE(status.commit()) << "another column commits nothing";
     EXPECT_EQ(status.grid.rows(), rows) << "the pending blank field row goes";
-    EXPECT_FALSE(status.state.pending.adding);
+    EXPECT_FALSE(status.state.pending.add.waits);
     EXPECT_EQ(status.invariant(), QString());
 
     CommitWorld code;
@@ -770,10 +770,10 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
         w.engine.finishgridedit();
     }
     // A pending row the commit left (a refused tag or code) is given up, as moving away does.
-    if (w.state.pending.adding && w.state.layout.fullscreen && w.state.selection.addedrow < w.grid.rows()
-        && !w.grid.rowData(w.state.selection.addedrow).isValid())
-        w.grid.removeGridRows(w.state.selection.addedrow);
-    w.state.pending.adding = w.state.pending.rowdirty = false;
+    if (w.state.pending.add.waits && w.state.layout.fullscreen && w.state.pending.add.row < w.grid.rows()
+        && !w.grid.rowData(w.state.pending.add.row).isValid())
+        w.grid.removeGridRows(w.state.pending.add.row);
+    w.state.pending.add.waits = w.state.pending.add.forfield = false;
 }
 
 TEST(CommitSequence, SeededRandomEditsKeepRecordAndViewsInStep)
@@ -833,7 +833,7 @@ TEST(CommitSubfield, FromTheCodeBox)
         CommitWorld w;
         w.state.layout.fullscreen = false;
         w.select("200/1");
-        w.state.pending.adding = c.adding;
+        w.state.pending.add.waits = c.adding;
         w.engine.boxes.codebox = QStringLiteral("|c");
         w.engine.boxes.codeboxmark = QStringLiteral("1");
         w.engine.boxes.contentbox = c.adding ? QStringLiteral("副") : QStringLiteral("专著");
@@ -853,13 +853,13 @@ TEST(CommitSubfield, ARestoreForgetsTheWaitingFieldRow)
     CommitWorld w;
     w.select("200");
     w.engine.addField();
-    ASSERT_TRUE(w.state.pending.adding);
+    ASSERT_TRUE(w.state.pending.add.waits);
     ASSERT_TRUE(w.engine.restoreoriginal());
     w.views.buildviews(true);
     w.select("200");
     w.engine.addSubfield();
-    ASSERT_TRUE(w.state.pending.adding);
-    const int row = w.state.selection.addedrow;
+    ASSERT_TRUE(w.state.pending.add.waits);
+    const int row = w.state.pending.add.row;
     w.grid.setText(row, ColContent, QStringLiteral("副"));
     w.typeCell(row, ColCode, QStringLiteral("|c"));
     EXPECT_TRUE(w.commit());

@@ -105,11 +105,11 @@ TEST(ControlNumber, WrittenWhileAnAddWaits)
         w.state.layout.fullscreen = true;
         w.click(w.fieldNode(QStringLiteral("200")));
         subfield ? w.engine.addSubfield() : w.engine.addField();
-        ASSERT_TRUE(w.state.pending.adding) << what;
+        ASSERT_TRUE(w.state.pending.add.waits) << what;
         ASSERT_TRUE(w.engine.writecontrolnumber(QStringLiteral("MRV 9"))) << what;
         EXPECT_EQ(editortest::recordText(w), QStringLiteral("001 MRV 9;099 |aMRV 9;100 |a20260309;200 |a书名"))
             << what;
-        EXPECT_EQ(editing::findwaitingrow(w.grid), w.state.pending.adding ? w.state.selection.addedrow : 0)
+        EXPECT_EQ(editing::findwaitingrow(w.grid), w.state.pending.add.waits ? w.state.pending.add.row : 0)
             << what;
         editortest::expectViewsAgree(w, what);
     }

@@ -111,7 +111,7 @@ TEST(FieldCommands, AddDeleteAndPasteThroughTheDocument)
     };
     const auto typeTag = [](const char* tag) {
         return [tag](EngineWorld& w) {
-            w.state.pending.adding = true;
+            w.state.pending.add.waits = true;
             w.engine.boxes.tagbox = QString::fromLatin1(tag);
             w.engine.boxes.tagboxmark = QStringLiteral("1");
             bool interactive = true;
@@ -170,7 +170,7 @@ TEST(SubfieldEdits, NewTypedAndPasted)
     };
     const auto add = [](const char* code, const char* data) {
         return [code, data](EngineWorld& w) {
-            w.state.pending.adding = true;
+            w.state.pending.add.waits = true;
             w.engine.boxes.codebox = QString::fromUtf8(code);
             w.engine.boxes.codeboxmark = QStringLiteral("1");
             w.engine.boxes.contentbox = QString::fromUtf8(data);

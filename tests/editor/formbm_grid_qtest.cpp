@@ -84,7 +84,7 @@ QComboBox* addSubfieldBefore200a(Formbm& w)
     if (!place(w, rowOf(w, QStringLiteral("200"), QStringLiteral("|a")), ColContent))
         return nullptr;
     QTest::keyClick(&w.gridView(), Qt::Key_Z, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&w] { return w.state().pending.adding; }, 30000))
+    if (!QTest::qWaitFor([&w] { return w.state().pending.add.waits; }, 30000))
         return nullptr;
     return qobject_cast<QComboBox*>(w.gridEditing().editor());
 }
@@ -173,13 +173,13 @@ void FormbmGridTest::untouchedAddedRowLeavesNoField()
     const int f200 = rowOf(*w, QStringLiteral("200"));
     QVERIFY(enter(*w, f200, ColCaption) == nullptr);
     QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);
     QCOMPARE(w->grid().rows(), rows + 1);
     QVERIFY(w->gridEditing().editor());
     // Leave the new row without typing.
     enter(*w, rowOf(*w, QStringLiteral("701")), ColContent);
     QCOMPARE(w->grid().rows(), rows);
-    QVERIFY(!w->state().pending.adding);
+    QVERIFY(!w->state().pending.add.waits);
     QCOMPARE(w->state().editrecord->count(), 5);
 }
 
@@ -198,7 +198,7 @@ void FormbmGridTest::newSubfieldPickedAsBStoredWithDelimiter()
     QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("a"));
     QTest::keyClicks(combo, QStringLiteral("b"));
     QCOMPARE(combo->currentText(), QStringLiteral("b"));
-    const int added = w->state().selection.addedrow;
+    const int added = w->state().pending.add.row;
     // Leaving the code cell stores the code with its delimiter.
     QTest::keyClick(combo, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(w->grid().text(added, ColCode), QStringLiteral("|b"), 30000);
@@ -436,7 +436,7 @@ void FormbmGridTest::editingKeysBelongToTheEditor()
     }
     QCOMPARE(w->gridEditing().editor(), editor);
     QCOMPARE(editor->text(), shown);
-    QVERIFY(!w->state().pending.adding);
+    QVERIFY(!w->state().pending.add.waits);
     QCOMPARE(w->grid().rows(), rows);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a%1|f张三著").arg(shown),
@@ -452,7 +452,7 @@ void FormbmGridTest::cursorFollowsAFieldItsTagMoved()
         QSKIP("no add-field command in this build");
     QVERIFY(place(*w, rowOf(*w, QStringLiteral("200")), ColCaption));
     QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);
     auto* editor = qobject_cast<platform::ChunkedLineEdit*>(w->gridEditing().editor());
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("701"));
@@ -573,7 +573,7 @@ void FormbmGridTest::codeErasedAfterTabIsJudgedWhenLeft()
     // cell's edit as it ends that row, and leaves the code editor open.
     QVERIFY(enter(*w, rowOf(*w, QStringLiteral("200")), ColCaption) == nullptr);
     QTest::keyClick(&w->gridView(), Qt::Key_A, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);
     m_world->env.messages().queueAnswer(platform::Answer::Ok);
     QVERIFY(w->runCommand(QStringLiteral("mnurestore")));
     const int code = rowOf(*w, QStringLiteral("701"), QStringLiteral("|4"));
@@ -611,7 +611,7 @@ void FormbmGridTest::clickUnderAGivenUpRowCommitsTheRowClicked()
     platform::GridView& view = w->gridView();
     const int pressed = rowOf(*w, QStringLiteral("200"), QStringLiteral("| "));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.cellRect(pressed, ColCode).center());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->state().pending.adding, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->state().pending.add.waits, 30000);
     QCOMPARE(view.row(), rowOf(*w, QStringLiteral("200"), QStringLiteral("| ")));
     // A key on the closed code cell marks it, and the move it makes commits it: for the
     // row clicked, not for the row current before.

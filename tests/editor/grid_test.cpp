@@ -141,14 +141,14 @@ TEST(GridCellCycle, CodeCellWithoutCodesRemovesTheAddedRow)
 {
     GridWorld w({{"001", "", "1"}, {"999", "  ", "|ax"}});
     const int row = w.rowOf(QStringLiteral("999"), QStringLiteral("|a"));
-    w.state.pending.adding = true;
-    w.state.selection.addedrow = row;
+    w.state.pending.add.waits = true;
+    w.state.pending.add.row = row;
     const int rows = w.grid.rows();
     w.surface.setCurrentCell(row, ColCode);
     EXPECT_TRUE(w.cycle.fg3_BeforeEdit(row, ColCode));
     EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("找不到该子字段设置")});
     EXPECT_EQ(w.grid.rows(), rows - 1);
-    EXPECT_FALSE(w.state.pending.adding);
+    EXPECT_FALSE(w.state.pending.add.waits);
 }
 
 TEST(GridCellCycle, ChangeMarksWhileTyping)
@@ -247,10 +247,10 @@ TEST(CommitGridCell, LeavingACell)
         if (c.addedField) {
             row = w.grid.addRow(
                 {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("add")});
-            w.state.pending.rowdirty = true;
+            w.state.pending.add.forfield = true;
         }
-        w.state.pending.adding = c.addedField || c.addedSubfield;
-        w.state.selection.addedrow = row;
+        w.state.pending.add.waits = c.addedField || c.addedSubfield;
+        w.state.pending.add.row = row;
         w.surface.setCurrentCell(row, c.col);
         w.cycle.fg3_EnterCell();
         w.grid.setText(row, c.col, QString::fromUtf8(c.cell));
@@ -265,7 +265,7 @@ TEST(CommitGridCell, LeavingACell)
         else
             EXPECT_EQ(w.state.selection.cursorrow, row - 1)
                 << c.name << ": the cursor row moves up from the last row";
-        EXPECT_FALSE(c.addedField && w.state.pending.adding) << c.name;
+        EXPECT_FALSE(c.addedField && w.state.pending.add.waits) << c.name;
         EXPECT_FALSE(w.surface.specialTools) << c.name;
     }
 }

@@ -227,7 +227,7 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
         }
         // Between edits: no editor open, nothing typed and uncommitted, no added row, and
         // not in a code cell (it shows the bare letter until it is left).
-        const bool pending = w.surface.editorOpen() || w.state.pending.adding || w.state.pending.celldirty
+        const bool pending = w.surface.editorOpen() || w.state.pending.add.waits || w.state.pending.celldirty
                              || w.cycle.mark(w.state.selection.cursorrow, w.state.selection.cursorcol) == 1
                              || (w.state.pending.incell && w.state.selection.cursorcol == ColCode);
         if (!pending) {
@@ -240,7 +240,7 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
     w.surface.prepareEngine();
     w.engine.finishgridedit();
     w.cycle.commitgridcell();
-    if (!w.state.pending.adding) {
+    if (!w.state.pending.add.waits) {
         EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << name << " seed " << seed;
     }
 }
@@ -520,7 +520,7 @@ WindowWorld& windowWorld()
 bool editPending(Formbm& w)
 {
     const EditorState& s = w.state();
-    if (w.gridEditing().editor() || s.pending.adding || s.pending.celldirty != 0)
+    if (w.gridEditing().editor() || s.pending.add.waits || s.pending.celldirty != 0)
         return true;
     // A code cell shows the bare letter until it is left.
     if (s.layout.fullscreen && s.pending.incell && s.selection.cursorcol == ColCode)
@@ -672,7 +672,7 @@ QString addedAfterSave(Formbm& w)
 QString closedCellsDiffer(Formbm& w)
 {
     const EditorState& s = w.state();
-    if (s.pending.adding || s.selection.cursorcol == ColTag)
+    if (s.pending.add.waits || s.selection.cursorcol == ColTag)
         return QString();
     const int open = w.gridEditing().editor() ? w.gridView().row() : s.selection.cursorrow;
     const QString differs = editortest::recordInvariant(s, w.grid(), w.treeModel(), open);
@@ -812,7 +812,7 @@ void traceStep(Formbm* w, int step, const QString& done)
     std::fprintf(stderr,
                  "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
                  step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen,
-                 int(s.selection.rowkind), s.pending.adding, s.pending.celldirty, s.selection.cursorrow,
+                 int(s.selection.rowkind), s.pending.add.waits, s.pending.celldirty, s.selection.cursorrow,
                  s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
                  qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
@@ -1157,7 +1157,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
     // field row's code cell stays empty.
     auto addedBehind040 = [](Formbm& w, const ColfieldPtr&) {
         const int field = gridqtest::rowOf(w, QStringLiteral("040"));
-        const int added = w.state().pending.adding ? w.state().selection.addedrow : -1;
+        const int added = w.state().pending.add.waits ? w.state().pending.add.row : -1;
         const int behind = gridqtest::rowOf(w, QStringLiteral("040"), QStringLiteral("|c")) + 1;
         const QString code = w.grid().text(field, ColCode);
         return added == behind && behind > field + 1 && code.isEmpty()
@@ -1168,7 +1168,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                          .arg(code);
     };
     auto noWaitingRow = [](Formbm& w, const ColfieldPtr& saved) {
-        if (w.state().pending.adding || w.state().pending.rowdirty)
+        if (w.state().pending.add.waits || w.state().pending.add.forfield)
             return QStringLiteral("a row still waits to be added");
         for (int row = 2; row < w.grid().rows(); ++row)
             if (w.grid().rowData(row).toInt() == 0)
@@ -1285,7 +1285,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         {"add subfield, | over its code, leave, Tab",
          {"cell 040 |a 1", "key Ctrl+Z", "type |", "cell 260 |a 5", "cell 050 |a 2", "key Tab"},
          [fields](Formbm& w, const ColfieldPtr&) {
-             if (w.state().pending.adding || w.gridEditing().editor())
+             if (w.state().pending.add.waits || w.gridEditing().editor())
                  return QStringLiteral("the added row is still being added");
              return gridqtest::fieldText(w, QStringLiteral("040")) == QStringLiteral("  |aDLC|cDLC")
                             && w.state().editrecord->count() == fields
@@ -1527,7 +1527,7 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
                  if (f->id() == QLatin1String("245")
                      && f->content() != QLatin1String("|aHow to program a computer"))
                      return QStringLiteral("245 saved as '%1'").arg(f->content());
-             return w.state().pending.adding ? QStringLiteral("the added row stays") : QString();
+             return w.state().pending.add.waits ? QStringLiteral("the added row stays") : QString();
          }},
         // The last subfield of a data field went, the field stayed as tag and indicators,
         // shown but left out of the file: the field goes with it, record first.

@@ -166,8 +166,8 @@ struct Session
             engine.addholdingsfield();
         else
             engine.fillfromisbn(QStringLiteral("all"));
-        if (state.pending.adding && state.selection.addedrow > 0) {
-            surface.setCurrentCell(state.selection.addedrow, state.pending.rowdirty ? int(ColTag) : int(ColCode));
+        if (state.pending.add.waits && state.pending.add.row > 0) {
+            surface.setCurrentCell(state.pending.add.row, state.pending.add.forfield ? int(ColTag) : int(ColCode));
             enter();
         }
         return true;
