@@ -6,6 +6,7 @@
 #include "editing/ControlField.h"
 #include "editing/FieldOrder.h"
 #include "editing/NewIndicators.h"
+#include "editing/NoticedItems.h"
 #include "editing/PastedField.h"
 #include "editing/DocumentRules.h"
 #include "shell/SinkMessages.h"
@@ -238,28 +239,16 @@ RecordSync::Result RecordSync::recode(const TreeNode* subfieldNode, const QStrin
 
 void RecordSync::showNoticed()
 {
-    // The rows of what the notice names show what the record now holds: a
-    // subfield changed, its row and its field's; one added or taken out, its
-    // field's (a subfield taken out is known by the node that still shows it).
+    // The rows of what the notice's rule names show what the record now holds:
+    // a subfield's own row, then each field's.
     const editing::RecordDocument& doc = document();
-    QList<ItemId> fields;
-    for (ItemId id : m_notice.changed + m_notice.inserted) {
+    const editing::NoticedItems items = editing::noticeditems(doc, m_notice);
+    for (ItemId id : items.subfields) {
         const editing::ItemPlace at = doc.find(id);
-        if (!at.field)
-            continue;
-        fields.append(doc.idOf(*at.field));
-        if (at.subfield > 0)
-            showContent(id, at.field->subfields()->Item(at.subfield)->subcontent);
+        showContent(id, at.field->subfields()->Item(at.subfield)->subcontent);
     }
-    for (ItemId id : m_notice.removed) {
-        const TreeNode* node = m_views.nodeof(id);
-        if (node && node->parent())
-            fields.append(itemOf(node->parent()));
-    }
-    for (ItemId id : fields) {
-        if (const FieldPtr f = doc.find(id).field)
-            showContent(id, showncontent(m_ctx.state.marcformat, *f));
-    }
+    for (ItemId id : items.fields)
+        showContent(id, showncontent(m_ctx.state.marcformat, *doc.find(id).field));
 }
 
 void RecordSync::showContent(ItemId item, const QString& content)

@@ -93,12 +93,21 @@ ChangeNotice changesbetween(const DocumentState& before, const DocumentState& af
     const StateLook was = lookat(before);
     const StateLook now = lookat(after);
     ChangeNotice notice;
+    // A subfield's field of before lost it, when that field is still there.
+    const auto left = [&](ItemId parent) {
+        if (parent != 0 && now.items.contains(parent))
+            notice.removedfrom.append(parent);
+    };
     for (auto it = now.order.cbegin(); it != now.order.cend(); ++it) {
         for (ItemId id : it.value()) {
             const auto old = was.items.constFind(id);
-            if (old == was.items.cend())
+            if (old == was.items.cend()) {
                 notice.inserted.append(id);
-            else if (old->print != now.items.value(id).print)
+                continue;
+            }
+            if (old->parent != it.key())
+                left(old->parent);
+            if (old->print != now.items.value(id).print)
                 notice.changed.append(id);
             else if (old->parent != it.key())
                 notice.moved.append(id);
@@ -106,10 +115,13 @@ ChangeNotice changesbetween(const DocumentState& before, const DocumentState& af
         addmoved(was, it.value(), it.key(), notice.moved);
     }
     for (auto it = was.items.cbegin(); it != was.items.cend(); ++it) {
-        if (!now.items.contains(it.key()))
-            notice.removed.append(it.key());
+        if (now.items.contains(it.key()))
+            continue;
+        notice.removed.append(it.key());
+        left(it->parent);
     }
-    for (QList<ItemId>* list : {&notice.inserted, &notice.removed, &notice.changed, &notice.moved}) {
+    for (QList<ItemId>* list :
+         {&notice.inserted, &notice.removed, &notice.changed, &notice.moved, &notice.removedfrom}) {
         std::sort(list->begin(), list->end());
         list->erase(std::unique(list->begin(), list->end()), list->end());
     }

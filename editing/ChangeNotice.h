@@ -3,8 +3,10 @@
 // subfields (RecordDocument.h), so a view re-shows exactly those: the items
 // inserted and removed, those whose own values changed (a field's tag,
 // indicators or control data; a subfield's code or data) and those that
-// changed their place among the items of their parent. Built by comparing the
-// document's states before and after; owns only the lists.
+// changed their place among the items of their parent, and the fields that
+// lost a subfield (taken out, or now in another field), so a view re-shows a
+// field whose subfield went without asking its own rows where it stood. Built
+// by comparing the document's states before and after; owns only the lists.
 
 #include "editing/DocumentState.h"
 
@@ -18,10 +20,12 @@ struct ChangeNotice
     QList<ItemId> removed;
     QList<ItemId> changed;
     QList<ItemId> moved;
+    QList<ItemId> removedfrom; // fields still in the record that held a subfield they no longer hold
 
     bool isEmpty() const
     {
-        return inserted.isEmpty() && removed.isEmpty() && changed.isEmpty() && moved.isEmpty();
+        return inserted.isEmpty() && removed.isEmpty() && changed.isEmpty() && moved.isEmpty()
+               && removedfrom.isEmpty();
     }
 };
 

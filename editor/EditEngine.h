@@ -337,7 +337,7 @@ private:
     bool settle(const editing::EditResult& result, bool interactive, editing::ItemId field = 0);
     // settle without showing: for an operation whose views the caller moves itself.
     bool adopt(const editing::EditResult& result, bool interactive);
-    // Shows the fields the notice names; answers their ids.
+    // Shows the fields editing::noticeditems names for the notice; answers their ids.
     QSet<editing::ItemId> showNotice(const editing::ChangeNotice& notice);
     // The field row and its subfield rows and nodes as the document holds the field.
     void showField(editing::ItemId field);

@@ -13,6 +13,7 @@
 #include "editor/SubfieldViews.h"
 #include "editing/FieldOrder.h"
 #include "editing/NodeKey.h"
+#include "editing/NoticedItems.h"
 #include "editing/RowStatus.h"
 #include "editing/SettingsFieldRules.h"
 #include "platform/gui/GridModel.h"
@@ -90,20 +91,11 @@ bool EditEngine::settle(const editing::EditResult& result, bool interactive, Ite
 
 QSet<ItemId> EditEngine::showNotice(const editing::ChangeNotice& notice)
 {
-    QSet<ItemId> shown;
-    for (const QList<ItemId>* ids : {&notice.changed, &notice.inserted, &notice.moved}) {
-        for (const ItemId id : *ids) {
-            const editing::ItemPlace at = m_document->find(id);
-            if (!at.field)
-                continue;
-            const ItemId fieldId = m_document->idOf(*at.field);
-            if (!shown.contains(fieldId)) {
-                shown.insert(fieldId);
-                showField(fieldId);
-            }
-        }
-    }
-    return shown;
+    // Each field the notice's rule names shows its rows, its subfields' among them.
+    const QList<ItemId> fields = editing::noticeditems(*m_document, notice).fields;
+    for (const ItemId fieldId : fields)
+        showField(fieldId);
+    return QSet<ItemId>(fields.cbegin(), fields.cend());
 }
 
 void EditEngine::followrecord()
