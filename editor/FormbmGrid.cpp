@@ -90,9 +90,13 @@ void FormbmGrid::connectGrid()
         m_cycle->fg3_EnterCell();
         // The cell left took rows with it (an added row given up): the cursor landed on
         // the shifted rows, and the click that moved it is lost, since its release falls
-        // on another row now. The row entered is clicked here, or the next commit would
-        // write into the row that was current before.
-        if (std::exchange(m_rowsShifted, false) && s.selection.currentrow != row())
+        // on another row now. A double click's second press then lands on the row the
+        // shift brought under the mouse and moves the cursor there as a press, with no
+        // click before its release (if one comes). The row entered is clicked here, or
+        // the next commit would write into the row current before.
+        const bool unclicked = std::exchange(m_rowsShifted, false)
+                               || (s.layout.fullscreen && m_view.inSecondPress());
+        if (unclicked && s.selection.currentrow != row())
             m_cycle->fg3_Click();
     });
     connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace platform {
 
@@ -167,6 +168,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    const QScopedValueRollback<bool> second(m_secondPress, true);
     QTableView::mouseDoubleClickEvent(event);
 }
 

@@ -11,7 +11,9 @@
 // the user got there (a click, an arrow key, an edit committed with Enter, the
 // window in the background, the code column, a long content). A code erased in its
 // editor after Tab committed the cell in place is judged when the cell is left. A
-// click whose press gives up an untouched added row above it edits the row clicked.
+// click whose press gives up an untouched added row above it edits the row clicked,
+// and so does a double click whose second press lands on the row the shift brought
+// under the mouse.
 
 #include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
@@ -116,6 +118,8 @@ private slots:
     void codeCellLeftForTheTreeShowsItsCode();
     void codeErasedAfterTabIsJudgedWhenLeft();
     void clickUnderAGivenUpRowCommitsTheRowClicked();
+    void doubleClickOnAnotherRowMakesItCurrent_data();
+    void doubleClickOnAnotherRowMakesItCurrent();
 
 private:
     std::unique_ptr<World> m_world;
@@ -619,6 +623,60 @@ void FormbmGridTest::clickUnderAGivenUpRowCommitsTheRowClicked()
     const int open = w->gridEditing().editor() ? view.row() : w->state().selection.cursorrow;
     QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel(), open), QString());
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名| x"));
+}
+
+void FormbmGridTest::doubleClickOnAnotherRowMakesItCurrent_data()
+{
+    // A double click where the grid stands with the added row of Add subfield before
+    // 200 $a waiting with "|" typed for its code; Add subfield then puts its row where the cursor landed:
+    // behind a field's last subfield, in front of a subfield. Rows by tag and code.
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("landed");
+    QTest::addColumn<QString>("addedBelow");
+
+    QTest::newRow("onto the next field's row") << "200 |f" << int(ColCaption) << "701"
+                                               << "701 |4";
+    QTest::newRow("onto the next subfield's code") << "200 |a" << int(ColCode) << "200 |f"
+                                                   << "200 |a";
+}
+
+void FormbmGridTest::doubleClickOnAnotherRowMakesItCurrent()
+{
+    QFETCH(QString, pressed);
+    QFETCH(int, col);
+    QFETCH(QString, landed);
+    QFETCH(QString, addedBelow);
+    const auto rowNamed = [](Formbm& w, const QString& name) {
+        return rowOf(w, name.section(QLatin1Char(' '), 0, 0), name.section(QLatin1Char(' '), 1));
+    };
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    if (!w->actions().available(QStringLiteral("addSubfield")))
+        QSKIP("no add-subfield command in this build");
+    QComboBox* combo = addSubfieldBefore200a(*w);
+    QVERIFY(combo);
+    QTest::keyClicks(combo, QStringLiteral("|"));
+    platform::GridView& view = w->gridView();
+    const QPoint at = view.cellRect(rowNamed(*w, pressed), col).center();
+    // The first press leaves the added row with a bare delimiter for its code, which gives
+    // it up: the rows under it move up, the one pressed with the cursor, and the release
+    // falls on the row below it.
+    // The double click's second press lands there, a row the cursor has not been on.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->state().pending.add.waits, 30000);
+    QCOMPARE(view.row(), rowNamed(*w, pressed));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(view.row(), rowNamed(*w, landed));
+    QCOMPARE(view.col(), col);
+    // Add subfield works on the row the cursor is on, not on the row pressed first.
+    const int expected = rowNamed(*w, addedBelow) + 1;
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);
+    QCOMPARE(w->state().pending.add.row, expected);
+    QCOMPARE(view.row(), expected);
+    QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
+    QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
 }
 
 QTEST_MAIN(FormbmGridTest)
