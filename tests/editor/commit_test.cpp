@@ -518,6 +518,61 @@ TEST(CommitTag, ARetaggedFieldKeepsItsNodeAndRows)
     }
 }
 
+// Every field of the record retagged to every tag the settings define, in both
+// layouts: a retag the record takes keeps the field's node and the subfield nodes
+// whose subfields still stand (with their rows' heights), one it refuses changes
+// nothing; the views agree with the record either way.
+TEST(CommitTag, EveryRetagKeepsTheNodesOfWhatStands)
+{
+    const QStringList tags = {QStringLiteral("001"), QStringLiteral("100"), QStringLiteral("200"),
+                              QStringLiteral("606"), QStringLiteral("701"), QStringLiteral("702"),
+                              QStringLiteral("801"), QStringLiteral("802"), QStringLiteral("920")};
+    for (const bool fullscreen : {true, false}) {
+        for (const char* from : {"099", "200", "606", "701", "702"}) {
+            for (const QString& tag : tags) {
+                SCOPED_TRACE(std::string(from) + " to " + tag.toStdString()
+                             + (fullscreen ? " (grid)" : " (boxes)"));
+                CommitWorld w;
+                w.state.layout.fullscreen = fullscreen;
+                w.select(from);
+                TreeNode* node = w.state.selection.currentnode;
+                const QString key = node->key();
+                const QString before = recordText(w);
+                QHash<QString, TreeNode*> subfields;
+                QHash<QString, int> heights;
+                for (int i = 0; i < node->childCount(); ++i) {
+                    subfields.insert(node->child(i)->key(), node->child(i));
+                    heights.insert(node->child(i)->key(), 300 + 10 * i);
+                    w.grid.setRowHeight(w.rowOf(node->child(i)), 300 + 10 * i);
+                }
+                if (fullscreen) {
+                    w.type(ColTag, tag);
+                } else {
+                    const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
+                    w.engine.boxes.tagbox = tag;
+                    w.engine.boxes.tagboxmark = QStringLiteral("1");
+                    w.engine.boxes.indicatorbox = shown.code;
+                    w.engine.boxes.contentbox = shown.content;
+                }
+                bool asked = false;
+                fullscreen ? w.commit(false) : w.engine.committag(false, asked);
+                EXPECT_EQ(w.invariant(), QString());
+                if (recordText(w) == before)
+                    continue;
+                EXPECT_EQ(w.tree.find(key), node);
+                EXPECT_EQ(node->tag().toString(), tag);
+                for (int i = 0; i < node->childCount(); ++i) {
+                    TreeNode* child = node->child(i);
+                    if (!subfields.contains(child->key()))
+                        continue;
+                    EXPECT_EQ(child, subfields.value(child->key())) << i;
+                    EXPECT_EQ(w.grid.rowHeight(w.rowOf(child)), heights.value(child->key())) << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(CommitSubfield, Codes)
 {
     struct Case
