@@ -10,6 +10,7 @@
 #include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editing/DocumentRules.h"
+#include "editing/FieldViewsMove.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
 #include "editing/NodeKey.h"
@@ -141,6 +142,23 @@ bool FieldEditing::inRecordPlace(const TreeNode* node) const
     return at < 0 || node->row() == at;
 }
 
+bool FieldEditing::subfieldNodesStand(const TreeNode* fieldNode) const
+{
+    // Each subfield the record gives a row has its node, one by one, keyed by its id.
+    const FieldPtr held = m_sync.recordField(fieldNode);
+    const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
+    const editing::RecordDocument& doc = documentof(m_ctx).document();
+    int i = 0;
+    for (const SubfieldPtr& sub : subs ? subs->items() : QList<SubfieldPtr>()) {
+        if (sub->subid.isEmpty())
+            continue;
+        const TreeNode* node = fieldNode->child(i++);
+        if (!node || editing::keyrowid(node->key()) != qint64(doc.idOf(*sub)))
+            return false;
+    }
+    return i == fieldNode->childCount();
+}
+
 void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QString& caption,
                                 const QString& indicators)
 {
@@ -153,54 +171,38 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
     // The record reads the content again under the new tag (a control field has
-    // no subfields, a "|" in subfield data starts one, the captions are the new
-    // tag's): the rows are made again from it, as open as they were.
+    // no subfields, a "|" in subfield data starts one): subfield nodes that still
+    // stand for the record's subfields stay with their rows, shown as they were;
+    // others are made again from the record, as open as the old ones were.
     // A template keeps its entries: its rows only take the new captions.
+    const bool kept = m_ctx.state.templatemode || subfieldNodesStand(current);
     const bool open = current->childCount() > 0 && m_ctx.grid.rowHeight(row + 1) != 0;
-    if (!m_ctx.state.templatemode) {
+    if (!kept) {
         forgetNodesOf(current, current);
         rebuildsubrows(current);
     }
     for (int i = 0; i < current->childCount(); ++i) {
-        if (open)
+        TreeNode* node = current->child(i);
+        if (open && !kept)
             m_ctx.grid.setRowHeight(row + 1 + i, -1);
-        m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, codeOf(current->child(i))));
+        m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, codeOf(node)));
+        if (!m_ctx.state.templatemode)
+            m_ctx.grid.setText(row + 1 + i, ColContent, m_views.shownContent(node));
         m_views.setrowstatus(row + 1 + i, RowKind::Subfield, RowStatus::Updated);
-        setnodeimage(current->child(i), RowKind::Subfield, RowStatus::Updated);
+        setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
     }
 }
 
 TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, const QString& caption,
-                                      const QString& indicators, const QString& content)
+                                      const QString& indicators)
 {
-    if (inRecordPlace(current)) {
-        retagInPlace(current, tag, caption, indicators);
-        return current;
-    }
-    const editing::ItemId item = m_sync.itemOf(current);
-    TreeNode* root = current->parent();
-    const int row = m_views.gridrowofkey(current->key());
-    const bool added = editing::statusofword(m_views.rowstatus(row)) == RowStatus::Added;
-    TreeNode* next = current->row() + 1 < root->childCount() ? root->child(current->row() + 1) : nullptr;
-    m_ctx.grid.removeGridRows(row, 1 + current->childCount());
-    forgetNodesOf(current, nullptr);
-    m_ctx.tree.remove(current);
-    const NodePlace chosen = next ? NodePlace{next, false, m_views.gridrowofkey(next->key())}
-                                  : NodePlace{root, true, m_ctx.grid.rows()};
-    const NodePlace at = recordPlace(chosen);
-    TreeNode* node = addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), content}, at.relative,
-                                   at.asChild, tag, tag, item);
-    const RowStatus status = added ? RowStatus::Added : RowStatus::Updated;
-    m_views.setrowstatus(at.row, RowKind::Field, status);
-    setnodeimage(node, RowKind::Field, status);
-    select(node);
-    addRecordSubfieldRows(node);
-    for (int i = 0; i < node->childCount(); ++i) {
-        m_ctx.grid.setRowHeight(at.row + 1 + i, 0);
-        m_views.setrowstatus(at.row + 1 + i, RowKind::Subfield, RowStatus::Updated);
-        setnodeimage(node->child(i), RowKind::Subfield, RowStatus::Updated);
-    }
-    return node;
+    // The node and its rows go where the record now holds the field, nothing made
+    // again, so what the views held of them stays and so does every pointer to them.
+    if (!inRecordPlace(current))
+        editing::movefieldviews(m_ctx.tree, m_ctx.grid, current, m_sync.placedIndex());
+    retagInPlace(current, tag, caption, indicators);
+    select(current);
+    return current;
 }
 
 void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
@@ -592,7 +594,7 @@ FieldEditing::Commit FieldEditing::applytag()
     // The field moved to its place among the fields of its new tag or block; its
     // node and rows go there too, with the subfields the record reads under the
     // new tag (a control field has none, a "|" in subfield data starts one).
-    TreeNode* placed = placeRetagged(current, tag, caption, indicators, content);
+    TreeNode* placed = placeRetagged(current, tag, caption, indicators);
     // A field that stayed in place shows the content the record now holds, too.
     if (reread || !s.templatemode)
         m_ctx.grid.setText(m_views.gridrowofkey(placed->key()), ColContent, content);

@@ -78,17 +78,20 @@ private:
     // record's fields, so tree, grid and record keep one order; otherwise the
     // place the command chose.
     NodePlace recordPlace(const NodePlace& chosen) const;
-    // A retagged field's node and rows made again where the record now holds it;
-    // content: what its row shows.
+    // A retagged field's node and rows moved where the record now holds it
+    // (editing/FieldViewsMove.h) and shown under the new tag; answers the node.
     platform::TreeNode* placeRetagged(platform::TreeNode* current, const QString& tag, const QString& caption,
-                                      const QString& indicators, const QString& content);
+                                      const QString& indicators);
     // Whether the node already stands where the record now holds its field.
     bool inRecordPlace(const platform::TreeNode* node) const;
     // The state's nodes that name the field or its subfields (the field itself only
     // when instead is null) are set to instead, before those nodes go.
     void forgetNodesOf(const platform::TreeNode* field, platform::TreeNode* instead);
+    // The field's node and rows, where they stand, shown under its new tag.
     void retagInPlace(platform::TreeNode* current, const QString& tag, const QString& caption,
                       const QString& indicators);
+    // Whether the field node's subfield nodes stand for the record's subfields one by one.
+    bool subfieldNodesStand(const platform::TreeNode* fieldNode) const;
     // A template's new entry, placed where its node goes (in front of relative, or
     // as its last child), and its row and node shown from it.
     platform::TreeNode* addTemplateEntry(int row, TemplateEntry entry, const QString& caption,

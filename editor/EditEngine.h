@@ -194,7 +194,9 @@ private:
     // A new field made the document's; its 1-based index in the record, 0 when refused.
     int insertNewField(const QString& tag, const QString& indicators, const QString& content);
     bool commitRetag(const QString& tag, int row);
-    platform::TreeNode* moveFieldViews(platform::TreeNode* node, int row, int recordIndex, const QString& caption);
+    // The retagged field's node and rows moved where the record holds it (1-based
+    // recordIndex) and shown from the record under its new tag; answers the node.
+    platform::TreeNode* moveFieldViews(platform::TreeNode* node, int recordIndex, const QString& caption);
     void newFieldMembers(const QString& tag, platform::TreeNode* node);
     void refuseRestoreCode(bool fromcell);
     bool changeSubfieldCode(platform::TreeNode* field, const QString& code, bool fromcell);

@@ -11,6 +11,7 @@
 #include "shell/FieldDefinitions.h"
 #include "shell/SinkMessages.h"
 #include "editor/LinkedFields.h"
+#include "editing/FieldViewsMove.h"
 #include "editing/NewIndicators.h"
 #include "platform/core/SettingKeys.h"
 #include "platform/core/SettingsStore.h"
@@ -173,7 +174,7 @@ bool EditEngine::commitRetag(const QString& tag, int row)
             adopt(m_document->setReadFieldText(id, unlinked), false);
     }
     const int at = m_document->state().indexOf(*m_document->find(id).field);
-    TreeNode* moved = moveFieldViews(node, row, at, captionFor(tag, QString(), true));
+    TreeNode* moved = moveFieldViews(node, at, captionFor(tag, QString(), true));
     boxes.tagboxmark = QStringLiteral("0");
     setEditmark(m_nav.getgridrow(moved->key()), ColTag, 0);
     s.pending.celldirty = 0;
@@ -203,20 +204,28 @@ bool EditEngine::keepsEntryDate(editing::ItemId id)
                  true);
 }
 
-TreeNode* EditEngine::moveFieldViews(TreeNode* node, int row, int recordIndex, const QString& caption)
+TreeNode* EditEngine::moveFieldViews(TreeNode* node, int recordIndex, const QString& caption)
 {
-    // The old node and rows go; the field is shown again where the record has it.
-    m_ctx.grid.removeGridRows(row, node->childCount() + 1);
-    removeTreeNode(m_ctx, node);
-    TreeNode* moved = addFieldViews(recordIndex, caption);
-    const int at = m_nav.getgridrow(moved->key());
-    m_ctx.grid.setText(at, ColStatus, QString());
+    // The node and its rows go where the record now holds the field (the root's nodes
+    // stand for the record's fields one for one) and show it from there: nothing is
+    // made again, so what the views held of them stays and so does every pointer to them.
+    editing::movefieldviews(m_ctx.tree, m_ctx.grid, node, recordIndex - 1);
+    const field& f = *m_ctx.state.editrecord->Item(recordIndex);
+    const int at = m_nav.getgridrow(node->key());
+    m_ctx.tree.setText(node, f.id());
+    m_ctx.tree.setTag(node, f.id());
+    QString indicators = f.indicator();
+    indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
+    m_ctx.grid.setText(at, ColCaption, caption);
+    m_ctx.grid.setText(at, ColTag, f.id());
+    m_ctx.grid.setText(at, ColIndicators, indicators);
+    m_ctx.grid.setText(at, ColContent, displayText(f.content(), f.id()));
     setrowstatus(at, RowKind::Field, RowStatus::Updated);
-    m_ctx.tree.setImage(moved, editing::statusword(RowStatus::Updated));
-    m_nav.nodeClick(moved);
-    m_ctx.state.selection.newnode = moved;
-    m_views.refreshfieldnode(at, moved);
-    return moved;
+    m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
+    m_nav.nodeClick(node);
+    m_ctx.state.selection.newnode = node;
+    m_views.refreshfieldnode(at, node);
+    return node;
 }
 
 } // namespace editor

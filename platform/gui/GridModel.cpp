@@ -272,6 +272,27 @@ void GridModel::removeGridRows(int row, int count)
     });
 }
 
+bool GridModel::moveGridRows(int row, int count, int before)
+{
+    if (count <= 0 || row < m_fixedRows || row > m_rowCount - count || before < m_fixedRows || before > m_rowCount)
+        return false;
+    if (before >= row && before <= row + count)
+        return true;
+    endAppendingRows();
+    // The block and the rows it passes trade places: one rotation of the span they cover.
+    const int first = std::min(row, before);
+    const int middle = before < row ? row : row + count;
+    const int end = std::max(row + count, before);
+    changeStructure([&] {
+        beginMoveRows({}, row - m_fixedRows, row + count - 1 - m_fixedRows, {}, before - m_fixedRows);
+        std::rotate(m_rows.begin() + first, m_rows.begin() + middle, m_rows.begin() + end);
+        const qsizetype cols = m_colCount;
+        std::rotate(m_texts.begin() + first * cols, m_texts.begin() + middle * cols, m_texts.begin() + end * cols);
+        endMoveRows();
+    });
+    return true;
+}
+
 void GridModel::clearCells()
 {
     endAppendingRows();

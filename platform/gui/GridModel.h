@@ -7,7 +7,7 @@
 // Storage: the texts live in one flat row-major vector of QString, so a plain
 // text cell costs one QString. The rare cell attributes (colours, font,
 // alignment, cell data) live in a sparse per-row table that travels with its row
-// when rows are inserted or removed. Nothing is kept per cell beyond that.
+// when rows are inserted, removed or moved. Nothing is kept per cell beyond that.
 //
 // Grid coordinates versus the Qt model: every public grid operation takes grid
 // coordinates, where rows 0 .. fixedRows()-1 and columns 0 .. fixedCols()-1 are
@@ -69,6 +69,12 @@ public:
     int addRow(const QStringList& texts = {}, int at = -1);
     void insertGridRows(int row, int count);
     void removeGridRows(int row, int count = 1);
+    // Takes count scrolling rows from row out and puts them back in front of grid row
+    // before (counted before the move; rows() puts them last), with everything they
+    // hold (texts, data, attributes, heights), in one move views follow. True when the
+    // rows stand there afterwards (before within the block moves nothing); false, and
+    // nothing moves, for rows or a place outside the scrolling rows.
+    bool moveGridRows(int row, int count, int before);
     // Empties every cell's text and attributes; counts, row and column settings stay.
     void clearCells();
     // Orders the scrolling rows, with everything they hold, by the columns from

@@ -174,6 +174,69 @@ TEST(Edit, RetagKeepsContentAndRecaptionsSubfields)
     EXPECT_TRUE(w.sink.shown.isEmpty());
 }
 
+// A retag moves the field's own node and rows where the record holds the field:
+// the same node (a pointer held across the commit stays good), open as it was,
+// its subfield nodes and rows kept with their heights, the captions the new tag's.
+TEST(Edit, ARetaggedFieldKeepsItsNodeAndRows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* from;
+        const char* tag;
+        bool moves;
+        const char* record;
+        const char* caption; // the first subfield row's
+    };
+    const Case cases[] = {
+        {"to the end, past another block", "400", "670", true,
+         "001 n1;100 |a鲁迅|d1881-1936;410 |a北京大学;670 |a来源;670 |a周树人|d1881-1936", ""},
+        {"up, behind the fields of its new tag", "670", "400", true,
+         "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 |a来源;410 |a北京大学", "子400|a"},
+        {"where it stands", "410", "400", false,
+         "001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 |a北京大学;670 |a来源", "子400|a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w({{"001", "", "n1"},
+                      {"100", "1 ", "|a鲁迅|d1881-1936"},
+                      {"400", "1 ", "|a周树人|d1881-1936"},
+                      {"410", "2 ", "|a北京大学"},
+                      {"670", "  ", "|a来源"}});
+        platform::TreeNode* node = w.fieldNode(QString::fromLatin1(c.from));
+        const QString key = node->key();
+        const int place = node->row();
+        w.click(node);
+        // The field shown open, its subfield rows at a height of their own.
+        w.tree.setExpanded(node, true);
+        QList<platform::TreeNode*> subfields;
+        for (int i = 0; i < node->childCount(); ++i) {
+            subfields << node->child(i);
+            w.grid.setRowHeight(w.views.gridrowofkey(node->child(i)->key()), 300 + 10 * i);
+        }
+        w.state.typed.tagbox = QString::fromLatin1(c.tag);
+        EXPECT_EQ(w.edit.applytag(), Commit::Changed);
+        w.check(c.name);
+        EXPECT_EQ(w.record(), QString::fromUtf8(c.record));
+        EXPECT_EQ(w.tree.find(key), node);
+        EXPECT_EQ(w.state.currentnode, node);
+        EXPECT_EQ(w.state.currentrow, w.views.gridrowofkey(key));
+        EXPECT_EQ(node->text(), QString::fromLatin1(c.tag));
+        EXPECT_EQ(node->row() != place, c.moves);
+        EXPECT_TRUE(node->expanded());
+        QList<platform::TreeNode*> kept;
+        for (int i = 0; i < node->childCount(); ++i) {
+            kept << node->child(i);
+            const int row = w.views.gridrowofkey(node->child(i)->key());
+            EXPECT_EQ(row, w.state.currentrow + 1 + i);
+            EXPECT_EQ(w.grid.rowHeight(row), 300 + 10 * i);
+            EXPECT_EQ(w.views.rowstatus(row), QStringLiteral("update"));
+        }
+        EXPECT_EQ(kept, subfields);
+        EXPECT_EQ(w.grid.text(w.state.currentrow + 1, ColCaption), QString::fromUtf8(c.caption));
+    }
+}
+
 TEST(Edit, NewAndChangedSubfieldCodes)
 {
     struct Case

@@ -429,6 +429,150 @@ TEST(CommitTag, Retag)
     }
 }
 
+// A retag moves the field's own node and rows where the record holds the field:
+// the same node (a pointer held across the commit stays good), open as it was,
+// with the subfield nodes and rows of the subfields the record still holds.
+TEST(CommitTag, ARetaggedFieldKeepsItsNodeAndRows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        const char* tag;
+        bool moves;
+        const char* record;
+        QStringList kept; // the codes whose subfield nodes stay
+    };
+    const Case cases[] = {
+        {"a field of subfields to another block",
+         "200",
+         "701",
+         true,
+         "001 012345;099 |aCAL 012345;100 |a20260309;606 |a历史|3MRV  77;701 |a张三|4著|3MRV  0001|7ba;"
+         "702 |a李四|4译;701 |a书名|b专著",
+         {"|a", "|b"}},
+        {"a heading loses its old link, its name's node stays",
+         "606",
+         "702",
+         true,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;701 |a张三|4著|3MRV  0001|7ba;"
+         "702 |a李四|4译;702 |a历史",
+         {"|a"}},
+        {"a field that stays where it stands",
+         "702",
+         "701",
+         false,
+         "001 012345;099 |aCAL 012345;100 |a20260309;200 |a书名|b专著;606 |a历史|3MRV  77;"
+         "701 |a张三|4著|3MRV  0001|7ba;701 |a李四|4译",
+         {"|a", "|4"}},
+    };
+    for (const bool fullscreen : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (fullscreen ? " (grid)" : " (boxes)"));
+            CommitWorld w;
+            w.state.layout.fullscreen = fullscreen;
+            w.select(c.select);
+            TreeNode* node = w.state.selection.currentnode;
+            const QString key = node->key();
+            const int place = node->row();
+            // The field shown open, its subfield rows at a height of their own.
+            w.tree.setExpanded(node, true);
+            QHash<QString, TreeNode*> subfields;
+            QHash<const TreeNode*, int> heights;
+            for (int i = 0; i < node->childCount(); ++i) {
+                subfields.insert(node->child(i)->tag().toString(), node->child(i));
+                heights.insert(node->child(i), 300 + 10 * i);
+                w.grid.setRowHeight(w.rowOf(node->child(i)), 300 + 10 * i);
+            }
+            const QString tag = QString::fromUtf8(c.tag);
+            if (fullscreen) {
+                w.type(ColTag, tag);
+            } else {
+                const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
+                w.engine.boxes.tagbox = tag;
+                w.engine.boxes.tagboxmark = QStringLiteral("1");
+                w.engine.boxes.indicatorbox = shown.code;
+                w.engine.boxes.contentbox = shown.content;
+            }
+            bool asked = true;
+            EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked));
+            EXPECT_EQ(recordText(w), QString::fromUtf8(c.record));
+            EXPECT_EQ(w.invariant(), QString());
+            editortest::expectViewsAgree(w, c.name);
+            EXPECT_EQ(w.tree.find(key), node);
+            EXPECT_EQ(w.state.selection.currentnode, node);
+            EXPECT_EQ(node->tag().toString(), tag);
+            EXPECT_EQ(node->row() != place, c.moves);
+            EXPECT_TRUE(node->expanded());
+            EXPECT_EQ(w.grid.text(w.rowOf(node), ColTag), tag);
+            QStringList codes;
+            for (int i = 0; i < node->childCount(); ++i)
+                codes << node->child(i)->tag().toString();
+            EXPECT_EQ(codes, c.kept);
+            for (int i = 0; i < node->childCount(); ++i) {
+                TreeNode* child = node->child(i);
+                EXPECT_EQ(child, subfields.value(child->tag().toString())) << i;
+                EXPECT_EQ(w.grid.rowHeight(w.rowOf(child)), heights.value(child)) << i;
+            }
+        }
+    }
+}
+
+// Every field of the record retagged to every tag the settings define, in both
+// layouts: a retag the record takes keeps the field's node and the subfield nodes
+// whose subfields still stand (with their rows' heights), one it refuses changes
+// nothing; the views agree with the record either way.
+TEST(CommitTag, EveryRetagKeepsTheNodesOfWhatStands)
+{
+    const QStringList tags = {QStringLiteral("001"), QStringLiteral("100"), QStringLiteral("200"),
+                              QStringLiteral("606"), QStringLiteral("701"), QStringLiteral("702"),
+                              QStringLiteral("801"), QStringLiteral("802"), QStringLiteral("920")};
+    for (const bool fullscreen : {true, false}) {
+        for (const char* from : {"099", "200", "606", "701", "702"}) {
+            for (const QString& tag : tags) {
+                SCOPED_TRACE(std::string(from) + " to " + tag.toStdString()
+                             + (fullscreen ? " (grid)" : " (boxes)"));
+                CommitWorld w;
+                w.state.layout.fullscreen = fullscreen;
+                w.select(from);
+                TreeNode* node = w.state.selection.currentnode;
+                const QString key = node->key();
+                const QString before = recordText(w);
+                QHash<QString, TreeNode*> subfields;
+                QHash<QString, int> heights;
+                for (int i = 0; i < node->childCount(); ++i) {
+                    subfields.insert(node->child(i)->key(), node->child(i));
+                    heights.insert(node->child(i)->key(), 300 + 10 * i);
+                    w.grid.setRowHeight(w.rowOf(node->child(i)), 300 + 10 * i);
+                }
+                if (fullscreen) {
+                    w.type(ColTag, tag);
+                } else {
+                    const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
+                    w.engine.boxes.tagbox = tag;
+                    w.engine.boxes.tagboxmark = QStringLiteral("1");
+                    w.engine.boxes.indicatorbox = shown.code;
+                    w.engine.boxes.contentbox = shown.content;
+                }
+                bool asked = false;
+                fullscreen ? w.commit(false) : w.engine.committag(false, asked);
+                EXPECT_EQ(w.invariant(), QString());
+                if (recordText(w) == before)
+                    continue;
+                EXPECT_EQ(w.tree.find(key), node);
+                EXPECT_EQ(node->tag().toString(), tag);
+                for (int i = 0; i < node->childCount(); ++i) {
+                    TreeNode* child = node->child(i);
+                    if (!subfields.contains(child->key()))
+                        continue;
+                    EXPECT_EQ(child, subfields.value(child->key())) << i;
+                    EXPECT_EQ(w.grid.rowHeight(w.rowOf(child)), heights.value(child->key())) << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(CommitSubfield, Codes)
 {
     struct Case

@@ -277,3 +277,92 @@ TEST_F(GridModelTest, SortOrdersScrollingRowsWithTheirContents)
     grid.sortRows(2); // one key column; equal keys keep their order
     EXPECT_EQ(column(2), (QStringList{"0,2", "1", "2", "w", "x", "y", "z"}));
 }
+
+TEST_F(GridModelTest, ARowBlockMovesWithEverythingItHolds)
+{
+    struct Case
+    {
+        const char* name;
+        int row;
+        int count;
+        int before;
+        bool moves;
+        QStringList order; // column 0 afterwards
+    };
+    const Case cases[] = {
+        {"a block down past two rows", 2, 2, 6, true, {"0,0", "1,0", "4,0", "5,0", "2,0", "3,0", "6,0"}},
+        {"a block up to the first scrolling row",
+         4,
+         3,
+         1,
+         true,
+         {"0,0", "4,0", "5,0", "6,0", "1,0", "2,0", "3,0"}},
+        {"a block to the end", 1, 2, 7, true, {"0,0", "3,0", "4,0", "5,0", "6,0", "1,0", "2,0"}},
+        {"one row up by one", 3, 1, 2, true, {"0,0", "1,0", "3,0", "2,0", "4,0", "5,0", "6,0"}},
+        {"in front of itself stays", 2, 2, 2, true, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"in front of its own last row stays", 2, 2, 3, true, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"behind itself stays", 2, 2, 4, true, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"a fixed row is not moved", 0, 2, 5, false, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"no place among the fixed rows", 3, 1, 0, false, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"a block past the last row", 5, 3, 1, false, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"a place past the end", 1, 1, 8, false, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+        {"no rows", 2, 0, 5, false, {"0,0", "1,0", "2,0", "3,0", "4,0", "5,0", "6,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridModel moved(7, 3);
+        QAbstractItemModelTester watched(&moved, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        moved.setFixedRows(1);
+        for (int row = 0; row < moved.rows(); ++row) {
+            for (int col = 0; col < moved.cols(); ++col)
+                moved.setText(row, col, name(row, col));
+            moved.setRowData(row, row);
+        }
+        // What rows hold beside their texts: a height, a hidden row, a cell's colour and data.
+        moved.setRowHeight(2, 480);
+        moved.setRowHeight(3, 0);
+        moved.setCellBackColor(3, 1, Qt::red);
+        moved.setCellData(5, 2, "five");
+        const QPersistentModelIndex held = moved.cellIndex(3, 1);
+        EXPECT_EQ(moved.moveGridRows(c.row, c.count, c.before), c.moves);
+        QStringList order;
+        for (int row = 0; row < moved.rows(); ++row)
+            order << moved.text(row, 0);
+        EXPECT_EQ(order, c.order);
+        for (int row = 0; row < moved.rows(); ++row) {
+            const int was = order.at(row).section(QLatin1Char(','), 0, 0).toInt();
+            EXPECT_EQ(moved.rowTexts(row), (QStringList{name(was, 0), name(was, 1), name(was, 2)})) << row;
+            EXPECT_EQ(moved.rowData(row), was) << row;
+            EXPECT_EQ(moved.rowHeight(row), was == 2 ? 480 : was == 3 ? 0 : moved.defaultRowHeight()) << row;
+            EXPECT_EQ(moved.cellBackColor(row, 1), was == 3 ? QColor(Qt::red) : QColor()) << row;
+            EXPECT_EQ(moved.cellData(row, 2), was == 5 ? QVariant("five") : QVariant()) << row;
+        }
+        // A view's index on a moved row follows it.
+        EXPECT_EQ(moved.text(moved.gridRow(held), 0), "3,0");
+        EXPECT_FALSE(moved.isChangingStructure());
+    }
+}
+
+TEST_F(GridModelTest, ARowBlockMoveReachesQtAsOneMoveInScrollingCoordinates)
+{
+    grid.setFixedRows(1);
+    grid.setRows(6);
+    QList<QList<int>> moves;
+    int structureChanges = 0;
+    QObject::connect(&grid, &QAbstractItemModel::rowsMoved,
+                     [&](const QModelIndex&, int first, int last, const QModelIndex&, int before) {
+                         moves.append({first, last, before});
+                     });
+    QObject::connect(&grid, &GridModel::structureChanged, [&] { ++structureChanges; });
+    EXPECT_TRUE(grid.moveGridRows(4, 2, 2));
+    EXPECT_TRUE(grid.moveGridRows(2, 1, 3)); // stays: nothing reaches the views
+    EXPECT_EQ(moves, (QList<QList<int>>{{3, 4, 1}}));
+    EXPECT_EQ(structureChanges, 1);
+    // Rows being appended reach the views first, then the move.
+    grid.beginAppendingRows();
+    grid.addRow({"appended"});
+    EXPECT_TRUE(grid.moveGridRows(6, 1, 1));
+    EXPECT_FALSE(grid.isAppendingRows());
+    EXPECT_EQ(grid.text(1, 0), "appended");
+    EXPECT_EQ(grid.rowCount(), grid.rows() - 1);
+}
