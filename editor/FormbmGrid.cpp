@@ -88,14 +88,13 @@ void FormbmGrid::connectGrid()
         if (m_placing)
             return;
         m_cycle->fg3_EnterCell();
-        // The cell left took rows with it (an added row given up): the cursor landed on
-        // the shifted rows, and the click that moved it is lost, since its release falls
-        // on another row now. A double click's second press then lands on the row the
-        // shift brought under the mouse and moves the cursor there as a press, with no
-        // click before its release (if one comes). The row entered is clicked here, or
-        // the next commit would write into the row current before.
-        const bool unclicked = std::exchange(m_rowsShifted, false)
-                               || (s.layout.fullscreen && m_view.inSecondPress());
+        // A press moves the cursor, but its click comes only with a release on the same
+        // cell: a press dragged to another cell gives none, nor does a double click's
+        // second press on the row a shift brought under the mouse (the cell left took
+        // rows with it, an added row given up, and the first press's release fell on
+        // the shifted rows). The row entered is clicked here, or the next commit would
+        // write into the row current before.
+        const bool unclicked = std::exchange(m_rowsShifted, false) || (s.layout.fullscreen && m_view.inPress());
         if (unclicked && s.selection.currentrow != row())
             m_cycle->fg3_Click();
     });

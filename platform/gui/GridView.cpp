@@ -134,6 +134,7 @@ void GridView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_refused = QPersistentModelIndex();
+    const QScopedValueRollback<bool> pressing(m_pressing, true);
     QTableView::mousePressEvent(event);
 }
 
@@ -168,7 +169,6 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    const QScopedValueRollback<bool> second(m_secondPress, true);
     QTableView::mouseDoubleClickEvent(event);
 }
 

@@ -42,10 +42,11 @@ public:
     void setCurrentCell(int row, int col);
     // The cell's rectangle in viewport coordinates (empty for fixed or hidden cells).
     QRect cellRect(int row, int col) const;
-    // True while the second press of a double click is handled. One that lands on
-    // another cell than the first press (rows moved under the mouse between them) is
-    // taken as a press of its own: it moves the cursor, with no click before its release.
-    bool inSecondPress() const { return m_secondPress; }
+    // True while a mouse press is handled, a double click's second press on another
+    // cell among them (Qt takes it for a press of its own). A press moves the cursor,
+    // but its click comes only with a release on the same cell: one dragged elsewhere,
+    // or a second press after rows moved under the mouse, gives none.
+    bool inPress() const { return m_pressing; }
 
 signals:
     void beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool& cancel);
@@ -82,7 +83,7 @@ private:
     QPersistentModelIndex m_refused; // the cell whose press was refused last
     bool m_swallowRelease = false;
     bool m_movedByChange = false; // the model's change moved the cursor
-    bool m_secondPress = false;   // a double click's second press is being handled
+    bool m_pressing = false;      // a mouse press is being handled
 };
 
 } // namespace platform

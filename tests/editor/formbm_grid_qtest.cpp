@@ -13,7 +13,7 @@
 // editor after Tab committed the cell in place is judged when the cell is left. A
 // click whose press gives up an untouched added row above it edits the row clicked,
 // and so does a double click whose second press lands on the row the shift brought
-// under the mouse.
+// under the mouse, or a press dragged off its row before its release.
 
 #include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
@@ -120,6 +120,7 @@ private slots:
     void clickUnderAGivenUpRowCommitsTheRowClicked();
     void doubleClickOnAnotherRowMakesItCurrent_data();
     void doubleClickOnAnotherRowMakesItCurrent();
+    void pressDraggedOffItsRowMakesThePressedRowCurrent();
 
 private:
     std::unique_ptr<World> m_world;
@@ -677,6 +678,31 @@ void FormbmGridTest::doubleClickOnAnotherRowMakesItCurrent()
     QCOMPARE(view.row(), expected);
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名|f张三著"));
     QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
+}
+
+void FormbmGridTest::pressDraggedOffItsRowMakesThePressedRowCurrent()
+{
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    if (!w->actions().available(QStringLiteral("addSubfield")))
+        QSKIP("no add-subfield command in this build");
+    platform::GridView& view = w->gridView();
+    const int pressed = rowOf(*w, QStringLiteral("200"));
+    const int released = rowOf(*w, QStringLiteral("701"));
+    QVERIFY(w->state().selection.currentrow != pressed);
+    // The press moves the cursor; the release on another row gives no click.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.cellRect(pressed, ColCaption).center());
+    QTest::mouseMove(view.viewport(), view.cellRect(released, ColCaption).center());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        view.cellRect(released, ColCaption).center());
+    QCOMPARE(view.row(), pressed);
+    QCOMPARE(w->state().selection.currentrow, pressed);
+    // Add subfield works on the row the cursor is on: behind the last subfield of 200.
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);
+    QCOMPARE(w->state().pending.add.row, rowOf(*w, QStringLiteral("200"), QStringLiteral("|f")) + 1);
+    QCOMPARE(view.row(), w->state().pending.add.row);
 }
 
 QTEST_MAIN(FormbmGridTest)
