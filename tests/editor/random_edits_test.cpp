@@ -19,6 +19,9 @@
 // starts the window walks' seeds N further on (a soak of other walks; a replay of
 // one of them names the same offset); QUILLON_EDIT_WALK_SOAK=1 makes the window
 // walk go on past failures and print them by class at the end.
+//
+// The wide walk's second kind retags a field at about every fifth step, which its
+// first kind reaches only by chance.
 
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
@@ -2082,7 +2085,11 @@ void closeWithoutQuestion(Formbm* window)
 class WideWalk
 {
 public:
-    WideWalk(const QString& format, const ColfieldPtr& record) : m_world(windowWorld())
+    // retags: a fifth of the steps retag a field (a defined tag of another block, of the
+    // same block, an undefined one, a control field's), which the other steps reach
+    // only rarely by a whole tag typed into a tag cell and committed.
+    WideWalk(const QString& format, const ColfieldPtr& record, bool retags = false)
+        : m_world(windowWorld()), m_retags(retags)
     {
         m_world.services.fields = editing::FieldClip();
         m_world.aids.kind = QStringLiteral("cancel");
@@ -2105,6 +2112,8 @@ public:
     QString opened() const { return m_opened; }
 
     QString next(std::mt19937& random);
+    // A retag of a field row: "retag ROW TAG".
+    QString nextRetag(std::mt19937& random);
     // Runs the step; the first difference it leaves, empty when none.
     QString run(const QString& step);
 
@@ -2121,11 +2130,15 @@ private:
     Formbm* m_window = nullptr;
     QString m_opened;
     QString m_lastFile; // the last 2709 file saved, for a reopen
+    bool m_retags = false;
 };
 
 QString WideWalk::next(std::mt19937& random)
 {
     auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
+    // Only a retag walk draws for it, so the other walks' seeds walk as they always did.
+    if (m_retags && pick(5) == 0)
+        return nextRetag(random);
     Formbm& w = *m_window;
     static const QStringList answers = {"valid", "invalid", "cjk", "bar", "long", "cancel"};
     static const QStringList saves = {"save l",     "save u",   "save f",   "save l.txt", "save u.txt",
@@ -2163,6 +2176,23 @@ QString WideWalk::next(std::mt19937& random)
         return pick(2) ? QStringLiteral("number MRV %1").arg(1000000 + pick(9000000))
                        : QStringLiteral("number MRV|9");
     }
+}
+
+QString WideWalk::nextRetag(std::mt19937& random)
+{
+    auto pick = [&](int n) { return int(random() % unsigned(std::max(1, n))); };
+    const platform::GridModel& grid = m_window->grid();
+    QList<int> fieldRows;
+    for (int row = 2; row < grid.rows(); ++row)
+        if (!grid.text(row, ColTag).isEmpty())
+            fieldRows << row;
+    static const QStringList marc21 = {"245", "250", "260", "300", "500", "505", "650", "700",
+                                       "710", "856", "020", "100", "249", "005", "008"};
+    static const QStringList cnmarc = {"200", "205", "210", "215", "300", "330", "606", "701",
+                                       "702", "711", "010", "690", "209", "005", "100"};
+    const QStringList& tags = m_window->state().marcformat == QLatin1String("usmarc") ? marc21 : cnmarc;
+    const int row = fieldRows.isEmpty() ? 2 : fieldRows.at(pick(int(fieldRows.size())));
+    return QStringLiteral("retag %1 %2").arg(row).arg(tags.at(pick(int(tags.size()))));
 }
 
 void WideWalk::dropAnswers()
@@ -2206,6 +2236,13 @@ QString WideWalk::runStep(const QString& step)
         const int row = rest.section(QLatin1Char(' '), 0, 0).toInt();
         if (row < w.grid().rows())
             gridqtest::enter(w, row, rest.section(QLatin1Char(' '), 1, 1).toInt());
+    } else if (verb == QLatin1String("retag")) {
+        // The tag cell entered as the user does, the tag typed over it and committed.
+        const int row = rest.section(QLatin1Char(' '), 0, 0).toInt();
+        if (row < w.grid().rows())
+            gridqtest::enter(w, row, ColTag);
+        QTest::keyClicks(focusTarget(w), rest.section(QLatin1Char(' '), 1, 1));
+        pressNamedKey(focusTarget(w), QStringLiteral("Enter"));
     } else if (verb == QLatin1String("type")) {
         // Keys for ASCII, an input method's commit for other text and for a long text.
         const QString text = wideText(rest);
@@ -2415,11 +2452,11 @@ int wideWalkSteps()
 }
 
 // One wide walk; its failure (the step, the difference and the steps done), empty when none.
-QString wideWalk(unsigned seed, unsigned k, QString* difference)
+QString wideWalk(unsigned seed, unsigned k, QString* difference, bool retags)
 {
     const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
     const auto& [format, record] = records.at(int((k * 10u) % unsigned(records.size())));
-    WideWalk walk(format, record);
+    WideWalk walk(format, record, retags);
     if (!walk.window())
         return QStringLiteral("no window");
     std::mt19937 random(seed);
@@ -2445,7 +2482,9 @@ QString wideWalk(unsigned seed, unsigned k, QString* difference)
         .arg(differs, done.join(QStringLiteral("\", \"")));
 }
 
-TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
+// The wide walks of one kind: the walks that once failed (once, by their place from
+// the first seed) replayed first, then the run's own.
+void runWideWalks(bool retags, const QList<unsigned>& once)
 {
     ASSERT_TRUE(windowWorld().imported);
     const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
@@ -2456,6 +2495,41 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     QMap<QString, QStringList> classes;
     int walked = 0;
     int failed = 0;
+    QList<unsigned> replays;
+    for (unsigned k : once)
+        if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
+            replays << k;
+    const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
+    for (unsigned i = 0; i < unsigned(replays.size()) + walks && (soak || failed == 0); ++i) {
+        const bool replay = i < unsigned(replays.size());
+        const unsigned k = replay ? replays.at(int(i)) : i - unsigned(replays.size());
+        const unsigned seed = seedOf(k, replay);
+        if (!seedRuns(seed))
+            continue;
+        ++walked;
+        if (soak)
+            std::fprintf(stderr, "walk seed %u\n", seed);
+        QString difference;
+        const QString failure = wideWalk(seed, seed - 20000u, &difference, retags);
+        if (failure.isEmpty())
+            continue;
+        ++failed;
+        std::fprintf(stderr, "fault seed %u: %s\n", seed, qPrintable(failure));
+        if (!soak)
+            ADD_FAILURE() << failure.toStdString();
+        classes[faultClass(difference)] << QString::number(seed);
+    }
+    if (!soak)
+        return;
+    std::fprintf(stderr, "soak: %d walks, %d failed\n", walked, failed);
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        std::fprintf(stderr, "  %lld × %s (first: seed %s)\n", qlonglong(it.value().size()), qPrintable(it.key()),
+                     qPrintable(it.value().first()));
+    EXPECT_EQ(failed, 0) << failed << " of " << walked << " walks failed";
+}
+
+TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
+{
     // Walks that once failed, by their place from the first seed: a GBK text form that
     // wrote "?" for characters the set lacks (14); a control number written back while
     // a refused typed cell waited, its text left on the row the rebuild moved (143); the
@@ -2508,41 +2582,19 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
     // "||a" typed as a linking field's embedded field: a delimiter for a code, which
     // the file holds as a delimiter without one, and the dump tool drops (3503381).
     // A run of a given few walks (QUILLON_WIDE_WALKS, the valgrind share) walks those alone.
-    QList<unsigned> replays;
-    for (unsigned k : {14u,      48u,      143u,     1024u,    1062u,    2007u,    5363u,   30142u,   5216u,
-                       30264u,   60265u,   60294u,   60671u,   100207u,  100280u,  100329u, 120319u,  200179u,
-                       40039u,   120609u,  120886u,  120938u,  5291u,    40549u,   530646u, 530724u,  802459u,
-                       803957u,  901215u,  905240u,  1001103u, 1000702u, 903524u,  903418u, 1503757u, 3000103u,
-                       1510264u, 3204515u, 3505718u, 3506538u, 3507725u, 3507812u, 3503381u})
-        if ((k >= walks || offset != 0) && !qEnvironmentVariableIsSet("QUILLON_WIDE_WALKS"))
-            replays << k;
-    const auto seedOf = [&](unsigned k, bool replay) { return 20000u + (replay ? 0u : offset) + k; };
-    for (unsigned i = 0; i < unsigned(replays.size()) + walks && (soak || failed == 0); ++i) {
-        const bool replay = i < unsigned(replays.size());
-        const unsigned k = replay ? replays.at(int(i)) : i - unsigned(replays.size());
-        const unsigned seed = seedOf(k, replay);
-        if (!seedRuns(seed))
-            continue;
-        ++walked;
-        if (soak)
-            std::fprintf(stderr, "walk seed %u\n", seed);
-        QString difference;
-        const QString failure = wideWalk(seed, seed - 20000u, &difference);
-        if (failure.isEmpty())
-            continue;
-        ++failed;
-        std::fprintf(stderr, "fault seed %u: %s\n", seed, qPrintable(failure));
-        if (!soak)
-            ADD_FAILURE() << failure.toStdString();
-        classes[faultClass(difference)] << QString::number(seed);
-    }
-    if (!soak)
-        return;
-    std::fprintf(stderr, "soak: %d walks, %d failed\n", walked, failed);
-    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
-        std::fprintf(stderr, "  %lld × %s (first: seed %s)\n", qlonglong(it.value().size()), qPrintable(it.key()),
-                     qPrintable(it.value().first()));
-    EXPECT_EQ(failed, 0) << failed << " of " << walked << " walks failed";
+    runWideWalks(false, {14u,      48u,      143u,     1024u,    1062u,    2007u,    5363u,   30142u,   5216u,
+                         30264u,   60265u,   60294u,   60671u,   100207u,  100280u,  100329u, 120319u,  200179u,
+                         40039u,   120609u,  120886u,  120938u,  5291u,    40549u,   530646u, 530724u,  802459u,
+                         803957u,  901215u,  905240u,  1001103u, 1000702u, 903524u,  903418u, 1503757u, 3000103u,
+                         1510264u, 3204515u, 3505718u, 3506538u, 3507725u, 3507812u, 3503381u});
+}
+
+// The same walks with a field retagged at every fifth step or so, each to a tag of
+// another block, of its own block, one without settings or a control field's: the
+// field's node and rows move with it to where the record holds it.
+TEST(RandomWideWindowEdits, RetagsAmongTheEditsKeepRecordViewsAndFilesInStep)
+{
+    runWideWalks(true, {});
 }
 
 } // namespace
