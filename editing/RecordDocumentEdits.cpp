@@ -194,6 +194,10 @@ EditResult RecordDocument::retag(ItemId id, const QString& tag)
             f->setIndicator(m_rules.newIndicators(tag, QStringLiteral("  ")));
             f->setSubfields(std::make_shared<colsubfield>());
             setTextForm(state, *f, reread.text);
+            // No data to read subfields from (a template's empty 005): a data field of
+            // no subfield is one no file holds.
+            if (f->subfields()->count() == 0)
+                return EditResult::refusal(texts::kTypeSubfieldMark);
         }
         placeField(state, f);
         return EditResult::accepting();

@@ -1000,6 +1000,33 @@ TEST(RecordDocument, BuiltSubfieldTakesItsPlace)
     EXPECT_FALSE(d.doc.placeBuiltSubfield(d.field("245"), 0, "|a", "x").accepted);
 }
 
+// A control field retagged as a data field is read as a field's typed text, which
+// must give it a subfield: one without data (a template's empty 005) would be a
+// data field no file holds.
+TEST(RecordDocument, AControlFieldRetaggedAsADataFieldNeedsASubfield)
+{
+    const struct
+    {
+        const char* data;
+        const char* changed; // the retagged field's line, "" when refused
+    } cases[] = {{"", ""}, {"ocm123", ""}, {"|aX", "500|  |[|a]X"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        Doc d;
+        ASSERT_TRUE(d.doc.setControlData(d.field("001"), QString::fromUtf8(c.data)).accepted);
+        const QString held = shown(d.doc.record());
+        const EditResult result = d.doc.retag(d.field("001"), QStringLiteral("500"));
+        if (*c.changed == 0) {
+            EXPECT_FALSE(result.accepted);
+            EXPECT_EQ(result.message, texts::kTypeSubfieldMark);
+            EXPECT_EQ(shown(d.doc.record()), held);
+            continue;
+        }
+        ASSERT_TRUE(result.accepted);
+        EXPECT_TRUE(shown(d.doc.record()).split(QLatin1Char('\n')).contains(QString::fromUtf8(c.changed)));
+    }
+}
+
 // CNMARC definitions for linking fields: 200, 410 and 454 hold codes 1, a, b, d, v.
 class LinkingRules : public TableRules
 {

@@ -1963,10 +1963,12 @@ QStringList dumpLines(const colfield& record)
             // A CNMARC linking field's $1 embeds a field, whose subfields the tool lists as
             // its own; the writer writes a "|" in the data of any of the field's subfields
             // (only "|1" separates them) as a delimiter, which the tool lists so as well.
+            // Another field's data keeps its "|" as data, a $1 of it too (a linking field
+            // retagged as another keeps its embedded text in its $1).
             const bool embedding = isEmbeddingTag(f->id(), record.marctype);
             for (const SubfieldPtr& sub : subs->items()) {
                 QString data = sub->subcontent;
-                if (embedding || sub->subid == QLatin1String("|1"))
+                if (embedding)
                     data.replace(QRegularExpression(QStringLiteral("\\|(.)")), QStringLiteral(" $\\1 "));
                 if (!sub->subid.isEmpty())
                     line += QStringLiteral(" $") + sub->subid.mid(1) + QLatin1Char(' ') + data;
@@ -2594,7 +2596,11 @@ TEST(RandomWideWindowEdits, ACataloguersHandsKeepRecordViewsAndFilesInStep)
 // field's node and rows move with it to where the record holds it.
 TEST(RandomWideWindowEdits, RetagsAmongTheEditsKeepRecordViewsAndFilesInStep)
 {
-    runWideWalks(true, {});
+    // Walks that once failed: a template's empty 005 retagged as a data field, which no
+    // file holds without a subfield (7000514, 7000517); a linking field retagged as a
+    // field of another block, whose $1 keeps its embedded text as data, taken by the
+    // check for an embedded field (7000784).
+    runWideWalks(true, {7000514u, 7000517u, 7000784u});
 }
 
 } // namespace
