@@ -69,14 +69,12 @@ editing::BoxPanel AuthoritySelection::nodeclick(TreeNode* node)
     if (!node)
         return {};
     const RowKind kind = editing::nodekind(node);
-    s.currentkind = kind;
-    s.currentnode = node;
-    s.currentrow = m_views.gridrowofkey(node->key());
-    if (s.currentrow > 0 && m_ctx.grid.rowHeight(s.currentrow) == 0)
-        m_ctx.grid.setRowHeight(s.currentrow, -1);
+    s.chosen.choose(node, kind, m_views.gridrowofkey(node->key()));
+    if (s.chosen.currentrow > 0 && m_ctx.grid.rowHeight(s.chosen.currentrow) == 0)
+        m_ctx.grid.setRowHeight(s.chosen.currentrow, -1);
     editing::BoxChoice choice;
     choice.kind = kind;
-    choice.item = shownitem(node, s.currentrow);
+    choice.item = shownitem(node, s.chosen.currentrow);
     choice.fullscreen = s.fullscreen;
     return editing::boxpanel(choice, panelwindow());
 }
@@ -87,11 +85,11 @@ std::optional<editing::BoxPanel> AuthoritySelection::gridclick(int row)
     const RowKind kind = row >= 1 ? m_views.rowKind(row) : RowKind::None;
     if (kind == RowKind::None)
         return std::nullopt;
-    s.currentkind = kind;
-    s.currentrow = row;
+    s.chosen.rowkind = kind;
+    s.chosen.currentrow = row;
     TreeNode* node = m_views.nodeofrow(row);
     if (node)
-        s.currentnode = node;
+        s.chosen.currentnode = node;
     editing::BoxChoice choice;
     choice.kind = kind;
     choice.click = editing::BoxClick::Row;
@@ -103,7 +101,7 @@ std::optional<editing::BoxPanel> AuthoritySelection::gridclick(int row)
 void AuthoritySelection::fold()
 {
     platform::GridModel& grid = m_ctx.grid;
-    const TreeNode* node = m_ctx.state.currentnode;
+    const TreeNode* node = m_ctx.state.chosen.currentnode;
     int r = node ? m_views.gridrowofkey(node->key()) : 0;
     if (r >= grid.rows() || r < 2)
         return;
@@ -120,9 +118,9 @@ void AuthoritySelection::fold()
 TreeNode* AuthoritySelection::neighbour(int direction) const
 {
     const AuthorityState& s = m_ctx.state;
-    if (s.fullscreen || !s.currentnode)
+    if (s.fullscreen || !s.chosen.currentnode)
         return nullptr;
-    const int r = m_views.gridrowofkey(s.currentnode->key()) + direction;
+    const int r = m_views.gridrowofkey(s.chosen.currentnode->key()) + direction;
     if (r < 1 || r > m_ctx.grid.rows() - 1)
         return nullptr;
     return m_views.nodeofrow(r);
@@ -132,10 +130,10 @@ ContextMenuStates AuthoritySelection::menuFor(bool) const
 {
     const AuthorityState& s = m_ctx.state;
     ContextMenuStates states;
-    if (s.currentkind == RowKind::Field) {
-        const QString tag = s.currentnode ? s.currentnode->tag().toString() : QString();
+    if (s.chosen.rowkind == RowKind::Field) {
+        const QString tag = s.chosen.currentnode ? s.chosen.currentnode->tag().toString() : QString();
         states.addSubfield = !m_views.nosubfieldflag(tag);
-    } else if (s.currentkind == RowKind::Subfield) {
+    } else if (s.chosen.rowkind == RowKind::Subfield) {
         states.addField = false;
     } else {
         states.editShown = false;
@@ -145,7 +143,7 @@ ContextMenuStates AuthoritySelection::menuFor(bool) const
 
 std::optional<ContextMenuStates> AuthoritySelection::treeMenu() const
 {
-    const RowKind kind = m_ctx.state.currentkind;
+    const RowKind kind = m_ctx.state.chosen.rowkind;
     if (kind != RowKind::Field && kind != RowKind::Subfield)
         return std::nullopt;
     return menuFor(false);
@@ -153,7 +151,7 @@ std::optional<ContextMenuStates> AuthoritySelection::treeMenu() const
 
 std::optional<ContextMenuStates> AuthoritySelection::gridMenu() const
 {
-    const RowKind kind = m_ctx.state.currentkind;
+    const RowKind kind = m_ctx.state.chosen.rowkind;
     if (!m_ctx.state.fullscreen || kind == RowKind::None)
         return std::nullopt;
     return menuFor(true);
@@ -163,8 +161,8 @@ void AuthoritySelection::entercell(int row, int col, bool editPending)
 {
     if (editPending)
         return;
-    m_ctx.state.editrow = row;
-    m_ctx.state.editcolumn = col;
+    m_ctx.state.chosen.cursorrow = row;
+    m_ctx.state.chosen.cursorcol = col;
 }
 
 } // namespace authority

@@ -1,8 +1,8 @@
 #pragma once
 // What selecting a row or node does in the authority window, without its
 // widgets: a node click (the tree's, or one made by code for the arrow keys)
-// and a grid click set the shared selection (currentnode, currentkind,
-// currentrow), unfold a hidden subfield row that is chosen, and answer what
+// and a grid click set the state's chosen node, kind and row
+// (editing/ViewSelection.h), unfold a hidden subfield row that is chosen, and answer what
 // the box panel shows; a double click folds or unfolds a field's subfield rows; the arrow
 // keys of the grid name the neighbouring node; a right click names the
 // context-menu states. The boxes are the editing core's rule (editing/BoxPanel.h)

@@ -12,6 +12,7 @@
 #include "editing/FormatFamily.h"
 #include "editing/RowKind.h"
 #include "editing/RowStatus.h"
+#include "editing/ViewSelection.h"
 #include "editing/WaitingAdd.h"
 #include "record/colfield.h"
 
@@ -95,18 +96,14 @@ struct AuthorityState
     bool templatemode = false; // a template window
     bool fullscreen = false;
 
+    // The chosen node and row (its kind: the record row, a field or a subfield;
+    // None since the view switch), its field node, and the cell of the
+    // full-screen grid's in-place edit (cursorrow, cursorcol).
+    editing::ViewSelection chosen;
     platform::TreeNode* buildnode = nullptr;
-    platform::TreeNode* currentnode = nullptr;
     platform::TreeNode* targetnode = nullptr;
-    platform::TreeNode* fieldnode = nullptr;
-    RowKind currentkind = RowKind::
-        None; // the chosen row's kind: root (the record row), field or subfield; none since the view switch
-    int currentrow = 0;
     bool splitting = false;
 
-    // The in-place edit of the full-screen grid.
-    int editrow = 0;
-    int editcolumn = 0;
     // The add waiting for its tag or code: its grid row (0 when the boxes take it) and kind.
     editing::WaitingAdd add;
     int findpos = -1;
@@ -124,7 +121,11 @@ struct AuthorityState
     bool uploaded = false;
 
     // Forgets every tree node (the views are being rebuilt).
-    void forgetNodes() { buildnode = currentnode = targetnode = fieldnode = nullptr; }
+    void forgetNodes()
+    {
+        chosen.forgetNodes();
+        buildnode = targetnode = nullptr;
+    }
 };
 
 // The format family of an authority format name ("gfusmarc" → "usmarc"): the

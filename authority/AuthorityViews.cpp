@@ -288,7 +288,7 @@ RowItem AuthorityViews::waitingitem() const
     item.waiting = true;
     if (s.add.waitsForSubfield()) {
         // A subfield waits under the current field (another node chosen gives the row up).
-        const TreeNode* field = editing::fieldnodeof(s.currentnode);
+        const TreeNode* field = editing::fieldnodeof(s.chosen.currentnode);
         if (const int fieldrow = field ? gridrowofkey(field->key()) : 0)
             item.tag = rowitem(fieldrow).tag;
     }
@@ -401,27 +401,19 @@ void AuthorityViews::marksaved()
 bool AuthorityViews::canmodify(const QString& tag, TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
-    if (s.templatemode && s.currentkind == RowKind::Field && !nosubfieldflag(tag))
+    if (s.templatemode && s.chosen.rowkind == RowKind::Field && !nosubfieldflag(tag))
         return false;
-    if (s.add.waits && (s.currentkind == RowKind::Record || s.currentkind == RowKind::Field))
+    if (s.add.waits && (s.chosen.rowkind == RowKind::Record || s.chosen.rowkind == RowKind::Field))
         return true;
-    switch (s.currentkind) {
-    case RowKind::Field: s.fieldnode = s.currentnode; break;
-    case RowKind::Subfield: s.fieldnode = s.currentnode ? s.currentnode->parent() : nullptr; break;
-    case RowKind::Record:
-        if (!node)
-            return false;
-        s.fieldnode = node;
-        break;
-    case RowKind::None: break;
-    }
+    if (!s.chosen.takeFieldNode(node))
+        return false;
     return tag != QLatin1String("001");
 }
 
 bool AuthorityViews::fieldselected() const
 {
     // A field's or subfield's node: neither the record's own nor one without a row.
-    const TreeNode* node = m_ctx.state.currentnode;
+    const TreeNode* node = m_ctx.state.chosen.currentnode;
     const qint64 id = node ? editing::keyrowid(node->key()) : 0;
     return id != 0 && id != editing::kRecordRowId;
 }

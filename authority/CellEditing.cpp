@@ -74,9 +74,7 @@ void CellEditing::makeCurrent(int row)
     // What a commit writes and what syncrecord reads is the edited row's node.
     if (TreeNode* node = m_views.nodeofrow(row)) {
         AuthorityState& s = m_ctx.state;
-        s.currentnode = node;
-        s.currentkind = editing::nodekind(node);
-        s.currentrow = row;
+        s.chosen.choose(node, editing::nodekind(node), row);
     }
 }
 
@@ -119,32 +117,32 @@ Placement CellEditing::placeeditor(int contentWidth, int captionWidth)
 {
     AuthorityState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    if (s.editrow > grid.rows() - 1)
-        s.editrow = grid.rows() - 1;
+    if (s.chosen.cursorrow > grid.rows() - 1)
+        s.chosen.cursorrow = grid.rows() - 1;
     Placement placement;
-    if (s.editrow < 1)
+    if (s.chosen.cursorrow < 1)
         return placement;
-    const int row = s.editrow;
+    const int row = s.chosen.cursorrow;
     m_views.fitrow(row, contentWidth, captionWidth);
     const RowItem item = m_views.rowitem(row);
     // The tag and indicator editors open with a field's own; on any other row (the
     // waiting row too: it holds nothing yet) they open empty.
     const bool fieldItem = item.kind == RowKind::Field;
-    switch (s.editcolumn) {
+    switch (s.chosen.cursorcol) {
     case ColIndicator:
         // The leader and the control fields hold no indicators: there is nothing to type.
         if (plainFieldRow(item))
             break;
         [[fallthrough]];
     case ColTag:
-        if (s.currentkind == RowKind::Field || (s.currentkind == RowKind::Record && s.add.waits))
-            placement = {Placement::Editor::Text, s.editcolumn, s.editcolumn == ColTag ? 3 : 2,
-                         !fieldItem               ? QString()
-                         : s.editcolumn == ColTag ? item.tag
-                                                  : item.indicators};
+        if (s.chosen.rowkind == RowKind::Field || (s.chosen.rowkind == RowKind::Record && s.add.waits))
+            placement = {Placement::Editor::Text, s.chosen.cursorcol, s.chosen.cursorcol == ColTag ? 3 : 2,
+                         !fieldItem                     ? QString()
+                         : s.chosen.cursorcol == ColTag ? item.tag
+                                                        : item.indicators};
         break;
     case ColCode:
-        if (s.currentkind == RowKind::Subfield || (s.currentkind == RowKind::Field && s.add.waits))
+        if (s.chosen.rowkind == RowKind::Subfield || (s.chosen.rowkind == RowKind::Field && s.add.waits))
             placement = {Placement::Editor::Codes, ColCode, 0, QString()};
         break;
     case ColContent: placement = {Placement::Editor::Text, ColContent, 0, item.content}; break;
@@ -174,13 +172,13 @@ CellAnswer CellEditing::keydown(const KeyStroke& key)
         return swallowed;
     }
     // A row waiting for its tag is left or committed, never moved away from.
-    const bool pendingRow = s.add.waitsForField() && s.editrow == s.add.row;
+    const bool pendingRow = s.add.waitsForField() && s.chosen.cursorrow == s.add.row;
     if (key.altOnly() && m_mark != Mark::Changed) {
         if (pendingRow)
             return swallowed;
         switch (key.code) {
         case vk::Up:
-        case vk::Down: return move(key.code == vk::Up ? -1 : 1, fieldRow(s.editrow));
+        case vk::Down: return move(key.code == vk::Up ? -1 : 1, fieldRow(s.chosen.cursorrow));
         case vk::Left:
         case vk::Right: return sideways(key.code == vk::Left ? -1 : 1);
         default: return swallowed;
@@ -201,13 +199,13 @@ CellAnswer CellEditing::move(int direction, bool fieldRowsOnly)
     const AuthorityState& s = m_ctx.state;
     const platform::GridModel& grid = m_ctx.grid;
     if (fieldRowsOnly) {
-        for (int r = s.editrow + direction; r >= 1 && r <= grid.rows() - 1; r += direction) {
+        for (int r = s.chosen.cursorrow + direction; r >= 1 && r <= grid.rows() - 1; r += direction) {
             if (fieldRow(r))
-                return placeAt(r, s.editcolumn, r);
+                return placeAt(r, s.chosen.cursorcol, r);
         }
-        return placeAt(s.editrow, s.editcolumn);
+        return placeAt(s.chosen.cursorrow, s.chosen.cursorcol);
     }
-    const int r = s.editrow + direction;
+    const int r = s.chosen.cursorrow + direction;
     if (r < 1 || r > grid.rows() - 1) {
         return swallowedKey();
     }
@@ -218,40 +216,42 @@ CellAnswer CellEditing::sideways(int direction)
 {
     const AuthorityState& s = m_ctx.state;
     int to = 0;
-    const RowItem item = m_views.rowitem(s.editrow);
+    const RowItem item = m_views.rowitem(s.chosen.cursorrow);
     if (item.kind == RowKind::Field) {
         const int middle = plainFieldRow(item) ? 0 : ColIndicator;
         if (direction < 0)
-            to = s.editcolumn == ColIndicator ? ColTag
-                 : s.editcolumn == ColContent ? (middle ? middle : ColTag)
-                                              : 0;
+            to = s.chosen.cursorcol == ColIndicator ? ColTag
+                 : s.chosen.cursorcol == ColContent ? (middle ? middle : ColTag)
+                                                    : 0;
         else
-            to = s.editcolumn == ColTag         ? (middle ? middle : ColContent)
-                 : s.editcolumn == ColIndicator ? ColContent
-                                                : 0;
+            to = s.chosen.cursorcol == ColTag         ? (middle ? middle : ColContent)
+                 : s.chosen.cursorcol == ColIndicator ? ColContent
+                                                      : 0;
     } else if (item.kind == RowKind::Subfield) {
-        if (direction < 0 && s.editcolumn == ColContent)
+        if (direction < 0 && s.chosen.cursorcol == ColContent)
             to = ColCode;
-        else if (direction > 0 && s.editcolumn == ColCode)
+        else if (direction > 0 && s.chosen.cursorcol == ColCode)
             to = ColContent;
     }
     if (to == 0) {
         return swallowedKey();
     }
-    return placeAt(s.editrow, to);
+    return placeAt(s.chosen.cursorrow, to);
 }
 
 CellAnswer CellEditing::tab()
 {
     const AuthorityState& s = m_ctx.state;
-    const RowItem item = m_views.rowitem(s.editrow);
+    const RowItem item = m_views.rowitem(s.chosen.cursorrow);
     if (item.kind == RowKind::Field) {
         const int afterTag = plainFieldRow(item) ? ColContent : ColIndicator;
-        const int to = s.editcolumn == ColTag ? afterTag : s.editcolumn == ColIndicator ? ColContent : ColTag;
-        return placeAt(s.editrow, to);
+        const int to = s.chosen.cursorcol == ColTag         ? afterTag
+                       : s.chosen.cursorcol == ColIndicator ? ColContent
+                                                            : ColTag;
+        return placeAt(s.chosen.cursorrow, to);
     }
     if (item.kind == RowKind::Subfield)
-        return placeAt(s.editrow, s.editcolumn == ColContent ? ColCode : s.editcolumn);
+        return placeAt(s.chosen.cursorrow, s.chosen.cursorcol == ColContent ? ColCode : s.chosen.cursorcol);
     return swallowedKey();
 }
 
@@ -259,7 +259,7 @@ CellAnswer CellEditing::enter()
 {
     AuthorityState& s = m_ctx.state;
     CellAnswer swallowed = swallowedKey();
-    switch (s.editcolumn) {
+    switch (s.chosen.cursorcol) {
     case ColContent: {
         if (m_mark == Mark::Idle)
             return swallowed;
@@ -270,36 +270,38 @@ CellAnswer CellEditing::enter()
                 return swallowed;
             }
             // The emptied field's rows went: the field after it is at the edited row now.
-            if (done == Commit::Emptied && s.editrow > 1)
-                return placeAt(s.editrow, ColContent, s.editrow);
+            if (done == Commit::Emptied && s.chosen.cursorrow > 1)
+                return placeAt(s.chosen.cursorrow, ColContent, s.chosen.cursorrow);
             if (done == Commit::Emptied) {
                 swallowed.hide = true;
-                swallowed.select = s.editrow; // the record row: no content to edit there
+                swallowed.select = s.chosen.cursorrow; // the record row: no content to edit there
                 return swallowed;
             }
         }
-        const int next = s.editrow + 1;
+        const int next = s.chosen.cursorrow + 1;
         return next <= m_ctx.grid.rows() - 1 ? placeAt(next, ColContent, next) : swallowed;
     }
     case ColIndicator:
-        if (!fieldRow(s.editrow))
+        if (!fieldRow(s.chosen.cursorrow))
             return swallowed;
         if (m_mark == Mark::Changed && !commitindicators()) {
             swallowed.refocus = true;
             return swallowed;
         }
-        return placeAt(s.editrow, ColContent);
+        return placeAt(s.chosen.cursorrow, ColContent);
     case ColTag: {
         const QString typed = s.typed.celleditor;
         // A tag as shown is no retag (the repeat rule would refuse the field's own tag).
         if (m_mark != Mark::Changed && !s.add.waitsForField())
-            return placeAt(s.editrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator, s.editrow);
+            return placeAt(s.chosen.cursorrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator,
+                           s.chosen.cursorrow);
         const FieldEditing::Commit done = committag();
         if (done == FieldEditing::Commit::Refused || done == FieldEditing::Commit::NoPlace) {
             swallowed.refocus = done == FieldEditing::Commit::Refused;
             return swallowed;
         }
-        return placeAt(s.currentrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator, s.currentrow);
+        return placeAt(s.chosen.currentrow, m_views.nosubfieldflag(typed) ? ColContent : ColIndicator,
+                       s.chosen.currentrow);
     }
     default: return swallowed;
     }
@@ -308,7 +310,7 @@ CellAnswer CellEditing::enter()
 CellAnswer CellEditing::typing(const KeyStroke& key)
 {
     AuthorityState& s = m_ctx.state;
-    const int row = s.editrow;
+    const int row = s.chosen.cursorrow;
     const RowItem item = m_views.rowitem(row);
     // The right to change is asked of a field row's tag; a subfield row and the
     // waiting row (nothing of the record yet) ask it of none.
@@ -322,7 +324,7 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
         return false;
     };
     bool allowed = false;
-    switch (s.editcolumn) {
+    switch (s.chosen.cursorcol) {
     case ColContent:
         if (!mayChange(rowTag))
             return swallowedKey();
@@ -363,7 +365,7 @@ CellAnswer CellEditing::typing(const KeyStroke& key)
 CellEditing::Commit CellEditing::commitcontent()
 {
     AuthorityState& s = m_ctx.state;
-    switch (ContentCommit(m_ctx, m_views, m_sync, m_editing).commit(s.editrow, s.typed.celleditor)) {
+    switch (ContentCommit(m_ctx, m_views, m_sync, m_editing).commit(s.chosen.cursorrow, s.typed.celleditor)) {
     case ContentCommit::Result::Refused: return Commit::Refused;
     case ContentCommit::Result::NoRow: return Commit::NoRow;
     case ContentCommit::Result::NoTag: m_mark = Mark::Unchanged; return Commit::NoTag;
@@ -371,7 +373,7 @@ CellEditing::Commit CellEditing::commitcontent()
     case ContentCommit::Result::Done: break;
     }
     // The editor goes on from the row as the record now holds it.
-    s.typed.celleditor = m_views.shownContent(m_views.nodeofrow(s.editrow));
+    s.typed.celleditor = m_views.shownContent(m_views.nodeofrow(s.chosen.cursorrow));
     m_mark = Mark::Unchanged;
     return Commit::Done;
 }
@@ -379,7 +381,7 @@ CellEditing::Commit CellEditing::commitcontent()
 bool CellEditing::commitindicators()
 {
     AuthorityState& s = m_ctx.state;
-    const int row = s.editrow;
+    const int row = s.chosen.cursorrow;
     // The edited row's own tag, whatever the hidden tag box last showed.
     const QString tag = fieldtagofrow(m_ctx, row);
     const QString typed = s.typed.celleditor;
@@ -407,7 +409,7 @@ bool CellEditing::commitindicators()
 FieldEditing::Commit CellEditing::committag()
 {
     // A retag is of the edited row's field; a row waiting for its tag has no node yet.
-    makeCurrent(m_ctx.state.editrow);
+    makeCurrent(m_ctx.state.chosen.cursorrow);
     const FieldEditing::Commit done = m_editing.applytag();
     if (done != FieldEditing::Commit::Refused)
         m_mark = Mark::Unchanged;
@@ -439,7 +441,7 @@ CellAnswer CellEditing::lostfocus()
         answer.refocus = !done;
         return answer;
     };
-    switch (s.editcolumn) {
+    switch (s.chosen.cursorcol) {
     case ColContent: {
         if (m_ctx.messages.show(editor::editorString(texts::kSaveContent), platform::Buttons::OkCancel,
                                 platform::Icon::Question, QString())
@@ -447,7 +449,7 @@ CellAnswer CellEditing::lostfocus()
             return givenUp(false);
         const Commit done = commitcontent();
         if (done == Commit::Emptied)
-            answer.select = s.currentrow; // the field after the emptied one, or the record row
+            answer.select = s.chosen.currentrow; // the field after the emptied one, or the record row
         return kept(done != Commit::Refused);
     }
     case ColIndicator:
@@ -455,7 +457,7 @@ CellAnswer CellEditing::lostfocus()
                                 platform::Icon::Question, QString())
             != platform::Answer::Ok)
             return givenUp(false);
-        if (!fieldRow(s.editrow)) {
+        if (!fieldRow(s.chosen.cursorrow)) {
             m_mark = Mark::Unchanged;
             return answer;
         }
@@ -467,7 +469,7 @@ CellAnswer CellEditing::lostfocus()
             return givenUp(true);
         const FieldEditing::Commit done = committag();
         if (done == FieldEditing::Commit::Added)
-            answer.select = s.currentrow;
+            answer.select = s.chosen.currentrow;
         return kept(done != FieldEditing::Commit::Refused);
     }
     default: m_mark = Mark::Unchanged; return answer;
@@ -481,7 +483,8 @@ std::optional<QStringList> CellEditing::pickeropened()
     const AuthorityState& s = m_ctx.state;
     m_pickerMark = Mark::Unchanged;
     // The codes of the row's field; a row waiting for its code offers those of the field it is added to.
-    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat, m_views.rowitem(s.editrow).tag);
+    const QStringList codes = editing::membercodes(m_ctx.settings, s.marcformat,
+                                                   m_views.rowitem(s.chosen.cursorrow).tag);
     if (codes.isEmpty()) {
         dropPendingSubfieldRow();
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldDefinition));
@@ -498,17 +501,18 @@ CellAnswer CellEditing::pickerkey(const KeyStroke& key)
     const bool pendingRow = s.add.waitsForSubfield();
     if (key.altOnly() && m_pickerMark != Mark::Changed) {
         if (key.code == vk::Up || key.code == vk::Down) {
-            const int r = s.editrow + (key.code == vk::Up ? -1 : 1);
+            const int r = s.chosen.cursorrow + (key.code == vk::Up ? -1 : 1);
             if (pendingRow || r < 1 || r > m_ctx.grid.rows() - 1)
                 return swallowed;
             return placeAt(r, ColContent, r);
         }
         if (key.code == vk::Right)
-            return pendingRow || s.editcolumn + 1 != ColContent ? swallowed : placeAt(s.editrow, ColContent);
+            return pendingRow || s.chosen.cursorcol + 1 != ColContent ? swallowed
+                                                                      : placeAt(s.chosen.cursorrow, ColContent);
     }
     if (key.code == vk::Tab) {
-        if (!pendingRow && s.currentkind == RowKind::Subfield && s.editcolumn + 1 == ColContent)
-            return placeAt(s.editrow, ColContent);
+        if (!pendingRow && s.chosen.rowkind == RowKind::Subfield && s.chosen.cursorcol + 1 == ColContent)
+            return placeAt(s.chosen.cursorrow, ColContent);
         return swallowed;
     }
     return {};
@@ -518,14 +522,14 @@ CellAnswer CellEditing::pickerenter(const QString& code)
 {
     AuthorityState& s = m_ctx.state;
     // The subfield's own code again is no recode (the repeat rule would refuse it).
-    const bool same = !s.add.waits && code == m_views.rowitem(s.editrow).code;
+    const bool same = !s.add.waits && code == m_views.rowitem(s.chosen.cursorrow).code;
     if (!code.isEmpty() && !same) {
         s.typed.celleditor = code;
         m_editing.applycode();
     }
     dropPendingSubfieldRow();
     m_pickerMark = Mark::Unchanged;
-    const int row = std::min(s.editrow, m_ctx.grid.rows() - 1);
+    const int row = std::min(s.chosen.cursorrow, m_ctx.grid.rows() - 1);
     CellAnswer answer = placeAt(row, ColContent, row);
     answer.hide = true;
     return answer;
@@ -549,7 +553,7 @@ CellAnswer CellEditing::pickerleft()
         return answer;
     }
     // A subfield, or a row waiting for its code: the typed code is committed.
-    if (s.currentkind == RowKind::Subfield || s.add.waits)
+    if (s.chosen.rowkind == RowKind::Subfield || s.add.waits)
         m_editing.applycode();
     dropPendingSubfieldRow();
     return answer;
@@ -563,8 +567,8 @@ bool CellEditing::editWaitingRow()
     AuthorityState& s = m_ctx.state;
     if (!s.add.waits)
         return false;
-    s.editrow = s.add.follow(m_ctx.grid, editing::WaitingRowSearch::ByMark);
-    s.editcolumn = s.add.forfield ? ColTag : ColCode;
+    s.chosen.cursorrow = s.add.follow(m_ctx.grid, editing::WaitingRowSearch::ByMark);
+    s.chosen.cursorcol = s.add.forfield ? ColTag : ColCode;
     return true;
 }
 
@@ -575,8 +579,8 @@ void CellEditing::openWaitingRow(int at, bool field)
     m_ctx.grid.setRowData(row, 0);
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Added);
     s.add.open(row, field);
-    s.editcolumn = field ? ColTag : ColCode;
-    s.editrow = row;
+    s.chosen.cursorcol = field ? ColTag : ColCode;
+    s.chosen.cursorrow = row;
 }
 
 bool CellEditing::addfieldrow()
@@ -584,13 +588,13 @@ bool CellEditing::addfieldrow()
     if (!editing::mayopenwaitingrow(m_ctx.grid))
         return editWaitingRow();
     AuthorityState& s = m_ctx.state;
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.chosen.currentnode;
     int position = 0;
-    if (s.currentkind == RowKind::Field && node) {
+    if (s.chosen.rowkind == RowKind::Field && node) {
         if (!node->parent())
             return false;
         position = m_views.gridrowofkey(node->key());
-    } else if (s.currentkind == RowKind::Record && node) {
+    } else if (s.chosen.rowkind == RowKind::Record && node) {
         position = m_ctx.grid.rows();
     } else {
         shell::tell(m_ctx.messages, editor::editorString(texts::kChooseFieldPlace));
@@ -609,11 +613,13 @@ bool CellEditing::addsubfieldrow()
         return false;
     // Since a view switch the selection's kind is not known yet: the node's own is taken,
     // so the new row goes by the right field and its code picker opens.
-    makeCurrent(m_views.gridrowofkey(s.currentnode->key()));
-    TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
+    makeCurrent(m_views.gridrowofkey(s.chosen.currentnode->key()));
+    TreeNode* field = s.chosen.rowkind == RowKind::Subfield ? s.chosen.currentnode->parent()
+                                                            : s.chosen.currentnode;
     const QString tag = field->tag().toString();
     const int fieldrow = m_views.gridrowofkey(field->key());
-    const int position = editing::newsubfieldrow(s.currentkind, m_views.gridrowofkey(s.currentnode->key()),
+    const int position = editing::newsubfieldrow(s.chosen.rowkind,
+                                                 m_views.gridrowofkey(s.chosen.currentnode->key()),
                                                  field->childCount());
     if (m_views.nosubfieldflag(tag)) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
@@ -621,7 +627,7 @@ bool CellEditing::addsubfieldrow()
     }
     // The field's own pair is checked: an accepted pair goes back to its row, never
     // to a row of the same tag an earlier edit left named.
-    s.editrow = fieldrow;
+    s.chosen.cursorrow = fieldrow;
     if (!checkindicator(m_ctx, QStringLiteral("indicator"), tag, m_editing.indicatorsOf(field)))
         return false;
     openWaitingRow(position, false);

@@ -12,7 +12,7 @@
 //
 // The window copies the editor's text into TypedTexts::celleditor first and
 // applies the answer afterwards (a node click, the editor placed again or
-// hidden, the row shown again). A commit writes the edited row (editrow) and
+// hidden, the row shown again). A commit writes the edited row (cursorrow) and
 // reads that same row back, with the row's node current, and reaches the
 // record only through syncrecord, so record, tree and grid agree after each
 // one. Messages and questions go through the context's sink; keys arrive as
@@ -70,7 +70,7 @@ public:
     {
     }
 
-    // Sizes row editrow to its text and names the editor for editcolumn.
+    // Sizes row cursorrow to its text and names the editor for cursorcol.
     Placement placeeditor(int contentWidth, int captionWidth);
 
     // The text editor got the focus / took a key / lost the focus.
@@ -91,8 +91,8 @@ public:
     Mark pickerMark() const { return m_pickerMark; }
 
     // Add field and Add subfield in the grid-only view: the empty row waiting
-    // for its tag or code, at editrow; false when refused (shown). While a row
-    // waits, neither opens another (editing/WaitingRow.h): editrow is the one
+    // for its tag or code, at cursorrow; false when refused (shown). While a row
+    // waits, neither opens another (editing/WaitingRow.h): cursorrow is the one
     // that waits, at its tag or code.
     bool addfieldrow();
     bool addsubfieldrow();

@@ -40,9 +40,8 @@ ContentCommit::Result ContentCommit::commit(int row, const QString& typed)
     if (tag.isEmpty() || !node)
         return Result::NoTag;
     // What syncrecord reads is the edited row's node and the view's typed text.
-    s.currentnode = node;
-    s.currentkind = editing::nodekind(node);
-    s.currentrow = s.editrow = row;
+    s.chosen.choose(node, editing::nodekind(node), row);
+    s.chosen.cursorrow = row;
     s.typed.celleditor = s.typed.contentbox = text;
     return field ? commitField(row, node, tag, text) : commitSubfield(row, node, text);
 }
@@ -88,22 +87,21 @@ void ContentCommit::takeOutEmptiedField(TreeNode* node)
     // The record loses the field first, then the views its node and rows (the editing core's rule).
     AuthorityState& s = m_ctx.state;
     TreeNode* next = editing::selectedafteremptied(node);
-    s.currentnode = node;
-    s.currentkind = RowKind::Field;
+    s.chosen.currentnode = node;
+    s.chosen.rowkind = RowKind::Field;
     m_sync.syncrecord(EditAction::Delete, node->tag().toString(), RowKind::Field);
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
-    s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
+    s.forgetNodes();
     m_ctx.tree.remove(node);
-    s.currentnode = next;
-    s.currentkind = editing::nodekind(next);
-    s.currentrow = s.editrow = next ? m_views.gridrowofkey(next->key()) : 1;
+    s.chosen.choose(next, editing::nodekind(next), next ? m_views.gridrowofkey(next->key()) : 1);
+    s.chosen.cursorrow = s.chosen.currentrow;
 }
 
 ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, const QString& text)
 {
     AuthorityState& s = m_ctx.state;
     const int fieldrow = m_views.gridrowofkey(node->parent()->key());
-    s.fieldnode = node->parent();
+    s.chosen.fieldnode = node->parent();
     if (s.templatemode) {
         settemplatepart(m_ctx, m_views, row, EntryPart::Value, text);
         return Result::Done;
@@ -121,7 +119,7 @@ ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, con
     // A "|" typed into the data started subfields: the rows show them, the one at the edited place chosen.
     if (m_sync.splitSubfields())
         m_editing.rowsAfterSplit(node, s.fullscreen);
-    s.editrow = s.currentrow;
+    s.chosen.cursorrow = s.chosen.currentrow;
     return Result::Done;
 }
 

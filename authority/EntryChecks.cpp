@@ -88,8 +88,8 @@ bool checkindicator(AuthorityContext& ctx, const QString& kind, const QString& t
         return false;
     }
     if (s.fullscreen) {
-        if (fieldtagofrow(ctx, s.editrow) == tag)
-            ctx.grid.setText(s.editrow, ColIndicator, value);
+        if (fieldtagofrow(ctx, s.chosen.cursorrow) == tag)
+            ctx.grid.setText(s.chosen.cursorrow, ColIndicator, value);
     } else if (s.typed.tagbox == tag) {
         s.typed.indicatorbox = value;
     }

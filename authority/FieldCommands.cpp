@@ -22,7 +22,7 @@ namespace authority {
 bool FieldCommands::addfield()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.currentkind != RowKind::Record && s.currentkind != RowKind::Field) {
+    if (s.chosen.rowkind != RowKind::Record && s.chosen.rowkind != RowKind::Field) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kChooseFieldPlace));
         return false;
     }
@@ -35,13 +35,14 @@ std::optional<QStringList> FieldCommands::addsubfield()
     AuthorityState& s = m_ctx.state;
     if (!m_views.fieldselected())
         return std::nullopt;
-    TreeNode* field = s.currentkind == RowKind::Subfield ? s.currentnode->parent() : s.currentnode;
+    TreeNode* field = s.chosen.rowkind == RowKind::Subfield ? s.chosen.currentnode->parent()
+                                                            : s.chosen.currentnode;
     const QString tag = field->tag().toString();
     if (m_views.nosubfieldflag(tag)) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kNoSubfieldsHere));
         return std::nullopt;
     }
-    if (s.currentkind == RowKind::Field && s.typed.indicatorbox.trimmed().isEmpty()
+    if (s.chosen.rowkind == RowKind::Field && s.typed.indicatorbox.trimmed().isEmpty()
         && m_editing.indicatorsOf(field).trimmed().isEmpty()) {
         shell::tell(m_ctx.messages, editor::editorString(texts::kIndicatorsFirst));
         return std::nullopt;
@@ -61,7 +62,7 @@ TreeNode* FieldCommands::deletefield()
     if (!m_views.fieldselected())
         return nullptr;
     m_editing.settleSelection();
-    TreeNode* node = s.currentnode;
+    TreeNode* node = s.chosen.currentnode;
     TreeNode* root = m_ctx.tree.nodeAt(1);
     const bool subfield = editing::nodekind(node) == RowKind::Subfield;
     TreeNode* parent = node->parent();
@@ -93,9 +94,9 @@ TreeNode* FieldCommands::deletefield()
     if (s.templatemode)
         removeentries(s.templateentries, int(editing::keyrowid(node->key())));
     m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
-    s.currentnode = s.targetnode = s.fieldnode = s.buildnode = nullptr;
+    s.forgetNodes();
     m_ctx.tree.remove(node);
-    s.editrow = next ? m_views.gridrowofkey(next->key()) : 1;
+    s.chosen.cursorrow = next ? m_views.gridrowofkey(next->key()) : 1;
     return next;
 }
 
@@ -170,7 +171,7 @@ bool FieldCommands::copyable(const TreeNode* node)
 
 bool FieldCommands::copyfield()
 {
-    TreeNode* node = m_ctx.state.currentnode;
+    TreeNode* node = m_ctx.state.chosen.currentnode;
     if (!m_ctx.clipboard || !copyable(node) || !repeatConfigured(node))
         return false;
     copyNode(node);

@@ -227,7 +227,7 @@ void FieldEditing::forgetNodesOf(const TreeNode* field, TreeNode* instead)
     for (int i = 0; i < field->childCount(); ++i)
         going << field->child(i);
     AuthorityState& s = m_ctx.state;
-    for (TreeNode** held : {&s.currentnode, &s.targetnode, &s.fieldnode, &s.buildnode}) {
+    for (TreeNode** held : {&s.chosen.currentnode, &s.targetnode, &s.chosen.fieldnode, &s.buildnode}) {
         if (going.contains(*held))
             *held = instead;
     }
@@ -294,33 +294,32 @@ bool FieldEditing::takeOutUnwritten()
         TreeNode* node = m_views.nodeof(item);
         if (!node)
             continue;
-        chosenWent = chosenWent || s.currentnode == node || (s.currentnode && s.currentnode->parent() == node);
+        chosenWent = chosenWent || s.chosen.currentnode == node
+                     || (s.chosen.currentnode && s.chosen.currentnode->parent() == node);
         forgetNodesOf(node, nullptr);
         m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
         m_ctx.tree.remove(node);
     }
     if (!removed)
         return false;
-    if (chosenWent || !s.currentnode)
+    if (chosenWent || !s.chosen.currentnode)
         select(root);
     else
-        s.currentrow = m_views.gridrowofkey(s.currentnode->key()); // its row may have moved up
+        s.chosen.currentrow = m_views.gridrowofkey(s.chosen.currentnode->key()); // its row may have moved up
     return chosenWent;
 }
 
 void FieldEditing::settleSelection()
 {
     AuthorityState& s = m_ctx.state;
-    if (s.currentnode && s.currentkind == RowKind::None)
-        select(s.currentnode);
+    if (s.chosen.currentnode && s.chosen.rowkind == RowKind::None)
+        select(s.chosen.currentnode);
 }
 
 void FieldEditing::select(TreeNode* node)
 {
     AuthorityState& s = m_ctx.state;
-    s.currentnode = node;
-    s.currentkind = editing::nodekind(node);
-    s.currentrow = node ? m_views.gridrowofkey(node->key()) : 0;
+    s.chosen.choose(node, editing::nodekind(node), node ? m_views.gridrowofkey(node->key()) : 0);
 }
 
 void FieldEditing::copyrows(int lastoffset, int firstrow)
@@ -356,7 +355,7 @@ QList<QStringList> FieldEditing::recordrows(int firstrow, int lastoffset) const
 FieldEditing::Paste FieldEditing::pastefields()
 {
     const editing::FieldClip* clip = m_ctx.clipboard;
-    TreeNode* current = m_ctx.state.currentnode;
+    TreeNode* current = m_ctx.state.chosen.currentnode;
     if (!clip || !current || editing::nodekind(current) == RowKind::Record)
         return Paste::Refused;
     switch (editing::clipholds(*clip)) {
@@ -375,7 +374,8 @@ bool FieldEditing::mayPasteField(const QString& tag)
                                ? shell::readDefinition(m_ctx.settings, m_ctx.state.marcformat, tag,
                                                        QStringLiteral("repeat"))
                                : QString();
-    const int refused = editing::fieldpasterefusal(editing::nodekind(m_ctx.state.currentnode) == RowKind::Subfield,
+    const int refused = editing::fieldpasterefusal(editing::nodekind(m_ctx.state.chosen.currentnode)
+                                                       == RowKind::Subfield,
                                                    repeat, [&] { return holds(tag, QString()); });
     if (refused)
         shell::tell(m_ctx.messages, editor::editorString(refused));
@@ -391,11 +391,11 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
         return Paste::Refused;
     s.curind = clip.clipindicators;
     s.curcontent = clip.clipcontent;
-    const int row = m_views.gridrowofkey(s.currentnode->key());
+    const int row = m_views.gridrowofkey(s.chosen.currentnode->key());
     const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
     if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field) != RecordSync::Result::Done)
         return Paste::Refused;
-    const NodePlace at = recordPlace({s.currentnode, false, row});
+    const NodePlace at = recordPlace({s.chosen.currentnode, false, row});
     const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
     const QString shown = held ? showncontent(s.marcformat, *held) : s.curcontent;
     TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), shown},
@@ -411,8 +411,8 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
 {
     AuthorityState& s = m_ctx.state;
     const editing::FieldClip& clip = *m_ctx.clipboard;
-    const bool atSubfield = editing::nodekind(s.currentnode) == RowKind::Subfield;
-    TreeNode* fieldNode = atSubfield ? s.currentnode->parent() : s.currentnode;
+    const bool atSubfield = editing::nodekind(s.chosen.currentnode) == RowKind::Subfield;
+    TreeNode* fieldNode = atSubfield ? s.chosen.currentnode->parent() : s.chosen.currentnode;
     const QString repeat = shell::readDefinition(m_ctx.settings, s.marcformat, clip.cliptag.trimmed(),
                                                  QStringLiteral("repeat"), clip.clipcode);
     if (repeat.isEmpty()) {
@@ -427,8 +427,9 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     s.curind = clip.clipcode;
     s.curcontent = clip.clipcontent;
     const int fieldrow = m_views.gridrowofkey(fieldNode->key());
-    const int row = editing::newsubfieldrow(editing::nodekind(s.currentnode),
-                                            m_views.gridrowofkey(s.currentnode->key()), fieldNode->childCount());
+    const int row = editing::newsubfieldrow(editing::nodekind(s.chosen.currentnode),
+                                            m_views.gridrowofkey(s.chosen.currentnode->key()),
+                                            fieldNode->childCount());
     // A field of plain data (a control field) holds no subfields to paste among.
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::Paste, clip.clipcode, RowKind::Subfield);
     if (synced == RecordSync::Result::NotFound)
@@ -441,7 +442,7 @@ FieldEditing::Paste FieldEditing::pasteSingleSubfield()
     // The row shows the data as the record keeps it.
     const QString data = made.field ? made.field->subfields()->Item(made.subfield)->subcontent : s.curcontent;
     TreeNode* node = addNodeAndRow(row, {QString(), clip.clipcaption, QString(), QString(), clip.clipcode, data},
-                                   atSubfield ? s.currentnode : fieldNode, !atSubfield, clip.clipcode,
+                                   atSubfield ? s.chosen.currentnode : fieldNode, !atSubfield, clip.clipcode,
                                    shell::subfieldKey(false, clip.clipcode), item);
     if (held)
         m_ctx.grid.setText(fieldrow, ColContent, showncontent(s.marcformat, *held));
@@ -462,7 +463,8 @@ FieldEditing::Paste FieldEditing::pasteRows()
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field);
     if (!s.templatemode && synced != RecordSync::Result::Done)
         return Paste::Refused;
-    const NodePlace at = recordPlace({s.currentnode, false, m_views.gridrowofkey(s.currentnode->key())});
+    const NodePlace at = recordPlace(
+        {s.chosen.currentnode, false, m_views.gridrowofkey(s.chosen.currentnode->key())});
     int row = at.row;
     const FieldPtr held = s.templatemode ? FieldPtr() : documentof(m_ctx).document().find(m_sync.madeItem()).field;
     TreeNode* fieldNode = s.templatemode
@@ -473,7 +475,7 @@ FieldEditing::Paste FieldEditing::pasteRows()
                                                held ? showncontent(s.marcformat, *held) : first.value(4)},
                                               at.relative, at.asChild, tag, tag, m_sync.madeItem());
     m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
-    TreeNode* current = s.currentnode;
+    TreeNode* current = s.chosen.currentnode;
     if (s.templatemode) {
         // A template keeps no record: the copied rows become its entries.
         for (int i = 1; i < rows.size(); ++i) {
@@ -504,8 +506,8 @@ FieldEditing::Commit FieldEditing::applytag()
 {
     AuthorityState& s = m_ctx.state;
     const QString tag = s.fullscreen ? s.typed.celleditor : s.typed.tagbox;
-    TreeNode* current = s.currentnode;
-    if (s.currentkind != RowKind::Record && s.currentkind != RowKind::Field)
+    TreeNode* current = s.chosen.currentnode;
+    if (s.chosen.rowkind != RowKind::Record && s.chosen.rowkind != RowKind::Field)
         return Commit::NoPlace;
     if (current && !inTree(current)) {
         // The node the new field is placed by is gone from the tree: nothing is
@@ -515,7 +517,7 @@ FieldEditing::Commit FieldEditing::applytag()
         shell::tell(m_ctx.messages, QStringLiteral("请选择添加字段的位置"));
         return Commit::NoPlace;
     }
-    TreeNode* anchor = s.currentkind == RowKind::Field ? (current ? current->parent() : nullptr) : current;
+    TreeNode* anchor = s.chosen.rowkind == RowKind::Field ? (current ? current->parent() : nullptr) : current;
     if (!anchor) {
         dropPendingField();
         s.add.giveUp();
@@ -529,13 +531,13 @@ FieldEditing::Commit FieldEditing::applytag()
         s.curcontent.clear();
         dropPendingField();
         s.add.giveUp();
-        const int row = s.currentkind == RowKind::Record ? m_ctx.grid.rows()
-                                                         : m_views.gridrowofkey(current->key());
+        const int row = s.chosen.rowkind == RowKind::Record ? m_ctx.grid.rows()
+                                                            : m_views.gridrowofkey(current->key());
         // The row shows the indicators the record gives the field.
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
         if (!s.templatemode && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field) != RecordSync::Result::Done)
             return Commit::Refused;
-        const NodePlace at = recordPlace({current, s.currentkind == RowKind::Record, row});
+        const NodePlace at = recordPlace({current, s.chosen.rowkind == RowKind::Record, row});
         TreeNode* node = s.templatemode
                              ? addTemplateEntry(at.row, {tag, indicators, QString()}, caption, at.relative,
                                                 at.asChild)
@@ -546,7 +548,7 @@ FieldEditing::Commit FieldEditing::applytag()
         select(node);
         return Commit::Added;
     }
-    if (s.currentkind != RowKind::Field)
+    if (s.chosen.rowkind != RowKind::Field)
         return Commit::NoPlace;
     const int row = m_views.gridrowofkey(current->key());
     // The field keeps what was committed: the record's indicators and content
@@ -605,10 +607,10 @@ FieldEditing::Commit FieldEditing::applycode()
 {
     AuthorityState& s = m_ctx.state;
     const QString code = s.fullscreen ? s.typed.celleditor : s.typed.indicatorbox;
-    const bool placed = inTree(s.currentnode);
+    const bool placed = inTree(s.chosen.currentnode);
     if (placed)
         settleSelection();
-    TreeNode* current = s.currentnode;
+    TreeNode* current = s.chosen.currentnode;
     if (!placed || editing::nodekind(current) == RowKind::Record) {
         // A subfield needs its field: at the record row, or at a node the tree gave
         // up, a new subfield is not added and a place is asked for.
@@ -651,7 +653,7 @@ FieldEditing::Commit FieldEditing::applycode()
             const qint64 id = addGridRow(row, {QString(), caption, QString(), QString(), code, QString()}, item);
             node = addTreeNode(id, current, kind == RowKind::Field, code, shell::subfieldKey(false, code));
         }
-        s.editrow = row;
+        s.chosen.cursorrow = row;
         m_views.setrowstatus(row, RowKind::Subfield, RowStatus::Added);
         m_views.setrowstatus(fieldrow, RowKind::Field, RowStatus::Updated);
         setnodeimage(node, RowKind::Subfield, RowStatus::Added);
@@ -688,7 +690,7 @@ FieldEditing::Commit FieldEditing::applycode()
         settemplatepart(m_ctx, m_views, row, EntryPart::Second, code);
     }
     if (s.fullscreen)
-        s.editrow = row;
+        s.chosen.cursorrow = row;
     else
         s.typed.contentbox = held;
     m_ctx.grid.setText(row, ColCode, shown);

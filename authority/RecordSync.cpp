@@ -60,9 +60,9 @@ ItemId RecordSync::namedField(const QString& tag) const
     // the view switch, or the record row, names none: the first field of the tag
     // is never taken in place of the one the edit was meant for.
     const AuthorityState& s = m_ctx.state;
-    if (s.currentkind != RowKind::Field && s.currentkind != RowKind::Subfield)
+    if (s.chosen.rowkind != RowKind::Field && s.chosen.rowkind != RowKind::Subfield)
         return 0;
-    const editing::ItemPlace at = document().find(itemOf(editing::fieldnodeof(s.currentnode)));
+    const editing::ItemPlace at = document().find(itemOf(editing::fieldnodeof(s.chosen.currentnode)));
     return at.field && at.field->id() == tag ? document().idOf(*at.field) : 0;
 }
 
@@ -175,9 +175,9 @@ RecordSync::Result RecordSync::answer(const EditResult& result)
 RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& code)
 {
     AuthorityState& s = m_ctx.state;
-    TreeNode* current = s.currentnode;
-    const bool atSubfield = current && s.currentkind == RowKind::Subfield;
-    const bool atField = current && s.currentkind == RowKind::Field;
+    TreeNode* current = s.chosen.currentnode;
+    const bool atSubfield = current && s.chosen.rowkind == RowKind::Subfield;
+    const bool atField = current && s.chosen.rowkind == RowKind::Field;
     if (action == EditAction::Add)
         s.typed.celleditor.clear();
     const ItemId fieldItem = atSubfield || atField ? itemOf(editing::fieldnodeof(current)) : 0;

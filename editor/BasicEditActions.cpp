@@ -93,12 +93,12 @@ void BasicEditActions::setrowkind(int row)
 {
     const RowKind shown = RowMarks(m_ctx.grid).kind(row, editorString(texts::kFieldsRoot));
     if (shown != RowKind::None)
-        m_ctx.state.selection.rowkind = shown;
+        m_ctx.state.selection.chosen.rowkind = shown;
 }
 
 bool BasicEditActions::checknodeeditable()
 {
-    platform::TreeNode* node = m_ctx.state.selection.currentnode;
+    platform::TreeNode* node = m_ctx.state.selection.chosen.currentnode;
     if (!node)
         return false;
     if (m_nav.getfieldnode(TreeNavigator::nodeTag(node), nullptr))

@@ -15,16 +15,16 @@ void GridCellCycle::commitgridcell()
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    const int r = s.selection.cursorrow;
+    const int r = s.selection.chosen.cursorrow;
     if (r > grid.rows() - 1 || r < 2 || m_committing)
         return;
     const QScopedValueRollback<bool> busy(m_committing, true);
     m_surface.setSpecialTools(false);
     bool second = true;
     if (s.pending.add.waits) {
-        if (mark(r, s.selection.cursorcol) <= 0 && s.pending.add.forfield && s.pending.celldirty == 0) {
+        if (mark(r, s.selection.chosen.cursorcol) <= 0 && s.pending.add.forfield && s.pending.celldirty == 0) {
             // An added field row left untouched goes again.
-            s.selection.cursorrow = editing::cursorafterremoval(grid, m_nav.waitingrow(), r);
+            s.selection.chosen.cursorrow = editing::cursorafterremoval(grid, m_nav.waitingrow(), r);
             removeAddedRow();
             s.pending.add.finish();
             s.pending.incell = false;
@@ -34,7 +34,7 @@ void GridCellCycle::commitgridcell()
         // Leaving an added subfield's code cell settles the subfield: a code typed with
         // its delimiter is the same code, and a bare delimiter is no code, which gives
         // the row up. A row left uncommitted would stay in the grid with no tree node.
-        if (!s.pending.add.forfield && s.selection.cursorcol == ColCode) {
+        if (!s.pending.add.forfield && s.selection.chosen.cursorcol == ColCode) {
             delimitTypedCode(r);
             setMark(r, ColCode, 1);
             s.pending.celldirty = 1;

@@ -69,7 +69,8 @@ bool ContentBox::changed()
     EditorState& s = m_ctx.state;
     if (s.pending.incell && !s.layout.fullscreen)
         s.pending.celldirty = 1;
-    if (!s.selection.currentnode || s.selection.rowkind == RowKind::Record || fieldTag() != QLatin1String("928"))
+    if (!s.selection.chosen.currentnode || s.selection.chosen.rowkind == RowKind::Record
+        || fieldTag() != QLatin1String("928"))
         return false;
     QString joined = text;
     joined.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
@@ -81,7 +82,7 @@ bool ContentBox::changed()
 
 QString ContentBox::fieldTag() const
 {
-    const TreeNode* node = m_ctx.state.selection.currentnode;
+    const TreeNode* node = m_ctx.state.selection.chosen.currentnode;
     if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
     return TreeNavigator::nodeTag(node);
@@ -93,7 +94,7 @@ QString ContentBox::specialFlag() const
     const QString tag = fieldTag();
     if (s.marcformat == QLatin1String("usmarc"))
         return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"));
-    if (s.selection.rowkind != RowKind::Subfield)
+    if (s.selection.chosen.rowkind != RowKind::Subfield)
         return QString();
     return shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("specialflag"), indicatorbox);
 }
@@ -130,11 +131,11 @@ ContentBox::KeyAnswer ContentBox::keyDown(const KeyStroke& key)
         return answer;
     const EditorState& s = m_ctx.state;
     const QString tag = fieldTag();
-    if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+    if (s.selection.chosen.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
         shell::tell(m_ctx.messages, leaderrefusal());
         return answer;
     }
-    if (s.selection.rowkind == RowKind::Field
+    if (s.selection.chosen.rowkind == RowKind::Field
         && !editing::definedwithoutsubfields(m_ctx.settings, s.marcformat, tag)) {
         m_engine.boxes.tagbox = tagbox;
         m_engine.boxes.indicatorbox = indicatorbox;
@@ -159,9 +160,9 @@ void ContentBox::rememberAuthority()
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode
-                                    ? s.selection.currentnode->parent()
-                                    : s.selection.currentnode;
+    s.authority.authoritynode = s.selection.chosen.rowkind == RowKind::Subfield && s.selection.chosen.currentnode
+                                    ? s.selection.chosen.currentnode->parent()
+                                    : s.selection.chosen.currentnode;
     s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
     s.authority.authoritytag = tag;
 }
@@ -179,9 +180,9 @@ void ContentBox::forgetAuthority()
 bool ContentBox::checkFieldText(Outcome& outcome)
 {
     const EditorState& s = m_ctx.state;
-    if (s.selection.rowkind == RowKind::Subfield)
+    if (s.selection.chosen.rowkind == RowKind::Subfield)
         return checkSubfieldText(outcome);
-    if (s.selection.rowkind != RowKind::Field)
+    if (s.selection.chosen.rowkind != RowKind::Field)
         return true;
     const QString tag = fieldTag();
     if (!editing::typedfieldcontent(m_ctx.settings, s.marcformat, tag, text).accepted) {
@@ -212,7 +213,7 @@ bool ContentBox::checkFieldText(Outcome& outcome)
 bool ContentBox::checkSubfieldText(Outcome& outcome)
 {
     const EditorState& s = m_ctx.state;
-    const TreeNode* node = s.selection.currentnode;
+    const TreeNode* node = s.selection.chosen.currentnode;
     if (!node || !node->parent())
         return true;
     const QString tag = TreeNavigator::nodeTag(node->parent());
@@ -229,11 +230,11 @@ bool ContentBox::checkSubfieldText(Outcome& outcome)
 void ContentBox::commitRow(bool onEnter, Outcome& outcome)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
-    const int row = s.selection.currentrow;
+    TreeNode* node = s.selection.chosen.currentnode;
+    const int row = s.selection.chosen.currentrow;
     m_engine.boxes.tagbox = tagbox;
     m_engine.boxes.indicatorbox = indicatorbox;
-    if (s.selection.rowkind == RowKind::Field) {
+    if (s.selection.chosen.rowkind == RowKind::Field) {
         // Enter and leaving commit the same text: the field text as checkFieldText split it.
         m_engine.boxes.contentbox = text;
         m_engine.changeFieldText(node, text, true);
@@ -259,10 +260,12 @@ void ContentBox::commitRow(bool onEnter, Outcome& outcome)
         if (applied && resplit)
             m_engine.reselectSubfield(fieldNode, subfieldAt);
         // The row shows what the record now holds.
-        const int shownRow = s.selection.currentnode ? m_nav.getgridrow(s.selection.currentnode->key()) : row;
-        s.selection.fieldnode = fieldNode;
+        const int shownRow = s.selection.chosen.currentnode
+                                 ? m_nav.getgridrow(s.selection.chosen.currentnode->key())
+                                 : row;
+        s.selection.chosen.fieldnode = fieldNode;
         m_engine.setrowstatus(shownRow, RowKind::Subfield, RowStatus::Updated);
-        m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(s.selection.chosen.currentnode, RowKind::Subfield, RowStatus::Updated);
         if (applied && resplit) {
             // A delimiter typed into the data starts a subfield, as a file read back has
             // it: the window shows the subfields now, the box the edited one.
@@ -287,15 +290,15 @@ ContentBox::Outcome ContentBox::enter()
     if (mark == kMarkChanged) {
         if (!checkFieldText(outcome))
             return outcome;
-        if (s.selection.currentrow >= m_ctx.grid.rows())
+        if (s.selection.chosen.currentrow >= m_ctx.grid.rows())
             return outcome;
-        if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield)
-            && !tagbox.isEmpty() && s.selection.currentnode)
+        if ((s.selection.chosen.rowkind == RowKind::Field || s.selection.chosen.rowkind == RowKind::Subfield)
+            && !tagbox.isEmpty() && s.selection.chosen.currentnode)
             commitRow(true, outcome);
     }
-    if (!s.selection.currentnode || outcome.showRowAgain)
+    if (!s.selection.chosen.currentnode || outcome.showRowAgain)
         return outcome;
-    const int row = m_nav.getgridrow(s.selection.currentnode->key());
+    const int row = m_nav.getgridrow(s.selection.chosen.currentnode->key());
     if (row > 0 && row + 1 < m_ctx.grid.rows()) {
         outcome.moveTo = m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row + 1).toLongLong()));
         s.selection.newnode = outcome.moveTo;
@@ -310,14 +313,14 @@ ContentBox::Outcome ContentBox::commitPending()
     if (mark != kMarkChanged)
         return outcome;
     mark = kMarkUnchanged;
-    if (!checkFieldText(outcome) || s.selection.currentrow >= m_ctx.grid.rows()) {
+    if (!checkFieldText(outcome) || s.selection.chosen.currentrow >= m_ctx.grid.rows()) {
         // Text that cannot be committed is given up: the box shows the row again.
         outcome.focusBack = false;
         outcome.showRowAgain = true;
         return outcome;
     }
-    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty()
-        && s.selection.currentnode)
+    if ((s.selection.chosen.rowkind == RowKind::Field || s.selection.chosen.rowkind == RowKind::Subfield)
+        && !tagbox.isEmpty() && s.selection.chosen.currentnode)
         commitRow(true, outcome);
     return outcome;
 }
@@ -337,10 +340,10 @@ ContentBox::Outcome ContentBox::leave()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (s.selection.currentrow >= m_ctx.grid.rows())
+    if (s.selection.chosen.currentrow >= m_ctx.grid.rows())
         return outcome;
-    if ((s.selection.rowkind == RowKind::Field || s.selection.rowkind == RowKind::Subfield) && !tagbox.isEmpty()
-        && s.selection.currentnode)
+    if ((s.selection.chosen.rowkind == RowKind::Field || s.selection.chosen.rowkind == RowKind::Subfield)
+        && !tagbox.isEmpty() && s.selection.chosen.currentnode)
         commitRow(false, outcome);
     mark = kMarkUnchanged;
     return outcome;
@@ -361,7 +364,7 @@ QString ContentBox::getnormhost()
 std::optional<shell::ResultWindowRequest> ContentBox::authorityLookup()
 {
     EditorState& s = m_ctx.state;
-    const TreeNode* current = s.selection.currentnode;
+    const TreeNode* current = s.selection.chosen.currentnode;
     if (!s.authority.authoritynode || !current || current == s.authority.authoritynode
         || (TreeNavigator::nodeKind(current) == RowKind::Subfield
             && current->parent() == s.authority.authoritynode))

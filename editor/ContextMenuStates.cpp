@@ -45,10 +45,10 @@ MenuRow menurowof(const EditorState& state, const platform::SettingsStore& setti
                   const QString& controlnumber)
 {
     MenuRow row;
-    row.rowkind = state.selection.rowkind;
-    row.tag = TreeNavigator::nodeTag(state.selection.currentnode);
-    row.parentTag = state.selection.currentnode && state.selection.currentnode->parent()
-                        ? TreeNavigator::nodeTag(state.selection.currentnode->parent())
+    row.rowkind = state.selection.chosen.rowkind;
+    row.tag = TreeNavigator::nodeTag(state.selection.chosen.currentnode);
+    row.parentTag = state.selection.chosen.currentnode && state.selection.chosen.currentnode->parent()
+                        ? TreeNavigator::nodeTag(state.selection.chosen.currentnode->parent())
                         : QString();
     row.format = state.marcformat;
     row.controlnumber = controlnumber;

@@ -40,17 +40,18 @@ void EditEngine::setrowkind(int row)
     // The kind the row shows: a blank row an add opened has no item yet.
     const RowKind shown = row > 0 ? RowMarks(m_ctx.grid).kind(row, QString()) : RowKind::None;
     if (shown == RowKind::Subfield)
-        m_ctx.state.selection.rowkind = RowKind::Subfield;
+        m_ctx.state.selection.chosen.rowkind = RowKind::Subfield;
     else if (row == 1)
-        m_ctx.state.selection.rowkind = RowKind::Record;
+        m_ctx.state.selection.chosen.rowkind = RowKind::Record;
     else if (shown == RowKind::Field)
-        m_ctx.state.selection.rowkind = RowKind::Field;
+        m_ctx.state.selection.chosen.rowkind = RowKind::Field;
 }
 
 QString EditEngine::typedCellText() const
 {
     const EditorState& s = m_ctx.state;
-    const bool handed = boxes.celltext.row == s.selection.cursorrow && boxes.celltext.col == s.selection.cursorcol;
+    const bool handed = boxes.celltext.row == s.selection.chosen.cursorrow
+                        && boxes.celltext.col == s.selection.chosen.cursorcol;
     return handed ? boxes.celltext.text : s.pending.cellentrytext;
 }
 
@@ -93,8 +94,8 @@ bool EditEngine::checkindicator(const QString& tag, const QString& value, bool i
     EditorState& s = m_ctx.state;
     const editing::IndicatorVerdict verdict = editing::checkindicator(m_ctx.settings, s.marcformat, tag, value);
     if (verdict.allowed) {
-        if (s.layout.fullscreen && storedCell(s.selection.cursorrow, ColTag) == tag)
-            m_ctx.grid.setText(s.selection.cursorrow, ColIndicators, verdict.shown);
+        if (s.layout.fullscreen && storedCell(s.selection.chosen.cursorrow, ColTag) == tag)
+            m_ctx.grid.setText(s.selection.chosen.cursorrow, ColIndicators, verdict.shown);
         else if (!s.layout.fullscreen && boxes.tagbox == tag)
             boxes.indicatorbox = blanksFromMarks(verdict.shown);
         return true;
@@ -135,7 +136,7 @@ QString EditEngine::cleanedittext(int col, bool fromcell) const
         QString t = boxes.celleditor;
         while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
             t.chop(1);
-        if (t.size() == 2 && (col == ColCode || s.selection.cursorcol == ColCode))
+        if (t.size() == 2 && (col == ColCode || s.selection.chosen.cursorcol == ColCode))
             t.truncate(1);
         return t;
     }

@@ -64,7 +64,7 @@ bool EditEngine::heldAgain(const QString& name, const QString& fieldkey, bool an
     editing::RecordDocument& doc = document();
     if (fieldkey.isEmpty()) {
         // The field whose row is being edited is not a second one of its tag, unless every field counts.
-        const int row = m_ctx.state.selection.cursorrow;
+        const int row = m_ctx.state.selection.chosen.cursorrow;
         const TreeNode* edited = anyrow || row < 2 || row >= m_ctx.grid.rows()
                                      ? nullptr
                                      : m_ctx.tree.find(editing::nodekey(m_ctx.grid.rowData(row).toLongLong()));
@@ -130,9 +130,9 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption, const QL
                             bool fromRows)
 {
     EditorState& s = m_ctx.state;
-    const bool atSubfield = s.selection.rowkind == RowKind::Subfield
-                            || (s.selection.currentnode
-                                && TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield);
+    const bool atSubfield = s.selection.chosen.rowkind == RowKind::Subfield
+                            || (s.selection.chosen.currentnode
+                                && TreeNavigator::nodeKind(s.selection.chosen.currentnode) == RowKind::Subfield);
     // A copied field row counts every row; a single field all but the one being edited.
     const int refused = editing::fieldpasterefusal(atSubfield, config(tag, QStringLiteral("repeat")),
                                                    [&] { return heldAgain(tag, QString(), fromRows); });
@@ -174,17 +174,18 @@ bool EditEngine::pasteSubfield()
 {
     EditorState& s = m_ctx.state;
     const editing::FieldClip& clip = m_ctx.clipboard();
-    if (!s.selection.currentnode || TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Record)
+    if (!s.selection.chosen.currentnode
+        || TreeNavigator::nodeKind(s.selection.chosen.currentnode) == RowKind::Record)
         return false; // no subfield goes onto the record row
-    const bool onSubfield = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield;
-    TreeNode* fieldNode = onSubfield ? s.selection.currentnode->parent() : s.selection.currentnode;
+    const bool onSubfield = TreeNavigator::nodeKind(s.selection.chosen.currentnode) == RowKind::Subfield;
+    TreeNode* fieldNode = onSubfield ? s.selection.chosen.currentnode->parent() : s.selection.chosen.currentnode;
     editing::RecordDocument& doc = document();
     const ItemId fieldId = fieldIdAt(fieldNode);
     // The field the clip was copied from judges its repeat, before anything else is asked.
     const editing::EditResult judged = doc.refuseCopiedSubfield(clip, fieldId);
     if (!judged.accepted)
         return adopt(judged, true);
-    const ItemId before = onSubfield ? subfieldIdAt(s.selection.currentnode) : 0;
+    const ItemId before = onSubfield ? subfieldIdAt(s.selection.chosen.currentnode) : 0;
     if (onSubfield) {
         const editing::ItemPlace at = doc.find(fieldId);
         const QString tag = at.field->id();

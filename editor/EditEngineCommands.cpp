@@ -83,10 +83,10 @@ int EditEngine::insertBlankRow(int at, RowKind kind, int cursorColumn)
     // in the boxes (its tag left untouched) still names a field until the views are
     // shown again.
     s.pending.add.open(row, kind == RowKind::Field || s.pending.add.forfield);
-    s.selection.cursorrow = row;
-    s.selection.cursorcol = cursorColumn;
-    if (s.selection.currentnode)
-        s.selection.currentrow = m_nav.getgridrow(s.selection.currentnode->key());
+    s.selection.chosen.cursorrow = row;
+    s.selection.chosen.cursorcol = cursorColumn;
+    if (s.selection.chosen.currentnode)
+        s.selection.chosen.currentrow = m_nav.getgridrow(s.selection.chosen.currentnode->key());
     m_views.applycolumnlayout();
     commandview.focus = QStringLiteral("grid");
     return row;
@@ -99,7 +99,7 @@ void EditEngine::addField()
         if (s.layout.fullscreen && s.pending.add.waits && s.pending.celldirty == 0)
             return; // one new row at a time: the untouched one stays
         finishgridedit();
-        if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field) {
+        if (s.selection.chosen.rowkind != RowKind::Record && s.selection.chosen.rowkind != RowKind::Field) {
             shell::tell(m_ctx.messages, editorString(texts::kChooseFieldPlace));
             commandview.focus = QStringLiteral("grid");
             return;
@@ -114,19 +114,20 @@ void EditEngine::addField()
             commandview.secondBoxLabel = texts::kIndicators;
             return;
         }
-        if (s.selection.rowkind == RowKind::Field
-            && (!s.selection.currentnode || !s.selection.currentnode->parent()))
+        if (s.selection.chosen.rowkind == RowKind::Field
+            && (!s.selection.chosen.currentnode || !s.selection.chosen.currentnode->parent()))
             return;
-        if (s.selection.rowkind == RowKind::Record && !s.selection.currentnode) {
-            if (s.selection.cursorrow != 1)
+        if (s.selection.chosen.rowkind == RowKind::Record && !s.selection.chosen.currentnode) {
+            if (s.selection.chosen.cursorrow != 1)
                 return;
             m_nav.nodeClick(m_nav.rootNode());
         }
         if (s.pending.add.waits)
             return; // one new row at a time
         boxes.celleditor.clear();
-        const int at = s.selection.rowkind == RowKind::Field ? m_nav.getgridrow(s.selection.currentnode->key())
-                                                             : m_ctx.grid.rows();
+        const int at = s.selection.chosen.rowkind == RowKind::Field
+                           ? m_nav.getgridrow(s.selection.chosen.currentnode->key())
+                           : m_ctx.grid.rows();
         insertBlankRow(at, RowKind::Field, ColTag);
     });
 }
@@ -135,20 +136,20 @@ void EditEngine::addSubfield()
 {
     guarded([this] {
         EditorState& s = m_ctx.state;
-        const int column = s.selection.cursorcol;
+        const int column = s.selection.chosen.cursorcol;
         if (s.layout.fullscreen && s.pending.add.waits && s.pending.celldirty == 0)
             return; // one new row at a time
         finishgridedit();
         if (!checknodeeditable())
             return;
-        TreeNode* node = s.selection.currentnode;
-        if (!node || (s.selection.rowkind == RowKind::Subfield && !node->parent()))
+        TreeNode* node = s.selection.chosen.currentnode;
+        if (!node || (s.selection.chosen.rowkind == RowKind::Subfield && !node->parent()))
             return; // no field selected to add to
-        const int place = editing::newsubfieldrow(s.selection.rowkind, m_nav.getgridrow(node->key()),
+        const int place = editing::newsubfieldrow(s.selection.chosen.rowkind, m_nav.getgridrow(node->key()),
                                                   node->childCount());
         if (place < 0)
             return;
-        const TreeNode* fieldNode = s.selection.rowkind == RowKind::Subfield ? node->parent() : node;
+        const TreeNode* fieldNode = s.selection.chosen.rowkind == RowKind::Subfield ? node->parent() : node;
         // The field's tag and indicators as the record holds them.
         const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
         if (!at.field)
@@ -176,7 +177,7 @@ void EditEngine::addSubfield()
         const editing::ItemPlace selected = m_document->find(subfieldIdAt(node));
         const int row = insertBlankRow(place, RowKind::Subfield, ColCode);
         // The selected subfield now below shows its code, delimiter and all, as the record holds it.
-        if (selected.field && s.selection.rowkind == RowKind::Subfield && column == ColCode)
+        if (selected.field && s.selection.chosen.rowkind == RowKind::Subfield && column == ColCode)
             m_ctx.grid.setText(row + 1, ColCode, selected.field->subfields()->Item(selected.subfield)->subid);
     });
 }
@@ -191,7 +192,7 @@ bool EditEngine::hasDefinition(TreeNode* node) const
 
 void EditEngine::copyBlock(TreeNode* node)
 {
-    m_ctx.state.selection.fieldnode = node;
+    m_ctx.state.selection.chosen.fieldnode = node;
     editing::FieldClip& clip = m_ctx.clipboard();
     clip.cliprows = copiedRows(fieldIdAt(node));
     clip.cliptag = QStringLiteral("   ");
@@ -203,7 +204,7 @@ void EditEngine::copySingle(bool evenWithoutTag)
     // The selected node tells (a layout switch forgets the row kind, not the selection);
     // the record gives what it stands for.
     const EditorState& s = m_ctx.state;
-    const TreeNode* node = s.selection.currentnode;
+    const TreeNode* node = s.selection.chosen.currentnode;
     const bool subfield = TreeNavigator::nodeKind(node) == RowKind::Subfield;
     editing::RecordDocument& doc = document();
     const editing::ItemId id = subfield ? subfieldIdAt(node) : fieldIdAt(node);
@@ -238,7 +239,7 @@ void EditEngine::copySelection()
     guarded([this] {
         endBoxAdd();
         finishgridedit();
-        TreeNode* node = m_ctx.state.selection.currentnode;
+        TreeNode* node = m_ctx.state.selection.chosen.currentnode;
         if (!node || editing::keyrowid(node->key()) == 0)
             return;
         if (!hasDefinition(node)) {
@@ -268,8 +269,8 @@ void EditEngine::cutSelection()
         EditorState& s = m_ctx.state;
         endBoxAdd();
         finishgridedit();
-        TreeNode* node = s.selection.currentnode;
-        if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
+        TreeNode* node = s.selection.chosen.currentnode;
+        if (keptNode(node, s.selection.chosen.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (!hasDefinition(node)) {
             shell::tell(m_ctx.messages, editorString(texts::kNoFieldDefinition));
@@ -299,8 +300,8 @@ void EditEngine::deleteSelection()
             return;
         }
         finishgridedit();
-        TreeNode* node = s.selection.currentnode;
-        if (keptNode(node, s.selection.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
+        TreeNode* node = s.selection.chosen.currentnode;
+        if (keptNode(node, s.selection.chosen.cursorrow) || !editing::clipboardnode(node) || !checknodeeditable())
             return;
         if (node->childCount() > 0)
             removeFieldBlock();
@@ -315,13 +316,14 @@ void EditEngine::cancelAddedRow()
     // full-screen editing the boxes show the selection again.
     EditorState& s = m_ctx.state;
     if (s.layout.fullscreen && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
-        s.selection.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.pending.add.row, s.selection.cursorrow);
+        s.selection.chosen.cursorrow = editing::cursorafterremoval(m_ctx.grid, s.pending.add.row,
+                                                                   s.selection.chosen.cursorrow);
         m_nav.removewaitingrow();
     }
     s.pending.add.clear();
     s.pending.incell = false;
-    if (s.selection.currentnode)
-        m_nav.nodeClick(s.selection.currentnode);
+    if (s.selection.chosen.currentnode)
+        m_nav.nodeClick(s.selection.chosen.currentnode);
     commandview.focus = QStringLiteral("grid");
 }
 
@@ -329,24 +331,25 @@ void EditEngine::reselect(TreeNode* node)
 {
     EditorState& s = m_ctx.state;
     m_nav.nodeClick(node ? node : m_nav.rootNode());
-    s.selection.cursorrow = s.selection.currentrow;
+    s.selection.chosen.cursorrow = s.selection.chosen.currentrow;
     s.pending.celldirty = 0;
     // The cell's entry text is the record's; a cell no item gives (the caption) starts empty.
-    s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(QString());
+    s.pending.cellentrytext =
+        storedCell(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol).value_or(QString());
     commandview.focus = QStringLiteral("grid");
 }
 
 bool EditEngine::removeFieldBlock()
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
+    TreeNode* node = s.selection.chosen.currentnode;
     TreeNode* next = node->next();
     // The record loses the field the node stands for; the views then lose its node and rows.
     if (!adopt(document().remove(fieldIdAt(node)), false) || !m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
-    s.selection.currentnode = nullptr;
+    s.selection.chosen.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     reselect(next);
     return true;
@@ -381,7 +384,7 @@ bool EditEngine::dropEmptiedField(TreeNode* fieldNode)
 {
     // The field is found by the selection, which the commits leave on it.
     if (!fieldNode || TreeNavigator::nodeKind(fieldNode) != RowKind::Field
-        || m_ctx.state.selection.currentnode != fieldNode)
+        || m_ctx.state.selection.chosen.currentnode != fieldNode)
         return false;
     const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
     if (!at.field || !editing::emptiedbycommit(*at.field))
@@ -404,7 +407,7 @@ void EditEngine::dropfieldswithoutsubfields()
     });
     if (!root || !any)
         return;
-    QString kept = s.selection.currentnode ? s.selection.currentnode->key() : QString();
+    QString kept = s.selection.chosen.currentnode ? s.selection.chosen.currentnode->key() : QString();
     for (int i = root->childCount() - 1; i >= 0; --i) {
         TreeNode* node = root->child(i);
         if (node->childCount() > 0 || editing::iscontrolfield(TreeNavigator::nodeTag(node)))
@@ -412,7 +415,7 @@ void EditEngine::dropfieldswithoutsubfields()
         const bool wasKept = node->key() == kept;
         m_nav.nodeClick(node);
         if (dropEmptiedField(node) && wasKept)
-            kept = s.selection.currentnode ? s.selection.currentnode->key() : QString();
+            kept = s.selection.chosen.currentnode ? s.selection.chosen.currentnode->key() : QString();
     }
     reselect(kept.isEmpty() ? nullptr : m_ctx.tree.find(kept));
 }
@@ -430,14 +433,14 @@ bool EditEngine::emptiesField(TreeNode* node) const
 bool EditEngine::removeSelection(bool cutting)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
+    TreeNode* node = s.selection.chosen.currentnode;
     TreeNode* next = node->next();
     TreeNode* parent = node->parent();
     const RowKind kind = TreeNavigator::nodeKind(node);
     // The record node stays: without it nothing could be added again.
     if (kind == RowKind::Record)
         return false;
-    s.selection.fieldnode = parent;
+    s.selection.chosen.fieldnode = parent;
     editing::ItemId fieldId = 0;
     if (kind == RowKind::Field) {
         if (cutting && linkedField(node)) {
@@ -464,7 +467,7 @@ bool EditEngine::removeSelection(bool cutting)
     if (!m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
-    s.selection.currentnode = nullptr;
+    s.selection.chosen.currentnode = nullptr;
     removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
     // The field row shows the text its subfields now make; the next subfield is found

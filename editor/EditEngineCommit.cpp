@@ -81,7 +81,7 @@ bool EditEngine::commitgridrow(bool fromcell, bool& interactive)
 
 bool EditEngine::commitCell(bool fromcell, bool& interactive)
 {
-    switch (m_ctx.state.selection.cursorcol) {
+    switch (m_ctx.state.selection.chosen.cursorcol) {
     case ColTag: return commitTagCell(fromcell, interactive);
     case ColIndicators: return commitIndicatorCell(fromcell, interactive) && commonend(fromcell);
     case ColCode: return commitCodeCell(fromcell, interactive);
@@ -147,7 +147,7 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
     const QString tag = cleanedittext(ColTag, fromcell);
-    const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
+    const bool marked = editmark(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol) == QLatin1String("1");
     // A 099 is never created or retagged from the grid; protected fields keep their tag.
     QString refusal;
     if (tag == QLatin1String("099"))
@@ -162,8 +162,9 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
     if (!committag(fromcell, interactive)) {
         // A refused retag leaves the field as it was: the cell shows the record's tag.
         if (s.layout.fullscreen && !s.pending.add.waits && marked) {
-            restoreCell(s.selection.cursorrow, ColTag);
-            putInEditor(fromcell, storedCell(s.selection.cursorrow, ColTag).value_or(s.pending.cellentrytext));
+            restoreCell(s.selection.chosen.cursorrow, ColTag);
+            putInEditor(fromcell,
+                        storedCell(s.selection.chosen.cursorrow, ColTag).value_or(s.pending.cellentrytext));
         }
         return false;
     }
@@ -173,9 +174,9 @@ bool EditEngine::commitTagCell(bool fromcell, bool& interactive)
 bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.selection.cursorrow;
+    const int row = s.selection.chosen.cursorrow;
     const QString tag = storedCell(row, ColTag).value_or(QString());
-    if (s.selection.rowkind != RowKind::Field || tag.isEmpty()) {
+    if (s.selection.chosen.rowkind != RowKind::Field || tag.isEmpty()) {
         restoreCell(row, ColIndicators); // only a field row has indicators
         return true;
     }
@@ -186,33 +187,33 @@ bool EditEngine::commitIndicatorCell(bool fromcell, bool interactive)
     // (a data field without its two indicators is no field a file can hold).
     const QString typed = cleanedittext(ColIndicators, fromcell).left(2).leftJustified(2, QLatin1Char(' '));
     const bool derived = config(tag, QStringLiteral("specialflag")) == QLatin1String("gc");
-    const bool same = typedCommit().heldIndicators(typed) == storedIndicators(s.selection.currentnode);
+    const bool same = typedCommit().heldIndicators(typed) == storedIndicators(s.selection.chosen.currentnode);
     const bool none = editing::definedwithoutsubfields(m_ctx.settings, s.marcformat, tag);
     if ((same && !derived) || none) {
         // Nothing to commit: the cell shows the stored indicators again.
         giveUpCell(row, ColIndicators, true);
         return true;
     }
-    if (!changeIndicators(s.selection.currentnode, typed, interactive))
+    if (!changeIndicators(s.selection.chosen.currentnode, typed, interactive))
         return false; // the refused text stays for the next leave to try again
     setEditmark(row, ColIndicators, 0);
     s.pending.celldirty = 0;
-    const QString shown = storedCell(s.selection.currentrow, ColIndicators).value_or(QString());
+    const QString shown = storedCell(s.selection.chosen.currentrow, ColIndicators).value_or(QString());
     m_ctx.grid.setText(row, ColIndicators, shown);
     if (!s.layout.fullscreen)
         boxes.indicatorbox = editing::blanksFromMarks(shown);
-    setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
+    setrowstatus(s.selection.chosen.currentrow, RowKind::Subfield, RowStatus::Updated);
     if (derived)
         derivedHook(row, QStringLiteral("gc"));
-    m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
+    m_views.setnodeimage(s.selection.chosen.currentnode, RowKind::Field, RowStatus::Updated);
     return true;
 }
 
 bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.selection.cursorrow;
-    if (s.selection.rowkind != RowKind::Subfield) {
+    const int row = s.selection.chosen.cursorrow;
+    if (s.selection.chosen.rowkind != RowKind::Subfield) {
         restoreCell(row, ColCode); // only a subfield row has a code
         return commonend(fromcell);
     }
@@ -232,11 +233,12 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
     }
     if (!commitsubfield(fromcell, interactive))
         return false;
-    platform::TreeNode* node = s.selection.currentnode;
-    s.selection.fieldnode = node && TreeNavigator::nodeKind(node) == RowKind::Subfield ? node->parent() : node;
+    platform::TreeNode* node = s.selection.chosen.currentnode;
+    s.selection.chosen.fieldnode = node && TreeNavigator::nodeKind(node) == RowKind::Subfield ? node->parent()
+                                                                                              : node;
     if (node) {
         m_nav.nodeClick(node);
-        s.selection.cursorrow = m_nav.getgridrow(node->key());
+        s.selection.chosen.cursorrow = m_nav.getgridrow(node->key());
     }
     return commonend(fromcell);
 }
@@ -244,7 +246,7 @@ bool EditEngine::commitCodeCell(bool fromcell, bool& interactive)
 bool EditEngine::commitContentCell(bool fromcell, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.selection.cursorrow;
+    const int row = s.selection.chosen.cursorrow;
     if (editmark(row, ColContent).isEmpty())
         return false; // only a marked content cell is committed
     QString content = cleanedittext(ColContent, fromcell);
@@ -255,9 +257,9 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
     }
     if (editmark(row, ColContent) != QLatin1String("1") || s.pending.celldirty != 1)
         return commonend(fromcell);
-    if (s.selection.rowkind == RowKind::Field) {
-        const editing::FieldEntry entry = typedCommit().fieldEntry(TreeNavigator::nodeTag(s.selection.currentnode),
-                                                                   content);
+    if (s.selection.chosen.rowkind == RowKind::Field) {
+        const editing::FieldEntry entry = typedCommit().fieldEntry(
+            TreeNavigator::nodeTag(s.selection.chosen.currentnode), content);
         if (!entry.accepted()) {
             // A text the split cannot read is told always; the others when asked.
             if (interactive || entry.refused == editing::FieldEntry::Refused::Split)
@@ -269,18 +271,18 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         }
         content = entry.text;
     }
-    if (s.selection.rowkind == RowKind::Record) {
+    if (s.selection.chosen.rowkind == RowKind::Record) {
         restoreCell(row, ColContent);
         return commonend(fromcell);
     }
-    if (s.selection.currentrow >= m_ctx.grid.rows())
+    if (s.selection.chosen.currentrow >= m_ctx.grid.rows())
         return false;
     // A subfield row is dated by its field's tag.
     const QString rowTag = storedCell(row, ColTag).value_or(QString());
     if (const std::optional<QString> dated = typedEntryDate(
-            rowTag.isEmpty()
-                ? TreeNavigator::nodeTag(s.selection.currentnode ? s.selection.currentnode->parent() : nullptr)
-                : rowTag,
+            rowTag.isEmpty() ? TreeNavigator::nodeTag(
+                s.selection.chosen.currentnode ? s.selection.chosen.currentnode->parent() : nullptr)
+                             : rowTag,
             content)) {
         content = *dated;
     } else {
@@ -288,7 +290,7 @@ bool EditEngine::commitContentCell(bool fromcell, bool interactive)
         giveUpCell(row, ColContent, fromcell);
         return false;
     }
-    if (s.selection.rowkind == RowKind::Subfield)
+    if (s.selection.chosen.rowkind == RowKind::Subfield)
         return commitSubfieldContent(content, fromcell);
     if (rowTag.isEmpty())
         return commonend(fromcell);
@@ -311,9 +313,9 @@ std::optional<QString> EditEngine::typedEntryDate(const QString& tag, const QStr
     if (marc21 ? tag != QLatin1String("008") : tag != QLatin1String("100"))
         return content;
     QString data = content;
-    if (s.selection.rowkind == RowKind::Field && marc21)
+    if (s.selection.chosen.rowkind == RowKind::Field && marc21)
         return takesEntryDate(tag, data) ? std::optional<QString>(data) : std::nullopt;
-    if (s.selection.rowkind == RowKind::Field) {
+    if (s.selection.chosen.rowkind == RowKind::Field) {
         // The field's text: its first subfield is the one dated.
         if (!data.startsWith(QLatin1String("|a")))
             return content;
@@ -323,9 +325,9 @@ std::optional<QString> EditEngine::typedEntryDate(const QString& tag, const QStr
             return std::nullopt;
         return QStringLiteral("|a") + first + (next < 0 ? QString() : data.mid(next));
     }
-    const TreeNode* node = s.selection.currentnode;
+    const TreeNode* node = s.selection.chosen.currentnode;
     const bool firstA = node && node->row() == 0 && TreeNavigator::nodeTag(node) == QLatin1String("|a");
-    if (s.selection.rowkind != RowKind::Subfield || !firstA || data.contains(QLatin1Char('|')))
+    if (s.selection.chosen.rowkind != RowKind::Subfield || !firstA || data.contains(QLatin1Char('|')))
         return content;
     return takesEntryDate(tag, data) ? std::optional<QString>(data) : std::nullopt;
 }
@@ -333,49 +335,49 @@ std::optional<QString> EditEngine::typedEntryDate(const QString& tag, const QStr
 bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    platform::TreeNode* fieldNode = s.selection.currentnode
-                                            && TreeNavigator::nodeKind(s.selection.currentnode)
+    platform::TreeNode* fieldNode = s.selection.chosen.currentnode
+                                            && TreeNavigator::nodeKind(s.selection.chosen.currentnode)
                                                    == RowKind::Subfield
-                                        ? s.selection.currentnode->parent()
+                                        ? s.selection.chosen.currentnode->parent()
                                         : nullptr;
     if (!fieldNode) {
-        restoreCell(s.selection.cursorrow, ColContent);
+        restoreCell(s.selection.chosen.cursorrow, ColContent);
         return commonend(fromcell);
     }
     const int fieldRow = m_nav.getgridrow(fieldNode->key());
     const QString tag = storedCell(fieldRow, ColTag).value_or(QString());
     if (tag.isEmpty())
         return commonend(fromcell);
-    const QString code = storedCell(s.selection.cursorrow, ColCode).value_or(QString());
+    const QString code = storedCell(s.selection.chosen.cursorrow, ColCode).value_or(QString());
     if (linkedSubfieldRule(tag, code, content, fromcell)) {
-        setEditmark(s.selection.cursorrow, ColContent, 0);
+        setEditmark(s.selection.chosen.cursorrow, ColContent, 0);
         s.pending.celldirty = 0;
         return commonend(fromcell);
     }
     const QString flag = config(tag, QStringLiteral("specialflag"), code);
-    const int subfieldAt = s.selection.currentnode->row();
+    const int subfieldAt = s.selection.chosen.currentnode->row();
     bool resplit = false;
     // Both ids are read before the operation: the document holds its new record then.
-    const ItemId edited = subfieldIdAt(s.selection.currentnode);
+    const ItemId edited = subfieldIdAt(s.selection.chosen.currentnode);
     const ItemId fieldId = fieldIdAt(fieldNode);
     const editing::EditResult result = edited ? typedCommit().subfieldContent(edited, content, &resplit)
                                               : editing::EditResult::refusal();
-    setEditmark(s.selection.cursorrow, ColContent, 0);
+    setEditmark(s.selection.chosen.cursorrow, ColContent, 0);
     s.pending.celldirty = 0;
     if (!settle(result, true, fieldId)) {
         // Not in the record, or a delimiter without a code: nothing changes and the caller is told.
-        giveUpCell(s.selection.currentrow, ColContent, fromcell);
+        giveUpCell(s.selection.chosen.currentrow, ColContent, fromcell);
         return false;
     }
     if (resplit)
         reselectSubfield(fieldNode, subfieldAt);
-    const QString stored = storedContent(s.selection.currentrow).value_or(QString());
+    const QString stored = storedContent(s.selection.chosen.currentrow).value_or(QString());
     putInEditor(fromcell, stored);
     if (!s.layout.fullscreen)
         boxes.contentbox = stored;
-    s.selection.fieldnode = fieldNode;
-    setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
-    m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
+    s.selection.chosen.fieldnode = fieldNode;
+    setrowstatus(s.selection.chosen.currentrow, RowKind::Subfield, RowStatus::Updated);
+    m_views.setnodeimage(s.selection.chosen.currentnode, RowKind::Subfield, RowStatus::Updated);
     if (resplit)
         return commonend(fromcell);
     if (flag == QLatin1String("P"))
@@ -390,7 +392,7 @@ bool EditEngine::commitSubfieldContent(QString content, bool fromcell)
 bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    const int row = s.selection.cursorrow;
+    const int row = s.selection.chosen.cursorrow;
     const QString tag = storedCell(row, ColTag).value_or(QString());
     const bool authority = !config(tag, QStringLiteral("guifan_attr")).isEmpty() && tag != QLatin1String("000")
                            && tag != QLatin1String("008");
@@ -406,28 +408,28 @@ bool EditEngine::commitFieldContent(const QString& content, bool fromcell)
     if (changed) {
         setEditmark(row, ColContent, 0);
         s.pending.celldirty = 0;
-        if (!changeFieldText(s.selection.currentnode, shown, true)) {
-            giveUpCell(s.selection.currentrow, ColContent, fromcell);
+        if (!changeFieldText(s.selection.chosen.currentnode, shown, true)) {
+            giveUpCell(s.selection.chosen.currentrow, ColContent, fromcell);
             return false;
         }
-        setrowstatus(s.selection.currentrow, RowKind::Field, RowStatus::Updated);
-        m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
-        if (dropEmptiedField(s.selection.currentnode)) {
-            putInEditor(fromcell, storedContent(s.selection.cursorrow).value_or(QString()));
+        setrowstatus(s.selection.chosen.currentrow, RowKind::Field, RowStatus::Updated);
+        m_views.setnodeimage(s.selection.chosen.currentnode, RowKind::Field, RowStatus::Updated);
+        if (dropEmptiedField(s.selection.chosen.currentnode)) {
+            putInEditor(fromcell, storedContent(s.selection.chosen.cursorrow).value_or(QString()));
             return commonend(fromcell);
         }
         // The row shows what the record keeps (the field's trimming rule may differ).
-        const QString stored = storedContent(s.selection.currentrow).value_or(QString());
+        const QString stored = storedContent(s.selection.chosen.currentrow).value_or(QString());
         putInEditor(fromcell, authority ? hideTrailingScript(stored) : stored);
         if (!s.layout.fullscreen)
             boxes.contentbox = stored;
     } else {
         putInEditor(fromcell, shown);
-        m_ctx.grid.setText(s.selection.currentrow, ColContent, shown);
+        m_ctx.grid.setText(s.selection.chosen.currentrow, ColContent, shown);
     }
     setEditmark(row, ColContent, 0);
     s.pending.celldirty = 0;
-    reclassify(TreeNavigator::nodeTag(s.selection.currentnode));
+    reclassify(TreeNavigator::nodeTag(s.selection.chosen.currentnode));
     return commonend(fromcell);
 }
 
@@ -481,7 +483,7 @@ void EditEngine::reselectSubfield(platform::TreeNode* fieldNode, int subfieldAt)
     m_nav.nodeClick(fieldNode);
     if (platform::TreeNode* edited = fieldNode->child(subfieldAt)) {
         m_nav.nodeClick(edited);
-        m_ctx.state.selection.cursorrow = m_nav.getgridrow(edited->key());
+        m_ctx.state.selection.chosen.cursorrow = m_nav.getgridrow(edited->key());
     }
 }
 
@@ -490,7 +492,7 @@ void EditEngine::reclassify(const QString& tag)
     EditorState& s = m_ctx.state;
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
     if (tag == QLatin1String("000")) {
-        const QString leader = storedContent(s.selection.currentrow).value_or(QString());
+        const QString leader = storedContent(s.selection.chosen.currentrow).value_or(QString());
         materialtypeindex(s, leader.mid(1, 1), leader.mid(2, 1), s.marcformat);
     } else if (cnmarc && (tag == QLatin1String("100") || tag == QLatin1String("001"))) {
         langgroupcnmarc(s);
@@ -506,12 +508,13 @@ void EditEngine::finishgridedit()
     const QString old = s.pending.cellentrytext;
     const bool active = s.pending.incell;
     if (s.layout.fullscreen) {
-        const bool marked = editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1");
+        const bool marked = editmark(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol)
+                            == QLatin1String("1");
         // The open editor's text goes into its cell and is the text committed; once the
         // editor closed, the cell holds what was typed, as the caller handed it in.
-        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.cursorcol > ColCaption) {
-            m_ctx.grid.setText(s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor);
-            boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol, boxes.celleditor};
+        if (marked && s.pending.incell && boxes.celleditoropen && s.selection.chosen.cursorcol > ColCaption) {
+            m_ctx.grid.setText(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, boxes.celleditor);
+            boxes.celltext = {s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, boxes.celleditor};
         }
         const QString typed = typedCellText();
         if (!s.pending.add.forfield || marked || s.pending.add.waits) {
@@ -523,18 +526,21 @@ void EditEngine::finishgridedit()
         // and leaves the cell as typed. A row without an item (a waiting new row) keeps
         // what was typed.
         if (marked)
-            showRowFromDocument(s.selection.cursorrow);
-        s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(typed);
+            showRowFromDocument(s.selection.chosen.cursorrow);
+        s.pending.cellentrytext =
+            storedCell(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol).value_or(typed);
         s.pending.incell = false;
     }
     // An edit the commit refused (or never saw) is discarded: the record never lags.
-    if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") && s.pending.celldirty == 1) {
+    if (editmark(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol) == QLatin1String("1")
+        && s.pending.celldirty == 1) {
         s.pending.cellentrytext = old;
-        giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
-        s.pending.cellentrytext = storedCell(s.selection.cursorrow, s.selection.cursorcol).value_or(old);
+        giveUpCell(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, true);
+        s.pending.cellentrytext =
+            storedCell(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol).value_or(old);
         s.pending.incell = active;
     }
-    showCodeWithDelimiter(s.selection.cursorrow);
+    showCodeWithDelimiter(s.selection.chosen.cursorrow);
     dropUntouchedAddedRow();
 }
 
@@ -543,8 +549,9 @@ void EditEngine::giveupcelledit()
     const EditorState& s = m_ctx.state;
     if (s.pending.add.waits)
         return; // a waiting new row is settled by its own rules
-    if (editmark(s.selection.cursorrow, s.selection.cursorcol) == QLatin1String("1") || s.pending.celldirty != 0)
-        giveUpCell(s.selection.cursorrow, s.selection.cursorcol, true);
+    if (editmark(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol) == QLatin1String("1")
+        || s.pending.celldirty != 0)
+        giveUpCell(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, true);
 }
 
 void EditEngine::showCodeWithDelimiter(int row)
@@ -552,7 +559,7 @@ void EditEngine::showCodeWithDelimiter(int row)
     // A code cell's editor shows the bare letter; the closed cell shows the code as the
     // record holds it, "|a", as leaving the cell shows it. The edit is settled by now
     // (committed or given up), so the record's code is the one to show.
-    if (m_ctx.state.selection.cursorcol != ColCode || row < 2)
+    if (m_ctx.state.selection.chosen.cursorcol != ColCode || row < 2)
         return;
     const QString code = storedCell(row, ColCode).value_or(QString());
     if (!code.isEmpty())
@@ -569,7 +576,7 @@ void EditEngine::dropUntouchedAddedRow()
         return;
     if (!editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow()))
         return;
-    if (editmark(s.pending.add.row, s.selection.cursorcol) == QLatin1String("1"))
+    if (editmark(s.pending.add.row, s.selection.chosen.cursorcol) == QLatin1String("1"))
         return;
     cancelAddedRow();
 }

@@ -36,7 +36,7 @@ void EditEngine::derivefields(int row, const QString& mode)
         return;
     // In full-screen editing the record gives the edited row's field tag, code and data;
     // outside it the boxes hold what was typed.
-    const int edited = s.selection.cursorrow;
+    const int edited = s.selection.chosen.cursorrow;
     const QString tag = s.layout.fullscreen ? rowFieldTag(edited) : boxes.tagbox;
     const QString code = s.layout.fullscreen ? storedCell(edited, ColCode).value_or(QString())
                                              : boxes.indicatorbox;
@@ -102,7 +102,7 @@ void EditEngine::fillfromisbn(const QString& mode)
         const bool all = mode == QLatin1String("all");
         if (all) {
             finishgridedit();
-            s.selection.cursorcol = ColCaption;
+            s.selection.chosen.cursorcol = ColCaption;
         }
         // The record decides what is looked up: the rows only show it.
         editing::RecordDocument& doc = document();
@@ -212,7 +212,7 @@ void EditEngine::moveisbntoz(int row, int occurrence, const QString& tag)
     if (!at.field)
         return;
     m_nav.nodeClick(node);
-    s.selection.cursorrow = row;
+    s.selection.chosen.cursorrow = row;
     const FieldPtr f = at.field;
     QString text = f->content();
     text.replace(QLatin1String("|a"), QLatin1String("|z"));

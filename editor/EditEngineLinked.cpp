@@ -27,13 +27,13 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, con
     if (heading || (series && code == QLatin1String("|3"))) {
         // The heading is the authority record's: the edit is undone.
         putInEditor(fromcell, s.pending.cellentrytext);
-        m_ctx.grid.setText(s.selection.currentrow, ColContent, s.pending.cellentrytext);
+        m_ctx.grid.setText(s.selection.chosen.currentrow, ColContent, s.pending.cellentrytext);
         return true;
     }
     if (!series || code != QLatin1String("|1") || !isEmbeddedTitle(typed))
         return false;
     // The embedded title stays as linked; only its volume designations come from the edit.
-    const int sub = m_nav.subfieldposition(s.selection.currentnode, code);
+    const int sub = m_nav.subfieldposition(s.selection.chosen.currentnode, code);
     const ColsubfieldPtr subs = field->subfields();
     if (!subs || sub < 1 || sub > subs->count())
         return false;
@@ -44,15 +44,15 @@ bool EditEngine::linkedSubfieldRule(const QString& tag, const QString& code, con
             kept += QLatin1Char('|') + part;
     }
     // The embedded fields are the subfield's data: their "|" are no delimiters.
-    const bool applied = answerSubfieldData(s.selection.currentnode, withEmbeddedVolumes(kept, typed));
-    const QString shown = storedContent(s.selection.currentrow).value_or(s.pending.cellentrytext);
+    const bool applied = answerSubfieldData(s.selection.chosen.currentnode, withEmbeddedVolumes(kept, typed));
+    const QString shown = storedContent(s.selection.chosen.currentrow).value_or(s.pending.cellentrytext);
     if (!s.layout.fullscreen)
         boxes.contentbox = shown;
     putInEditor(fromcell, shown);
     if (applied) {
-        s.selection.fieldnode = s.selection.currentnode->parent();
-        setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
-        m_views.setnodeimage(s.selection.currentnode, RowKind::Subfield, RowStatus::Updated);
+        s.selection.chosen.fieldnode = s.selection.chosen.currentnode->parent();
+        setrowstatus(s.selection.chosen.currentrow, RowKind::Subfield, RowStatus::Updated);
+        m_views.setnodeimage(s.selection.chosen.currentnode, RowKind::Subfield, RowStatus::Updated);
     }
     return true;
 }

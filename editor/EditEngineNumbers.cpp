@@ -27,7 +27,7 @@ bool EditEngine::writecontrolnumber(const QString& number)
     EditorState& s = m_ctx.state;
     if (s.pending.celldirty != 0) {
         finishgridedit();
-        restoreCell(s.selection.cursorrow, s.selection.cursorcol);
+        restoreCell(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol);
     }
     // A waiting new row is tied to no node and remembered by its place, which the rows
     // the write-back makes above it would move: an add nothing was committed for goes
@@ -36,8 +36,8 @@ bool EditEngine::writecontrolnumber(const QString& number)
         cancelAddedRow();
     // The grid's cursor stays on the cataloguer's row, which the write-back only moves:
     // the node selected before is selected again, so a key typed next edits that row.
-    const QString selected = s.selection.currentnode ? s.selection.currentnode->key() : QString();
-    const int column = s.selection.cursorcol;
+    const QString selected = s.selection.chosen.currentnode ? s.selection.chosen.currentnode->key() : QString();
+    const int column = s.selection.chosen.cursorcol;
     insertfield(QStringLiteral("001"), QString(), number, QStringLiteral("controlnumber"), 1, numberAnchorKey(),
                 QString());
     const QString tag099 = QStringLiteral("099");
@@ -46,7 +46,7 @@ bool EditEngine::writecontrolnumber(const QString& number)
     writeNumberField(tag099, QStringLiteral("  "), controlnumber099(current, number));
     if (TreeNode* node = m_ctx.tree.find(selected)) {
         m_nav.nodeClick(node);
-        s.selection.cursorcol = column;
+        s.selection.chosen.cursorcol = column;
     }
     return true;
 }

@@ -91,7 +91,7 @@ void EditEngine::addrelatedfields(const QString& tag, const QString& content, co
         return;
     try {
         m_nav.nodeClick(anchor);
-        s.selection.cursorrow = s.selection.currentrow;
+        s.selection.chosen.cursorrow = s.selection.chosen.currentrow;
         QString text = content;
         if (mode == QLatin1String("relate"))
             text = text.trimmed();
@@ -122,12 +122,12 @@ QString EditEngine::holdingsContent()
 void EditEngine::addholdingslink(int, const QString&)
 {
     EditorState& s = m_ctx.state;
-    if (s.selection.rowkind != RowKind::Field || !s.selection.currentnode)
+    if (s.selection.chosen.rowkind != RowKind::Field || !s.selection.chosen.currentnode)
         return;
     const QString content = holdingsContent();
     if (content.isEmpty())
         return;
-    const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.selection.currentnode));
+    const int occurrence = m_nav.getfieldorder(TreeNavigator::nodeTag(s.selection.chosen.currentnode));
     insertfield(QStringLiteral("920"), QString(), content, QStringLiteral("addrelate_gc"), occurrence,
                 QStringLiteral("  "), QString());
 }

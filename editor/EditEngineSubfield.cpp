@@ -33,7 +33,7 @@ bool EditEngine::checkrepeatable(const QString& tag, const QString& code, const 
     // once the tag is known to be defined).
     const bool blankRow = fieldkey.isEmpty() && editing::definitionfound(s.pending.fieldconfig, style)
                           && s.layout.fullscreen && s.pending.add.waits
-                          && s.selection.cursorrow == m_nav.waitingrow();
+                          && s.selection.chosen.cursorrow == m_nav.waitingrow();
     const int refused = editing::addrefusal(s.pending.fieldconfig, !fieldkey.isEmpty(), style, [&] {
         return fieldkey.isEmpty() ? heldAgain(tag, QString(), s.pending.add.waits && !blankRow)
                                   : heldAgain(code, fieldkey, false);
@@ -53,7 +53,7 @@ bool EditEngine::commitsubfield(bool fromcell, bool& interactive)
 bool EditEngine::commitSubfieldCode(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
+    TreeNode* node = s.selection.chosen.currentnode;
     TreeNode* field = node && TreeNavigator::nodeKind(node) == RowKind::Subfield ? node->parent()
                       : node && TreeNavigator::nodeKind(node) == RowKind::Field  ? node
                                                                                  : nullptr;
@@ -94,11 +94,11 @@ void EditEngine::refuseRestoreCode(bool fromcell)
     EditorState& s = m_ctx.state;
     if (s.layout.fullscreen) {
         if (fromcell)
-            m_ctx.grid.setText(s.selection.currentrow, ColCode, s.pending.cellentrytext);
-        setEditmark(s.selection.currentrow, ColCode, 0);
+            m_ctx.grid.setText(s.selection.chosen.currentrow, ColCode, s.pending.cellentrytext);
+        setEditmark(s.selection.chosen.currentrow, ColCode, 0);
     } else {
-        boxes.indicatorbox = storedCell(s.selection.currentrow,
-                                        s.selection.rowkind == RowKind::Field ? ColIndicators : ColCode)
+        boxes.indicatorbox = storedCell(s.selection.chosen.currentrow,
+                                        s.selection.chosen.rowkind == RowKind::Field ? ColIndicators : ColCode)
                                  .value_or(QString());
         boxes.indicatorboxmark = QStringLiteral("0");
         boxes.codeboxmark = QStringLiteral("0");
@@ -108,7 +108,7 @@ void EditEngine::refuseRestoreCode(bool fromcell)
 bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool fromcell)
 {
     EditorState& s = m_ctx.state;
-    const editing::ItemId id = subfieldIdAt(s.selection.currentnode);
+    const editing::ItemId id = subfieldIdAt(s.selection.chosen.currentnode);
     const editing::ItemId fieldId = fieldIdAt(field);
     // A changed code keeps the subfield's place and data as stored.
     if (!id || !settle(typedCommit().code(id, code), false, fieldId)) {
@@ -129,12 +129,12 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
     setrowstatus(r, RowKind::Subfield, RowStatus::Updated);
     setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
     m_views.setnodeimage(node, RowKind::Subfield, RowStatus::Updated);
-    s.pending.newcontent = s.layout.fullscreen ? storedContent(s.selection.cursorrow).value_or(QString())
+    s.pending.newcontent = s.layout.fullscreen ? storedContent(s.selection.chosen.cursorrow).value_or(QString())
                                                : boxes.contentbox;
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
     setEditmark(r, ColCode, 0);
-    setEditmark(s.selection.cursorrow, ColCode, 0);
+    setEditmark(s.selection.chosen.cursorrow, ColCode, 0);
     s.pending.celldirty = 0;
     return true;
 }
@@ -142,7 +142,7 @@ bool EditEngine::changeSubfieldCode(TreeNode* field, const QString& code, bool f
 bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool interactive)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
+    TreeNode* node = s.selection.chosen.currentnode;
     QString data = s.layout.fullscreen ? QString() : boxes.contentbox;
     if (s.layout.fullscreen && !s.pending.add.forfield && editing::iswaitingrow(m_ctx.grid, m_nav.waitingrow())) {
         data = RowMarks(m_ctx.grid).waitingText(s.pending.add.row, ColContent); // typed before the code was
@@ -154,14 +154,14 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     const QString tag = TreeNavigator::nodeTag(field);
     if (!checkrepeatable(tag, code, field->key(), interactive)) {
         if (s.layout.fullscreen)
-            setEditmark(s.selection.cursorrow, ColCode, 0);
+            setEditmark(s.selection.chosen.cursorrow, ColCode, 0);
         else
             refuseRestoreCode(false);
         s.pending.celldirty = 0;
         return false;
     }
     if (TreeNavigator::nodeKind(node) == RowKind::Field)
-        s.selection.rowkind = RowKind::Field; // a field selected: the subfield goes after its last one
+        s.selection.chosen.rowkind = RowKind::Field; // a field selected: the subfield goes after its last one
     const editing::ItemId fieldId = fieldIdAt(field);
     // In front of the selected subfield, as the row an add opened stands.
     const editing::ItemId before = TreeNavigator::nodeKind(node) == RowKind::Subfield ? subfieldIdAt(node) : 0;
@@ -174,7 +174,7 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
     setrowstatus(fieldRow, RowKind::Field, RowStatus::Updated);
     boxes.codeboxmark = QStringLiteral("0");
     boxes.indicatorbox = code;
-    setEditmark(s.selection.cursorrow, ColCode, 0);
+    setEditmark(s.selection.chosen.cursorrow, ColCode, 0);
     s.pending.celldirty = 0;
     m_nav.nodeClick(s.selection.newnode);
     return true;

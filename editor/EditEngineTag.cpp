@@ -43,7 +43,7 @@ bool EditEngine::committag(bool fromcell, bool& interactive)
 bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
 {
     EditorState& s = m_ctx.state;
-    QString mark = s.layout.fullscreen ? editmark(s.selection.cursorrow, ColTag) : boxes.tagboxmark;
+    QString mark = s.layout.fullscreen ? editmark(s.selection.chosen.cursorrow, ColTag) : boxes.tagboxmark;
     if (mark.isEmpty())
         mark = QStringLiteral("0");
     const QString tag = s.layout.fullscreen ? cleanedittext(ColTag, fromcell) : boxes.tagbox;
@@ -55,11 +55,12 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         return true;
     }
     // The selection decides (the grid's handlers give a typed blank row its own kind).
-    const RowKind kind = s.selection.currentnode ? TreeNavigator::nodeKind(s.selection.currentnode)
-                                                 : RowKind::None;
+    const RowKind kind = s.selection.chosen.currentnode ? TreeNavigator::nodeKind(s.selection.chosen.currentnode)
+                                                        : RowKind::None;
     if (kind == RowKind::Subfield)
         return false;
-    TreeNode* ref = kind == RowKind::Field ? s.selection.currentnode->parent() : s.selection.currentnode;
+    TreeNode* ref = kind == RowKind::Field ? s.selection.chosen.currentnode->parent()
+                                           : s.selection.chosen.currentnode;
     if (!ref || m_ctx.tree.find(ref->key()) != ref) {
         if (s.pending.add.waitsForField())
             dropBlankFieldRow();
@@ -71,7 +72,7 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         return false;
     if (s.pending.add.waits)
         return commitNewField(tag, kind == RowKind::Record);
-    return kind == RowKind::Field && commitRetag(tag, m_nav.getgridrow(s.selection.currentnode->key()));
+    return kind == RowKind::Field && commitRetag(tag, m_nav.getgridrow(s.selection.chosen.currentnode->key()));
 }
 
 bool EditEngine::commitNewField(const QString& tag, bool appended)
@@ -144,7 +145,7 @@ int EditEngine::insertNewField(const QString& tag, const QString& indicators, co
 bool EditEngine::commitRetag(const QString& tag, int row)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
+    TreeNode* node = s.selection.chosen.currentnode;
     const QString oldTag = TreeNavigator::nodeTag(node);
     if (row < 2)
         return false;

@@ -12,6 +12,7 @@
 #include "editing/FieldSettings.h"
 #include "editing/RowKind.h"
 #include "editing/RowStatus.h"
+#include "editing/ViewSelection.h"
 #include "editing/WaitingAdd.h"
 #include "record/colfield.h"
 
@@ -70,14 +71,10 @@ struct RecordClassification
 // What tree and grid have selected, and the nodes an add made.
 struct EditorSelection
 {
-    Node currentnode = nullptr;
+    // The chosen node and row, its field node and the cursor's cell.
+    editing::ViewSelection chosen;
     Node addednode = nullptr;
     Node newnode = nullptr;
-    Node fieldnode = nullptr;
-    RowKind rowkind = RowKind::None;
-    int currentrow = 0;
-    int cursorrow = 0;
-    int cursorcol = 0;
     int foundfieldindex = -1;
     int loopindex = 0;
     qint64 rowcolour = 0;

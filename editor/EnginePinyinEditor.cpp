@@ -67,12 +67,12 @@ QString EnginePinyinEditor::parentNodeKey(const QString& key) const
 
 QString EnginePinyinEditor::selectedNodeKey() const
 {
-    return m_ctx.state.selection.currentnode ? m_ctx.state.selection.currentnode->key() : QString();
+    return m_ctx.state.selection.chosen.currentnode ? m_ctx.state.selection.chosen.currentnode->key() : QString();
 }
 
 aids::PinyinEditor::RowKind EnginePinyinEditor::selectedRowKind() const
 {
-    return pinyinRowKind(m_ctx.state.selection.rowkind);
+    return pinyinRowKind(m_ctx.state.selection.chosen.rowkind);
 }
 
 void EnginePinyinEditor::tvwdb_NodeClick(const QString& key)
@@ -90,7 +90,7 @@ QString EnginePinyinEditor::currentCellText() const
 {
     const EditorState& s = m_ctx.state;
     const BoxTexts& boxes = m_engine.boxes;
-    return pinyinCellText(m_engine, s.selection.cursorrow, s.selection.cursorcol,
+    return pinyinCellText(m_engine, s.selection.chosen.cursorrow, s.selection.chosen.cursorcol,
                           boxes.celleditoropen ? std::optional<QString>(boxes.celleditor) : std::nullopt);
 }
 

@@ -48,7 +48,7 @@ bool FieldBoxes::committag()
 
 void FieldBoxes::tagGotFocus()
 {
-    m_ctx.state.selection.newnode = m_ctx.state.selection.currentnode;
+    m_ctx.state.selection.newnode = m_ctx.state.selection.chosen.currentnode;
     tagMark = kUnchanged;
 }
 
@@ -96,7 +96,7 @@ FieldBoxes::Outcome FieldBoxes::tagLeave()
 FieldBoxes::Outcome FieldBoxes::indicatorGotFocus()
 {
     Outcome outcome;
-    m_ctx.state.selection.newnode = m_ctx.state.selection.currentnode;
+    m_ctx.state.selection.newnode = m_ctx.state.selection.chosen.currentnode;
     indicatorMark = kUnchanged;
     if (label == editorString(texts::kSubfield)) {
         outcome.showList = true;
@@ -118,14 +118,14 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
     EditorState& s = m_ctx.state;
     m_engine.boxes.tagbox = tagbox;
     m_engine.boxes.indicatorbox = indicatorbox;
-    if (!m_engine.changeIndicators(s.selection.currentnode, indicatorbox, true))
+    if (!m_engine.changeIndicators(s.selection.chosen.currentnode, indicatorbox, true))
         return false;
     // The box shows what the record holds.
-    indicatorbox = editing::blanksFromMarks(m_ctx.grid.text(s.selection.currentrow, ColIndicators));
-    m_engine.setrowstatus(s.selection.currentrow, RowKind::Subfield, RowStatus::Updated);
+    indicatorbox = editing::blanksFromMarks(m_ctx.grid.text(s.selection.chosen.currentrow, ColIndicators));
+    m_engine.setrowstatus(s.selection.chosen.currentrow, RowKind::Subfield, RowStatus::Updated);
     m_engine.boxes.indicatorbox = indicatorbox;
     indicatorMark = kUnchanged;
-    m_views.setnodeimage(s.selection.currentnode, RowKind::Field, RowStatus::Updated);
+    m_views.setnodeimage(s.selection.chosen.currentnode, RowKind::Field, RowStatus::Updated);
     const bool holdings = shell::readDefinition(m_ctx.settings, s.marcformat, tagbox,
                                                 QStringLiteral("specialflag"))
                           == QLatin1String("gc");
@@ -141,7 +141,7 @@ bool FieldBoxes::commitIndicators(bool onEnter, Outcome& outcome)
 FieldBoxes::Outcome FieldBoxes::indicatorEnter()
 {
     Outcome outcome;
-    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.rowkind != RowKind::Field)
+    if (!indicatorsLabel() || tagbox.isEmpty() || m_ctx.state.selection.chosen.rowkind != RowKind::Field)
         return outcome;
     if (commitIndicators(true, outcome))
         outcome.focus = Focus::Content;
@@ -160,7 +160,7 @@ FieldBoxes::Outcome FieldBoxes::indicatorLeave()
         outcome.showRowAgain = true;
         return outcome;
     }
-    if (!tagbox.isEmpty() && m_ctx.state.selection.rowkind == RowKind::Field
+    if (!tagbox.isEmpty() && m_ctx.state.selection.chosen.rowkind == RowKind::Field
         && !commitIndicators(false, outcome)) {
         outcome.focus = Focus::Indicator; // the mark stays changed
         return outcome;

@@ -108,7 +108,8 @@ bool EditEngine::insertfield(const QString& tag, const QString& code, const QStr
     const QString text = tag == QLatin1String("099") ? code + content.trimmed() : content;
     if (found) {
         // The holdings link replaces the selected field; the other modes the field found.
-        TreeNode* node = holdingsLink ? s.selection.currentnode : m_ctx.tree.find(m_nav.fieldnodekey(tag, lookup));
+        TreeNode* node = holdingsLink ? s.selection.chosen.currentnode
+                                      : m_ctx.tree.find(m_nav.fieldnodekey(tag, lookup));
         if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
             node = node->parent();
         return node && TreeNavigator::nodeKind(node) == RowKind::Field && replaceField(node, text);
@@ -119,7 +120,7 @@ bool EditEngine::insertfield(const QString& tag, const QString& code, const QStr
         if (TreeNode* anchor = m_ctx.tree.find(nodeKey))
             m_nav.nodeClick(anchor);
     }
-    if (s.selection.rowkind != RowKind::Record && s.selection.rowkind != RowKind::Field)
+    if (s.selection.chosen.rowkind != RowKind::Record && s.selection.chosen.rowkind != RowKind::Field)
         return false;
     s.pending.newindicators = indicators;
     s.pending.newcontent = text;
@@ -132,7 +133,7 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
 {
     EditorState& s = m_ctx.state;
     m_nav.nodeClick(node);
-    const int row = s.selection.currentrow;
+    const int row = s.selection.chosen.currentrow;
     boxes.contentbox = content;
     // The document takes the text; the field's rows show what it holds.
     if (!changeFieldText(node, content, false))
@@ -141,7 +142,7 @@ bool EditEngine::replaceField(TreeNode* node, const QString& content)
     m_views.setnodeimage(node, RowKind::Field, RowStatus::Updated);
     s.selection.newnode = node;
     if (s.layout.fullscreen)
-        m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);
+        m_ctx.grid.setCellData(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, 0);
     s.pending.celldirty = 0;
     return true;
 }
@@ -152,9 +153,9 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
     TreeNode* root = m_nav.rootNode();
     // In front of the selected field while the record stays in tag order there; the
     // record node chooses the end. The document places it otherwise.
-    const bool atEnd = !s.selection.currentnode || s.selection.currentnode == root
-                       || s.selection.rowkind == RowKind::Record;
-    const editing::ItemId before = atEnd ? 0 : fieldIdAt(s.selection.currentnode);
+    const bool atEnd = !s.selection.chosen.currentnode || s.selection.chosen.currentnode == root
+                       || s.selection.chosen.rowkind == RowKind::Record;
+    const editing::ItemId before = atEnd ? 0 : fieldIdAt(s.selection.chosen.currentnode);
     if (!atEnd && !before)
         return false;
     const editing::EditResult result = document().insertBuiltField(before, tag,
@@ -165,10 +166,10 @@ bool EditEngine::addInsertedField(const QString& tag, const QString& indicators,
     const editing::ItemPlace made = m_document->find(result.item);
     TreeNode* node = addFieldViews(m_document->state().indexOf(*made.field), newRowCaption(tag, QString()));
     m_nav.nodeClick(node);
-    m_views.refreshfieldnode(s.selection.currentrow, node);
+    m_views.refreshfieldnode(s.selection.chosen.currentrow, node);
     s.selection.newnode = node;
     if (s.layout.fullscreen)
-        m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);
+        m_ctx.grid.setCellData(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, 0);
     s.pending.celldirty = 0;
     return true;
 }
@@ -180,11 +181,11 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     const bool py = mode == QLatin1String("py");
     TreeNode* fieldNode = nullptr;
     if (py) {
-        if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.selection.currentnode)
+        if (!fieldOfTag(*s.editrecord, s.marcformat, tag, occurrence, true) || !s.selection.chosen.currentnode)
             return false;
-        fieldNode = s.selection.rowkind == RowKind::Subfield ? s.selection.currentnode->parent()
-                                                             : s.selection.currentnode;
-        if (s.selection.rowkind != RowKind::Field && s.selection.rowkind != RowKind::Subfield)
+        fieldNode = s.selection.chosen.rowkind == RowKind::Subfield ? s.selection.chosen.currentnode->parent()
+                                                                    : s.selection.chosen.currentnode;
+        if (s.selection.chosen.rowkind != RowKind::Field && s.selection.chosen.rowkind != RowKind::Subfield)
             return false;
     } else {
         fieldNode = m_ctx.tree.find(m_nav.fieldnodekey(tag, occurrence));
@@ -204,8 +205,8 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     int at = 0;
     bool exists = false;
     if (py) {
-        const int p = s.selection.rowkind == RowKind::Subfield
-                          ? s.selection.currentnode->row() + 1
+        const int p = s.selection.chosen.rowkind == RowKind::Subfield
+                          ? s.selection.chosen.currentnode->row() + 1
                           : m_nav.subfieldposition(fieldNode, transcribedcode(code));
         const PinyinSlot slot = pinyinslot(codes, p, code);
         at = slot.position;
@@ -239,7 +240,7 @@ bool EditEngine::insertSubfield(const QString& tag, const QString& code, const Q
     s.selection.newnode = node;
     m_applied = true;
     if (s.layout.fullscreen)
-        m_ctx.grid.setCellData(s.selection.cursorrow, s.selection.cursorcol, 0);
+        m_ctx.grid.setCellData(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, 0);
     s.pending.celldirty = 0;
     if (!py) {
         m_nav.nodeClick(node);

@@ -116,7 +116,7 @@ FixedLengthEditing::FixedLengthEditing(EditorContext& context, EditEngine& engin
 
 QString FixedLengthEditing::fieldTag() const
 {
-    const TreeNode* node = m_ctx.state.selection.currentnode;
+    const TreeNode* node = m_ctx.state.selection.chosen.currentnode;
     if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
     return TreeNavigator::nodeTag(node);
@@ -126,9 +126,9 @@ QString FixedLengthEditing::elementText(const FixedElement& element, const QStri
 {
     const EditorState& s = m_ctx.state;
     if (element.kind == FixedElement::CodedField)
-        return codedData(s.selection.currentnode);
+        return codedData(s.selection.chosen.currentnode);
     if (s.layout.fullscreen)
-        return shownContent(s.selection.currentrow);
+        return shownContent(s.selection.chosen.currentrow);
     return contentbox;
 }
 
@@ -154,11 +154,13 @@ QString FixedLengthEditing::shownContent(int row) const
 bool FixedLengthEditing::edit(QWidget* parent, aids::CatalogAids& aids, QString& contentbox, bool newRecord)
 {
     EditorState& s = m_ctx.state;
-    if (!s.selection.currentnode || s.selection.currentrow < 1 || s.selection.currentrow >= m_ctx.grid.rows())
+    if (!s.selection.chosen.currentnode || s.selection.chosen.currentrow < 1
+        || s.selection.chosen.currentrow >= m_ctx.grid.rows())
         return false;
-    const QString code = s.selection.rowkind == RowKind::Subfield ? TreeNavigator::nodeTag(s.selection.currentnode)
-                                                                  : QString();
-    const FixedElement element = fixedLengthElement(s.selection.rowkind, fieldTag(), code, s.marcformat);
+    const QString code = s.selection.chosen.rowkind == RowKind::Subfield
+                             ? TreeNavigator::nodeTag(s.selection.chosen.currentnode)
+                             : QString();
+    const FixedElement element = fixedLengthElement(s.selection.chosen.rowkind, fieldTag(), code, s.marcformat);
     if (element.kind == FixedElement::None)
         return false;
     QString text = elementText(element, contentbox);
@@ -189,9 +191,9 @@ void FixedLengthEditing::writeField(const QString& result, QString& contentbox, 
 {
     EditorState& s = m_ctx.state;
     m_engine.boxes.contentbox = result;
-    m_engine.changeFieldText(s.selection.currentnode, result, true);
+    m_engine.changeFieldText(s.selection.chosen.currentnode, result, true);
     // The box shows what the record holds.
-    contentbox = shownContent(s.selection.currentrow);
+    contentbox = shownContent(s.selection.chosen.currentrow);
     m_engine.boxes.contentbox = contentbox;
     if (leader)
         materialtypeindex(s, result.mid(1, 1), result.mid(2, 1), s.marcformat);
@@ -204,7 +206,7 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
     // The answer is the coded $a whole: its "|" are fill characters, not delimiters,
     // so it is the subfield's data, and the rows are shown from the record.
     EditorState& s = m_ctx.state;
-    TreeNode* node = s.selection.currentnode;
+    TreeNode* node = s.selection.chosen.currentnode;
     if (!m_engine.answerCodedField(node, result))
         return;
     const QString content = shownContent(m_nav.getgridrow(node->key()));
@@ -217,11 +219,11 @@ void FixedLengthEditing::writeCodedField(const QString& result, QString& content
 void FixedLengthEditing::writeCodedSubfield(const QString& result, QString& contentbox)
 {
     EditorState& s = m_ctx.state;
-    TreeNode* fieldNode = s.selection.currentnode->parent();
-    const QString code = TreeNavigator::nodeTag(s.selection.currentnode);
-    s.selection.cursorcol = ColContent;
-    m_engine.answerSubfieldData(s.selection.currentnode, result);
-    contentbox = shownContent(s.selection.currentrow);
+    TreeNode* fieldNode = s.selection.chosen.currentnode->parent();
+    const QString code = TreeNavigator::nodeTag(s.selection.chosen.currentnode);
+    s.selection.chosen.cursorcol = ColContent;
+    m_engine.answerSubfieldData(s.selection.chosen.currentnode, result);
+    contentbox = shownContent(s.selection.chosen.currentrow);
     m_engine.boxes.contentbox = contentbox;
     if (code == QLatin1String("|a") && TreeNavigator::nodeTag(fieldNode) == QLatin1String("100"))
         langgroupcnmarc(s);

@@ -264,8 +264,8 @@ void Formbm::buildWidgets()
         // not ask about: an edit open in a cell is finished first.
         if (m_gridEditing->leaveCellForTree())
             tvwdb_NodeClick(node);
-        else if (m_state.selection.currentnode)
-            m_tvwdb->setCurrentNode(m_state.selection.currentnode);
+        else if (m_state.selection.chosen.currentnode)
+            m_tvwdb->setCurrentNode(m_state.selection.chosen.currentnode);
     });
     // A new or changed node keeps the image that says so.
     m_tvwdb->showExpansionImages(
@@ -345,7 +345,7 @@ void Formbm::openingSequence()
     }
     placeWindow();
     initwindow();
-    m_state.selection.rowkind = RowKind::None;
+    m_state.selection.chosen.rowkind = RowKind::None;
     showrecordtype();
     buildviews(true);
     m_state.origin.savedimage = recordImage(*m_state.editrecord);
@@ -680,7 +680,7 @@ void Formbm::onUnload()
     // that is closing.
     if (m_workflow)
         m_workflow->dropSessions();
-    m_state.selection.currentnode = nullptr;
+    m_state.selection.chosen.currentnode = nullptr;
     platform::SettingsStore& settings = m_ctx->settings;
     const QString host = platform::readValue(settings, platform::Setting::UploadHost);
     // The temporary account an upload left behind.
@@ -774,7 +774,7 @@ void Formbm::switchFullScreen()
         m_tvwdb->setFocusPolicy(Qt::StrongFocus);
         m_tvwdb->raise();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.selection.rowkind = RowKind::None;
+        m_state.selection.chosen.rowkind = RowKind::None;
         m_state.origin.templatefile.clear();
         grid().setColWidth(ColTag, 500);
         fitColumns();
@@ -827,9 +827,9 @@ void Formbm::tvwdb_NodeClick(TreeNode* node)
     try {
         m_nav->nodeClick(node);
         const editing::BoxPanel boxes = m_nav->nodeBoxes(node, *m_actions);
-        m_fg3->setCurrentCell(m_state.selection.currentrow, std::max(m_fg3->col(), int(ColContent)));
+        m_fg3->setCurrentCell(m_state.selection.chosen.currentrow, std::max(m_fg3->col(), int(ColContent)));
         if (boxes.scrollToTop)
-            m_fg3->scrollTo(grid().cellIndex(m_state.selection.currentrow, ColContent),
+            m_fg3->scrollTo(grid().cellIndex(m_state.selection.chosen.currentrow, ColContent),
                             QAbstractItemView::PositionAtTop);
         m_tvwdb->setCurrentNode(node);
         applyBoxes(boxes);
@@ -842,10 +842,10 @@ void Formbm::treeMouseUp(const QPoint& pos)
 {
     const QString addField = QStringLiteral("pop_addzd");
     QAction* edit = m_menus->item(QStringLiteral("pop_edit"));
-    switch (m_state.selection.rowkind) {
+    switch (m_state.selection.chosen.rowkind) {
     case RowKind::Field: {
         commands().allow(addField, true);
-        const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode);
+        const QString tag = TreeNavigator::nodeTag(m_state.selection.chosen.currentnode);
         commands().allow(QStringLiteral("pop_addsubzd"),
                          !editing::definedwithoutsubfields(m_ctx->settings, m_state.marcformat, tag));
         edit->setVisible(true);

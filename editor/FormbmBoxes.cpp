@@ -119,7 +119,7 @@ void Formbm::wireBoxes()
         return engine->commitsubfield(false, interactive);
     };
     hooks.derivefields = [this, engine](const QString& kind) {
-        engine->derivefields(m_state.selection.currentrow, kind);
+        engine->derivefields(m_state.selection.chosen.currentrow, kind);
     };
     connect(m_rtx1, &platform::ChunkedTextEdit::textChanged, this, [this] {
         if (!m_rtx1->hasFocus() || !m_contentBox)
@@ -213,8 +213,8 @@ void Formbm::applyContentOutcome(const ContentBox::Outcome& outcome)
         QTimer::singleShot(0, m_rtx1, [this] { m_rtx1->setFocus(); });
         return;
     }
-    if (outcome.showRowAgain && m_state.selection.currentnode) {
-        tvwdb_NodeClick(m_state.selection.currentnode);
+    if (outcome.showRowAgain && m_state.selection.chosen.currentnode) {
+        tvwdb_NodeClick(m_state.selection.chosen.currentnode);
         return;
     }
     if (outcome.committed) {
@@ -317,11 +317,11 @@ void Formbm::applyFieldOutcome(const FieldBoxes::Outcome& outcome)
         m_combo2->hide();
         m_maskedbox2->show();
     }
-    if (outcome.showRowAgain && m_state.selection.currentnode)
-        tvwdb_NodeClick(m_state.selection.currentnode);
+    if (outcome.showRowAgain && m_state.selection.chosen.currentnode)
+        tvwdb_NodeClick(m_state.selection.chosen.currentnode);
     if (outcome.contentChanged) {
         auto& engine = static_cast<EditEngine&>(*m_actions);
-        if (const std::optional<QString> content = engine.storedContent(m_state.selection.currentrow))
+        if (const std::optional<QString> content = engine.storedContent(m_state.selection.chosen.currentrow))
             m_rtx1->setPlainText(*content);
     }
     QWidget* target = nullptr;
@@ -399,11 +399,11 @@ void Formbm::pop_edit_Click()
 
 void Formbm::pop_controlledvol_Click()
 {
-    if (m_state.selection.rowkind != RowKind::Subfield || !m_state.selection.currentnode
-        || !m_state.selection.currentnode->parent())
+    if (m_state.selection.chosen.rowkind != RowKind::Subfield || !m_state.selection.chosen.currentnode
+        || !m_state.selection.chosen.currentnode->parent())
         return;
-    const QString tag = TreeNavigator::nodeTag(m_state.selection.currentnode->parent());
-    const QString code = TreeNavigator::nodeTag(m_state.selection.currentnode);
+    const QString tag = TreeNavigator::nodeTag(m_state.selection.chosen.currentnode->parent());
+    const QString code = TreeNavigator::nodeTag(m_state.selection.chosen.currentnode);
     const QList<VocabularyEntry> entries = m_vocabulary->entries(tag, code);
     if (entries.isEmpty())
         return;
@@ -431,15 +431,16 @@ void Formbm::setmenuval(const QString& term)
     auto& engine = static_cast<EditEngine&>(*m_actions);
     if (!editor::setmenuval(*m_ctx, engine, *m_nav, term, m_maskedbox2->text()))
         return;
-    m_fg3->setCurrentCell(m_state.selection.currentrow, ColContent);
+    m_fg3->setCurrentCell(m_state.selection.chosen.currentrow, ColContent);
     const QSignalBlocker blocker(m_rtx1);
     m_rtx1->setPlainText(term);
 }
 
 void Formbm::setnullmenuval()
 {
-    m_fg3->setCurrentCell(
-        m_state.selection.cursorrow > 0 ? m_state.selection.cursorrow : m_state.selection.currentrow, ColContent);
+    m_fg3->setCurrentCell(m_state.selection.chosen.cursorrow > 0 ? m_state.selection.chosen.cursorrow
+                                                                 : m_state.selection.chosen.currentrow,
+                          ColContent);
     if (m_state.layout.fullscreen && m_gridEditing->beginEdit()) {
         if (auto* line = qobject_cast<platform::ChunkedLineEdit*>(m_gridEditing->editor()))
             line->selectAll();
@@ -457,23 +458,23 @@ void Formbm::showPage(const QString& url, const QString& caption)
 
 void Formbm::pop_HelpMarc_Click()
 {
-    if (!m_state.selection.currentnode)
+    if (!m_state.selection.chosen.currentnode)
         return;
-    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.currentnode) == RowKind::Subfield
-                                ? m_state.selection.currentnode->parent()
-                                : m_state.selection.currentnode;
+    const TreeNode* field = TreeNavigator::nodeKind(m_state.selection.chosen.currentnode) == RowKind::Subfield
+                                ? m_state.selection.chosen.currentnode->parent()
+                                : m_state.selection.chosen.currentnode;
     const HelpPage page = marcHelpPage(TreeNavigator::nodeTag(field));
     showPage(page.url, page.caption);
 }
 
 void Formbm::pop_RDAtoolkit_Click()
 {
-    const TreeNode* node = m_state.selection.currentnode;
+    const TreeNode* node = m_state.selection.chosen.currentnode;
     if (!node)
         return;
-    const bool subfield = m_state.selection.rowkind == RowKind::Subfield && node->parent();
+    const bool subfield = m_state.selection.chosen.rowkind == RowKind::Subfield && node->parent();
     const QString tag = TreeNavigator::nodeTag(subfield ? node->parent() : node);
-    const HelpPage page = rdaToolkitPage(m_state.selection.rowkind, tag,
+    const HelpPage page = rdaToolkitPage(m_state.selection.chosen.rowkind, tag,
                                          subfield ? TreeNavigator::nodeTag(node) : QString());
     showPage(page.url, page.caption);
 }

@@ -448,7 +448,7 @@ void Formbm::applyCommandStates()
 
 void Formbm::fieldPinyin()
 {
-    platform::TreeNode* node = m_state.selection.currentnode;
+    platform::TreeNode* node = m_state.selection.chosen.currentnode;
     if (node && TreeNavigator::nodeKind(node) == RowKind::Subfield)
         node = node->parent();
     if (node && TreeNavigator::nodeKind(node) == RowKind::Field)
@@ -495,7 +495,7 @@ void Formbm::followEngineCursor()
     // The engine reselects after removing rows (cut, delete): the grid's cursor, which
     // the removal only shifted, goes to the cell the engine selected, or the next key
     // typed would edit a row the engine does not take for the current one.
-    const EditorSelection& sel = m_state.selection;
+    const editing::ViewSelection& sel = m_state.selection.chosen;
     if (!m_state.layout.fullscreen || m_state.pending.add.waits || sel.cursorrow < grid().fixedRows()
         || sel.cursorrow >= grid().rows() || sel.cursorcol < 1 || sel.cursorcol >= grid().cols())
         return;
@@ -579,8 +579,8 @@ void Formbm::exportRecord()
 
 void Formbm::resetAfterReload()
 {
-    m_state.selection.cursorcol = 0;
-    m_state.selection.rowkind = RowKind::None;
+    m_state.selection.chosen.cursorcol = 0;
+    m_state.selection.chosen.rowkind = RowKind::None;
     for (QWidget* box : findChildren<QWidget*>()) {
         if (box->property("changeMark").isValid())
             box->setProperty("changeMark", QStringLiteral("0"));
@@ -617,8 +617,8 @@ void Formbm::dropUntypedBoxAdd()
         || typed(m_fieldBoxes->tagMark) || typed(m_fieldBoxes->listMark) || typed(m_contentBox->mark))
         return;
     m_state.pending.add.finish();
-    if (m_state.selection.currentnode)
-        tvwdb_NodeClick(m_state.selection.currentnode);
+    if (m_state.selection.chosen.currentnode)
+        tvwdb_NodeClick(m_state.selection.chosen.currentnode);
 }
 
 void Formbm::restoreRecord()

@@ -95,7 +95,7 @@ void FormbmGrid::connectGrid()
         // the shifted rows). The row entered is clicked here, or the next commit would
         // write into the row current before.
         const bool unclicked = std::exchange(m_rowsShifted, false) || (s.layout.fullscreen && m_view.inPress());
-        if (unclicked && s.selection.currentrow != row())
+        if (unclicked && s.selection.chosen.currentrow != row())
             m_cycle->fg3_Click();
     });
     connect(&m_view, &platform::GridView::leaveCell, this, [this, &s] {
@@ -145,14 +145,14 @@ bool FormbmGrid::beginEdit()
     // A write-back that rebuilt rows above shifts the grid's cursor without the engine's:
     // the cell edited is the one the grid shows, entered anew when nothing waits to commit.
     const EditorState& s = m_window.state();
-    const bool elsewhere = s.selection.cursorrow != r || s.selection.cursorcol != c;
+    const bool elsewhere = s.selection.chosen.cursorrow != r || s.selection.chosen.cursorcol != c;
     if (s.layout.fullscreen && !s.pending.add.waits
         && (!s.pending.incell || (elsewhere && s.pending.celldirty == 0)))
         m_cycle->fg3_EnterCell();
     // A click whose press removed an untouched added row lands on the shifted rows without
     // a click of its own: the row edited must be the engine's current row, or the commit
     // writes into the row that was current before.
-    if (s.layout.fullscreen && !s.pending.add.waits && s.selection.currentrow != r)
+    if (s.layout.fullscreen && !s.pending.add.waits && s.selection.chosen.currentrow != r)
         m_cycle->fg3_Click();
     if (m_cycle->fg3_BeforeEdit(r, c))
         return false;
@@ -387,8 +387,8 @@ void FormbmGrid::prepareEngine()
     handTypedText(row(), col());
     if (auto* engine = dynamic_cast<EditEngine*>(&m_window.actions())) {
         const EditorState& s = m_window.state();
-        const int row = s.selection.cursorrow;
-        const int col = s.selection.cursorcol;
+        const int row = s.selection.chosen.cursorrow;
+        const int col = s.selection.chosen.cursorcol;
         engine->boxes.celltext = {row, col, row > 0 ? m_window.grid().text(row, col) : QString()};
     }
 }

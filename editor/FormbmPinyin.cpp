@@ -59,12 +59,13 @@ QString FormbmPinyin::parentNodeKey(const QString& key) const
 
 QString FormbmPinyin::selectedNodeKey() const
 {
-    return m_window.state().selection.currentnode ? m_window.state().selection.currentnode->key() : QString();
+    return m_window.state().selection.chosen.currentnode ? m_window.state().selection.chosen.currentnode->key()
+                                                         : QString();
 }
 
 aids::PinyinEditor::RowKind FormbmPinyin::selectedRowKind() const
 {
-    return pinyinRowKind(m_window.state().selection.rowkind);
+    return pinyinRowKind(m_window.state().selection.chosen.rowkind);
 }
 
 void FormbmPinyin::tvwdb_NodeClick(const QString& key)

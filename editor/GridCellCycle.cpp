@@ -126,8 +126,8 @@ bool GridCellCycle::commitFromCell(bool& second)
 {
     const EditorState& s = m_ctx.state;
     if (auto* engine = dynamic_cast<EditEngine*>(&m_actions))
-        engine->boxes.celltext = {s.selection.cursorrow, s.selection.cursorcol,
-                                  typedText(s.selection.cursorrow, s.selection.cursorcol)};
+        engine->boxes.celltext = {s.selection.chosen.cursorrow, s.selection.chosen.cursorcol,
+                                  typedText(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol)};
     return m_actions.commitgridrow(true, second);
 }
 
@@ -142,13 +142,13 @@ void GridCellCycle::delimitTypedCode(int row)
 void GridCellCycle::showCellLeft(int row)
 {
     const EditorState& s = m_ctx.state;
-    if (s.selection.cursorcol == ColCode
-        && (typedText(row, ColTag).isEmpty() || s.selection.rowkind == RowKind::Subfield)) {
+    if (s.selection.chosen.cursorcol == ColCode
+        && (typedText(row, ColTag).isEmpty() || s.selection.chosen.rowkind == RowKind::Subfield)) {
         const QString code = typedText(row, ColCode).trimmed();
         if (!code.isEmpty() && !code.startsWith(QLatin1Char('|')))
             m_ctx.grid.setText(row, ColCode, QLatin1Char('|') + code);
     }
-    if (s.selection.cursorcol == ColIndicators)
+    if (s.selection.chosen.cursorcol == ColIndicators)
         m_ctx.grid.setText(row, ColIndicators,
                            typedText(row, ColIndicators).replace(QLatin1Char(' '), QLatin1Char('_')));
 }
@@ -178,7 +178,7 @@ QString GridCellCycle::fieldTag(int row) const
 editing::ShownItem GridCellCycle::waitingRowItem(int row)
 {
     editing::ShownItem item;
-    if (m_ctx.state.selection.rowkind != RowKind::Subfield)
+    if (m_ctx.state.selection.chosen.rowkind != RowKind::Subfield)
         return item;
     for (int r = row - 1; r >= 1; --r) {
         const qint64 id = m_ctx.grid.rowData(r).toLongLong();
@@ -192,7 +192,7 @@ editing::ShownItem GridCellCycle::waitingRowItem(int row)
 
 QString GridCellCycle::currentFieldTag() const
 {
-    platform::TreeNode* node = m_ctx.state.selection.currentnode;
+    platform::TreeNode* node = m_ctx.state.selection.chosen.currentnode;
     if (!node)
         return QString();
     if (TreeNavigator::nodeKind(node) == RowKind::Subfield && node->parent())
@@ -212,8 +212,8 @@ void GridCellCycle::fg3_EnterCell()
     const int col = m_surface.col();
     if (row < 0 || row >= m_ctx.grid.rows() || col < 0 || col >= m_ctx.grid.cols())
         return;
-    s.selection.cursorrow = row;
-    s.selection.cursorcol = col;
+    s.selection.chosen.cursorrow = row;
+    s.selection.chosen.cursorcol = col;
     s.pending.celldirty = 0;
     setMark(row, col, 0);
     s.pending.cellentrytext = m_ctx.grid.text(row, col);
@@ -238,8 +238,8 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
     if (!s.layout.fullscreen
-        || !(s.selection.rowkind == RowKind::Field
-             || (s.selection.rowkind == RowKind::Record && s.pending.add.waits)))
+        || !(s.selection.chosen.rowkind == RowKind::Field
+             || (s.selection.chosen.rowkind == RowKind::Record && s.pending.add.waits)))
         return true;
     if (col == ColIndicators && noSubfields(m_ctx.grid.text(row, ColTag)))
         return true;
@@ -251,7 +251,7 @@ bool GridCellCycle::beforeEditTagOrIndicators(int row, int col)
     // A cell whose commit was refused still shows text the record does not hold:
     // editing it again keeps it changed, so that leaving it commits or asks again.
     const bool refusedChange = !s.pending.add.waits && s.pending.celldirty == 1 && mark(r, col) == 1
-                               && s.selection.cursorrow == r && s.selection.cursorcol == col;
+                               && s.selection.chosen.cursorrow == r && s.selection.chosen.cursorcol == col;
     if (!refusedChange) {
         setMark(r, col, 0);
         s.pending.celldirty = 0;
@@ -264,8 +264,8 @@ bool GridCellCycle::beforeEditCode(int row, int col)
     EditorState& s = m_ctx.state;
     m_actions.setrowkind(row);
     if (!s.layout.fullscreen
-        || !(s.selection.rowkind == RowKind::Subfield
-             || (s.selection.rowkind == RowKind::Field && s.pending.add.waits)))
+        || !(s.selection.chosen.rowkind == RowKind::Subfield
+             || (s.selection.chosen.rowkind == RowKind::Field && s.pending.add.waits)))
         return true;
     m_surface.setCurrentCell(row, m_surface.col());
     setMark(row, col, 0);
@@ -300,8 +300,8 @@ bool GridCellCycle::beforeEditContent(int col)
     // An editor that did not close normally leaves no change behind, but a change of
     // this cell still waiting for its commit is kept: the cell shows its text, which
     // leaving the cell commits or gives up.
-    const bool waiting = s.pending.celldirty == 1 && mark(row, col) == 1 && s.selection.cursorrow == row
-                         && s.selection.cursorcol == col;
+    const bool waiting = s.pending.celldirty == 1 && mark(row, col) == 1 && s.selection.chosen.cursorrow == row
+                         && s.selection.chosen.cursorcol == col;
     if (qint64(m_surface.selectionColour()) != s.selection.rowcolour && !waiting) {
         setMark(row, col, 0);
         s.pending.celldirty = 0;
@@ -324,9 +324,9 @@ void GridCellCycle::fg3_StartEdit()
 {
     EditorState& s = m_ctx.state;
     const int row = m_surface.row();
-    const RowKind before = s.selection.rowkind;
+    const RowKind before = s.selection.chosen.rowkind;
     m_actions.setrowkind(row);
-    if (before == s.selection.rowkind && m_ctx.grid.text(row, ColTag).isEmpty()
+    if (before == s.selection.chosen.rowkind && m_ctx.grid.text(row, ColTag).isEmpty()
         && m_ctx.grid.text(row, ColCode).isEmpty())
         return;
     s.selection.rowcolour = m_surface.selectionColour();
@@ -358,7 +358,7 @@ void GridCellCycle::fg3_ChangeEdit()
         changed = blanks(text) != blanks(s.pending.cellentrytext) ? 1 : 0;
     s.pending.celldirty = changed;
     setMark(row, col, changed);
-    if (s.selection.cursorcol == ColContent && currentFieldTag() == QLatin1String("928")) {
+    if (s.selection.chosen.cursorcol == ColContent && currentFieldTag() == QLatin1String("928")) {
         QString flat = text;
         flat.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         if (flat != text)
@@ -393,8 +393,8 @@ bool GridCellCycle::fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, i
     }
     m_surface.setCurrentCell(oldRow, oldCol);
     m_surface.reopenEditor();
-    s.selection.cursorcol = oldCol;
-    s.selection.cursorrow = oldRow;
+    s.selection.chosen.cursorcol = oldCol;
+    s.selection.chosen.cursorrow = oldRow;
     s.pending.cellentrytext = entry;
     setMark(oldRow, oldCol, 1);
     s.pending.celldirty = saved;
@@ -409,13 +409,13 @@ void GridCellCycle::fg3_Click()
     if (r <= 0 || r >= grid.rows())
         return;
     m_actions.setrowkind(r);
-    s.selection.currentrow = r;
+    s.selection.chosen.currentrow = r;
     const qint64 id = grid.rowData(r).toLongLong();
     platform::TreeNode* node = id != 0 ? m_ctx.tree.find(editing::nodekey(id)) : nullptr;
     if (node)
-        s.selection.currentnode = node;
+        s.selection.chosen.currentnode = node;
     editing::BoxChoice choice;
-    choice.kind = s.selection.rowkind;
+    choice.kind = s.selection.chosen.rowkind;
     choice.click = editing::BoxClick::Row;
     choice.item = node ? m_actions.shownitem(node) : waitingRowItem(r);
     choice.hasItem = id != 0;
@@ -430,7 +430,7 @@ void GridCellCycle::fg3_DblClick()
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    int r = s.selection.currentnode ? m_nav.getgridrow(s.selection.currentnode->key()) : 0;
+    int r = s.selection.chosen.currentnode ? m_nav.getgridrow(s.selection.chosen.currentnode->key()) : 0;
     if (r < 2)
         return;
     while (r >= 1 && !grid.text(r, ColCode).isEmpty())
@@ -447,7 +447,7 @@ void GridCellCycle::fg3_MouseMove()
     const platform::GridModel& grid = m_ctx.grid;
     const int r = m_surface.row();
     QString tip;
-    if (m_tip && m_ctx.state.selection.rowkind == RowKind::Subfield && r >= 2
+    if (m_tip && m_ctx.state.selection.chosen.rowkind == RowKind::Subfield && r >= 2
         && grid.text(r, ColCode) == QLatin1String("|a") && grid.text(r - 1, ColTag) == QLatin1String("920"))
         tip = m_tip->libraryname(grid.text(r, m_surface.col()));
     m_surface.setToolTip(tip);

@@ -113,7 +113,7 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
     if (!s.layout.fullscreen)
         return true;
     if (key.altOnly() && key.code == vk::KeyC) {
-        if (s.selection.rowkind == RowKind::Field)
+        if (s.selection.chosen.rowkind == RowKind::Field)
             m_cycle.fg3_DblClick();
         return true;
     }
@@ -135,12 +135,12 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
             const int id = grid.rowData(toRow).toInt();
             if (id > 0)
                 if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
-                    s.selection.currentnode = node;
+                    s.selection.chosen.currentnode = node;
                     m_surface.selectTreeNode(node);
                 }
-            s.selection.currentrow = toRow;
-            s.selection.cursorrow = toRow;
-            s.selection.cursorcol = toCol;
+            s.selection.chosen.currentrow = toRow;
+            s.selection.chosen.cursorrow = toRow;
+            s.selection.chosen.cursorcol = toCol;
             m_views.applycolumnlayout();
         }
         return true;
@@ -149,8 +149,8 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
         // A closed code cell reached by keys alone may not have been entered: what it
         // shows now is what a refused code goes back to.
         if (m_cycle.mark(row, col) != 1) {
-            s.selection.cursorrow = row;
-            s.selection.cursorcol = col;
+            s.selection.chosen.cursorrow = row;
+            s.selection.chosen.cursorcol = col;
             s.pending.cellentrytext = grid.text(row, col);
         }
         m_cycle.setMark(row, col, 1);
@@ -165,7 +165,7 @@ void GridKeys::dropUntypedMark(int row, int col)
     // A code cell marked by a key but left unchanged has nothing to commit: its mark
     // must not follow the cursor to the next cell.
     EditorState& s = m_ctx.state;
-    if (m_cycle.mark(row, col) == 1 && s.selection.cursorrow == row && s.selection.cursorcol == col
+    if (m_cycle.mark(row, col) == 1 && s.selection.chosen.cursorrow == row && s.selection.chosen.cursorcol == col
         && m_ctx.grid.text(row, col) == s.pending.cellentrytext) {
         m_cycle.setMark(row, col, 0);
         s.pending.celldirty = 0;
@@ -197,7 +197,7 @@ void GridKeys::restore()
 bool GridKeys::commit()
 {
     m_surface.prepareEngine();
-    const bool tag = m_ctx.state.selection.cursorcol == ColTag;
+    const bool tag = m_ctx.state.selection.chosen.cursorcol == ColTag;
     bool second = true;
     if (m_actions.commitgridrow(false, second)) {
         if (tag)
@@ -219,7 +219,7 @@ void GridKeys::showCellInEditor()
     const EditorState& s = m_ctx.state;
     const int row = m_surface.row();
     const int col = m_surface.col();
-    if (!m_surface.editorOpen() || row != s.selection.cursorrow || col != s.selection.cursorcol)
+    if (!m_surface.editorOpen() || row != s.selection.chosen.cursorrow || col != s.selection.chosen.cursorcol)
         return;
     const QString shown = m_ctx.grid.text(row, col);
     if (m_surface.editorText() != shown)
@@ -233,14 +233,14 @@ void GridKeys::followField()
     // A committed tag puts its field where the record keeps that tag: the cursor goes
     // with the field, so that the next key edits it and not the row now in its place.
     EditorState& s = m_ctx.state;
-    if (!s.selection.currentnode)
+    if (!s.selection.chosen.currentnode)
         return;
-    const int row = m_nav.getgridrow(s.selection.currentnode->key());
+    const int row = m_nav.getgridrow(s.selection.chosen.currentnode->key());
     if (row < 2 || row == m_surface.row())
         return;
     m_surface.setCurrentCell(row, m_surface.col());
-    s.selection.cursorrow = row;
-    s.selection.currentrow = row;
+    s.selection.chosen.cursorrow = row;
+    s.selection.chosen.currentrow = row;
 }
 
 bool GridKeys::ranCommand(const KeyStroke& key, editing::KeyPlace place)
@@ -268,7 +268,7 @@ bool GridKeys::columnMove(int col)
     if (!commit())
         return true;
     m_surface.setCurrentCell(m_surface.row(), col);
-    m_ctx.state.selection.cursorcol = col;
+    m_ctx.state.selection.chosen.cursorcol = col;
     m_views.applycolumnlayout();
     return true;
 }
@@ -278,39 +278,41 @@ bool GridKeys::editAlt(const KeyStroke& key)
     EditorState& s = m_ctx.state;
     switch (key.code) {
     case vk::KeyC:
-        if (s.selection.rowkind == RowKind::Field)
+        if (s.selection.chosen.rowkind == RowKind::Field)
             m_cycle.fg3_DblClick();
         return true;
     case vk::Up:
     case vk::Down: {
         const bool up = key.code == vk::Up;
-        const int target = rowIndex(s.selection.cursorrow, up, s.selection.rowkind == RowKind::Field);
+        const int target = rowIndex(s.selection.chosen.cursorrow, up,
+                                    s.selection.chosen.rowkind == RowKind::Field);
         if (target > 0 && commit()) {
-            m_surface.setCurrentCell(target,
-                                     s.selection.rowkind == RowKind::Field ? m_surface.col() : int(ColContent));
+            m_surface.setCurrentCell(target, s.selection.chosen.rowkind == RowKind::Field ? m_surface.col()
+                                                                                          : int(ColContent));
             m_surface.clickRow(target);
         }
         m_views.applycolumnlayout();
         return true;
     }
     case vk::Left:
-        if (s.selection.cursorcol == ColIndicators)
+        if (s.selection.chosen.cursorcol == ColIndicators)
             return columnMove(ColTag);
-        if (s.selection.cursorcol == ColContent) {
-            const int col = s.selection.rowkind == RowKind::Subfield                      ? int(ColCode)
-                            : noSubfields(m_ctx.grid.text(s.selection.cursorrow, ColTag)) ? int(ColTag)
-                                                                                          : int(ColIndicators);
+        if (s.selection.chosen.cursorcol == ColContent) {
+            const int col = s.selection.chosen.rowkind == RowKind::Subfield ? int(ColCode)
+                            : noSubfields(m_ctx.grid.text(s.selection.chosen.cursorrow, ColTag))
+                                ? int(ColTag)
+                                : int(ColIndicators);
             return columnMove(col);
         }
         return true;
     case vk::Right:
-        if (s.selection.cursorcol == ColTag) {
+        if (s.selection.chosen.cursorcol == ColTag) {
             const QString text = m_surface.editorText().trimmed();
             bool numeric = false;
             text.toInt(&numeric);
             return columnMove(numeric && noSubfields(text) ? int(ColContent) : int(ColIndicators));
         }
-        if (s.selection.cursorcol == ColIndicators || s.selection.cursorcol == ColCode)
+        if (s.selection.chosen.cursorcol == ColIndicators || s.selection.chosen.cursorcol == ColCode)
             return columnMove(ColContent);
         return true;
     case vk::Menu: return false;
@@ -337,7 +339,7 @@ bool GridKeys::verticalMove(bool up, bool byField)
     EditorState& s = m_ctx.state;
     if (!commit())
         return true;
-    const int target = rowIndex(s.selection.cursorrow, up, byField);
+    const int target = rowIndex(s.selection.chosen.cursorrow, up, byField);
     if (target > 0) {
         m_surface.setCurrentCell(target, byField ? m_surface.col() : int(ColContent));
         m_surface.clickRow(target);
@@ -352,28 +354,28 @@ bool GridKeys::editPlain(const KeyStroke& key)
     const bool addedField = s.pending.add.waitsForField();
     if (!addedField) {
         switch (key.code) {
-        case vk::Up: return verticalMove(true, s.selection.rowkind == RowKind::Field);
-        case vk::Down: return verticalMove(false, s.selection.rowkind == RowKind::Field);
+        case vk::Up: return verticalMove(true, s.selection.chosen.rowkind == RowKind::Field);
+        case vk::Down: return verticalMove(false, s.selection.chosen.rowkind == RowKind::Field);
         case vk::Tab: {
             if (!commit())
                 return true;
             static const QHash<int, int> next = {{ColTag, ColIndicators}, {ColIndicators, ColContent}};
-            int col = next.value(s.selection.cursorcol, s.selection.cursorcol);
-            if (s.selection.cursorcol == ColContent)
-                col = s.selection.rowkind == RowKind::Subfield ? int(ColCode) : int(ColTag);
+            int col = next.value(s.selection.chosen.cursorcol, s.selection.chosen.cursorcol);
+            if (s.selection.chosen.cursorcol == ColContent)
+                col = s.selection.chosen.rowkind == RowKind::Subfield ? int(ColCode) : int(ColTag);
             m_surface.setCurrentCell(m_surface.row(), col);
-            s.selection.cursorcol = col;
+            s.selection.chosen.cursorcol = col;
             m_views.applycolumnlayout();
             return true;
         }
         case vk::Delete:
-            if (s.selection.cursorcol == ColContent) {
+            if (s.selection.chosen.cursorcol == ColContent) {
                 static const QStringList locked = {QStringLiteral("001"), QStringLiteral("005"),
                                                    QStringLiteral("998"), QStringLiteral("999")};
                 const QString tag = m_cycle.currentFieldTag();
-                if (locked.contains(m_ctx.grid.text(s.selection.cursorrow, ColTag)) || locked.contains(tag)
-                    || (s.selection.rowkind == RowKind::Subfield && tag == QLatin1String("099")
-                        && m_ctx.grid.text(s.selection.cursorrow, ColCode) == QLatin1String("|a")))
+                if (locked.contains(m_ctx.grid.text(s.selection.chosen.cursorrow, ColTag)) || locked.contains(tag)
+                    || (s.selection.chosen.rowkind == RowKind::Subfield && tag == QLatin1String("099")
+                        && m_ctx.grid.text(s.selection.chosen.cursorrow, ColCode) == QLatin1String("|a")))
                     return true;
             }
             break;
@@ -397,19 +399,20 @@ bool GridKeys::enter()
     }
     const platform::GridModel& grid = m_ctx.grid;
     int next = 0;
-    switch (s.selection.cursorcol) {
+    switch (s.selection.chosen.cursorcol) {
     case ColTag: next = noSubfields(typedTag) ? int(ColContent) : int(ColIndicators); break;
     case ColIndicators:
-        if (s.selection.rowkind == RowKind::Field && !grid.text(s.selection.cursorrow, ColTag).isEmpty())
+        if (s.selection.chosen.rowkind == RowKind::Field
+            && !grid.text(s.selection.chosen.cursorrow, ColTag).isEmpty())
             next = ColContent;
         break;
     case ColCode:
-        if (s.selection.rowkind == RowKind::Subfield)
+        if (s.selection.chosen.rowkind == RowKind::Subfield)
             next = ColContent;
         break;
     case ColContent: {
         // Entering the next cell moves cursorrow: the target is taken first.
-        const int target = s.selection.cursorrow + 1;
+        const int target = s.selection.chosen.cursorrow + 1;
         if (target < grid.rows()) {
             m_surface.setCurrentCell(target, ColContent);
             m_surface.clickRow(target);
@@ -422,7 +425,7 @@ bool GridKeys::enter()
     if (next == 0)
         return false;
     m_surface.setCurrentCell(m_surface.row(), next);
-    s.selection.cursorcol = next;
+    s.selection.chosen.cursorcol = next;
     m_views.applycolumnlayout();
     return true;
 }
@@ -436,12 +439,12 @@ void GridKeys::markChanged()
 bool GridKeys::typing(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
-    switch (s.selection.cursorcol) {
+    switch (s.selection.chosen.cursorcol) {
     case ColTag: return typingTag(key);
     case ColIndicators:
         if (navigationkey(key.code))
             return false;
-        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.cursorrow, ColTag), nullptr)) {
+        if (!m_nav.getfieldnode(m_ctx.grid.text(s.selection.chosen.cursorrow, ColTag), nullptr)) {
             shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
             return true;
         }
@@ -471,11 +474,11 @@ bool GridKeys::typingTag(const KeyStroke& key)
     }
     const QString text = m_surface.editorText();
     if (!m_nav.getfieldnode(text, nullptr)) {
-        m_surface.setEditorText(m_ctx.grid.text(s.selection.cursorrow, ColTag));
+        m_surface.setEditorText(m_ctx.grid.text(s.selection.chosen.cursorrow, ColTag));
         shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
         return true;
     }
-    m_ctx.grid.setText(s.selection.cursorrow, ColTag, text);
+    m_ctx.grid.setText(s.selection.chosen.cursorrow, ColTag, text);
     markChanged();
     return false;
 }
@@ -484,22 +487,23 @@ bool GridKeys::typingContent(const KeyStroke& key)
 {
     EditorState& s = m_ctx.state;
     const platform::GridModel& grid = m_ctx.grid;
-    const QString rowKey = s.selection.rowkind == RowKind::Subfield ? grid.text(s.selection.cursorrow, ColCode)
-                                                                    : grid.text(s.selection.cursorrow, ColTag);
+    const QString rowKey = s.selection.chosen.rowkind == RowKind::Subfield
+                               ? grid.text(s.selection.chosen.cursorrow, ColCode)
+                               : grid.text(s.selection.chosen.cursorrow, ColTag);
     if (!m_nav.getfieldnode(rowKey, nullptr)) {
         shell::tell(m_ctx.messages, editorString(texts::kNotAllowed));
         return true;
     }
     if (navigationkey(key.code))
         return false;
-    const QString tag = grid.text(s.selection.cursorrow, ColTag);
-    if (s.selection.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
+    const QString tag = grid.text(s.selection.chosen.cursorrow, ColTag);
+    if (s.selection.chosen.rowkind == RowKind::Field && tag == QLatin1String("000") && !leaderaccepts(key.text)) {
         shell::tell(m_ctx.messages, leaderrefusal());
         return true;
     }
-    if (s.selection.rowkind == RowKind::Field && !noSubfields(tag)) {
+    if (s.selection.chosen.rowkind == RowKind::Field && !noSubfields(tag)) {
         if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
-            const QString indicators = QString(grid.text(s.selection.cursorrow, ColIndicators))
+            const QString indicators = QString(grid.text(s.selection.chosen.cursorrow, ColIndicators))
                                            .replace(QLatin1Char('_'), QLatin1Char(' '));
             if (!engine->checkindicator(tag, indicators, true))
                 return true;
@@ -521,9 +525,9 @@ void GridKeys::noteAuthorityLookup()
     if (name.isEmpty() && title.isEmpty())
         return;
     s.authority.authoritykind = name.isEmpty() ? 2 : 1;
-    s.authority.authoritynode = s.selection.rowkind == RowKind::Subfield && s.selection.currentnode
-                                    ? s.selection.currentnode->parent()
-                                    : s.selection.currentnode;
+    s.authority.authoritynode = s.selection.chosen.rowkind == RowKind::Subfield && s.selection.chosen.currentnode
+                                    ? s.selection.chosen.currentnode->parent()
+                                    : s.selection.chosen.currentnode;
     s.authority.authorityoccurrence = m_nav.getfieldorder(tag);
     s.authority.authoritytag = tag;
 }

@@ -36,7 +36,7 @@ void HeadlessGrid::clickRow(int row)
     if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
         m_nav.nodeClick(node);
         boxes = m_nav.nodeBoxes(node, m_actions);
-        m_row = m_ctx.state.selection.currentrow;
+        m_row = m_ctx.state.selection.chosen.currentrow;
     }
 }
 
@@ -55,8 +55,8 @@ void HeadlessGrid::prepareEngine()
         m_ctx.grid.setText(m_row, m_col, m_editorText);
     if (auto* engine = dynamic_cast<EditEngine*>(&m_actions)) {
         const EditorState& s = m_ctx.state;
-        const int row = s.selection.cursorrow;
-        const int col = s.selection.cursorcol;
+        const int row = s.selection.chosen.cursorrow;
+        const int col = s.selection.chosen.cursorcol;
         engine->boxes.celltext = {row, col, row > 0 ? m_ctx.grid.text(row, col) : QString()};
     }
 }

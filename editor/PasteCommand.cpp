@@ -43,9 +43,9 @@ bool PasteCommand::allowed()
         if (linked(first.at(ColTag - 1), first.at(ColContent - 1)))
             return false;
     }
-    const TreeNode* target = TreeNavigator::nodeKind(s.selection.currentnode) == RowKind::Subfield
-                                 ? s.selection.currentnode->parent()
-                                 : s.selection.currentnode;
+    const TreeNode* target = TreeNavigator::nodeKind(s.selection.chosen.currentnode) == RowKind::Subfield
+                                 ? s.selection.chosen.currentnode->parent()
+                                 : s.selection.chosen.currentnode;
     if (!target || TreeNavigator::nodeKind(target) != RowKind::Field)
         return true; // the record row: the engine decides
     const QString tag = TreeNavigator::nodeTag(target);
@@ -66,7 +66,7 @@ bool PasteCommand::allowed()
 bool PasteCommand::paste()
 {
     const bool pasted = m_engine.pasterows();
-    m_ctx.state.selection.cursorcol = ColCaption;
+    m_ctx.state.selection.chosen.cursorcol = ColCaption;
     return pasted;
 }
 

@@ -170,8 +170,8 @@ void RecordViews::resetgridtree(bool full)
     TreeNode* root = tree.add(nullptr, platform::KeyedTreeModel::Relation::Last, editing::nodekey(kRecordRowId),
                               editorString(texts::kFieldsRoot), QStringLiteral("closed"));
     tree.setTag(root, QStringLiteral(" "));
-    m_ctx.state.selection.currentnode = nullptr;
-    m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = m_ctx.state.selection.fieldnode = nullptr;
+    m_ctx.state.selection.chosen.forgetNodes();
+    m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = nullptr;
     m_ctx.state.authority.authoritynode = nullptr;
     // The waiting new row went with the rows: an add still pending would name
     // whichever row stands there after the rebuild, and a field row it left dirty
@@ -266,7 +266,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, qint64& counter, const QString
 
 void RecordViews::buildviews(bool full)
 {
-    m_ctx.state.selection.rowkind = RowKind::Record;
+    m_ctx.state.selection.chosen.rowkind = RowKind::Record;
     resetgridtree(full);
     // The record the actions keep is the one shown, and gives the rows their ids.
     m_actions.followrecord();
@@ -464,8 +464,8 @@ void RecordViews::fitrowheight(int row)
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    if (s.selection.cursorrow > grid.rows() - 1)
-        s.selection.cursorrow = grid.rows() - 1;
+    if (s.selection.chosen.cursorrow > grid.rows() - 1)
+        s.selection.chosen.cursorrow = grid.rows() - 1;
     grid.setRowHeight(row, fittedRowHeight(grid.text(row, ColContent).size(), grid.colWidth(ColContent)));
 }
 
@@ -473,9 +473,9 @@ void RecordViews::applycolumnlayout()
 {
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    if (s.selection.cursorrow > grid.rows() - 1)
-        s.selection.cursorrow = grid.rows() - 1;
-    const int r = s.selection.cursorrow;
+    if (s.selection.chosen.cursorrow > grid.rows() - 1)
+        s.selection.chosen.cursorrow = grid.rows() - 1;
+    const int r = s.selection.chosen.cursorrow;
     if (platform::readFlag(m_ctx.settings, platform::Setting::FixTextColumn))
         return;
     grid.setRowHeight(r, editingRowHeight(halfwidthlength(grid.text(r, ColContent)), grid.colWidth(ColContent),

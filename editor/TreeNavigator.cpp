@@ -25,7 +25,7 @@ void removeTreeNode(EditorContext& context, TreeNode* node)
     if (!node)
         return;
     EditorState& s = context.state;
-    for (Node* remembered : {&s.selection.currentnode, &s.selection.fieldnode, &s.selection.newnode,
+    for (Node* remembered : {&s.selection.chosen.currentnode, &s.selection.chosen.fieldnode, &s.selection.newnode,
                              &s.selection.addednode, &s.authority.authoritynode}) {
         for (const TreeNode* up = *remembered; up; up = up->parent()) {
             if (up == node) {
@@ -115,7 +115,7 @@ int TreeNavigator::subfieldposition(const TreeNode* node, const QString& code) c
 
 int TreeNavigator::getfieldorder(const QString& tag) const
 {
-    const TreeNode* current = m_ctx.state.selection.currentnode;
+    const TreeNode* current = m_ctx.state.selection.chosen.currentnode;
     const TreeNode* field = current && nodeKind(current) == RowKind::Subfield ? current->parent() : current;
     return editing::fieldorder(rootNode(), field, m_ctx.state.marcformat, tag);
 }
@@ -156,23 +156,13 @@ bool TreeNavigator::levelRule(const TreeNode* fieldNode) const
 bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
 {
     EditorState& s = m_ctx.state;
-    if (s.pending.add.waits && s.selection.rowkind != RowKind::Subfield)
+    if (s.pending.add.waits && s.selection.chosen.rowkind != RowKind::Subfield)
         return true;
-    switch (s.selection.rowkind) {
-    case RowKind::Field: s.selection.fieldnode = s.selection.currentnode; break;
-    case RowKind::Subfield:
-        s.selection.fieldnode = s.selection.currentnode ? s.selection.currentnode->parent() : nullptr;
-        break;
-    case RowKind::Record:
-        if (!recordnode)
-            return false;
-        s.selection.fieldnode = recordnode;
-        break;
-    case RowKind::None: break;
-    }
+    if (!s.selection.chosen.takeFieldNode(recordnode))
+        return false;
     const bool usmarc = s.marcformat == QLatin1String("usmarc");
     const bool cnmarc = s.marcformat == QLatin1String("cnmarc");
-    const QString nodeTagText = nodeTag(s.selection.fieldnode);
+    const QString nodeTagText = nodeTag(s.selection.chosen.fieldnode);
     auto in = [](const QString& t, std::initializer_list<const char*> tags) {
         for (const char* x : tags)
             if (t == QLatin1String(x))
@@ -182,17 +172,17 @@ bool TreeNavigator::getfieldnode(const QString& tag, TreeNode* recordnode)
     if (in(tag, {"005", "999"}))
         return false;
     if (tag == QLatin1String("008"))
-        return levelRule(s.selection.fieldnode);
+        return levelRule(s.selection.chosen.fieldnode);
     if (tag == QLatin1String("003"))
-        return usmarc ? false : levelRule(s.selection.fieldnode);
+        return usmarc ? false : levelRule(s.selection.chosen.fieldnode);
     if (in(tag, {"100", "105", "110"}))
-        return levelRule(s.selection.fieldnode);
+        return levelRule(s.selection.chosen.fieldnode);
     if (in(nodeTagText, {"005", "999"}))
         return false;
     if (in(nodeTagText, {"008", "003"}))
-        return usmarc ? false : levelRule(s.selection.fieldnode);
+        return usmarc ? false : levelRule(s.selection.chosen.fieldnode);
     if (in(nodeTagText, {"100", "105", "110"}))
-        return cnmarc ? false : levelRule(s.selection.fieldnode);
+        return cnmarc ? false : levelRule(s.selection.chosen.fieldnode);
     return true;
 }
 
@@ -223,14 +213,14 @@ bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
     EditorState& s = m_ctx.state;
     if (!editing::removewaitingrow(m_ctx.grid, waitingrow(), remembered))
         return false;
-    if (!s.selection.currentnode)
+    if (!s.selection.chosen.currentnode)
         return true;
-    s.selection.rowkind = nodeKind(s.selection.currentnode);
+    s.selection.chosen.rowkind = nodeKind(s.selection.chosen.currentnode);
     // The rows below moved up: the current row is the current node's again, or a click
     // landing on the row now where it was would be taken for the current node's.
-    const int row = getgridrow(s.selection.currentnode->key());
+    const int row = getgridrow(s.selection.chosen.currentnode->key());
     if (row > 0)
-        s.selection.currentrow = row;
+        s.selection.chosen.currentrow = row;
     return true;
 }
 
@@ -263,13 +253,13 @@ void TreeNavigator::nodeClick(TreeNode* node)
         return;
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    s.selection.rowkind = nodeKind(node);
-    s.selection.currentnode = node;
-    s.selection.currentrow = getgridrow(node->key());
-    const int row = s.selection.currentrow;
+    s.selection.chosen.rowkind = nodeKind(node);
+    s.selection.chosen.currentnode = node;
+    s.selection.chosen.currentrow = getgridrow(node->key());
+    const int row = s.selection.chosen.currentrow;
     if (grid.rowHeight(row) == 0)
         grid.setRowHeight(row, -1);
-    s.selection.cursorrow = row;
+    s.selection.chosen.cursorrow = row;
     for (TreeNode* up = node->parent(); up; up = up->parent())
         m_ctx.tree.setExpanded(up, true);
 }

@@ -59,7 +59,7 @@ bool writeSubfieldRow(EditorContext& context, EditEngine& engine, int row, const
 {
     // A chosen term is data: a "|" in it is no delimiter.
     engine.boxes.contentbox = text;
-    if (!engine.answerSubfieldData(context.state.selection.currentnode, text))
+    if (!engine.answerSubfieldData(context.state.selection.chosen.currentnode, text))
         return false;
     engine.setrowstatus(row, RowKind::Subfield, RowStatus::Updated);
     return true;
@@ -86,18 +86,18 @@ void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& 
     EditorState& s = context.state;
     const QString typeCode = rdaTypeCode(TreeNavigator::nodeTag(fieldNode), term);
     platform::TreeNode* codeNode = code.right(1) == QLatin1String("a") && !typeCode.isEmpty()
-                                       ? pairedCodeNode(s.selection.currentnode)
+                                       ? pairedCodeNode(s.selection.chosen.currentnode)
                                        : nullptr;
     const int codeRow = codeNode ? navigator.getgridrow(codeNode->key()) : -1;
     if (codeRow < 1 || codeRow >= context.grid.rows())
         return;
-    platform::TreeNode* termNode = s.selection.currentnode;
-    const int termRow = s.selection.currentrow;
-    s.selection.currentnode = codeNode;
-    s.selection.currentrow = codeRow;
+    platform::TreeNode* termNode = s.selection.chosen.currentnode;
+    const int termRow = s.selection.chosen.currentrow;
+    s.selection.chosen.currentnode = codeNode;
+    s.selection.chosen.currentrow = codeRow;
     writeSubfieldRow(context, engine, codeRow, typeCode);
-    s.selection.currentnode = termNode;
-    s.selection.currentrow = termRow;
+    s.selection.chosen.currentnode = termNode;
+    s.selection.chosen.currentrow = termRow;
     engine.boxes.contentbox = term;
 }
 
@@ -107,12 +107,13 @@ bool setmenuval(EditorContext& context, EditEngine& engine, TreeNavigator& navig
                 const QString& code)
 {
     EditorState& s = context.state;
-    if (s.selection.rowkind != RowKind::Subfield || !s.selection.currentnode || !s.selection.currentnode->parent()
-        || s.selection.currentrow < 1 || s.selection.currentrow >= context.grid.rows())
+    if (s.selection.chosen.rowkind != RowKind::Subfield || !s.selection.chosen.currentnode
+        || !s.selection.chosen.currentnode->parent() || s.selection.chosen.currentrow < 1
+        || s.selection.chosen.currentrow >= context.grid.rows())
         return false;
-    platform::TreeNode* fieldNode = s.selection.currentnode->parent();
-    s.selection.cursorcol = ColContent;
-    if (!writeSubfieldRow(context, engine, s.selection.currentrow, term))
+    platform::TreeNode* fieldNode = s.selection.chosen.currentnode->parent();
+    s.selection.chosen.cursorcol = ColContent;
+    if (!writeSubfieldRow(context, engine, s.selection.chosen.currentrow, term))
         return false;
     writePairedCode(context, engine, navigator, fieldNode, term, code);
     return true;

@@ -214,10 +214,10 @@ void CatalogingSourceStamp::stampleader(colfield& record, bool refresh)
 void CatalogingSourceStamp::rebuildviews()
 {
     editor::EditorState& s = m_ctx.state;
-    s.selection.rowkind = editing::RowKind::None;
-    s.selection.cursorcol = 0;
-    if (s.selection.cursorrow > 0 && s.selection.cursorrow < m_ctx.grid.rows())
-        m_ctx.grid.setCellData(s.selection.cursorrow, editor::ColContent, QVariant());
+    s.selection.chosen.rowkind = editing::RowKind::None;
+    s.selection.chosen.cursorcol = 0;
+    if (s.selection.chosen.cursorrow > 0 && s.selection.chosen.cursorrow < m_ctx.grid.rows())
+        m_ctx.grid.setCellData(s.selection.chosen.cursorrow, editor::ColContent, QVariant());
     if (m_resetBoxes)
         m_resetBoxes();
     editor::RecordViews(m_ctx, m_actions).buildviews(false);
@@ -241,15 +241,15 @@ void CatalogingSourceStamp::refresh040(colfield& record, int fieldIndex)
     // field). A selected subfield the field still holds keeps its node and stays
     // selected; one that went leaves its field selected.
     editor::EditorSelection& selection = m_ctx.state.selection;
-    const bool selectedWithin = selection.currentnode && selection.currentnode->parent() == node;
-    platform::TreeNode* selected = selectedWithin ? nullptr : selection.currentnode;
+    const bool selectedWithin = selection.chosen.currentnode && selection.chosen.currentnode->parent() == node;
+    platform::TreeNode* selected = selectedWithin ? nullptr : selection.chosen.currentnode;
     if (!selectedWithin)
-        selection.currentnode = node;
+        selection.chosen.currentnode = node;
     editor::RecordViews(m_ctx, m_actions).refreshfieldnode(row, node);
     if (!selectedWithin)
-        selection.currentnode = selected;
-    else if (!selection.currentnode)
-        selection.currentnode = node;
+        selection.chosen.currentnode = selected;
+    else if (!selection.chosen.currentnode)
+        selection.chosen.currentnode = node;
 }
 
 } // namespace submit

@@ -84,8 +84,8 @@ void SubmitSession::OnPresentResponse(int returned, const Returned& fetched)
         st.editrecord = record;
         st.restorecopy = editor::copyRecord(*record, st.marcformat);
         st.submitcopy = editor::copyRecord(*record, st.marcformat);
-        st.selection.rowkind = editing::RowKind::None;
-        st.selection.cursorcol = 0;
+        st.selection.chosen.rowkind = editing::RowKind::None;
+        st.selection.chosen.cursorcol = 0;
         st.pending.add.forfield = false;
         st.pending.celldirty = 0;
         m_ctx.views.buildviews(false);

@@ -466,9 +466,7 @@ void Formgf::afterShow()
          {static_cast<QWidget*>(m_maskedbox1), static_cast<QWidget*>(m_maskedbox2), static_cast<QWidget*>(m_rtx1)})
         setChangeMark(box, "0");
     closeBoxAdd();
-    m_state.currentnode = nullptr;
-    m_state.currentkind = RowKind::None;
-    m_state.currentrow = 0;
+    m_state.chosen.chooseNothing();
     // Every node is laid out closed. No expandAll first: its expanded signals reach
     // the model while the view is still laying out rows it has not yet made
     // again, and the view then reads nodes the rebuild freed.
@@ -564,7 +562,7 @@ void Formgf::switchFullScreen()
         m_state.fullscreen = false;
         hideCellEditors();
         item->setText(QStringLiteral("全屏编辑"));
-        m_state.currentkind = RowKind::None;
+        m_state.chosen.rowkind = RowKind::None;
         m_state.templatefilename.clear();
         grid().setColWidth(ColTag, 500);
     }
@@ -578,11 +576,11 @@ void Formgf::showChosenInBoxes()
 {
     // The boxes come back showing the chosen node as its rows now read (edits of the
     // grid-only view changed them); the kind still reads none, as after every switch.
-    TreeNode* node = m_state.currentnode;
+    TreeNode* node = m_state.chosen.currentnode;
     if (!node || treeModel().find(node->key()) != node)
         return;
     applyBoxes(m_selection->nodeclick(node));
-    m_state.currentkind = RowKind::None;
+    m_state.chosen.rowkind = RowKind::None;
 }
 
 // ---- Selection ------------------------------------------------------------
@@ -643,7 +641,7 @@ void Formgf::tvwdb_NodeClick(TreeNode* node)
     closeBoxAdd();
     try {
         const editing::BoxPanel shown = m_selection->nodeclick(node);
-        selectInViews(node, m_state.currentrow, shown.scrollToTop);
+        selectInViews(node, m_state.chosen.currentrow, shown.scrollToTop);
         applyBoxes(shown);
     } catch (const vb::RuntimeError& error) {
         shell::showError(m_services.messages, m_services.store, error.number());
@@ -669,15 +667,15 @@ void Formgf::fg3_Click(int row)
     const std::optional<editing::BoxPanel> shown = m_selection->gridclick(row);
     if (!shown)
         return;
-    selectInViews(m_state.currentnode, 0, false);
+    selectInViews(m_state.chosen.currentnode, 0, false);
     applyBoxes(*shown);
     if (!shown->openInPlaceEditor)
         return;
     // A click made by code names its row; the grid's click has entered the cell already.
-    if (m_state.editrow != row && m_cells->mark() != CellEditing::Mark::Changed) {
-        m_state.editrow = row;
-        if (m_state.editcolumn < ColTag)
-            m_state.editcolumn = ColContent;
+    if (m_state.chosen.cursorrow != row && m_cells->mark() != CellEditing::Mark::Changed) {
+        m_state.chosen.cursorrow = row;
+        if (m_state.chosen.cursorcol < ColTag)
+            m_state.chosen.cursorcol = ColContent;
     }
     placeeditor();
 }

@@ -131,7 +131,7 @@ public:
     QWidget* cellPanel() const { return m_pictext; }
     QComboBox* cellCodeList() const { return m_combo1; }
     CellEditing& cells() const { return *m_cells; }
-    // The in-place editor over the grid's cell (editrow, editcolumn), as a click opens it.
+    // The in-place editor over the grid's cell (cursorrow, cursorcol), as a click opens it.
     void placeeditor();
     // A pending box or cell edit is committed or given up, asked as on leaving
     // it; false when it is still open (refused), so the command waits.

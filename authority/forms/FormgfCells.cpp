@@ -132,11 +132,11 @@ void Formgf::placeeditor()
         hideCellEditors();
         return;
     }
-    const int row = m_state.editrow;
+    const int row = m_state.chosen.cursorrow;
     m_placing = true;
     m_fg3->setCurrentCell(row, placement.column);
-    m_state.editrow = row;
-    m_state.editcolumn = placement.column;
+    m_state.chosen.cursorrow = row;
+    m_state.chosen.cursorcol = placement.column;
     m_fg3->scrollTo(grid().cellIndex(row, placement.column));
     const QRect cell = m_fg3->cellRect(row, placement.column);
     // The editor that opens takes the focus before the other hides: a focused
@@ -199,8 +199,8 @@ void Formgf::applyCellAnswer(const CellAnswer& answer)
 {
     if (answer.hide)
         hideCellEditors();
-    if (answer.showRowAgain && m_state.currentnode)
-        tvwdb_NodeClick(m_state.currentnode);
+    if (answer.showRowAgain && m_state.chosen.currentnode)
+        tvwdb_NodeClick(m_state.chosen.currentnode);
     if (answer.select > 0 && answer.select < grid().rows()) {
         if (TreeNode* node = m_views->nodeofrow(answer.select)) {
             m_state.targetnode = node;
@@ -208,8 +208,8 @@ void Formgf::applyCellAnswer(const CellAnswer& answer)
         }
     }
     if (answer.place()) {
-        m_state.editrow = answer.placeRow;
-        m_state.editcolumn = answer.placeColumn;
+        m_state.chosen.cursorrow = answer.placeRow;
+        m_state.chosen.cursorcol = answer.placeColumn;
         placeeditor();
     }
     if (answer.refocus)
@@ -341,7 +341,7 @@ void Formgf::handOverToCodeList()
 {
     if (!m_combo2->isHidden())
         return;
-    m_state.targetnode = m_state.currentnode;
+    m_state.targetnode = m_state.chosen.currentnode;
     m_maskedbox2->setProperty("changeMark", QStringLiteral("0"));
     const QStringList codes = editing::membercodes(m_ctx->settings, m_state.marcformat, m_maskedbox1->text());
     if (codes.isEmpty()) {
@@ -365,11 +365,11 @@ void Formgf::commitCodeList()
         commitCode();
         return;
     }
-    if (m_label3->text() != editor::editorString(texts::kSubfield) || m_state.currentkind != RowKind::Subfield)
+    if (m_label3->text() != editor::editorString(texts::kSubfield) || m_state.chosen.rowkind != RowKind::Subfield)
         return;
     readTypedTexts();
     // The subfield's own code again is no recode (the repeat rule would refuse it).
-    if (m_state.typed.indicatorbox != m_views->rowitem(m_state.currentrow).code) {
+    if (m_state.typed.indicatorbox != m_views->rowitem(m_state.chosen.currentrow).code) {
         try {
             m_editing->applycode();
         } catch (const vb::RuntimeError& error) {

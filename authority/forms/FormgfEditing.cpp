@@ -64,12 +64,15 @@ void Formgf::registerEditingCommands()
     serve(
         {QStringLiteral("pop_copy"), QStringLiteral("mnuEditCopy"), QStringLiteral("tool:copy")}, settle,
         [this] { copyField(); },
-        [this] { return FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard; });
+        [this] {
+            return FieldCommands::copyable(m_state.chosen.currentnode) && m_services.cataloguing.clipboard;
+        });
     serve(
         {QStringLiteral("pop_cut"), QStringLiteral("mnuEditCut"), QStringLiteral("tool:cut")}, settle,
         [this] { cutField(); },
         [this, selected] {
-            return selected() && FieldCommands::copyable(m_state.currentnode) && m_services.cataloguing.clipboard;
+            return selected() && FieldCommands::copyable(m_state.chosen.currentnode)
+                   && m_services.cataloguing.clipboard;
         });
     serve(
         {QStringLiteral("pop_paste"), QStringLiteral("mnuEditPaste"), QStringLiteral("tool:paste")}, settle,
@@ -98,7 +101,7 @@ void Formgf::closeBoxAdd()
 void Formgf::showCurrent()
 {
     closeBoxAdd();
-    if (TreeNode* node = m_state.currentnode)
+    if (TreeNode* node = m_state.chosen.currentnode)
         tvwdb_NodeClick(node);
     else
         resetBoxes();
@@ -156,14 +159,15 @@ void Formgf::openBoxesForTheField()
 {
     // A field's tag and indicators are typed over in the boxes; 001 and template
     // rows the window may not change stay shown only.
-    TreeNode* node = m_state.currentnode;
-    const bool field = m_state.currentkind == RowKind::Field && node && editing::nodekind(node) == RowKind::Field;
+    TreeNode* node = m_state.chosen.currentnode;
+    const bool field = m_state.chosen.rowkind == RowKind::Field && node
+                       && editing::nodekind(node) == RowKind::Field;
     const bool editable = field && !m_state.templatemode && node->tag().toString() != QLatin1String("001");
     for (QLineEdit* box : {m_maskedbox1, m_maskedbox2}) {
         box->setReadOnly(!editable);
         markBoxChanged(box, "0");
     }
-    const bool content = (field || m_state.currentkind == RowKind::Subfield) && !m_state.templatemode
+    const bool content = (field || m_state.chosen.rowkind == RowKind::Subfield) && !m_state.templatemode
                          && m_views->canmodify(m_maskedbox1->text(), node);
     m_rtx1->setReadOnly(!content);
     markBoxChanged(m_rtx1, "0");
@@ -197,7 +201,7 @@ bool Formgf::contentKey(QKeyEvent* key)
         return key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
                    ? (markBoxChanged(m_rtx1, "1"), false)
                    : false;
-    if (m_state.currentkind == RowKind::Field && !m_views->nosubfieldflag(m_maskedbox1->text())) {
+    if (m_state.chosen.rowkind == RowKind::Field && !m_views->nosubfieldflag(m_maskedbox1->text())) {
         // The field's indicators must be right before its content is typed.
         readTypedTexts();
         if (!checkindicator(*m_ctx, QStringLiteral("indicator"), m_state.typed.tagbox, m_state.typed.indicatorbox))
@@ -212,14 +216,14 @@ bool Formgf::commitContent(bool moveOn)
     AuthorityState& s = m_state;
     // After a view switch the box still shows the chosen node, whose kind is read again.
     m_editing->settleSelection();
-    TreeNode* node = s.currentnode;
-    if (!node || (s.currentkind != RowKind::Field && s.currentkind != RowKind::Subfield))
+    TreeNode* node = s.chosen.currentnode;
+    if (!node || (s.chosen.rowkind != RowKind::Field && s.chosen.rowkind != RowKind::Subfield))
         return false;
-    if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.currentrow < grid().rows()) {
+    if (m_rtx1->property("changeMark").toString() == QLatin1String("1") && s.chosen.currentrow < grid().rows()) {
         readTypedTexts();
         // One commit for the box and the in-place editor; the box then shows what the record holds.
-        const ContentCommit::Result done =
-            ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing).commit(s.currentrow, m_rtx1->toPlainText());
+        const ContentCommit::Result done = ContentCommit(*m_ctx, *m_views, *m_sync, *m_editing)
+                                               .commit(s.chosen.currentrow, m_rtx1->toPlainText());
         if (done == ContentCommit::Result::Refused) {
             // After Enter the box keeps the text and the focus, for the cataloguer to mend; nothing moves on.
             if (moveOn)
@@ -235,7 +239,7 @@ bool Formgf::commitContent(bool moveOn)
             return true;
         }
         if (done == ContentCommit::Result::Done) {
-            node = s.currentnode;
+            node = s.chosen.currentnode;
             m_rtx1->setPlainText(m_views->shownContent(node));
         }
         markBoxChanged(m_rtx1, "0");
@@ -257,7 +261,7 @@ bool Formgf::commitContent(bool moveOn)
 void Formgf::commitTag()
 {
     const bool adding = m_state.add.waitsForField();
-    if (!adding && m_state.currentkind != RowKind::Field)
+    if (!adding && m_state.chosen.rowkind != RowKind::Field)
         return;
     readTypedTexts();
     try {
@@ -291,33 +295,34 @@ void Formgf::commitCode()
 
 void Formgf::commitIndicators()
 {
-    if (m_state.currentkind != RowKind::Field || m_label3->text() != editor::editorString(texts::kIndicators)
+    if (m_state.chosen.rowkind != RowKind::Field || m_label3->text() != editor::editorString(texts::kIndicators)
         || m_maskedbox1->text().isEmpty() || m_maskedbox2->isReadOnly())
         return;
     readTypedTexts();
     // The pair belongs to the field's own tag, not to one typed over it and not committed.
-    const QString tag = m_state.currentnode->tag().toString();
+    const QString tag = m_state.chosen.currentnode->tag().toString();
     m_state.typed.tagbox = tag;
     if (!checkindicator(*m_ctx, QStringLiteral("indicator"), tag, m_state.typed.indicatorbox)) {
         m_maskedbox2->setFocus();
         return;
     }
     if (m_state.templatemode) {
-        settemplatepart(*m_ctx, *m_views, m_state.currentrow, EntryPart::Second, m_state.typed.indicatorbox);
+        settemplatepart(*m_ctx, *m_views, m_state.chosen.currentrow, EntryPart::Second,
+                        m_state.typed.indicatorbox);
     } else {
         // The row and the box show the indicators the record took.
         if (m_sync->syncrecord(EditAction::UpdateFlag, tag, RowKind::Field) == RecordSync::Result::Refused) {
             m_maskedbox2->setFocus();
             return;
         }
-        const FieldPtr held = m_sync->recordField(m_state.currentnode);
+        const FieldPtr held = m_sync->recordField(m_state.chosen.currentnode);
         if (held)
-            grid().setText(m_state.currentrow, ColIndicator, held->indicator());
+            grid().setText(m_state.chosen.currentrow, ColIndicator, held->indicator());
         m_state.typed.indicatorbox = held ? held->indicator() : m_state.typed.indicatorbox;
     }
     m_maskedbox2->setText(m_state.typed.indicatorbox);
-    m_views->setrowstatus(m_state.currentrow, RowKind::Field, RowStatus::Updated);
-    m_editing->setnodeimage(m_state.currentnode, RowKind::Field, RowStatus::Updated);
+    m_views->setrowstatus(m_state.chosen.currentrow, RowKind::Field, RowStatus::Updated);
+    m_editing->setnodeimage(m_state.chosen.currentnode, RowKind::Field, RowStatus::Updated);
     markBoxChanged(m_maskedbox2, "0");
     m_rtx1->setFocus();
 }
@@ -357,7 +362,7 @@ void Formgf::giveUpBox(QWidget* box)
     // Whatever showCurrent could show, the box holds no typing the record does not.
     if (box->property("changeMark").toString() == QLatin1String("1")) {
         if (box == m_rtx1)
-            m_rtx1->setPlainText(m_views->shownContent(m_views->nodeofrow(m_state.currentrow)));
+            m_rtx1->setPlainText(m_views->shownContent(m_views->nodeofrow(m_state.chosen.currentrow)));
         markBoxChanged(box, "0");
     }
 }
@@ -368,7 +373,7 @@ void Formgf::deleteField()
     TreeNode* next = m_commands->deletefield();
     if (!next)
         return;
-    m_state.currentnode = next;
+    m_state.chosen.currentnode = next;
     showCurrent();
 }
 
@@ -382,7 +387,7 @@ void Formgf::cutField()
 {
     endBoxAdd();
     if (TreeNode* next = m_commands->cutfield()) {
-        m_state.currentnode = next;
+        m_state.chosen.currentnode = next;
         showCurrent();
     }
 }
@@ -397,7 +402,7 @@ void Formgf::pasteField()
 void Formgf::editCoded()
 {
     endBoxAdd();
-    TreeNode* node = m_state.currentnode;
+    TreeNode* node = m_state.chosen.currentnode;
     const int row = m_views->gridrowofkey(node->key());
     if (editing::nodekind(node) == RowKind::Subfield) {
         // The coded data of a subfield is looked at, not written back.

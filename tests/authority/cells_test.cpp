@@ -47,8 +47,8 @@ struct CellWindow : authoritytest::Window
     void open(int row, int col)
     {
         selection.gridclick(row);
-        state.editrow = row;
-        state.editcolumn = col;
+        state.chosen.cursorrow = row;
+        state.chosen.cursorcol = col;
         state.typed.celleditor = grid.text(row, col);
         cells.opened();
     }
@@ -291,9 +291,9 @@ TEST(Cells, PickerWithoutCodesGivesThePendingRowUp)
 {
     CellWindow w;
     w.selection.gridclick(3);
-    w.state.editrow = 3;
+    w.state.chosen.cursorrow = 3;
     ASSERT_TRUE(w.cells.addsubfieldrow());
-    EXPECT_EQ(w.state.editrow, 5);
+    EXPECT_EQ(w.state.chosen.cursorrow, 5);
     EXPECT_FALSE(w.cells.pickeropened().has_value());
     EXPECT_EQ(w.sink.texts(), QStringList{QStringLiteral("找不到该子字段设置")});
     EXPECT_FALSE(w.state.add.waits);

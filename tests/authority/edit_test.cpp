@@ -127,12 +127,12 @@ TEST(Edit, NewFieldAtTheRootAndAtAField)
     EXPECT_EQ(w.edit.applytag(), Commit::Added);
     w.check("400 at the root");
     // Last of its block, where the record reader puts it: in front of the 670.
-    EXPECT_EQ(w.grid.text(w.state.currentrow, ColTag), QStringLiteral("400"));
-    EXPECT_EQ(w.grid.text(w.state.currentrow + 1, ColTag), QStringLiteral("670"));
+    EXPECT_EQ(w.grid.text(w.state.chosen.currentrow, ColTag), QStringLiteral("400"));
+    EXPECT_EQ(w.grid.text(w.state.chosen.currentrow + 1, ColTag), QStringLiteral("670"));
     EXPECT_EQ(w.record(), QStringLiteral("001 n1;100 |a鲁迅|d1881-1936;400 |a周树人|d1881-1936;400 ;670 |a来源"));
-    EXPECT_EQ(w.state.currentnode->image().toString(), QStringLiteral("add"));
-    EXPECT_EQ(w.views.rowstatus(w.state.currentrow), QStringLiteral("add"));
-    EXPECT_EQ(w.grid.text(w.state.currentrow, ColCaption), QStringLiteral("标目400"));
+    EXPECT_EQ(w.state.chosen.currentnode->image().toString(), QStringLiteral("add"));
+    EXPECT_EQ(w.views.rowstatus(w.state.chosen.currentrow), QStringLiteral("add"));
+    EXPECT_EQ(w.grid.text(w.state.chosen.currentrow, ColCaption), QStringLiteral("标目400"));
 
     w.click(w.fieldNode(QStringLiteral("400")));
     w.state.add.waits = true;
@@ -219,8 +219,8 @@ TEST(Edit, ARetaggedFieldKeepsItsNodeAndRows)
         w.check(c.name);
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record));
         EXPECT_EQ(w.tree.find(key), node);
-        EXPECT_EQ(w.state.currentnode, node);
-        EXPECT_EQ(w.state.currentrow, w.views.gridrowofkey(key));
+        EXPECT_EQ(w.state.chosen.currentnode, node);
+        EXPECT_EQ(w.state.chosen.currentrow, w.views.gridrowofkey(key));
         EXPECT_EQ(node->text(), QString::fromLatin1(c.tag));
         EXPECT_EQ(node->row() != place, c.moves);
         EXPECT_TRUE(node->expanded());
@@ -228,12 +228,12 @@ TEST(Edit, ARetaggedFieldKeepsItsNodeAndRows)
         for (int i = 0; i < node->childCount(); ++i) {
             kept << node->child(i);
             const int row = w.views.gridrowofkey(node->child(i)->key());
-            EXPECT_EQ(row, w.state.currentrow + 1 + i);
+            EXPECT_EQ(row, w.state.chosen.currentrow + 1 + i);
             EXPECT_EQ(w.grid.rowHeight(row), 300 + 10 * i);
             EXPECT_EQ(w.views.rowstatus(row), QStringLiteral("update"));
         }
         EXPECT_EQ(kept, subfields);
-        EXPECT_EQ(w.grid.text(w.state.currentrow + 1, ColCaption), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w.grid.text(w.state.chosen.currentrow + 1, ColCaption), QString::fromUtf8(c.caption));
     }
 }
 
@@ -263,8 +263,8 @@ TEST(Edit, NewAndChangedSubfieldCodes)
         EXPECT_EQ(w.edit.applycode(), Commit::Added);
         w.check("new code");
         EXPECT_EQ(w.state.editrecord->Item(3)->content(), QString::fromUtf8(c.record400));
-        EXPECT_EQ(w.state.currentnode->tag().toString(), QString::fromLatin1(c.nodeTag));
-        EXPECT_EQ(w.state.currentnode->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(w.state.chosen.currentnode->tag().toString(), QString::fromLatin1(c.nodeTag));
+        EXPECT_EQ(w.state.chosen.currentnode->text(), QString::fromLatin1(c.code));
         EXPECT_EQ(field->image().toString(), QStringLiteral("update"));
     }
     EditWindow w(kRecord);
@@ -295,7 +295,7 @@ TEST(Edit, PasteInItsThreeForms)
     EXPECT_EQ(w.edit.pastefields(), Paste::Rows);
     w.check("rows again");
     EXPECT_EQ(w.shown().mid(7), (QStringList{"400", "|a", "|d", "400", "|a", "|d", "670", "|a"}));
-    EXPECT_EQ(w.state.currentnode, w.fieldNode(QStringLiteral("670")));
+    EXPECT_EQ(w.state.chosen.currentnode, w.fieldNode(QStringLiteral("670")));
 
     // A single subfield at a subfield goes in front of it; a second |a is refused with one message.
     w.clip = {};
@@ -443,7 +443,7 @@ TEST(Edit, AddCommandsNeedAPlace)
     w.define(QStringLiteral("gfusmarc"), QStringLiteral("001"), QStringLiteral("nosubfieldflag"),
              QStringLiteral("True"));
     FieldCommands commands(w.ctx, w.views, w.sync, w.edit);
-    w.state.currentkind = RowKind::None;
+    w.state.chosen.rowkind = RowKind::None;
     EXPECT_FALSE(commands.addfield());
     EXPECT_EQ(w.sink.shown.last().text, QStringLiteral("请选择插入字段位置"));
     w.click(w.fieldNode(QStringLiteral("001")));
@@ -486,9 +486,9 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
         const QString at = QString::fromLatin1(c.at);
         if (at == QLatin1String("gone")) {
             w.click(w.fieldNode(QStringLiteral("400")));
-            w.state.currentnode = other.add(nullptr, platform::KeyedTreeModel::Relation::Last,
-                                            QStringLiteral("u3"), QStringLiteral("400"));
-            other.setTag(w.state.currentnode, QStringLiteral("400"));
+            w.state.chosen.currentnode = other.add(nullptr, platform::KeyedTreeModel::Relation::Last,
+                                                   QStringLiteral("u3"), QStringLiteral("400"));
+            other.setTag(w.state.chosen.currentnode, QStringLiteral("400"));
         } else if (at == QLatin1String("root")) {
             w.click(w.fieldNode(QString()));
         } else {
@@ -505,7 +505,7 @@ TEST(Edit, ACommitWithoutAPlaceChangesNothingAndAsksForOne)
         EXPECT_EQ(w.shown(), shown);
         EXPECT_EQ(w.sink.texts(), c.message[0] ? QStringList{QString::fromUtf8(c.message)} : QStringList());
         EXPECT_FALSE(w.state.add.waits && c.message[0]);
-        w.state.currentnode = nullptr;
+        w.state.chosen.currentnode = nullptr;
         w.check("nothing placed");
     }
 }
@@ -520,9 +520,9 @@ TEST(Edit, ANewNodeIsKeyedByItsItem)
         w.state.typed.tagbox = QString::fromLatin1(tag);
         EXPECT_EQ(w.edit.applytag(), Commit::Added);
         // The node and its row carry the id of the field the document made.
-        EXPECT_EQ(w.state.currentnode->key(), editing::nodekey(qint64(w.sync.madeItem())));
-        EXPECT_EQ(w.grid.rowData(w.state.currentrow).toLongLong(), qint64(w.sync.madeItem()));
-        return w.state.currentnode->key();
+        EXPECT_EQ(w.state.chosen.currentnode->key(), editing::nodekey(qint64(w.sync.madeItem())));
+        EXPECT_EQ(w.grid.rowData(w.state.chosen.currentrow).toLongLong(), qint64(w.sync.madeItem()));
+        return w.state.chosen.currentnode->key();
     };
     addAtRoot("400");
     const QString first410 = addAtRoot("410");

@@ -90,10 +90,10 @@ TEST(EntryChecks, AcceptedPairGoesOnlyWhereItsTagIs)
     const int row100 = w.views.gridrowofkey(root->child(0)->key());
     const int row400 = w.views.gridrowofkey(root->child(1)->key());
     w.state.fullscreen = true;
-    w.state.editrow = row400;
+    w.state.chosen.cursorrow = row400;
     EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), QStringLiteral("2 ")));
     EXPECT_EQ(w.grid.text(row400, ColIndicator), QStringLiteral("1 "));
-    w.state.editrow = row100;
+    w.state.chosen.cursorrow = row100;
     EXPECT_TRUE(checkindicator(w.ctx, QStringLiteral("indicator"), QStringLiteral("100"), QStringLiteral("2 ")));
     EXPECT_EQ(w.grid.text(row100, ColIndicator), QStringLiteral("2 "));
     // Another kind is not checked.

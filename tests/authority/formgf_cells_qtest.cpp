@@ -133,7 +133,10 @@ private:
     {
         return authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel());
     }
-    QPair<int, int> editedCell(Formgf* w) const { return {w->state().editrow, w->state().editcolumn}; }
+    QPair<int, int> editedCell(Formgf* w) const
+    {
+        return {w->state().chosen.cursorrow, w->state().chosen.cursorcol};
+    }
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
     editing::FieldClip m_clipboard;
@@ -383,7 +386,7 @@ void FormgfCellsTest::tabAndAltMoves()
     QCOMPARE(editedCell(w), qMakePair(toRow, toCol));
     QWidget* open = toCol == authority::ColCode ? static_cast<QWidget*>(w->cellCodeList()) : w->cellPanel();
     QVERIFY(!open->isHidden());
-    QCOMPARE(w->grid().rowData(toRow).toInt(), w->state().currentnode->key().mid(1).toInt());
+    QCOMPARE(w->grid().rowData(toRow).toInt(), w->state().chosen.currentnode->key().mid(1).toInt());
     QCOMPARE(agree(w), QString());
 }
 

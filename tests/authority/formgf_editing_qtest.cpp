@@ -208,7 +208,7 @@ void FormgfEditingTest::changedFieldContentKeptOnLeavingWithOk()
     QCOMPARE(fieldOf(w, QStringLiteral("400")), QStringLiteral("1 /|aZhou|cx"));
     QCOMPARE(w->grid().text(w->views().gridrowofkey(field->key()), 5), QStringLiteral("|a Zhou |c x"));
     QCOMPARE(field->childCount(), 2);
-    QCOMPARE(w->state().currentnode, field);
+    QCOMPARE(w->state().chosen.currentnode, field);
     QCOMPARE(agree(w), QString());
     // Cancel gives the typing up.
     typeOver(w->contentBox(), QStringLiteral("|aLost"));
@@ -333,7 +333,7 @@ void FormgfEditingTest::contentBoxGrowsWithItsText()
         w->tvwdb_NodeClick(last);
         typeOver(w->contentBox(), QString(c.characters, QLatin1Char('x')));
         QTest::keyClick(w->contentBox(), Qt::Key_Return);
-        QCOMPARE(w->state().currentnode, last);
+        QCOMPARE(w->state().chosen.currentnode, last);
         QCOMPARE(w->paneLayout().contentHeight, c.height);
     }
     QCOMPARE(agree(w), QString());
@@ -435,7 +435,7 @@ void FormgfEditingTest::fieldAddedAtTheRootThenFilledByTheEnterChain()
         QTest::keyClick(w->contentBox(), Qt::Key_Return);
     }
     QCOMPARE(fieldOf(w, QStringLiteral("200")), QStringLiteral(" 0/|a鲁迅|f1881-1936"));
-    QCOMPARE(w->state().currentnode, fieldNode(w, QStringLiteral("400")));
+    QCOMPARE(w->state().chosen.currentnode, fieldNode(w, QStringLiteral("400")));
     QCOMPARE(agree(w), QString());
 }
 

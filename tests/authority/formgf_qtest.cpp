@@ -460,7 +460,7 @@ void FormgfTest::clicksArrowsAndFolds()
     const QRect rect = w->treeView().visualRect(w->treeModel().modelIndex(node100));
     QVERIFY(!rect.isEmpty());
     QTest::mouseClick(w->treeView().viewport(), Qt::LeftButton, {}, rect.center());
-    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentnode, node100, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().chosen.currentnode, node100, 30000);
     QCOMPARE(w->tagBox()->text(), QStringLiteral("100"));
     QCOMPARE(w->indicatorBox()->text(), QStringLiteral("1 "));
     QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("|a Tolkien, J. R. R. |d 1892-1973"));
@@ -481,15 +481,15 @@ void FormgfTest::clicksArrowsAndFolds()
     QVERIFY(w->grid().isRowHidden(4));
     w->gridView().setFocus();
     QTest::keyClick(&w->gridView(), Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentrow, 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().chosen.currentrow, 4, 30000);
     QVERIFY(!w->grid().isRowHidden(4));
-    QCOMPARE(w->state().currentkind, editing::RowKind::Subfield);
+    QCOMPARE(w->state().chosen.rowkind, editing::RowKind::Subfield);
     QCOMPARE(w->kindLabel()->text(), QStringLiteral("子字段"));
     QCOMPARE(w->indicatorBox()->text(), QStringLiteral("|a"));
     QVERIFY(!w->tagBox()->isEnabled());
     w->gridView().setFocus();
     QTest::keyClick(&w->gridView(), Qt::Key_Up);
-    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentrow, 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().chosen.currentrow, 3, 30000);
 
     // A double click folds the field's subfield rows in and out (its first one shows now).
     w->fg3_DblClick();
@@ -498,13 +498,13 @@ void FormgfTest::clicksArrowsAndFolds()
     w->fg3_DblClick();
     QVERIFY(!w->grid().isRowHidden(4));
     QVERIFY(!w->grid().isRowHidden(5));
-    QCOMPARE(w->state().currentrow, 3);
+    QCOMPARE(w->state().chosen.currentrow, 3);
 
     // A grid click on the record row greys the content box; on 001 (MARC 21) the
     // node click disables the indicator box.
     const QRect recordRow = w->gridView().cellRect(1, 1);
     QTest::mouseClick(w->gridView().viewport(), Qt::LeftButton, {}, recordRow.center());
-    QTRY_COMPARE_WITH_TIMEOUT(w->state().currentkind, editing::RowKind::Record, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->state().chosen.rowkind, editing::RowKind::Record, 30000);
     QVERIFY(!w->contentBox()->isEnabled());
     // On the record row the tree's right button opens nothing.
     w->openContextMenu(false, w->treeView().viewport()->mapToGlobal(rect.center()));
@@ -767,8 +767,8 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     // The 410 goes where the record reader puts it, after the 400 of its block, in the views too.
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人;410 "));
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
-    QCOMPARE(w->state().currentnode->text(), QStringLiteral("410"));
-    QCOMPARE(w->state().currentnode->image().toString(), QStringLiteral("add"));
+    QCOMPARE(w->state().chosen.currentnode->text(), QStringLiteral("410"));
+    QCOMPARE(w->state().chosen.currentnode->image().toString(), QStringLiteral("add"));
     QVERIFY(!w->tagBox()->isReadOnly());
 
     // A second 200 is refused and the box keeps its text for another try.
@@ -793,7 +793,7 @@ void FormgfTest::fieldAndSubfieldTypedInTheBoxes()
     QTest::keyClick(w->codeList(), Qt::Key_Return);
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |a鲁迅|f1881-1936;400 |a周树人|c;410 "));
     QCOMPARE(authoritytest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
-    QCOMPARE(w->state().currentnode->text(), QStringLiteral("|c"));
+    QCOMPARE(w->state().chosen.currentnode->text(), QStringLiteral("|c"));
     QVERIFY(!w->codeList()->isVisible());
 }
 
@@ -817,7 +817,7 @@ void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
     // Cut the 200 (its subfields go too) and paste it back at the second 400.
     QVERIFY(w->runCommand(QStringLiteral("pop_cut")));
     QCOMPARE(agree(), QString());
-    QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
+    QCOMPARE(w->state().chosen.currentnode, w->treeModel().nodeAt(1));
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人;400 |a周树人"));
     // Ctrl+D on a field's only subfield takes the field, which the save would
     // leave out; the field after it is chosen.
@@ -827,7 +827,7 @@ void FormgfTest::copyCutPasteAndDeleteFromTheMenus()
     w->treeView().setFocus();
     QTest::keyClick(&w->treeView(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(agree(), QString());
-    QCOMPARE(w->state().currentnode, following);
+    QCOMPARE(w->state().chosen.currentnode, following);
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;400 |a周树人"));
 }
 
@@ -850,7 +850,7 @@ void FormgfTest::tagAndIndicatorsTypedOverAField()
     QCOMPARE(agree(), QString());
     // The retagged field's node is made again where the record holds the field.
     field = fieldNodeOf(w, QStringLiteral("410"));
-    QCOMPARE(w->state().currentnode, field);
+    QCOMPARE(w->state().chosen.currentnode, field);
     QCOMPARE(field->text(), QStringLiteral("410"));
     QTRY_VERIFY(w->indicatorBox()->hasFocus());
 
@@ -912,7 +912,7 @@ void FormgfTest::contentTypedAndCommitted()
     QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
     QCOMPARE(agree(), QString());
     // Enter moves on to the next row.
-    QCOMPARE(w->state().currentnode, field->child(1));
+    QCOMPARE(w->state().chosen.currentnode, field->child(1));
     // A delimiter with no code after it is refused: the record and the row keep their data.
     w->contentBox()->setFocus();
     w->contentBox()->selectAll();
@@ -922,7 +922,7 @@ void FormgfTest::contentTypedAndCommitted()
     QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881-1936"));
     QCOMPARE(agree(), QString());
     // Enter goes nowhere after a refusal: the box keeps the text and the focus, the row shows the record's data.
-    QCOMPARE(w->state().currentnode, field->child(1));
+    QCOMPARE(w->state().chosen.currentnode, field->child(1));
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->contentBox()));
     QCOMPARE(w->contentBox()->toPlainText(), QStringLiteral("1881|"));
     QCOMPARE(w->grid().text(w->views().gridrowofkey(field->child(1)->key()), 5), QStringLiteral("1881-1936"));
@@ -937,7 +937,7 @@ void FormgfTest::contentTypedAndCommitted()
     w->treeView().setFocus(Qt::MouseFocusReason);
     QCOMPARE(m_env->messages().texts().last(), QStringLiteral("是否保存已修改内容"));
     QCOMPARE(w->state().editrecord->Item(2)->content(), QStringLiteral("|aLu Xun 鲁|f1881"));
-    QCOMPARE(w->state().currentnode, field->child(1));
+    QCOMPARE(w->state().chosen.currentnode, field->child(1));
     QCOMPARE(agree(), QString());
 
     // A whole field's content: delimiters spaced, its subfield rows made again.
@@ -978,7 +978,7 @@ void FormgfTest::contentTypedAndCommitted()
     typeAndEnter(QString());
     QCOMPARE(recordTags(w), QStringLiteral("001 A000001;200 |aLu Xun 鲁|f1881"));
     QCOMPARE(w->treeModel().nodeAt(1)->childCount(), 2);
-    QCOMPARE(w->state().currentnode, w->treeModel().nodeAt(1));
+    QCOMPARE(w->state().chosen.currentnode, w->treeModel().nodeAt(1));
     QCOMPARE(agree(), QString());
     // 001 is not typed over.
     w->tvwdb_NodeClick(fieldNodeOf(w, QStringLiteral("001")));

@@ -447,7 +447,7 @@ QString RandomEditsTest::step(Formgf& w, std::mt19937& random)
         return QStringLiteral("cell %1 %2").arg(2 + pick(w.grid().rows() - 2)).arg(authority::ColTag + pick(4));
     case 16: {
         // What a cataloguer types suits the cell: a tag, an indicator pair or a content.
-        const int column = w.state().editcolumn;
+        const int column = w.state().chosen.cursorcol;
         const QStringList& typed = column == authority::ColTag         ? (marc21 ? marc21Tags : cnmarcTags)
                                    : column == authority::ColIndicator ? pairs
                                                                        : typedTexts;
@@ -690,11 +690,11 @@ QString RandomEditsTest::boxInvariant(Formgf& w)
     const authority::AuthorityState& s = w.state();
     platform::ChunkedTextEdit* box = w.contentBox();
     if (s.fullscreen || s.add.waits || !box->isVisible()
-        || box->property("changeMark").toString() == QLatin1String("1") || !s.currentnode || s.currentrow < 2
-        || s.currentrow >= w.grid().rows()
-        || w.grid().rowData(s.currentrow).toInt() != s.currentnode->key().mid(1).toInt())
+        || box->property("changeMark").toString() == QLatin1String("1") || !s.chosen.currentnode
+        || s.chosen.currentrow < 2 || s.chosen.currentrow >= w.grid().rows()
+        || w.grid().rowData(s.chosen.currentrow).toInt() != s.chosen.currentnode->key().mid(1).toInt())
         return QString();
-    const QString shown = w.grid().text(s.currentrow, authority::ColContent);
+    const QString shown = w.grid().text(s.chosen.currentrow, authority::ColContent);
     if (box->toPlainText() == shown)
         return QString();
     return QStringLiteral("the content box shows '%1', its row '%2'").arg(box->toPlainText(), shown);
@@ -1042,10 +1042,11 @@ void RandomEditsTest::trace(Formgf& w, const QString& step)
 {
     const authority::AuthorityState& s = w.state();
     std::fprintf(stderr, "%s: current %s kind %d%s pending %d at %d%s messages %s | boxes %s/%s%s\n",
-                 qPrintable(step), s.currentnode ? qPrintable(s.currentnode->key()) : "-", int(s.currentkind),
-                 s.fullscreen ? " grid-only" : "", int(s.add.waits), s.add.row, s.add.forfield ? " field" : "",
-                 qPrintable(m_env->messages().texts().join(QLatin1Char('#'))), qPrintable(w.tagBox()->text()),
-                 qPrintable(w.indicatorBox()->text()), w.contentBox()->isVisible() ? " shown" : "");
+                 qPrintable(step), s.chosen.currentnode ? qPrintable(s.chosen.currentnode->key()) : "-",
+                 int(s.chosen.rowkind), s.fullscreen ? " grid-only" : "", int(s.add.waits), s.add.row,
+                 s.add.forfield ? " field" : "", qPrintable(m_env->messages().texts().join(QLatin1Char('#'))),
+                 qPrintable(w.tagBox()->text()), qPrintable(w.indicatorBox()->text()),
+                 w.contentBox()->isVisible() ? " shown" : "");
     for (int r = 2; r < w.grid().rows(); ++r)
         std::fprintf(stderr, "   %d u%d %s '%s' %s '%s'\n", r, w.grid().rowData(r).toInt(),
                      qPrintable(w.grid().text(r, 2)), qPrintable(w.grid().text(r, 3)),

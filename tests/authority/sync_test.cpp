@@ -52,7 +52,7 @@ struct SyncWindow : authoritytest::Window
     void selectSubfield(const QString& tag, int nth, int position)
     {
         select(tag, nth);
-        selection.nodeclick(state.currentnode->child(position - 1));
+        selection.nodeclick(state.chosen.currentnode->child(position - 1));
     }
     QStringList fields() const
     {

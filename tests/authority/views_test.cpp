@@ -195,18 +195,18 @@ TEST(Views, FieldOrderCountsTheBlockOrTheTag)
         for (const QString& tag : c.tags)
             record->append_field(std::make_shared<field>(tag, QStringLiteral("  "), nullptr));
         w.opening.takehandover(*record, QString::fromUtf8(c.family));
-        w.state.currentnode = fieldNode(w, QString::fromUtf8(c.tag), c.nth);
-        ASSERT_TRUE(w.state.currentnode) << c.tag;
-        EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), w.state.currentnode, w.state.marcformat,
+        w.state.chosen.currentnode = fieldNode(w, QString::fromUtf8(c.tag), c.nth);
+        ASSERT_TRUE(w.state.chosen.currentnode) << c.tag;
+        EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), w.state.chosen.currentnode, w.state.marcformat,
                                       QString::fromUtf8(c.tag)),
                   c.order)
             << c.family << " " << c.tag;
     }
     authoritytest::Window w;
     w.views.initgrid();
-    w.state.currentnode = w.rowNode(1);
-    EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), editing::fieldnodeof(w.state.currentnode), w.state.marcformat,
-                                  QStringLiteral("100")),
+    w.state.chosen.currentnode = w.rowNode(1);
+    EXPECT_EQ(editing::fieldorder(w.tree.nodeAt(1), editing::fieldnodeof(w.state.chosen.currentnode),
+                                  w.state.marcformat, QStringLiteral("100")),
               1);
 }
 
@@ -301,9 +301,10 @@ TEST(Views, CanModifyTable)
             w.define(QStringLiteral("gfcnmarc"), QString::fromUtf8(c.tag), QStringLiteral("nosubfieldflag"),
                      QStringLiteral("True"));
         w.state.templatemode = c.templatemode;
-        w.state.currentkind = c.kind;
+        w.state.chosen.rowkind = c.kind;
         w.state.add.waits = c.pending;
-        w.state.currentnode = w.node(c.kind == RowKind::Subfield ? QStringLiteral("u3") : QStringLiteral("u2"));
+        w.state.chosen.currentnode = w.node(c.kind == RowKind::Subfield ? QStringLiteral("u3")
+                                                                        : QStringLiteral("u2"));
         EXPECT_EQ(w.views.canmodify(QString::fromUtf8(c.tag), c.withNode ? w.rowNode(2) : nullptr), c.answer)
             << c.tag << " kind " << int(c.kind) << " template " << c.templatemode;
     }
@@ -315,9 +316,9 @@ TEST(Views, FieldSelected)
     w.opening.takehandover(*makeRecord(QStringLiteral("cnmarc"), {{"200", " 0", "|a甲"}}),
                            QStringLiteral("cnmarc"));
     EXPECT_FALSE(w.views.fieldselected());
-    w.state.currentnode = w.rowNode(1);
+    w.state.chosen.currentnode = w.rowNode(1);
     EXPECT_FALSE(w.views.fieldselected());
-    w.state.currentnode = w.rowNode(3);
+    w.state.chosen.currentnode = w.rowNode(3);
     EXPECT_TRUE(w.views.fieldselected());
 }
 
@@ -345,8 +346,8 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
                                        {{"001", "", "n1"}, {"100", "1 ", "|a甲|d1900-"}}),
                            QStringLiteral("usmarc"));
     editing::BoxPanel field = w.selection.nodeclick(w.rowNode(3));
-    EXPECT_EQ(w.state.currentkind, RowKind::Field);
-    EXPECT_EQ(w.state.currentrow, 3);
+    EXPECT_EQ(w.state.chosen.rowkind, RowKind::Field);
+    EXPECT_EQ(w.state.chosen.currentrow, 3);
     EXPECT_EQ(field.tag, QStringLiteral("100"));
     EXPECT_EQ(field.code, QStringLiteral("1 "));
     EXPECT_EQ(field.content, QStringLiteral("|a 甲 |d 1900-"));
@@ -368,7 +369,7 @@ TEST(Selection, NodeClickShowsFieldSubfieldAndRoot)
     EXPECT_FALSE(w.selection.nodeclick(w.rowNode(2)).codeEnabled);
 
     editing::BoxPanel root = w.selection.nodeclick(w.rowNode(1));
-    EXPECT_EQ(w.state.currentkind, RowKind::Record);
+    EXPECT_EQ(w.state.chosen.rowkind, RowKind::Record);
     EXPECT_EQ(root.caption.value_or(QString()), QStringLiteral("编目字段"));
     EXPECT_FALSE(root.contentEnabled || root.tagEnabled || root.codeEnabled || root.focusContent);
     EXPECT_EQ(root.background, editing::BoxPanel::Background::InactiveBorder);
@@ -385,14 +386,14 @@ TEST(Selection, GridClickAndFoldAndArrows)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->background, editing::BoxPanel::Background::InactiveTitle);
     EXPECT_FALSE(record->contentEnabled);
-    EXPECT_EQ(w.state.currentnode, w.rowNode(1));
+    EXPECT_EQ(w.state.chosen.currentnode, w.rowNode(1));
     // CNMARC control fields keep their indicator box.
     EXPECT_TRUE(w.selection.nodeclick(w.rowNode(2)).codeEnabled);
 
     const auto field = w.selection.gridclick(3);
     ASSERT_TRUE(field);
-    EXPECT_EQ(w.state.currentkind, RowKind::Field);
-    EXPECT_EQ(w.state.currentnode, w.rowNode(3));
+    EXPECT_EQ(w.state.chosen.rowkind, RowKind::Field);
+    EXPECT_EQ(w.state.chosen.currentnode, w.rowNode(3));
     w.selection.fold();
     EXPECT_FALSE(w.grid.isRowHidden(4));
     EXPECT_FALSE(w.grid.isRowHidden(5));
@@ -401,7 +402,7 @@ TEST(Selection, GridClickAndFoldAndArrows)
     w.selection.fold();
     EXPECT_TRUE(w.grid.isRowHidden(4));
     EXPECT_TRUE(w.grid.isRowHidden(5));
-    EXPECT_EQ(w.state.currentrow, 5); // folding never moves the selection
+    EXPECT_EQ(w.state.chosen.currentrow, 5); // folding never moves the selection
 
     w.selection.nodeclick(w.rowNode(2));
     EXPECT_EQ(w.selection.neighbour(-1), w.rowNode(1));
@@ -441,6 +442,6 @@ TEST(Selection, EnterCellKeepsAPendingEditsPosition)
     authoritytest::Window w;
     w.selection.entercell(3, 5, false);
     w.selection.entercell(4, 2, true);
-    EXPECT_EQ(w.state.editrow, 3);
-    EXPECT_EQ(w.state.editcolumn, 5);
+    EXPECT_EQ(w.state.chosen.cursorrow, 3);
+    EXPECT_EQ(w.state.chosen.cursorcol, 5);
 }

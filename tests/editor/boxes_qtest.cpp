@@ -151,7 +151,7 @@ void BoxesTest::typedContentReachesTheRecord()
     // The data keeps its trailing blanks, as every commit keeps them.
     QCOMPARE(fieldText(*window, QStringLiteral("200")), QStringLiteral("1 #|aNew title  |f张三著"));
     // Enter moved on to the next row without a line break in the box.
-    QCOMPARE(window->state().selection.currentnode,
+    QCOMPARE(window->state().selection.chosen.currentnode,
              window->treeModel().find(window->navigator().fieldnodekey(QStringLiteral("200"), 1))->child(1));
     QVERIFY(!rtx1->toPlainText().contains(QLatin1Char('\n')));
     QVERIFY(m_env->messages().texts().isEmpty());
@@ -209,7 +209,8 @@ void BoxesTest::indicatorsAndTag()
     QTest::keyClicks(indicatorBox, QStringLiteral("0"));
     QTest::keyClick(indicatorBox, Qt::Key_Return);
     QCOMPARE(fieldText(*window, QStringLiteral("200")), QStringLiteral("0 #|a中文书名|f张三著"));
-    QCOMPARE(window->grid().text(window->state().selection.currentrow, ColIndicators), QStringLiteral("0_"));
+    QCOMPARE(window->grid().text(window->state().selection.chosen.currentrow, ColIndicators),
+             QStringLiteral("0_"));
     QTRY_VERIFY_WITH_TIMEOUT(box<platform::ChunkedTextEdit>(window, "rtx1")->hasFocus(), 30000);
     QVERIFY(m_env->messages().texts().isEmpty());
 }
@@ -256,7 +257,7 @@ void BoxesTest::vocabularyTermIsWritten()
     menu->close();
     items.at(1)->menu()->actions().at(1)->trigger();
     QCOMPARE(fieldText(*window, QStringLiteral("701")), QStringLiteral(" 0#|a张三|4合译"));
-    QCOMPARE(window->grid().text(window->state().selection.currentrow, ColContent), QStringLiteral("合译"));
+    QCOMPARE(window->grid().text(window->state().selection.chosen.currentrow, ColContent), QStringLiteral("合译"));
     // "自拟" opens the content for typing with its text selected; the record waits for the commit.
     window->pop_controlledvol_Click();
     QMenu* again = window->vocabularyPopup();

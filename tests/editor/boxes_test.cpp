@@ -69,7 +69,7 @@ struct BoxWorld : EditorWorld
         if (what.size() > 3)
             node = node->child(what.mid(4).toInt());
         click(node);
-        const int row = state.selection.currentrow;
+        const int row = state.selection.chosen.currentrow;
         box.tagbox = fields.tagbox = what.left(3);
         box.indicatorbox = fields.indicatorbox = what.size() > 3 ? grid.text(row, ColCode)
                                                                  : grid.text(row, ColIndicators);
@@ -128,7 +128,7 @@ TEST(ContentBoxCommit, TrimsOnEnterAndOnLeaving)
         w.box.mark = QStringLiteral("1");
         const ContentBox::Outcome outcome = c.onEnter ? w.box.enter() : w.box.leave();
         EXPECT_TRUE(outcome.committed) << c.what << " " << c.typed;
-        const int row = w.nav.getgridrow(w.state.selection.currentnode->key());
+        const int row = w.nav.getgridrow(w.state.selection.chosen.currentnode->key());
         EXPECT_EQ(w.grid.text(row, ColContent), QString::fromUtf8(c.grid)) << c.what << " " << c.typed;
         EXPECT_EQ(w.field(what.left(3)), QString::fromUtf8(c.record)) << c.what << " " << c.typed;
         EXPECT_EQ(w.box.mark, QStringLiteral("0"));
@@ -315,7 +315,7 @@ TEST(FieldBoxesLogic, TagIndicatorsAndCodes)
     w.fields.indicatorChanged();
     const FieldBoxes::Outcome outcome = w.fields.indicatorEnter();
     EXPECT_EQ(outcome.focus, FieldBoxes::Focus::Content);
-    EXPECT_EQ(w.grid.text(w.state.selection.currentrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(w.grid.text(w.state.selection.chosen.currentrow, ColIndicators), QStringLiteral("1_"));
     EXPECT_EQ(w.field(QStringLiteral("245")), QStringLiteral("1 #|aTitle|bsub|cSomeone"));
     // A bad indicator keeps the box with the check's message.
     w.fields.indicatorbox = QStringLiteral("7");

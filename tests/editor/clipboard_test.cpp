@@ -59,10 +59,10 @@ TEST(FieldClipboard, FieldWithSubfieldsFromOneWindowIntoAnother)
     EXPECT_EQ(recordText(target), QStringLiteral("001 x;200 |a别的;300 |a附注;300 |a旧"));
     expectViewsAgree(target, "field paste");
     // The pasted field is selected and marked added; its node is new.
-    const int pasted = target.state.selection.currentrow;
+    const int pasted = target.state.selection.chosen.currentrow;
     EXPECT_EQ(target.grid.text(pasted, ColStatus), QStringLiteral("add"));
     EXPECT_EQ(target.grid.text(pasted + 1, ColStatus), QStringLiteral("add"));
-    EXPECT_EQ(target.state.selection.currentnode->image().toString(), QStringLiteral("add"));
+    EXPECT_EQ(target.state.selection.chosen.currentnode->image().toString(), QStringLiteral("add"));
 
     // The clipboard is unchanged by a paste and outlives the window it came from.
     ASSERT_TRUE(target.engine.pasterows());

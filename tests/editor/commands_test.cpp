@@ -85,8 +85,8 @@ TEST(EditCommands, AddInTheFullScreenGrid)
         const int expected = c.rowFromSelection == 99 ? rows : selectedRow + c.rowFromSelection;
         ASSERT_EQ(w.grid.rows(), rows + 1) << c.name;
         EXPECT_EQ(w.state.pending.add.row, expected) << c.name;
-        EXPECT_EQ(w.state.selection.cursorrow, expected) << c.name;
-        EXPECT_EQ(w.state.selection.cursorcol, c.cursorcol) << c.name;
+        EXPECT_EQ(w.state.selection.chosen.cursorrow, expected) << c.name;
+        EXPECT_EQ(w.state.selection.chosen.cursorcol, c.cursorcol) << c.name;
         EXPECT_EQ(w.grid.text(expected, ColStatus), QStringLiteral("add")) << c.name;
         EXPECT_EQ(w.grid.rowData(expected).toInt(), 0) << c.name;
         EXPECT_TRUE(w.state.pending.add.waits) << c.name;
@@ -222,7 +222,7 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
               QStringLiteral("000 00000nam;001 x;200 |a书名;410 |1200 0|a丛书|3MRV  12;701 |a张三|3MRV  34|4著"));
     expectViewsAgree(w, "cut subfield");
     // Cutting the last subfield selects its field.
-    EXPECT_EQ(w.state.selection.currentnode, w.fieldNode(QStringLiteral("200")));
+    EXPECT_EQ(w.state.selection.chosen.currentnode, w.fieldNode(QStringLiteral("200")));
 
     struct Case
     {
@@ -247,8 +247,8 @@ TEST(EditCommands, CopyCutDeleteAndTheSelectionAfter)
         d.click(pick(d, QString::fromUtf8(c.select)));
         d.engine.deleteSelection();
         EXPECT_EQ(recordText(d), QString::fromUtf8(c.record)) << c.name;
-        EXPECT_EQ(d.state.selection.currentnode, pick(d, QString::fromUtf8(c.selected))) << c.name;
-        EXPECT_EQ(d.state.selection.cursorrow, d.rowOf(d.state.selection.currentnode)) << c.name;
+        EXPECT_EQ(d.state.selection.chosen.currentnode, pick(d, QString::fromUtf8(c.selected))) << c.name;
+        EXPECT_EQ(d.state.selection.chosen.cursorrow, d.rowOf(d.state.selection.chosen.currentnode)) << c.name;
         expectViewsAgree(d, c.name);
     }
 }

@@ -86,8 +86,8 @@ struct CommitWorld : editortest::Window
     // cell, which the commit is handed as the cell cycle hands it.
     void typeCell(int row, int col, const QString& text)
     {
-        state.selection.cursorrow = row;
-        state.selection.cursorcol = col;
+        state.selection.chosen.cursorrow = row;
+        state.selection.chosen.cursorcol = col;
         state.pending.cellentrytext = grid.text(row, col);
         grid.setText(row, col, text);
         engine.boxes.celltext = {row, col, text};
@@ -96,13 +96,13 @@ struct CommitWorld : editortest::Window
         state.pending.incell = true;
         engine.setrowkind(row);
     }
-    void type(int col, const QString& text) { typeCell(state.selection.currentrow, col, text); }
+    void type(int col, const QString& text) { typeCell(state.selection.chosen.currentrow, col, text); }
     // A blank row where the add commands put one (field: before the selected field or
     // at the end; subfield: before the selected subfield or after the field's last).
     int blankRow(bool field)
     {
-        TreeNode* node = state.selection.currentnode;
-        int at = state.selection.currentrow;
+        TreeNode* node = state.selection.chosen.currentnode;
+        int at = state.selection.chosen.currentrow;
         if (TreeNavigator::nodeKind(node) == RowKind::Record)
             at = grid.rows();
         else if (!field && TreeNavigator::nodeKind(node) == RowKind::Field)
@@ -117,8 +117,8 @@ struct CommitWorld : editortest::Window
     // cycle hands it.
     bool commit(bool interactive = true)
     {
-        const int row = state.selection.cursorrow;
-        const int col = state.selection.cursorcol;
+        const int row = state.selection.chosen.cursorrow;
+        const int col = state.selection.chosen.cursorcol;
         engine.boxes.celltext = {row, col, grid.text(row, col)};
         bool asked = interactive;
         return engine.commitgridrow(true, asked);
@@ -176,12 +176,13 @@ TEST(CommitGridRow, ContentCells)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select(c.select);
-        const TreeNode* selected = w.state.selection.currentnode;
+        const TreeNode* selected = w.state.selection.chosen.currentnode;
         const int place = TreeNavigator::nodeKind(selected) == RowKind::Subfield ? selected->row() : -1;
         w.type(ColContent, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         if (c.ok && place >= 0) {
-            EXPECT_EQ(w.state.selection.cursorrow, w.rowOf(w.fieldNode(QString::fromUtf8(c.tag))) + place + 1)
+            EXPECT_EQ(w.state.selection.chosen.cursorrow,
+                      w.rowOf(w.fieldNode(QString::fromUtf8(c.tag))) + place + 1)
                 << c.name << ": the cursor stays on the edited subfield's place";
         }
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
@@ -249,7 +250,7 @@ TEST(CommitGridRow, UnmarkedAndUnchangedCells)
     CommitWorld w;
     w.select("200");
     w.type(ColContent, QStringLiteral("|a新"));
-    w.grid.setCellData(w.state.selection.cursorrow, ColContent, QVariant());
+    w.grid.setCellData(w.state.selection.chosen.cursorrow, ColContent, QVariant());
     EXPECT_FALSE(w.commit()) << "an unmarked content cell is not committed";
     EXPECT_EQ(w.content(QStringLiteral("200")), QStringLiteral("|a书名|b专著"));
 
@@ -257,7 +258,7 @@ TEST(CommitGridRow, UnmarkedAndUnchangedCells)
     u.select("200");
     u.type(ColContent, QStringLiteral("|a书名|b专著"));
     EXPECT_TRUE(u.commit());
-    EXPECT_NE(u.grid.text(u.state.selection.currentrow, ColStatus), QStringLiteral("update"));
+    EXPECT_NE(u.grid.text(u.state.selection.chosen.currentrow, ColStatus), QStringLiteral("update"));
     EXPECT_EQ(recordText(u), QString::fromUtf8(kBase));
 }
 
@@ -321,8 +322,8 @@ TEST(CommitTag, NewFields)
         CommitWorld w;
         w.select(c.select);
         const int row = w.blankRow(true);
-        w.state.selection.cursorrow = row;
-        w.state.selection.cursorcol = ColTag;
+        w.state.selection.chosen.cursorrow = row;
+        w.state.selection.chosen.cursorcol = ColTag;
         if (c.tag)
             w.typeCell(row, ColTag, QString::fromUtf8(c.tag));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
@@ -356,8 +357,8 @@ TEST(CommitTag, ANewFieldsIndicatorsAreTheOneRuleOfBothWindows)
         CommitWorld w;
         w.select("702");
         const int row = w.blankRow(true);
-        w.state.selection.cursorrow = row;
-        w.state.selection.cursorcol = ColTag;
+        w.state.selection.chosen.cursorrow = row;
+        w.state.selection.chosen.cursorcol = ColTag;
         const QString tag = QString::fromLatin1(c.tag);
         w.typeCell(row, ColTag, tag);
         EXPECT_TRUE(w.commit()) << c.tag;
@@ -410,7 +411,7 @@ TEST(CommitTag, Retag)
             if (fullscreen) {
                 w.type(ColTag, tag);
             } else {
-                TreeNode* node = w.state.selection.currentnode;
+                TreeNode* node = w.state.selection.chosen.currentnode;
                 w.nav.nodeClick(node);
                 const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
                 w.engine.boxes.tagbox = tag;
@@ -421,7 +422,7 @@ TEST(CommitTag, Retag)
             bool asked = true;
             EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked)) << c.name;
             EXPECT_EQ(recordText(w), QString::fromUtf8(c.record)) << c.name << fullscreen;
-            const int row = w.state.selection.currentrow; // the retagged field's
+            const int row = w.state.selection.chosen.currentrow; // the retagged field's
             EXPECT_EQ(w.grid.text(row, ColCaption), QString::fromUtf8(c.caption)) << c.name;
             EXPECT_EQ(w.grid.text(row + 1, ColCaption), QString::fromUtf8(c.subcaption)) << c.name;
             EXPECT_EQ(w.invariant(), QString()) << c.name << fullscreen;
@@ -472,7 +473,7 @@ TEST(CommitTag, ARetaggedFieldKeepsItsNodeAndRows)
             CommitWorld w;
             w.state.layout.fullscreen = fullscreen;
             w.select(c.select);
-            TreeNode* node = w.state.selection.currentnode;
+            TreeNode* node = w.state.selection.chosen.currentnode;
             const QString key = node->key();
             const int place = node->row();
             // The field shown open, its subfield rows at a height of their own.
@@ -500,7 +501,7 @@ TEST(CommitTag, ARetaggedFieldKeepsItsNodeAndRows)
             EXPECT_EQ(w.invariant(), QString());
             editortest::expectViewsAgree(w, c.name);
             EXPECT_EQ(w.tree.find(key), node);
-            EXPECT_EQ(w.state.selection.currentnode, node);
+            EXPECT_EQ(w.state.selection.chosen.currentnode, node);
             EXPECT_EQ(node->tag().toString(), tag);
             EXPECT_EQ(node->row() != place, c.moves);
             EXPECT_TRUE(node->expanded());
@@ -535,7 +536,7 @@ TEST(CommitTag, EveryRetagKeepsTheNodesOfWhatStands)
                 CommitWorld w;
                 w.state.layout.fullscreen = fullscreen;
                 w.select(from);
-                TreeNode* node = w.state.selection.currentnode;
+                TreeNode* node = w.state.selection.chosen.currentnode;
                 const QString key = node->key();
                 const QString before = recordText(w);
                 QHash<QString, TreeNode*> subfields;
@@ -601,7 +602,7 @@ TEST(CommitSubfield, Codes)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select(c.select);
-        const int row = c.blank ? w.blankRow(false) : w.state.selection.currentrow;
+        const int row = c.blank ? w.blankRow(false) : w.state.selection.chosen.currentrow;
         w.typeCell(row, ColCode, QString::fromUtf8(c.code));
         EXPECT_EQ(w.commit(), c.ok) << c.name;
         EXPECT_EQ(w.content(QString::fromUtf8(c.tag)), QString::fromUtf8(c.content)) << c.name;
@@ -631,14 +632,14 @@ TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
     refused.type(ColIndicators, QStringLiteral("5_"));
     EXPECT_FALSE(refused.commit(false));
     refused.engine.finishgridedit();
-    EXPECT_EQ(refused.grid.text(refused.state.selection.currentrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(refused.grid.text(refused.state.selection.chosen.currentrow, ColIndicators), QStringLiteral("1_"));
     EXPECT_EQ(refused.state.pending.celldirty, 0);
     EXPECT_EQ(recordText(refused), QString::fromUtf8(kBase));
     EXPECT_EQ(refused.invariant(), QString());
 
     CommitWorld pending;
     pending.select("200");
-    const int row = pending.state.selection.currentrow;
+    const int row = pending.state.selection.chosen.currentrow;
     pending.typeCell(row, ColContent, pending.grid.text(row, ColContent));
     pending.engine.boxes.celleditor = QStringLiteral("|a新书");
     pending.engine.boxes.celleditoropen = true;
@@ -649,7 +650,7 @@ TEST(FinishGridEdit, CommitsOrDiscardsThePendingEdit)
     // Once the editor closed, its text is no edit: the cell's typed text is committed.
     CommitWorld closed;
     closed.select("200");
-    const int closedRow = closed.state.selection.currentrow;
+    const int closedRow = closed.state.selection.chosen.currentrow;
     closed.typeCell(closedRow, ColContent, QStringLiteral("|a新书"));
     closed.engine.boxes.celleditor.clear();
     closed.engine.finishgridedit();
@@ -683,7 +684,7 @@ TEST(FinishGridEdit, ACellWhoseTypedTextWasNotHandedInShowsTheRecord)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select(c.select);
-        const int row = w.state.selection.currentrow;
+        const int row = w.state.selection.chosen.currentrow;
         const QString shown = w.grid.text(row, c.col);
         w.type(c.col, QString::fromUtf8(c.typed));
         w.engine.boxes.celltext = {};
@@ -777,9 +778,9 @@ TEST(CommitGridRow, PinyinSourceIsTheRecordOrTheOpenEditor)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select("200/0");
-        const int row = w.state.selection.currentrow;
-        w.state.selection.cursorrow = row;
-        w.state.selection.cursorcol = ColContent;
+        const int row = w.state.selection.chosen.currentrow;
+        w.state.selection.chosen.cursorrow = row;
+        w.state.selection.chosen.cursorcol = ColContent;
         w.grid.setText(row, ColContent, QString::fromUtf8(c.cell));
         w.engine.boxes.celleditoropen = c.editorOpen;
         w.engine.boxes.celleditor = QString::fromUtf8(c.cell);
@@ -860,8 +861,8 @@ TEST(CommitGridRow, EndsOfTheEdit)
     CommitWorld code;
     code.select("200");
     code.typeCell(code.blankRow(false), ColCode, QStringLiteral("|c"));
-    code.grid.setText(code.state.selection.cursorrow, ColCode, QString());
-    code.state.selection.rowkind = RowKind::Subfield;
+    code.grid.setText(code.state.selection.chosen.cursorrow, ColCode, QString());
+    code.state.selection.chosen.rowkind = RowKind::Subfield;
     EXPECT_TRUE(code.commit()) << "a cleared code gives the new subfield up";
     EXPECT_EQ(code.grid.rows(), rows);
     EXPECT_EQ(recordText(code), QString::fromUtf8(kBase));
@@ -894,7 +895,7 @@ void randomEdit(CommitWorld& w, QRandomGenerator& rng)
     const QStringList& pool = col == ColTag ? tags : col == ColCode ? codes : texts;
     const QString text = pool.at(int(rng.bounded(pool.size())));
     const RowKind kind = TreeNavigator::nodeKind(node);
-    int row = w.state.selection.currentrow;
+    int row = w.state.selection.chosen.currentrow;
     if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColTag && kind != RowKind::Subfield)
         row = w.blankRow(true);
     else if (w.state.layout.fullscreen && rng.bounded(4) == 0 && col == ColCode && kind != RowKind::Record)
@@ -1026,9 +1027,9 @@ TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
                                   {{"001", "", "123"}, {"008", "", "260315s2026    xx"}}));
     w.state.layout.fullscreen = true;
     w.click(w.fieldNode(QStringLiteral("008")));
-    const int row = w.state.selection.currentrow;
-    w.state.selection.cursorrow = row;
-    w.state.selection.cursorcol = ColContent;
+    const int row = w.state.selection.chosen.currentrow;
+    w.state.selection.chosen.cursorrow = row;
+    w.state.selection.chosen.cursorcol = ColContent;
     w.state.pending.cellentrytext = w.grid.text(row, ColContent);
     w.grid.setText(row, ColContent, QStringLiteral("260316s2026    xx  "));
     w.engine.boxes.celltext = {row, ColContent, QStringLiteral("260316s2026    xx  ")};
@@ -1062,7 +1063,7 @@ TEST(FinishGridEdit, ARefusedTextEnteredAgainGivesWayToTheRecord)
     for (const Case& c : cases) {
         CommitWorld w;
         w.select("200");
-        const int row = w.state.selection.currentrow;
+        const int row = w.state.selection.chosen.currentrow;
         const QString typed = QString::fromUtf8(c.typed);
         w.type(c.col, typed);
         EXPECT_FALSE(w.commit(false)) << c.what;

@@ -332,7 +332,7 @@ TEST(SubfieldEdits, ARefreshKeepsTheNodesOfSubfieldsStillHeld)
         EXPECT_EQ(field->image().toString(), QStringLiteral("update")) << c.name;
         TreeNode* aNow = w.tree.find(editing::nodekey(a));
         EXPECT_EQ(aNode.isValid() && w.tree.nodeOf(aNode) == aNow, !c.aGoes) << c.name;
-        EXPECT_EQ(w.state.selection.currentnode, aNow) << c.name;
+        EXPECT_EQ(w.state.selection.chosen.currentnode, aNow) << c.name;
         if (aNow) {
             EXPECT_NE(w.grid.rowHeight(w.rowOf(aNow)), 0) << c.name;
         }
@@ -348,7 +348,7 @@ TEST(IndicatorCommit, BoxGridAndMessage)
     EXPECT_EQ(w.engine.boxes.indicatorbox, QStringLiteral("0 "));
     w.state.layout.fullscreen = true;
     EXPECT_TRUE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("1"), true));
-    EXPECT_EQ(w.grid.text(w.state.selection.cursorrow, ColIndicators), QStringLiteral("1_"));
+    EXPECT_EQ(w.grid.text(w.state.selection.chosen.cursorrow, ColIndicators), QStringLiteral("1_"));
     EXPECT_FALSE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("2 "), false));
     EXPECT_TRUE(w.messages.shown.isEmpty());
     EXPECT_FALSE(w.engine.checkindicator(QStringLiteral("200"), QStringLiteral("2 "), true));
@@ -373,9 +373,9 @@ TEST(RowKind, OnlyTheFirstRowIsTheRecordRow)
                           {row200 + 1, RowKind::None, RowKind::Subfield},
                           {w.grid.rows() + 3, RowKind::Field, RowKind::Field}};
     for (const Case& c : cases) {
-        w.state.selection.rowkind = c.before;
+        w.state.selection.chosen.rowkind = c.before;
         w.engine.setrowkind(c.row);
-        EXPECT_EQ(w.state.selection.rowkind, c.kind) << c.row;
+        EXPECT_EQ(w.state.selection.chosen.rowkind, c.kind) << c.row;
     }
 }
 
@@ -404,17 +404,17 @@ TEST(CleanEditText, EditorAndCellTexts)
     };
     EngineWorld w;
     w.click(w.fieldNode(QStringLiteral("200")));
-    const int row = w.state.selection.cursorrow;
+    const int row = w.state.selection.chosen.cursorrow;
     for (const Case& c : cases) {
         // From the cell: the cursor's cell, as the cell cycle hands it in.
-        w.state.selection.cursorcol = c.fromcell ? c.col : int(ColContent);
+        w.state.selection.chosen.cursorcol = c.fromcell ? c.col : int(ColContent);
         w.engine.boxes.celleditor = QString::fromUtf8(c.text);
         w.engine.boxes.celltext = {row, c.col, QString::fromUtf8(c.text)};
         EXPECT_EQ(w.engine.cleanedittext(c.col, c.fromcell), QString::fromUtf8(c.result)) << c.text;
     }
     // A text handed in for another cell is no text typed into the cursor's: the text
     // on entry stands.
-    w.state.selection.cursorcol = ColContent;
+    w.state.selection.chosen.cursorcol = ColContent;
     w.state.pending.cellentrytext = QStringLiteral("|a书名|b专著");
     w.engine.boxes.celltext = {row + 1, ColContent, QStringLiteral("|a别的")};
     EXPECT_EQ(w.engine.cleanedittext(ColContent, true), QStringLiteral("|a书名|b专著"));

@@ -116,14 +116,14 @@ TEST(FixedLength, WriteBackAndCancel)
         w.click(w.fieldNode(QStringLiteral("100")));
         ScriptedAids aids;
         aids.answer = QStringLiteral("20260309d2026    em y0chiy0110    ea");
-        QString box = w.grid.text(w.state.selection.currentrow, ColContent);
+        QString box = w.grid.text(w.state.selection.chosen.currentrow, ColContent);
         FixedLengthEditing editing(w.ctx, w.engine, w.nav);
         ASSERT_TRUE(editing.edit(nullptr, aids, box, true));
         EXPECT_EQ(aids.request.key, QStringLiteral("100a"));
         EXPECT_EQ(aids.request.text, QStringLiteral("20260309d2020    em y0chiy0110    ea"));
         EXPECT_EQ(box, QStringLiteral("|a") + aids.answer);
-        EXPECT_EQ(w.grid.text(w.state.selection.currentrow, ColContent), box);
-        EXPECT_EQ(w.grid.text(w.state.selection.currentrow + 1, ColContent), aids.answer);
+        EXPECT_EQ(w.grid.text(w.state.selection.chosen.currentrow, ColContent), box);
+        EXPECT_EQ(w.grid.text(w.state.selection.chosen.currentrow + 1, ColContent), aids.answer);
         EXPECT_EQ(editortest::recordText(w),
                   QStringLiteral("100 |a") + aids.answer + QStringLiteral(";200 |a书名"));
     }

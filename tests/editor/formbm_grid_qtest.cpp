@@ -621,7 +621,7 @@ void FormbmGridTest::clickUnderAGivenUpRowCommitsTheRowClicked()
     // A key on the closed code cell marks it, and the move it makes commits it: for the
     // row clicked, not for the row current before.
     QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
-    const int open = w->gridEditing().editor() ? view.row() : w->state().selection.cursorrow;
+    const int open = w->gridEditing().editor() ? view.row() : w->state().selection.chosen.cursorrow;
     QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel(), open), QString());
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名| x"));
 }
@@ -689,7 +689,7 @@ void FormbmGridTest::pressDraggedOffItsRowMakesThePressedRowCurrent()
     platform::GridView& view = w->gridView();
     const int pressed = rowOf(*w, QStringLiteral("200"));
     const int released = rowOf(*w, QStringLiteral("701"));
-    QVERIFY(w->state().selection.currentrow != pressed);
+    QVERIFY(w->state().selection.chosen.currentrow != pressed);
     // The press moves the cursor; the release on another row gives no click.
     QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier,
                       view.cellRect(pressed, ColCaption).center());
@@ -697,7 +697,7 @@ void FormbmGridTest::pressDraggedOffItsRowMakesThePressedRowCurrent()
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier,
                         view.cellRect(released, ColCaption).center());
     QCOMPARE(view.row(), pressed);
-    QCOMPARE(w->state().selection.currentrow, pressed);
+    QCOMPARE(w->state().selection.chosen.currentrow, pressed);
     // Add subfield works on the row the cursor is on: behind the last subfield of 200.
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);

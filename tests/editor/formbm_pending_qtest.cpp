@@ -341,7 +341,7 @@ void FormbmPendingTest::leaderTakesAsciiOnly()
     QCOMPARE(w->grid().text(row, ColContent), QStringLiteral("nam0  0"));
     // The box shows its row as the record has it.
     if (auto* box = qobject_cast<platform::ChunkedTextEdit*>(typedInto))
-        QCOMPARE(box->toPlainText(), w->grid().text(w->state().selection.currentrow, ColContent));
+        QCOMPARE(box->toPlainText(), w->grid().text(w->state().selection.chosen.currentrow, ColContent));
 }
 
 QTEST_MAIN(FormbmPendingTest)

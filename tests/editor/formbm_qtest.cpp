@@ -479,7 +479,7 @@ void FormbmTest::contextMenuByRowKind()
     };
     for (const Case& c : cases) {
         if (c.key.isEmpty())
-            window->state().selection.rowkind = RowKind::None;
+            window->state().selection.chosen.rowkind = RowKind::None;
         else
             window->tvwdb_NodeClick(tree.find(c.key));
         emit window->treeView().customContextMenuRequested(QPoint(5, 5));

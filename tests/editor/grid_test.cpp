@@ -201,7 +201,7 @@ TEST(GridCellCycle, RefusedRowChangeKeepsCursorEditorAndMarks)
     EXPECT_EQ(w.surface.row(), f200);
     EXPECT_EQ(w.surface.col(), int(ColContent));
     EXPECT_TRUE(w.surface.editorOpen());
-    EXPECT_EQ(w.state.selection.cursorrow, f200);
+    EXPECT_EQ(w.state.selection.chosen.cursorrow, f200);
     EXPECT_EQ(w.state.pending.cellentrytext, entry);
     EXPECT_EQ(w.cycle.mark(f200, ColContent), 1);
     EXPECT_EQ(w.state.pending.celldirty, 1);
@@ -255,7 +255,7 @@ TEST(CommitGridCell, LeavingACell)
         w.cycle.fg3_EnterCell();
         w.grid.setText(row, c.col, QString::fromUtf8(c.cell));
         w.state.pending.celldirty = c.dirty;
-        w.state.selection.rowkind = c.col == ColCode ? RowKind::Subfield : RowKind::Field;
+        w.state.selection.chosen.rowkind = c.col == ColCode ? RowKind::Subfield : RowKind::Field;
         const int rows = w.grid.rows();
         w.cycle.commitgridcell();
         EXPECT_EQ(w.engine.commits, c.commits) << c.name;
@@ -263,7 +263,7 @@ TEST(CommitGridCell, LeavingACell)
         if (!c.rowsGone)
             EXPECT_EQ(w.grid.text(row, c.col), QString::fromUtf8(c.after)) << c.name;
         else
-            EXPECT_EQ(w.state.selection.cursorrow, row - 1)
+            EXPECT_EQ(w.state.selection.chosen.cursorrow, row - 1)
                 << c.name << ": the cursor row moves up from the last row";
         EXPECT_FALSE(c.addedField && w.state.pending.add.waits) << c.name;
         EXPECT_FALSE(w.surface.specialTools) << c.name;
@@ -277,7 +277,7 @@ TEST(GridCellCycle, ClickShowsTheRowAndDoubleClickFoldsSubfields)
     const int b200 = w.rowOf(QStringLiteral("200"), QStringLiteral("|b"));
     w.surface.setCurrentCell(b200, ColContent);
     w.cycle.fg3_Click();
-    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
+    EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Subfield);
     EXPECT_EQ(w.surface.boxes.tag, QStringLiteral("200"));
     EXPECT_FALSE(w.surface.boxes.tagEnabled);
     EXPECT_EQ(w.surface.boxes.code, QStringLiteral("|b"));

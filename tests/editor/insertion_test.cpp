@@ -113,7 +113,7 @@ TEST(FieldInsertion, FieldModes)
         expectViewsAgree(w, c.name);
         if (c.changed) {
             ASSERT_TRUE(w.state.selection.newnode) << c.name;
-            EXPECT_EQ(w.state.selection.currentnode, w.state.selection.newnode) << c.name;
+            EXPECT_EQ(w.state.selection.chosen.currentnode, w.state.selection.newnode) << c.name;
         }
     }
 }
@@ -138,7 +138,8 @@ TEST(FieldInsertion, NewRowsCaptionsAndIds)
         highest = qMax(highest, w.grid.rowData(r).toInt());
     w.click(w.fieldNode(QStringLiteral("200")));
     ASSERT_TRUE(w.engine.insertfield(QStringLiteral("101"), {}, QStringLiteral("|achi"),
-                                     QStringLiteral("addnewfield"), 1, w.state.selection.currentnode->key(), {}));
+                                     QStringLiteral("addnewfield"), 1, w.state.selection.chosen.currentnode->key(),
+                                     {}));
     EXPECT_GT(w.grid.rowData(w.rowOf(w.state.selection.newnode)).toInt(), highest);
     expectViewsAgree(w, "ids");
 
@@ -196,7 +197,7 @@ TEST(FieldInsertion, SubfieldModes)
         EXPECT_EQ(w.state.editrecord->Item(index)->content(), QString::fromUtf8(c.field)) << c.name;
         expectViewsAgree(w, c.name);
         // The pinyin generator walks on from its subfield; a related subfield is selected.
-        EXPECT_EQ(w.state.selection.currentnode, related ? w.state.selection.newnode : selected) << c.name;
+        EXPECT_EQ(w.state.selection.chosen.currentnode, related ? w.state.selection.newnode : selected) << c.name;
         if (c.changed) {
             EXPECT_EQ(w.grid.text(w.rowOf(w.state.selection.newnode), ColContent), QString::fromUtf8(c.content))
                 << c.name;

@@ -92,9 +92,9 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     w.state.layout.fullscreen = true;
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down)));
     EXPECT_EQ(w.surface.row(), f200 + 1);
-    EXPECT_EQ(w.state.selection.currentrow, f200 + 1);
-    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
-    EXPECT_EQ(w.grid.rowData(f200 + 1).toInt(), w.state.selection.currentnode->key().mid(1).toInt());
+    EXPECT_EQ(w.state.selection.chosen.currentrow, f200 + 1);
+    EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Subfield);
+    EXPECT_EQ(w.grid.rowData(f200 + 1).toInt(), w.state.selection.chosen.currentnode->key().mid(1).toInt());
     EXPECT_TRUE(w.keys.fg3_KeyDown(key('X'))) << "typing does not open an editor";
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::F1 + 1)));
@@ -105,7 +105,7 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     ASSERT_EQ(w.surface.col(), int(ColCode));
     EXPECT_FALSE(w.keys.fg3_KeyDown(key(vk::Return)));
     EXPECT_EQ(w.cycle.mark(f200 + 1, ColCode), 1);
-    EXPECT_EQ(w.state.selection.cursorcol, int(ColCode));
+    EXPECT_EQ(w.state.selection.chosen.cursorcol, int(ColCode));
     EXPECT_EQ(w.state.pending.cellentrytext, QStringLiteral("|a"));
     EXPECT_TRUE(w.keys.fg3_KeyDown(key(vk::Down)));
     EXPECT_NE(w.cycle.mark(f200 + 1, ColCode), 1);

@@ -231,8 +231,10 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
         // Between edits: no editor open, nothing typed and uncommitted, no added row, and
         // not in a code cell (it shows the bare letter until it is left).
         const bool pending = w.surface.editorOpen() || w.state.pending.add.waits || w.state.pending.celldirty
-                             || w.cycle.mark(w.state.selection.cursorrow, w.state.selection.cursorcol) == 1
-                             || (w.state.pending.incell && w.state.selection.cursorcol == ColCode);
+                             || w.cycle.mark(w.state.selection.chosen.cursorrow,
+                                             w.state.selection.chosen.cursorcol)
+                                    == 1
+                             || (w.state.pending.incell && w.state.selection.chosen.cursorcol == ColCode);
         if (!pending) {
             const QString difference = editortest::recordInvariant(w.state, w.grid, w.tree);
             ASSERT_TRUE(difference.isEmpty())
@@ -306,7 +308,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
          [](Walk& w) {
              w.click(w.fieldNode(QStringLiteral("100")));
              w.engine.cutSelection();
-             const platform::TreeNode* kept = w.state.selection.fieldnode;
+             const platform::TreeNode* kept = w.state.selection.chosen.fieldnode;
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
         {"a deleted subfield's field node is not remembered once the field goes",
@@ -315,7 +317,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
              w.engine.deleteSelection();
              w.click(w.fieldNode(QStringLiteral("100")));
              w.engine.deleteSelection();
-             const platform::TreeNode* kept = w.state.selection.fieldnode;
+             const platform::TreeNode* kept = w.state.selection.chosen.fieldnode;
              return !kept || inTree(w.tree, kept) ? QString() : QStringLiteral("fieldnode names a removed node");
          }},
         {"a paste the record cannot take is refused with its message",
@@ -526,16 +528,16 @@ bool editPending(Formbm& w)
     if (w.gridEditing().editor() || s.pending.add.waits || s.pending.celldirty != 0)
         return true;
     // A code cell shows the bare letter until it is left.
-    if (s.layout.fullscreen && s.pending.incell && s.selection.cursorcol == ColCode)
+    if (s.layout.fullscreen && s.pending.incell && s.selection.chosen.cursorcol == ColCode)
         return true;
     const platform::GridModel& grid = w.grid();
-    if (s.selection.cursorrow >= 2 && s.selection.cursorrow < grid.rows()
-        && grid.cellData(s.selection.cursorrow, s.selection.cursorcol).toInt() == 1)
+    if (s.selection.chosen.cursorrow >= 2 && s.selection.chosen.cursorrow < grid.rows()
+        && grid.cellData(s.selection.chosen.cursorrow, s.selection.chosen.cursorcol).toInt() == 1)
         return true;
-    if (s.layout.fullscreen || s.selection.currentrow < 2 || s.selection.currentrow >= grid.rows())
+    if (s.layout.fullscreen || s.selection.chosen.currentrow < 2 || s.selection.chosen.currentrow >= grid.rows())
         return false;
     auto* content = w.findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
-    return content && content->toPlainText() != grid.text(s.selection.currentrow, ColContent);
+    return content && content->toPlainText() != grid.text(s.selection.chosen.currentrow, ColContent);
 }
 
 // A field as the file holds it: tag, indicators and data with its delimiters.
@@ -675,9 +677,9 @@ QString addedAfterSave(Formbm& w)
 QString closedCellsDiffer(Formbm& w)
 {
     const EditorState& s = w.state();
-    if (s.pending.add.waits || s.selection.cursorcol == ColTag)
+    if (s.pending.add.waits || s.selection.chosen.cursorcol == ColTag)
         return QString();
-    const int open = w.gridEditing().editor() ? w.gridView().row() : s.selection.cursorrow;
+    const int open = w.gridEditing().editor() ? w.gridView().row() : s.selection.chosen.cursorrow;
     const QString differs = editortest::recordInvariant(s, w.grid(), w.treeModel(), open);
     return differs.isEmpty() ? QString() : QStringLiteral("closed cell: ") + differs;
 }
@@ -815,8 +817,9 @@ void traceStep(Formbm* w, int step, const QString& done)
     std::fprintf(stderr,
                  "%d %s: view %d,%d full %d kind %d adding %d dirty %d cursor %d,%d current %d editor %d | %s\n",
                  step, qPrintable(done), w->gridView().row(), w->gridView().col(), s.layout.fullscreen,
-                 int(s.selection.rowkind), s.pending.add.waits, s.pending.celldirty, s.selection.cursorrow,
-                 s.selection.cursorcol, s.selection.currentrow, w->gridEditing().editor() != nullptr,
+                 int(s.selection.chosen.rowkind), s.pending.add.waits, s.pending.celldirty,
+                 s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, s.selection.chosen.currentrow,
+                 w->gridEditing().editor() != nullptr,
                  qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
         for (int r = 2; r < w->grid().rows() && r < 12; ++r)
@@ -990,10 +993,10 @@ void scriptStep(Formbm& w, const QString& step, const QString& savePath)
         // As the authority find window answers a lookup of the selected field: the
         // heading is written into the picked field, which the window then applies.
         EditorState& s = w.state();
-        s.authority.authoritynode = s.selection.currentnode;
+        s.authority.authoritynode = s.selection.chosen.currentnode;
         auto picked = std::make_shared<colfield>();
         picked->marctype = s.marcformat;
-        picked->append(TreeNavigator::nodeTag(s.selection.currentnode), QStringLiteral("  "), step.mid(8),
+        picked->append(TreeNavigator::nodeTag(s.selection.chosen.currentnode), QStringLiteral("  "), step.mid(8),
                        s.marcformat, QStringLiteral("nothing"));
         s.authority.pickedfield = picked;
         w.headingReceiver()->applyPickedField();

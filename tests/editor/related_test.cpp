@@ -162,9 +162,9 @@ TEST(RelatedFields, HoldingsFieldAndLink)
         expectViewsAgree(w, c.name);
         // The link after the indicators of the 920 were edited writes the same content.
         w.click(w.fieldNode(QStringLiteral("920")));
-        w.grid.setText(w.state.selection.currentrow, ColIndicators, QStringLiteral("_1"));
+        w.grid.setText(w.state.selection.chosen.currentrow, ColIndicators, QStringLiteral("_1"));
         w.state.layout.fullscreen = true;
-        w.engine.derivefields(w.state.selection.currentrow, QStringLiteral("gc"));
+        w.engine.derivefields(w.state.selection.chosen.currentrow, QStringLiteral("gc"));
         EXPECT_EQ(recordText(w), QStringLiteral("200 |a书;905 |aA;920 ") + QString::fromUtf8(c.content)) << c.name;
         expectViewsAgree(w, c.name);
     }

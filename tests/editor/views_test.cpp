@@ -97,7 +97,7 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     EXPECT_EQ(w.grid.colWidth(2), 500);
     EXPECT_EQ(w.grid.colWidth(5), platform::GridModel::kDefaultColWidth);
     EXPECT_EQ(w.grid.colWidth(ColStatus), 0);
-    EXPECT_EQ(w.state.selection.rowkind, RowKind::Record);
+    EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Record);
 }
 
 TEST(BuildViews, RussianCaptionsEmptyRecordAndDefaultWidths)
@@ -226,7 +226,7 @@ TEST(TreeNavigation, NodeClickShowsHiddenRowsAndFillsBoxes)
     w.nav.nodeClick(sub);
     const editing::BoxPanel boxes = w.nav.nodeBoxes(sub, w.engine);
     EXPECT_GT(w.grid.rowHeight(row), 0);
-    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
+    EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Subfield);
     EXPECT_EQ(boxes.tag, QStringLiteral("200"));
     EXPECT_EQ(boxes.code, QStringLiteral("|b"));
     EXPECT_EQ(boxes.content, QStringLiteral("x"));
@@ -312,10 +312,10 @@ TEST(RowHeights, FittedAndEditing)
     EditorWorld w;
     ASSERT_TRUE(w.configure(QStringLiteral("[QuillcatClient\\myapp\\defaultcolheight]\nFixTextColumn=TRUE")));
     w.show(QStringLiteral("usmarc"), makeRecord(QStringLiteral("usmarc"), {{"245", "10", "|ab"}}));
-    w.state.selection.cursorrow = 99;
+    w.state.selection.chosen.cursorrow = 99;
     w.grid.setRowHeight(2, 777);
     w.views.applycolumnlayout();
-    EXPECT_EQ(w.state.selection.cursorrow, w.grid.rows() - 1);
+    EXPECT_EQ(w.state.selection.chosen.cursorrow, w.grid.rows() - 1);
     EXPECT_EQ(w.grid.rowHeight(2), 777);
 }
 
@@ -366,9 +366,9 @@ TEST(RowStatus, AddedRowKeepsItsWordUntilUnmodified)
     w.actions.setrowstatus(2, RowKind::Field, RowStatus::Unmodified);
     EXPECT_EQ(w.grid.text(2, ColStatus), QStringLiteral("unmodify"));
     w.actions.setrowkind(3);
-    EXPECT_EQ(w.state.selection.rowkind, RowKind::Subfield);
+    EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Subfield);
     w.actions.setrowkind(1);
-    EXPECT_EQ(w.state.selection.rowkind, RowKind::Record);
+    EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Record);
 }
 
 // A loaded subfield row's status cell holds "1", a word that names no status: a

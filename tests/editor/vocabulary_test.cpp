@@ -112,8 +112,8 @@ TEST(Vocabulary, ChosenTermReplacesTheSubfield)
     w.click(role);
     EXPECT_TRUE(setmenuval(w.ctx, w.engine, w.nav, QStringLiteral("编"), QStringLiteral("|4")));
     EXPECT_EQ(editortest::recordText(w), QStringLiteral("200 |a书名;701 |a张三|4编"));
-    EXPECT_EQ(w.grid.text(w.state.selection.currentrow, ColContent), QStringLiteral("编"));
-    EXPECT_EQ(w.state.selection.cursorcol, int(ColContent));
+    EXPECT_EQ(w.grid.text(w.state.selection.chosen.currentrow, ColContent), QStringLiteral("编"));
+    EXPECT_EQ(w.state.selection.chosen.cursorcol, int(ColContent));
     editortest::expectViewsAgree(w, "after the term");
     // A field row takes no term.
     w.click(w.fieldNode(QStringLiteral("200")));
@@ -155,8 +155,9 @@ TEST(Vocabulary, RdaTermWritesItsCodeIntoThePairedB)
         EXPECT_TRUE(setmenuval(w.ctx, w.engine, w.nav, QString::fromUtf8(c.term),
                                QStringLiteral("|") + QLatin1String(c.subfield)));
         EXPECT_EQ(w.state.editrecord->Item(2)->content(), QString::fromUtf8(c.expected)) << c.content;
-        EXPECT_EQ(w.state.selection.currentnode, chosen) << c.content;
-        EXPECT_EQ(w.grid.text(w.state.selection.currentrow, ColContent), QString::fromUtf8(c.term)) << c.content;
+        EXPECT_EQ(w.state.selection.chosen.currentnode, chosen) << c.content;
+        EXPECT_EQ(w.grid.text(w.state.selection.chosen.currentrow, ColContent), QString::fromUtf8(c.term))
+            << c.content;
         editortest::expectViewsAgree(w, c.content);
     }
 }

@@ -165,7 +165,7 @@ frmqueryresult* CataloguerWalk::lookUpAuthority(Formbm* editor, bool refusedBySe
         QStringLiteral("u%1").arg(editor->grid().rowData(row).toInt()));
     m_user.require(name != nullptr, QStringLiteral("no tree node of the 100 |a"));
     m_user.clickCell(&editor->treeView(), editor->treeModel().modelIndex(name));
-    m_user.check(editor->state().selection.currentnode == name,
+    m_user.check(editor->state().selection.chosen.currentnode == name,
                  QStringLiteral("the click did not choose the 100 |a"));
     auto* box = editor->findChild<platform::ChunkedTextEdit*>(QStringLiteral("rtx1"));
     m_user.require(box && box->isEnabled(), QStringLiteral("the content box does not take the 100 |a"));
@@ -255,7 +255,7 @@ void CataloguerWalk::editAuthorityRecord(Formgf* window)
     platform::TreeNode* place = fieldNode(*window, kAddedTag);
     m_user.require(place != nullptr, QStringLiteral("no %1 node in the tree").arg(kAddedTag));
     m_user.clickCell(&window->treeView(), window->treeModel().modelIndex(place));
-    m_user.check(window->state().currentnode == place,
+    m_user.check(window->state().chosen.currentnode == place,
                  QStringLiteral("the click did not choose the %1 node").arg(kAddedTag));
     m_user.bringToFront(&window->treeView());
     m_user.pressKey(&window->treeView(), Qt::Key_A, Qt::ControlModifier);
@@ -270,7 +270,7 @@ void CataloguerWalk::editAuthorityRecord(Formgf* window)
                  QStringLiteral("the grid has %1 rows, %2 before").arg(window->grid().rows()).arg(rows));
 
     // The new field's content, typed into the content box and committed with Enter.
-    platform::TreeNode* added = window->state().currentnode;
+    platform::TreeNode* added = window->state().chosen.currentnode;
     m_user.require(added && added->text() == kAddedTag, QStringLiteral("the new field is not the chosen node"));
     m_user.clickCell(&window->treeView(), window->treeModel().modelIndex(added));
     platform::ChunkedTextEdit* box = window->contentBox();

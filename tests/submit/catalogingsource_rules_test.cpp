@@ -216,7 +216,7 @@ TEST_F(Stamp, RefreshKeepsASelectedSubfield)
     EXPECT_EQ(field->child(1)->text(), QStringLiteral("|d"));
     ASSERT_TRUE(held.isValid());
     EXPECT_EQ(world.tree.nodeOf(held), field->child(2));
-    EXPECT_EQ(world.state.selection.currentnode, field->child(2));
+    EXPECT_EQ(world.state.selection.chosen.currentnode, field->child(2));
 }
 
 TEST_F(Stamp, RefreshedViewsAfterACnmarcStamp)

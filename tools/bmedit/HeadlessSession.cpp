@@ -364,7 +364,7 @@ struct Session
             if (platform::TreeNode* node = tree.find(rest)) {
                 nav.nodeClick(node);
                 surface.boxes = nav.nodeBoxes(node, engine);
-                surface.setCurrentCell(state.selection.currentrow, ColContent);
+                surface.setCurrentCell(state.selection.chosen.currentrow, ColContent);
             } else {
                 out << "error no node " << rest << Qt::endl;
             }

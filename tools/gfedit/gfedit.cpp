@@ -244,13 +244,13 @@ void printBoxes(Formgf& w)
     // The grid-only view's in-place editor, when one is open.
     const authority::AuthorityState& s = w.state();
     if (!w.cellPanel()->isHidden())
-        out() << "cell\t" << s.editrow << '\t' << s.editcolumn << '\t' << w.cellEditor()->toPlainText()
-              << Qt::endl;
+        out() << "cell\t" << s.chosen.cursorrow << '\t' << s.chosen.cursorcol << '\t'
+              << w.cellEditor()->toPlainText() << Qt::endl;
     if (!w.cellCodeList()->isHidden()) {
         QStringList codes;
         for (int i = 0; i < w.cellCodeList()->count(); ++i)
             codes << w.cellCodeList()->itemText(i);
-        out() << "picker\t" << s.editrow << '\t' << codes.join(QLatin1Char(' ')) << '\t'
+        out() << "picker\t" << s.chosen.cursorrow << '\t' << codes.join(QLatin1Char(' ')) << '\t'
               << w.cellCodeList()->currentText() << Qt::endl;
     }
 }
