@@ -79,10 +79,8 @@ int EditEngine::insertBlankRow(int at, RowKind kind, int cursorColumn)
     const int row = m_ctx.grid.addRow(QStringList(GridColumnCount, QString()), at);
     m_ctx.grid.setRowData(row, 0);
     setrowstatus(row, kind, RowStatus::Added);
-    // A subfield's row keeps the kind the add before it left: one for a field given up
-    // in the boxes (its tag left untouched) still names a field until the views are
-    // shown again.
-    s.pending.add.open(row, kind == RowKind::Field || s.pending.add.forfield);
+    // The row's own kind: an add given up before it may have left its kind behind.
+    s.pending.add.open(row, kind == RowKind::Field);
     s.selection.chosen.cursorrow = row;
     s.selection.chosen.cursorcol = cursorColumn;
     if (s.selection.chosen.currentnode)
@@ -108,8 +106,7 @@ void EditEngine::addField()
             boxes.tagbox.clear();
             boxes.indicatorbox.clear();
             boxes.contentbox.clear();
-            s.pending.add.waits = true;
-            s.pending.add.forfield = true;
+            s.pending.add.open(0, true); // the boxes take the new field: no grid row waits for it
             commandview.focus = QStringLiteral("tag");
             commandview.secondBoxLabel = texts::kIndicators;
             return;
@@ -166,7 +163,7 @@ void EditEngine::addSubfield()
         }
         if (!s.layout.fullscreen) {
             boxes.contentbox.clear();
-            s.pending.add.waits = true;
+            s.pending.add.open(0, false); // the code list takes the new subfield: no grid row waits for it
             commandview.focus = QStringLiteral("code");
             commandview.codeList = true;
             commandview.secondBoxLabel = texts::kSubfield;

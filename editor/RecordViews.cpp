@@ -174,8 +174,7 @@ void RecordViews::resetgridtree(bool full)
     m_ctx.state.selection.addednode = m_ctx.state.selection.newnode = nullptr;
     m_ctx.state.authority.authoritynode = nullptr;
     // The waiting new row went with the rows: an add still pending would name
-    // whichever row stands there after the rebuild, and a field row it left dirty
-    // would make the next add's row a new field's.
+    // whichever row stands there after the rebuild.
     m_ctx.state.pending.add.clear();
     if (!full)
         return;

@@ -13,13 +13,16 @@
 // editor after Tab committed the cell in place is judged when the cell is left. A
 // click whose press gives up an untouched added row above it edits the row clicked,
 // and so does a double click whose second press lands on the row the shift brought
-// under the mouse, or a press dragged off its row before its release.
+// under the mouse, or a press dragged off its row before its release. A field add
+// given up in the boxes leaves the next subfield add a subfield's, in either layout.
 
 #include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
 #include "RecordInvariant.h"
 
 #include "editor/FormbmMenus.h"
+#include "editor/RowMarks.h"
+#include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
 #include "platform/gui/ChunkedLineEdit.h"
 #include "platform/gui/ChunkedTextEdit.h"
@@ -34,6 +37,7 @@
 
 using namespace editor;
 using namespace gridqtest;
+using platform::TreeNode;
 
 namespace {
 
@@ -121,6 +125,8 @@ private slots:
     void doubleClickOnAnotherRowMakesItCurrent_data();
     void doubleClickOnAnotherRowMakesItCurrent();
     void pressDraggedOffItsRowMakesThePressedRowCurrent();
+    void subfieldAddAfterAFieldAddGivenUp_data();
+    void subfieldAddAfterAFieldAddGivenUp();
 
 private:
     std::unique_ptr<World> m_world;
@@ -703,6 +709,76 @@ void FormbmGridTest::pressDraggedOffItsRowMakesThePressedRowCurrent()
     QTRY_VERIFY_WITH_TIMEOUT(w->state().pending.add.waits, 30000);
     QCOMPARE(w->state().pending.add.row, rowOf(*w, QStringLiteral("200"), QStringLiteral("|f")) + 1);
     QCOMPARE(view.row(), w->state().pending.add.row);
+}
+
+void FormbmGridTest::subfieldAddAfterAFieldAddGivenUp_data()
+{
+    QTest::addColumn<bool>("byEnter");    // the empty tag box given up by Enter, or by leaving it
+    QTest::addColumn<bool>("fullscreen"); // the layout the subfield is added in
+    QTest::newRow("tag box left, boxes") << false << false;
+    QTest::newRow("tag box left, full screen") << false << true;
+    QTest::newRow("Enter in the tag box, boxes") << true << false;
+    QTest::newRow("Enter in the tag box, full screen") << true << true;
+}
+
+void FormbmGridTest::subfieldAddAfterAFieldAddGivenUp()
+{
+    QFETCH(bool, byEnter);
+    QFETCH(bool, fullscreen);
+    Formbm* w = m_world->open();
+    QVERIFY(w);
+    if (!w->actions().available(QStringLiteral("addField"))
+        || !w->actions().available(QStringLiteral("addSubfield")))
+        QSKIP("no add commands in this build");
+    // A field add in the boxes, its tag box untouched.
+    w->switchFullScreen();
+    QVERIFY(!w->state().layout.fullscreen);
+    TreeNode* f200 = w->treeModel().find(w->navigator().fieldnodekey(QStringLiteral("200"), 1));
+    QVERIFY(f200);
+    w->tvwdb_NodeClick(f200);
+    QVERIFY(w->runCommand(QStringLiteral("mnuEditInsertWord")));
+    auto* tagBox = w->findChild<QLineEdit*>(QStringLiteral("maskedbox1"));
+    QVERIFY(tagBox);
+    QVERIFY(w->state().pending.add.waitsForField());
+    tagBox->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(tagBox->hasFocus(), 30000);
+    QVERIFY(w->state().pending.add.waitsForField());
+    if (byEnter)
+        QTest::keyClick(tagBox, Qt::Key_Return);
+    else
+        w->treeView().setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->state().pending.add.waits, 30000);
+    QCOMPARE(w->state().editrecord->count(), 5);
+
+    // The next add is a subfield's, in front of 200 $a.
+    const QString before = fieldText(*w, QStringLiteral("200"));
+    if (fullscreen) {
+        w->switchFullScreen();
+        QVERIFY(w->state().layout.fullscreen);
+        const int a200 = rowOf(*w, QStringLiteral("200"), QStringLiteral("|a"));
+        QComboBox* combo = addSubfieldBefore200a(*w);
+        QVERIFY(w->state().pending.add.waitsForSubfield());
+        QCOMPARE(w->state().pending.add.row, a200);
+        QCOMPARE(w->gridView().row(), a200);
+        QCOMPARE(w->gridView().col(), int(ColCode));
+        QVERIFY(combo);
+        QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 30000);
+        QTest::keyClicks(combo, QStringLiteral("b"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(w->grid().text(a200, ColCode), QStringLiteral("|b"), 30000);
+        QCOMPARE(RowMarks(w->grid()).kind(a200, QString()), RowKind::Subfield);
+        QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |b|a中文书名|f张三著"),
+                                  30000);
+    } else {
+        // The boxes take the code: no grid row opens, the record waits for it.
+        w->tvwdb_NodeClick(f200->child(0));
+        QVERIFY(w->runCommand(QStringLiteral("mnuEditInsertSubword")));
+        QVERIFY(w->state().pending.add.waitsForSubfield());
+        QCOMPARE(w->state().pending.add.row, 0);
+        QCOMPARE(fieldText(*w, QStringLiteral("200")), before);
+    }
+    QCOMPARE(w->state().editrecord->count(), 5);
+    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
 }
 
 QTEST_MAIN(FormbmGridTest)
