@@ -1,6 +1,7 @@
 #include "authority/AuthorityViews.h"
 #include "authority/AuthorityDocument.h"
 #include "authority/TemplateRows.h"
+#include "editing/FieldViewsMove.h"
 #include "editing/SavedMarks.h"
 #include "authority/AuthorityTexts.h"
 #include "authority/EntryChecks.h"
@@ -309,14 +310,7 @@ void AuthorityViews::removependingrow()
 
 int AuthorityViews::gridrowof(qint64 id) const
 {
-    if (id == 0)
-        return 0;
-    const platform::GridModel& grid = m_ctx.grid;
-    for (int r = 1; r < grid.rows(); ++r) {
-        if (grid.rowData(r).toLongLong() == id)
-            return r;
-    }
-    return 0;
+    return editing::gridrowof(m_ctx.grid, id);
 }
 
 TreeNode* AuthorityViews::nodeofrow(int row) const

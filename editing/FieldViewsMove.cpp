@@ -16,12 +16,7 @@ using platform::TreeNode;
 // The grid row whose data names the node's id; 0 for none.
 int rowof(const GridModel& grid, const TreeNode* node)
 {
-    const qint64 id = keyrowid(node->key());
-    for (int row = grid.fixedRows(); id != 0 && row < grid.rows(); ++row) {
-        if (grid.rowData(row).toLongLong() == id)
-            return row;
-    }
-    return 0;
+    return gridrowof(grid, keyrowid(node->key()));
 }
 
 // The node's last row: that of its last descendant, else its own.
@@ -35,6 +30,15 @@ int lastrowof(const GridModel& grid, const TreeNode* node)
 }
 
 } // namespace
+
+int gridrowof(const GridModel& grid, qint64 id)
+{
+    for (int row = 1; id != 0 && row < grid.rows(); ++row) {
+        if (grid.rowData(row).toLongLong() == id)
+            return row;
+    }
+    return 0;
+}
 
 int movefieldviews(platform::KeyedTreeModel& tree, GridModel& grid, TreeNode* fieldNode, int place)
 {

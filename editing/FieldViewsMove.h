@@ -19,7 +19,13 @@ class KeyedTreeModel;
 class TreeNode;
 }
 
+#include <QtGlobal>
+
 namespace editing {
+
+// The grid row below the heading that carries id as its row data; 0 for none,
+// and for id 0, which a waiting row carries and no node names.
+int gridrowof(const platform::GridModel& grid, qint64 id);
 
 // Moves fieldNode to place (0-based) among its parent's children, its rows with
 // it. Answers the field row's grid row afterwards; 0, and nothing moves, for no

@@ -115,6 +115,22 @@ struct CommitWorld : editortest::Window
     }
     // The cell left: the commit is handed the cursor's cell as it stands, as the cell
     // cycle hands it.
+    // The chosen field's tag typed as the layout takes it (its cell, or the tag box
+    // beside the boxes the row shows) and committed.
+    bool retag(TreeNode* node, const QString& tag, bool interactive)
+    {
+        if (state.layout.fullscreen) {
+            type(ColTag, tag);
+            return commit(interactive);
+        }
+        const editing::BoxPanel shown = nav.nodeBoxes(node, engine);
+        engine.boxes.tagbox = tag;
+        engine.boxes.tagboxmark = QStringLiteral("1");
+        engine.boxes.indicatorbox = shown.code;
+        engine.boxes.contentbox = shown.content;
+        bool asked = interactive;
+        return engine.committag(false, asked);
+    }
     bool commit(bool interactive = true)
     {
         const int row = state.selection.chosen.cursorrow;
@@ -486,17 +502,7 @@ TEST(CommitTag, ARetaggedFieldKeepsItsNodeAndRows)
                 w.grid.setRowHeight(w.rowOf(node->child(i)), 300 + 10 * i);
             }
             const QString tag = QString::fromUtf8(c.tag);
-            if (fullscreen) {
-                w.type(ColTag, tag);
-            } else {
-                const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
-                w.engine.boxes.tagbox = tag;
-                w.engine.boxes.tagboxmark = QStringLiteral("1");
-                w.engine.boxes.indicatorbox = shown.code;
-                w.engine.boxes.contentbox = shown.content;
-            }
-            bool asked = true;
-            EXPECT_TRUE(fullscreen ? w.commit() : w.engine.committag(false, asked));
+            EXPECT_TRUE(w.retag(node, tag, true));
             EXPECT_EQ(recordText(w), QString::fromUtf8(c.record));
             EXPECT_EQ(w.invariant(), QString());
             editortest::expectViewsAgree(w, c.name);
@@ -546,17 +552,7 @@ TEST(CommitTag, EveryRetagKeepsTheNodesOfWhatStands)
                     heights.insert(node->child(i)->key(), 300 + 10 * i);
                     w.grid.setRowHeight(w.rowOf(node->child(i)), 300 + 10 * i);
                 }
-                if (fullscreen) {
-                    w.type(ColTag, tag);
-                } else {
-                    const editing::BoxPanel shown = w.nav.nodeBoxes(node, w.engine);
-                    w.engine.boxes.tagbox = tag;
-                    w.engine.boxes.tagboxmark = QStringLiteral("1");
-                    w.engine.boxes.indicatorbox = shown.code;
-                    w.engine.boxes.contentbox = shown.content;
-                }
-                bool asked = false;
-                fullscreen ? w.commit(false) : w.engine.committag(false, asked);
+                w.retag(node, tag, false);
                 EXPECT_EQ(w.invariant(), QString());
                 if (recordText(w) == before)
                     continue;
