@@ -5,7 +5,8 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
-#include "editor/SubfieldViews.h"
+#include "editing/SubfieldViews.h"
+#include "editor/EditorSubfieldLook.h"
 #include "editing/NodeKey.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
@@ -110,7 +111,8 @@ TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
 int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
                                  const QString& code, const QString& data)
 {
-    return SubfieldViews(m_ctx, *this)
+    EditorSubfieldLook look(m_ctx, *this);
+    return editing::SubfieldViews(m_ctx.tree, m_ctx.grid, look)
         .place(fieldNode, before, row, {newSubfieldRowId(fieldNode, before), caption, code, data},
                RowStatus::Added);
 }

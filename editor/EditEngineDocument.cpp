@@ -10,7 +10,8 @@
 
 #include "editor/EditorTexts.h"
 #include "editor/RecordViews.h"
-#include "editor/SubfieldViews.h"
+#include "editing/SubfieldViews.h"
+#include "editor/EditorSubfieldLook.h"
 #include "editing/FieldOrder.h"
 #include "editing/NodeKey.h"
 #include "editing/NoticedItems.h"
@@ -223,10 +224,12 @@ void EditEngine::showSubfieldNodes(TreeNode* fieldNode, int row, const QList<Sub
     // Captions are read for the rows made only.
     const auto made = [&](int i) {
         const SubfieldPtr& s = shown.at(i);
-        return ShownSubfield{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
-                             displaySubfieldText(s->subcontent, format, tag)};
+        return editing::ShownSubfield{ids.at(i), m_views.caption(tag, s->subid, captionName), s->subid,
+                                      displaySubfieldText(s->subcontent, format, tag)};
     };
-    SubfieldViews(m_ctx, *this).show(fieldNode, row, ids, made, SubfieldViews::NewRows::AddedWhenAlone);
+    EditorSubfieldLook look(m_ctx, *this);
+    editing::SubfieldViews(m_ctx.tree, m_ctx.grid, look)
+        .show(fieldNode, row, ids, made, editing::SubfieldViews::NewRows::AddedWhenAlone);
 }
 
 QString EditEngine::shownFieldText(const field& f)

@@ -9,7 +9,8 @@
 #include "editing/NodeImage.h"
 #include "editing/NodeKey.h"
 #include "editing/RowStatus.h"
-#include "editor/SubfieldViews.h"
+#include "editing/SubfieldViews.h"
+#include "editor/EditorSubfieldLook.h"
 #include "editor/TreeNavigator.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/SettingKeys.h"
@@ -342,7 +343,7 @@ bool RecordViews::filldefaultdates(const QString& tag)
     return true;
 }
 
-QList<ShownSubfield> RecordViews::foundsubfields(const QString& tag)
+QList<editing::ShownSubfield> RecordViews::foundsubfields(const QString& tag)
 {
     m_actions.updatemarc(EditAction::Find, tag, RowKind::Field, 0, nullptr, 0, false);
     EditorState& s = m_ctx.state;
@@ -355,7 +356,7 @@ QList<ShownSubfield> RecordViews::foundsubfields(const QString& tag)
         !shell::readDefinition(m_ctx.settings, s.marcformat, tag, QStringLiteral("guifan_attr")).isEmpty();
     // Rows the actions give no id are numbered above every id in use, one by one.
     qint64 unnamed = nextRowId();
-    QList<ShownSubfield> wanted;
+    QList<editing::ShownSubfield> wanted;
     const int count = subs->count();
     for (int j = 1; j <= count; ++j) {
         const SubfieldPtr sub = subs->Item(j);
@@ -372,7 +373,7 @@ QList<ShownSubfield> RecordViews::foundsubfields(const QString& tag)
                                               code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
         const qint64 id = m_actions.rowid(*sub);
-        wanted << ShownSubfield{id > 0 ? id : unnamed++, captionText, code, sub->subcontent};
+        wanted << editing::ShownSubfield{id > 0 ? id : unnamed++, captionText, code, sub->subcontent};
     }
     return wanted;
 }
@@ -381,20 +382,22 @@ void RecordViews::refreshfieldnode(int row, TreeNode* fieldnode)
 {
     if (!fieldnode)
         return;
-    const QList<ShownSubfield> wanted = foundsubfields(fieldnode->tag().toString());
+    const QList<editing::ShownSubfield> wanted = foundsubfields(fieldnode->tag().toString());
     QList<qint64> ids;
-    for (const ShownSubfield& s : wanted)
+    for (const editing::ShownSubfield& s : wanted)
         ids << s.id;
-    SubfieldViews(m_ctx, m_actions)
+    EditorSubfieldLook look(m_ctx, m_actions);
+    editing::SubfieldViews(m_ctx.tree, m_ctx.grid, look)
         .show(
-            fieldnode, row, ids, [&wanted](int i) { return wanted.at(i); }, SubfieldViews::NewRows::Updated);
+            fieldnode, row, ids, [&wanted](int i) { return wanted.at(i); },
+            editing::SubfieldViews::NewRows::Updated);
     // Every subfield shows what the record holds and is marked changed, the kept
     // ones as the new.
     platform::KeyedTreeModel& tree = m_ctx.tree;
     const TreeNavigator nav(m_ctx);
     for (int i = 0; i < wanted.size(); ++i) {
         TreeNode* node = fieldnode->child(i);
-        const ShownSubfield& s = wanted.at(i);
+        const editing::ShownSubfield& s = wanted.at(i);
         const int at = nav.getgridrow(node->key());
         m_ctx.grid.setText(at, ColCaption, s.caption);
         m_ctx.grid.setText(at, ColCode, s.code);

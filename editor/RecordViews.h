@@ -11,7 +11,7 @@
 // EditActions seam; the boxes of the window are the window's business.
 
 #include "editor/EditorContext.h"
-#include "editor/SubfieldViews.h"
+#include "editing/SubfieldLook.h"
 #include "editing/NodeKey.h"
 
 #include <QString>
@@ -84,7 +84,7 @@ public:
 
 private:
     // The subfields the record's field of tag shows, as refreshfieldnode shows them.
-    QList<ShownSubfield> foundsubfields(const QString& tag);
+    QList<editing::ShownSubfield> foundsubfields(const QString& tag);
     void addFieldRows(const FieldPtr& f, qint64& counter, const QString& captionName);
     int appendRow(const QStringList& texts, qint64 id);
     EditorContext& m_ctx;

@@ -20,7 +20,7 @@ using platform::TreeNode;
 
 namespace editor {
 
-void removeTreeNode(EditorContext& context, TreeNode* node)
+void forgetTreeNode(EditorContext& context, const TreeNode* node)
 {
     if (!node)
         return;
@@ -34,6 +34,13 @@ void removeTreeNode(EditorContext& context, TreeNode* node)
             }
         }
     }
+}
+
+void removeTreeNode(EditorContext& context, TreeNode* node)
+{
+    if (!node)
+        return;
+    forgetTreeNode(context, node);
     context.tree.remove(node);
 }
 

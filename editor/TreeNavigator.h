@@ -22,9 +22,11 @@ class EditActions;
 // captions read from the field definitions, and its texts.
 editing::BoxPanelWindow boxpanelwindow(const EditorContext& context);
 
-// Removes a node with its children from the tree; every node the window's
-// state remembers (the selection, the field node of cut and delete, the node
-// added last, the authority lookup's) is forgotten first when it goes with it.
+// Every node the window's state remembers (the selection, the field node of cut
+// and delete, the node added last, the authority lookup's) is forgotten when it
+// is node or under it: done before node goes.
+void forgetTreeNode(EditorContext& context, const platform::TreeNode* node);
+// Removes a node with its children from the tree, forgetting them first.
 void removeTreeNode(EditorContext& context, platform::TreeNode* node);
 
 class TreeNavigator

@@ -1,8 +1,6 @@
-#include "editor/SubfieldViews.h"
+#include "editing/SubfieldViews.h"
 
-#include "editor/EditActions.h"
-#include "editor/TreeNavigator.h"
-#include "editing/NodeImage.h"
+#include "editing/FieldViewsMove.h"
 #include "editing/NodeKey.h"
 #include "platform/gui/GridModel.h"
 #include "platform/gui/KeyedTreeModel.h"
@@ -13,7 +11,7 @@
 
 #include <algorithm>
 
-namespace editor {
+namespace editing {
 
 using platform::KeyedTreeModel;
 using platform::TreeNode;
@@ -22,7 +20,7 @@ namespace {
 
 qint64 nodeid(const TreeNode* node)
 {
-    return editing::keyrowid(node->key());
+    return keyrowid(node->key());
 }
 
 QList<qint64> childids(const TreeNode* fieldNode)
@@ -37,18 +35,13 @@ QList<qint64> childids(const TreeNode* fieldNode)
 
 int SubfieldViews::gridrow(const TreeNode* node) const
 {
-    return TreeNavigator(m_ctx).getgridrow(node->key());
-}
-
-bool SubfieldViews::stands(const TreeNode* fieldNode, const QList<qint64>& ids)
-{
-    return childids(fieldNode) == ids;
+    return gridrowof(m_grid, nodeid(node));
 }
 
 bool SubfieldViews::show(TreeNode* fieldNode, int row, const QList<qint64>& ids,
                          const std::function<ShownSubfield(int)>& made, NewRows newRows)
 {
-    if (stands(fieldNode, ids))
+    if (!fieldNode || childids(fieldNode) == ids)
         return false;
     const int gone = removeGone(fieldNode, ids);
     const int moved = order(fieldNode, ids);
@@ -60,7 +53,7 @@ bool SubfieldViews::show(TreeNode* fieldNode, int row, const QList<qint64>& ids,
             continue;
         const TreeNode* last = fieldNode->lastChild();
         const int at = next ? gridrow(next) : (last ? gridrow(last) : row) + 1;
-        m_ctx.grid.setRowHeight(place(fieldNode, next, at, made(i), status), 0);
+        m_grid.setRowHeight(place(fieldNode, next, at, made(i), status), m_look.newRowHeight());
     }
     return true;
 }
@@ -68,20 +61,14 @@ bool SubfieldViews::show(TreeNode* fieldNode, int row, const QList<qint64>& ids,
 int SubfieldViews::place(TreeNode* fieldNode, TreeNode* before, int row, const ShownSubfield& made,
                          RowStatus status)
 {
-    const QString key = editing::nodekey(made.id);
-    KeyedTreeModel& tree = m_ctx.tree;
-    const QString image = editing::statusword(status);
-    TreeNode* node = before ? tree.add(before, KeyedTreeModel::Relation::Previous, key, made.code, image)
-                            : tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, made.code, image);
-    tree.setTag(node, shell::subfieldKey(false, made.code));
-    const int at = m_ctx.grid.addRow(
-        {QString(), made.caption, QString(), QString(), made.code, made.data, QString()}, row);
-    m_ctx.grid.setRowData(at, made.id);
-    m_actions.setrowstatus(at, RowKind::Subfield, status);
-    if (status == RowStatus::Added) {
-        editing::setnodeimage(tree, node, RowKind::Subfield, RowStatus::Added);
-        m_ctx.state.selection.newnode = node;
-    }
+    const QString key = nodekey(made.id);
+    const QString image = m_look.image(status);
+    TreeNode* node = before ? m_tree.add(before, KeyedTreeModel::Relation::Previous, key, made.code, image)
+                            : m_tree.add(fieldNode, KeyedTreeModel::Relation::Child, key, made.code, image);
+    m_tree.setTag(node, shell::subfieldKey(false, made.code));
+    const int at = m_grid.addRow(m_look.cells(made), row);
+    m_grid.setRowData(at, made.id);
+    m_look.made(at, node, status);
     return at;
 }
 
@@ -93,9 +80,10 @@ int SubfieldViews::removeGone(TreeNode* fieldNode, const QList<qint64>& ids)
         if (ids.contains(nodeid(child)))
             continue;
         const int subRow = gridrow(child);
-        removeTreeNode(m_ctx, child);
+        m_look.forget(child);
+        m_tree.remove(child);
         if (subRow >= 2)
-            m_ctx.grid.removeGridRows(subRow);
+            m_grid.removeGridRows(subRow);
         ++gone;
     }
     return gone;
@@ -118,15 +106,13 @@ int SubfieldViews::order(TreeNode* fieldNode, const QList<qint64>& ids)
         if (from == i || from == fieldNode->childCount())
             continue;
         moved << fieldNode->child(from);
-        m_ctx.tree.moveAmongSiblings(moved.last(), i);
+        m_tree.moveAmongSiblings(moved.last(), i);
     }
     if (moved.isEmpty())
         return 0;
     placeRows(fieldNode);
-    for (TreeNode* node : moved) {
-        m_actions.setrowstatus(gridrow(node), RowKind::Subfield, RowStatus::Updated);
-        editing::setnodeimage(m_ctx.tree, node, RowKind::Subfield, RowStatus::Updated);
-    }
+    for (TreeNode* node : moved)
+        m_look.moved(gridrow(node), node);
     return int(moved.size());
 }
 
@@ -147,7 +133,7 @@ void SubfieldViews::placeRows(const TreeNode* fieldNode)
     QHash<int, int> goesTo;
     for (int i = 0; i < rows.size(); ++i)
         goesTo.insert(rows.at(i), places.at(i));
-    m_ctx.grid.sortRowsBy([&goesTo](int a, int b) { return goesTo.value(a, a) < goesTo.value(b, b); });
+    m_grid.sortRowsBy([&goesTo](int a, int b) { return goesTo.value(a, a) < goesTo.value(b, b); });
 }
 
-} // namespace editor
+} // namespace editing
