@@ -21,6 +21,7 @@
 #include <QPair>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 namespace platform {
@@ -125,6 +126,15 @@ struct AuthorityState
     {
         chosen.forgetNodes();
         buildnode = targetnode = nullptr;
+    }
+    // Every member naming going names instead, before going leaves the tree
+    // (compared by address only: going is never looked into).
+    void renameNode(const platform::TreeNode* going, platform::TreeNode* instead)
+    {
+        for (platform::TreeNode** held : {&chosen.currentnode, &targetnode, &chosen.fieldnode, &buildnode}) {
+            if (*held == going)
+                *held = instead;
+        }
     }
 };
 

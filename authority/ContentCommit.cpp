@@ -77,7 +77,7 @@ ContentCommit::Result ContentCommit::commitField(int row, TreeNode* node, const 
         m_ctx.grid.setText(row, ColContent, showncontent(s.marcformat, *held));
     m_views.setrowstatus(row, RowKind::Field, RowStatus::Updated);
     m_editing.setnodeimage(node, RowKind::Field, RowStatus::Updated);
-    m_editing.rebuildsubrows(node);
+    m_editing.showsubfields(node);
     showSubfieldRows(node);
     return Result::Done;
 }
@@ -125,7 +125,7 @@ ContentCommit::Result ContentCommit::commitSubfield(int row, TreeNode* node, con
 
 void ContentCommit::showSubfieldRows(TreeNode* fieldNode)
 {
-    // The rows made again are the field's new subfields: marked, and open where the grid is all there is.
+    // Every subfield row shows the field's new content: marked, and open where the grid is all there is.
     for (int i = 0; i < fieldNode->childCount(); ++i) {
         TreeNode* child = fieldNode->child(i);
         const int row = m_views.gridrowofkey(child->key());

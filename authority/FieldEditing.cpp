@@ -4,6 +4,7 @@
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
 
+#include "authority/AuthoritySubfieldLook.h"
 #include "authority/EntryChecks.h"
 #include "authority/TemplateRows.h"
 #include "editing/ClipboardRows.h"
@@ -14,6 +15,7 @@
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
 #include "editing/NodeKey.h"
+#include "editing/SubfieldViews.h"
 #include "editing/PasteRule.h"
 #include "editing/RepeatRule.h"
 #include "editing/WaitingRow.h"
@@ -142,21 +144,10 @@ bool FieldEditing::inRecordPlace(const TreeNode* node) const
     return at < 0 || node->row() == at;
 }
 
-bool FieldEditing::subfieldNodesStand(const TreeNode* fieldNode) const
+bool FieldEditing::subrowsopen(const TreeNode* fieldNode) const
 {
-    // Each subfield the record gives a row has its node, one by one, keyed by its id.
-    const FieldPtr held = m_sync.recordField(fieldNode);
-    const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
-    const editing::RecordDocument& doc = documentof(m_ctx).document();
-    int i = 0;
-    for (const SubfieldPtr& sub : subs ? subs->items() : QList<SubfieldPtr>()) {
-        if (sub->subid.isEmpty())
-            continue;
-        const TreeNode* node = fieldNode->child(i++);
-        if (!node || editing::keyrowid(node->key()) != qint64(doc.idOf(*sub)))
-            return false;
-    }
-    return i == fieldNode->childCount();
+    const TreeNode* first = fieldNode->child(0);
+    return first && m_ctx.grid.rowHeight(m_views.gridrowofkey(first->key())) != 0;
 }
 
 void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QString& caption,
@@ -171,20 +162,14 @@ void FieldEditing::retagInPlace(TreeNode* current, const QString& tag, const QSt
     m_ctx.tree.setText(current, tag);
     m_ctx.tree.setTag(current, tag);
     // The record reads the content again under the new tag (a control field has
-    // no subfields, a "|" in subfield data starts one): subfield nodes that still
-    // stand for the record's subfields stay with their rows, shown as they were;
-    // others are made again from the record, as open as the old ones were.
-    // A template keeps its entries: its rows only take the new captions.
-    const bool kept = m_ctx.state.templatemode || subfieldNodesStand(current);
-    const bool open = current->childCount() > 0 && m_ctx.grid.rowHeight(row + 1) != 0;
-    if (!kept) {
-        forgetNodesOf(current, current);
-        rebuildsubrows(current);
-    }
+    // no subfields, a "|" in subfield data starts one): the subfields it still
+    // holds keep their nodes and rows, the others go, the new ones come in as open
+    // as the field's rows are. A template keeps its entries: its rows only take the
+    // new captions.
+    if (!m_ctx.state.templatemode)
+        showsubfields(current);
     for (int i = 0; i < current->childCount(); ++i) {
         TreeNode* node = current->child(i);
-        if (open && !kept)
-            m_ctx.grid.setRowHeight(row + 1 + i, -1);
         m_ctx.grid.setText(row + 1 + i, ColCaption, m_views.caption(tag, codeOf(node)));
         if (!m_ctx.state.templatemode)
             m_ctx.grid.setText(row + 1 + i, ColContent, m_views.shownContent(node));
@@ -205,41 +190,61 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
     return current;
 }
 
-void FieldEditing::rebuildsubrows(TreeNode* fieldNode)
+QList<SubfieldPtr> FieldEditing::shownSubfields(const TreeNode* fieldNode) const
 {
-    const int row = m_views.gridrowofkey(fieldNode->key());
-    if (fieldNode->childCount() > 0)
-        m_ctx.grid.removeGridRows(row + 1, fieldNode->childCount());
-    while (fieldNode->childCount() > 0)
-        m_ctx.tree.remove(fieldNode->child(0));
-    addRecordSubfieldRows(fieldNode);
-    // Rebuilt rows are shown folded, as the field's rows were laid out.
-    for (int i = 0; i < fieldNode->childCount(); ++i)
-        m_ctx.grid.setRowHeight(m_views.gridrowofkey(fieldNode->child(i)->key()), 0);
+    // Each subfield the record holds with a code has its row.
+    const FieldPtr held = m_sync.recordField(fieldNode);
+    const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
+    QList<SubfieldPtr> shown;
+    for (const SubfieldPtr& sub : subs ? subs->items() : QList<SubfieldPtr>()) {
+        if (!sub->subid.isEmpty())
+            shown << sub;
+    }
+    return shown;
 }
 
-void FieldEditing::forgetNodesOf(const TreeNode* field, TreeNode* instead)
+void FieldEditing::showsubfields(TreeNode* fieldNode)
 {
-    // Compared by address only: a node the state still names may be gone already.
-    QList<const TreeNode*> going;
-    if (!instead)
-        going << field;
-    for (int i = 0; i < field->childCount(); ++i)
-        going << field->child(i);
-    AuthorityState& s = m_ctx.state;
-    for (TreeNode** held : {&s.chosen.currentnode, &s.targetnode, &s.chosen.fieldnode, &s.buildnode}) {
-        if (going.contains(*held))
-            *held = instead;
+    const QList<SubfieldPtr> shown = shownSubfields(fieldNode);
+    const editing::RecordDocument& doc = documentof(m_ctx).document();
+    QList<qint64> ids;
+    for (const SubfieldPtr& sub : shown)
+        ids << qint64(doc.idOf(*sub));
+    const QString tag = fieldNode->tag().toString();
+    const auto made = [&](int i) {
+        const SubfieldPtr& sub = shown.at(i);
+        return editing::ShownSubfield{ids.at(i), m_views.caption(tag, sub->subid), sub->subid, sub->subcontent};
+    };
+    AuthoritySubfieldLook look(m_ctx, m_views, m_ctx.state.fullscreen || subrowsopen(fieldNode));
+    editing::SubfieldViews(m_ctx.tree, m_ctx.grid, look)
+        .show(fieldNode, m_views.gridrowofkey(fieldNode->key()), ids, made,
+              editing::SubfieldViews::NewRows::Updated);
+    // A kept subfield may read another code or data now: its row and node show what the record holds.
+    for (int i = 0; i < fieldNode->childCount() && i < shown.size(); ++i) {
+        TreeNode* node = fieldNode->child(i);
+        const SubfieldPtr& sub = shown.at(i);
+        const int row = m_views.gridrowofkey(node->key());
+        m_ctx.grid.setText(row, ColCaption, m_views.caption(tag, sub->subid));
+        m_ctx.grid.setText(row, ColCode, sub->subid);
+        m_ctx.grid.setText(row, ColContent, sub->subcontent);
+        m_ctx.tree.setText(node, sub->subid);
+        m_ctx.tree.setTag(node, shell::subfieldKey(false, sub->subid));
     }
+}
+
+void FieldEditing::forgetNodesOf(const TreeNode* field)
+{
+    AuthorityState& s = m_ctx.state;
+    s.renameNode(field, nullptr);
+    for (int i = 0; i < field->childCount(); ++i)
+        s.renameNode(field->child(i), nullptr);
 }
 
 TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
 {
     TreeNode* fieldNode = subfieldNode->parent();
     const int at = subfieldNode->row();
-    forgetNodesOf(fieldNode, fieldNode);
-    select(fieldNode);
-    rebuildsubrows(fieldNode);
+    showsubfields(fieldNode);
     for (int i = 0; i < fieldNode->childCount(); ++i) {
         const int row = m_views.gridrowofkey(fieldNode->child(i)->key());
         if (shown)
@@ -256,14 +261,9 @@ TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
 void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
 {
     // A field pasted from its text gets its subfields from the record, and shows them.
-    const FieldPtr held = m_sync.recordField(fieldNode);
-    const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
     int row = m_views.gridrowofkey(fieldNode->key());
     const QString tag = fieldNode->tag().toString();
-    for (int i = 0; subs && i < subs->count(); ++i) {
-        const SubfieldPtr sub = subs->items().at(i);
-        if (sub->subid.isEmpty())
-            continue;
+    for (const SubfieldPtr& sub : shownSubfields(fieldNode)) {
         addNodeAndRow(++row,
                       {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid,
                        sub->subcontent},
@@ -296,7 +296,7 @@ bool FieldEditing::takeOutUnwritten()
             continue;
         chosenWent = chosenWent || s.chosen.currentnode == node
                      || (s.chosen.currentnode && s.chosen.currentnode->parent() == node);
-        forgetNodesOf(node, nullptr);
+        forgetNodesOf(node);
         m_ctx.grid.removeGridRows(m_views.gridrowofkey(node->key()), 1 + node->childCount());
         m_ctx.tree.remove(node);
     }

@@ -47,11 +47,15 @@ public:
     // After a view switch the node stays chosen while the kind reads "none";
     // the record is searched by the kind, so an edit takes it from the node again.
     void settleSelection();
-    // The field's subfield rows and nodes made again from the record (after its content changed).
-    void rebuildsubrows(platform::TreeNode* fieldNode);
+    // The field's subfield nodes and rows shown from the record (after its content
+    // changed) by the editing core's rule (editing/SubfieldViews.h): those of the
+    // subfields still held stay, the others go and the new ones come in at their
+    // place, open in the full-screen grid and where the field's rows are open,
+    // folded otherwise; every row then shows its subfield as the record holds it.
+    void showsubfields(platform::TreeNode* fieldNode);
     // After a subfield's typed data was split at a "|" into more subfields: the
-    // field's subfield rows made again, marked updated, and the node now at the
-    // edited one's place chosen (returned).
+    // field's subfields shown again (showsubfields), marked updated, and the node
+    // now at the edited one's place chosen (returned).
     platform::TreeNode* rowsAfterSplit(platform::TreeNode* subfieldNode, bool shown);
     // The bibliographic tree's rule (editing/NodeImage.h) on this window's tree.
     void setnodeimage(platform::TreeNode* node, RowKind level, RowStatus status);
@@ -84,14 +88,13 @@ private:
                                       const QString& indicators);
     // Whether the node already stands where the record now holds its field.
     bool inRecordPlace(const platform::TreeNode* node) const;
-    // The state's nodes that name the field or its subfields (the field itself only
-    // when instead is null) are set to instead, before those nodes go.
-    void forgetNodesOf(const platform::TreeNode* field, platform::TreeNode* instead);
+    // The state's nodes that name the field or its subfields are forgotten, before they go with it.
+    void forgetNodesOf(const platform::TreeNode* field);
     // The field's node and rows, where they stand, shown under its new tag.
     void retagInPlace(platform::TreeNode* current, const QString& tag, const QString& caption,
                       const QString& indicators);
-    // Whether the field node's subfield nodes stand for the record's subfields one by one.
-    bool subfieldNodesStand(const platform::TreeNode* fieldNode) const;
+    // Whether the field's subfield rows are open (its first one shows).
+    bool subrowsopen(const platform::TreeNode* fieldNode) const;
     // A template's new entry, placed where its node goes (in front of relative, or
     // as its last child), and its row and node shown from it.
     platform::TreeNode* addTemplateEntry(int row, TemplateEntry entry, const QString& caption,
@@ -114,6 +117,8 @@ private:
     Paste pasteRows();
     void select(platform::TreeNode* node);
     void addRecordSubfieldRows(platform::TreeNode* fieldNode);
+    // The record's subfields of the field that have rows, in the record's order.
+    QList<SubfieldPtr> shownSubfields(const platform::TreeNode* fieldNode) const;
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

@@ -205,7 +205,7 @@ RecordSync::Result RecordSync::syncsubfield(EditAction action, const QString& co
         if (!subItem)
             return Result::NotFound;
         // Subfield data keeps its trailing blanks (the editing core's rule); a "|"
-        // typed into it starts subfields, whose rows are made again from the record.
+        // typed into it starts subfields, whose rows are shown again from the record.
         const QString typed = s.fullscreen ? s.typed.celleditor : s.typed.contentbox;
         result = typedCommit().subfieldContent(subItem, typed, &m_split);
     } else {

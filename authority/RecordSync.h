@@ -58,7 +58,7 @@ public:
     // back in the record's order; the views follow that place.
     int placedIndex() const;
     // Whether the last subfield Update read typed data holding a delimiter into
-    // the record's subfields: the field's subfield rows are then made again from it.
+    // the record's subfields: the field's subfield rows are then shown again from it.
     bool splitSubfields() const { return m_split; }
     // The item the last accepted Add or Paste made (a field or a subfield); 0 for none.
     editing::ItemId madeItem() const { return m_item; }

@@ -333,7 +333,7 @@ TEST(Edit, PasteInItsThreeForms)
 
 TEST(Edit, ASubfieldEditShowsTheRowsOfWhatItChanged)
 {
-    // Each "|" typed into the data makes the field's subfield rows and nodes again;
+    // Each "|" typed into the data shows the field's subfield rows and nodes again;
     // the next edit of a subfield still shows its row and its field's from the record.
     EditWindow w(kRecord);
     platform::TreeNode* field = w.fieldNode(QStringLiteral("400"));
@@ -349,6 +349,122 @@ TEST(Edit, ASubfieldEditShowsTheRowsOfWhatItChanged)
         const int row = w.views.gridrowofkey(field->child(child)->key());
         EXPECT_EQ(w.grid.text(row, ColContent), QStringLiteral("x%1").arg(child));
         w.check("after the edit");
+    }
+}
+
+// Each commit that shows a field's subfields again from the record keeps the
+// nodes and rows of the subfields the record still holds: the same node objects
+// (a pointer held across the commit stays good), their rows at the heights they
+// had, showing what the record now holds; the subfields it no longer holds go,
+// and what the state named of them names their field; new ones come in at their
+// place, open as the field's rows are. Grid, tree and record agree afterwards.
+TEST(Edit, ShowingAFieldAgainKeepsTheSubfieldsItStillHolds)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tag;   // of the field edited
+        int child;         // the subfield committed, or -1 for the field's row
+        const char* typed; // the content committed, or the new tag for a retag
+        QList<int> kept;   // the old subfields' places afterwards, -1 for gone
+        QStringList codes; // the field's subfields afterwards
+        QStringList data;  // and what their rows show
+        int chosen;        // the subfield chosen afterwards, -1 for the field
+    };
+    const Case cases[] = {
+        {"a whole-field commit keeping its subfields",
+         "400",
+         -1,
+         "|a周树人|d1900",
+         {0, 1},
+         {"|a", "|d"},
+         {"周树人", "1900"},
+         -1},
+        {"a whole-field commit adding one at the end",
+         "400",
+         -1,
+         "|a周树人|d1900|e作者",
+         {0, 1},
+         {"|a", "|d", "|e"},
+         {"周树人", "1900", "作者"},
+         -1},
+        {"a whole-field commit leaving one out", "400", -1, "|a周树人", {0, -1}, {"|a"}, {"周树人"}, -1},
+        {"a split of the first subfield's data",
+         "400",
+         0,
+         "周|b树人",
+         {0, 2},
+         {"|a", "|b", "|d"},
+         {"周", "树人", "1881-1936"},
+         0},
+        {"a split of the last subfield's data",
+         "400",
+         1,
+         "1881|e1936",
+         {0, 1},
+         {"|a", "|d", "|e"},
+         {"周树人", "1881", "1936"},
+         1},
+        {"a retag under which the subfields stand",
+         "400",
+         -2,
+         "410",
+         {0, 1},
+         {"|a", "|d"},
+         {"周树人", "1881-1936"},
+         -1},
+        {"a retag to a control field, which holds none", "400", -2, "001", {-1, -1}, {}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow w(kRecord);
+        platform::TreeNode* field = w.fieldNode(QString::fromLatin1(c.tag));
+        // Held by address and key: a node made again is never looked into through the old pointer.
+        QList<platform::TreeNode*> held;
+        QStringList keys;
+        for (int i = 0; i < field->childCount(); ++i) {
+            held << field->child(i);
+            keys << field->child(i)->key();
+            w.grid.setRowHeight(w.views.gridrowofkey(keys.last()), 300 + 10 * i);
+        }
+        // The state names the last subfield beside the selection.
+        w.state.targetnode = w.state.buildnode = held.last();
+        const QString typed = QString::fromUtf8(c.typed);
+        if (c.child == -2) {
+            w.click(field);
+            w.state.typed.tagbox = typed;
+            EXPECT_EQ(w.edit.applytag(), Commit::Changed);
+        } else {
+            platform::TreeNode* edited = c.child < 0 ? field : field->child(c.child);
+            w.click(edited);
+            EXPECT_EQ(
+                ContentCommit(w.ctx, w.views, w.sync, w.edit).commit(w.views.gridrowofkey(edited->key()), typed),
+                ContentCommit::Result::Done);
+        }
+        w.check(c.name);
+        ASSERT_EQ(field->childCount(), c.codes.size());
+        for (int i = 0; i < held.size(); ++i) {
+            if (c.kept.at(i) < 0)
+                continue;
+            EXPECT_EQ(field->child(c.kept.at(i)), held.at(i)) << i;
+            EXPECT_EQ(w.grid.rowHeight(w.views.gridrowofkey(keys.at(i))), 300 + 10 * i) << i;
+        }
+        for (int i = 0; i < field->childCount(); ++i) {
+            const platform::TreeNode* node = field->child(i);
+            const int row = w.views.gridrowofkey(node->key());
+            EXPECT_EQ(row, w.views.gridrowofkey(field->key()) + 1 + i) << i;
+            EXPECT_EQ(node->text(), c.codes.at(i)) << i;
+            EXPECT_EQ(w.grid.text(row, ColContent), c.data.at(i)) << i;
+            EXPECT_EQ(w.views.rowstatus(row), QStringLiteral("update")) << i;
+            // A new row comes in as open as the field's rows are.
+            EXPECT_NE(w.grid.rowHeight(row), 0) << i;
+        }
+        platform::TreeNode* chosen = c.chosen < 0 ? field : field->child(c.chosen);
+        EXPECT_EQ(w.state.chosen.currentnode, chosen);
+        EXPECT_EQ(w.state.chosen.currentrow, w.views.gridrowofkey(chosen->key()));
+        platform::TreeNode* target = c.kept.last() < 0 ? field : held.last();
+        EXPECT_EQ(w.state.targetnode, target);
+        EXPECT_EQ(w.state.buildnode, target);
     }
 }
 
