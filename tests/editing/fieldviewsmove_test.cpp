@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "EditingTestSupport.h"
+#include "ShownViews.h"
 #include "editing/FieldViewsMove.h"
-#include "editing/NodeKey.h"
-#include "platform/gui/GridModel.h"
-#include "platform/gui/KeyedTreeModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QHash>
 
-using platform::GridModel;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
@@ -22,72 +18,17 @@ namespace {
 
 const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new editortest::GuiApplicationEnvironment);
 
-// A record of four fields (ids 10, 20, 30, 40) with 2, 0, 1 and 3 subfields, shown
-// as both windows show one: a heading row, the record's row, then each field's row
-// and its subfield rows under it, each row carrying its node's id.
-struct Shown
+// A record of four fields (ids 10, 20, 30, 40) with 2, 0, 1 and 3 subfields, the
+// subfield rows folded but field 30's, which is open with a height of its own.
+struct Shown : editingtest::ShownViews
 {
-    Shown()
+    Shown() : ShownViews({{10, 11, 12}, {20}, {30, 31}, {40, 41, 42, 43}}, 2)
     {
-        grid.setCols(2);
-        grid.addRow({QStringLiteral("heading")});
-        grid.setFixedRows(1);
-        root = tree.add(nullptr, KeyedTreeModel::Relation::Last, editing::nodekey(editing::kRecordRowId),
-                        "record");
-        addRow(editing::kRecordRowId);
-        const QList<QList<qint64>> fields = {{10, 11, 12}, {20}, {30, 31}, {40, 41, 42, 43}};
-        for (const QList<qint64>& ids : fields) {
-            TreeNode* field = add(root, ids.first());
-            for (const qint64 id : ids.mid(1)) {
-                add(field, id);
-                grid.setRowHeight(gridRow(id), 0);
-            }
-        }
-        tree.setExpanded(tree.find(editing::nodekey(30)), true);
+        for (const qint64 id : {11, 12, 41, 42, 43})
+            grid.setRowHeight(gridRow(id), 0);
+        tree.setExpanded(node(30), true);
         grid.setRowHeight(gridRow(31), 480);
     }
-    TreeNode* add(TreeNode* parent, qint64 id)
-    {
-        TreeNode* node = tree.add(parent, KeyedTreeModel::Relation::Child, editing::nodekey(id),
-                                  QString::number(id));
-        addRow(id);
-        return node;
-    }
-    void addRow(qint64 id) { grid.setRowData(grid.addRow({QString::number(id)}), id); }
-    int gridRow(qint64 id) const
-    {
-        for (int row = 0; row < grid.rows(); ++row)
-            if (grid.rowData(row).toLongLong() == id)
-                return row;
-        return -1;
-    }
-    TreeNode* node(qint64 id) const { return tree.find(editing::nodekey(id)); }
-    // The ids of the rows below the record's, in grid order.
-    QList<qint64> rows() const
-    {
-        QList<qint64> ids;
-        for (int row = 2; row < grid.rows(); ++row)
-            ids << grid.rowData(row).toLongLong();
-        return ids;
-    }
-    // The ids of the root's nodes and theirs, in tree order.
-    QList<qint64> nodes() const
-    {
-        QList<qint64> ids;
-        for (int i = 0; i < root->childCount(); ++i) {
-            const TreeNode* field = root->child(i);
-            ids << editing::keyrowid(field->key());
-            for (int j = 0; j < field->childCount(); ++j)
-                ids << editing::keyrowid(field->child(j)->key());
-        }
-        return ids;
-    }
-
-    GridModel grid;
-    KeyedTreeModel tree;
-    QAbstractItemModelTester gridWatch{&grid, QAbstractItemModelTester::FailureReportingMode::Fatal};
-    QAbstractItemModelTester treeWatch{&tree, QAbstractItemModelTester::FailureReportingMode::Fatal};
-    TreeNode* root = nullptr;
 };
 
 const QList<qint64> kAsShown = {10, 11, 12, 20, 30, 31, 40, 41, 42, 43};

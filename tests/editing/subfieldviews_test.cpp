@@ -8,20 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "EditingTestSupport.h"
+#include "ShownViews.h"
 #include "editing/FieldViewsMove.h"
-#include "editing/NodeKey.h"
 #include "editing/SubfieldViews.h"
-#include "platform/gui/GridModel.h"
-#include "platform/gui/KeyedTreeModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QHash>
 #include <QMap>
 
 using editing::RowStatus;
 using editing::ShownSubfield;
 using editing::SubfieldViews;
-using platform::GridModel;
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
@@ -58,58 +54,13 @@ struct NotingLook : editing::SubfieldLook
 
 // A record of three fields as both windows show one: field 10 with subfields 11,
 // 12 and 13 (rows at heights of their own), field 20 with 21, field 30 with none.
-struct Shown
+struct Shown : editingtest::ShownViews
 {
-    Shown()
+    Shown() : ShownViews({{10, 11, 12, 13}, {20, 21}, {30}}, 3)
     {
-        grid.setCols(3);
-        grid.addRow({QStringLiteral("heading")});
-        grid.setFixedRows(1);
-        root = tree.add(nullptr, KeyedTreeModel::Relation::Last, editing::nodekey(editing::kRecordRowId),
-                        "record");
-        addRow(editing::kRecordRowId);
-        for (const QList<qint64>& ids : QList<QList<qint64>>{{10, 11, 12, 13}, {20, 21}, {30}}) {
-            TreeNode* field = add(root, ids.first());
-            for (const qint64 id : ids.mid(1)) {
-                add(field, id);
-                grid.setRowHeight(gridRow(id), int(300 + id));
-            }
-        }
+        for (const qint64 id : {11, 12, 13, 21})
+            grid.setRowHeight(gridRow(id), int(300 + id));
     }
-    TreeNode* add(TreeNode* parent, qint64 id)
-    {
-        TreeNode* node = tree.add(parent, KeyedTreeModel::Relation::Child, editing::nodekey(id),
-                                  QString::number(id));
-        addRow(id);
-        return node;
-    }
-    void addRow(qint64 id) { grid.setRowData(grid.addRow({QString::number(id)}), id); }
-    int gridRow(qint64 id) const { return editing::gridrowof(grid, id); }
-    TreeNode* node(qint64 id) const { return tree.find(editing::nodekey(id)); }
-    QList<qint64> rows() const
-    {
-        QList<qint64> ids;
-        for (int row = 2; row < grid.rows(); ++row)
-            ids << grid.rowData(row).toLongLong();
-        return ids;
-    }
-    QList<qint64> nodes() const
-    {
-        QList<qint64> ids;
-        for (int i = 0; i < root->childCount(); ++i) {
-            const TreeNode* field = root->child(i);
-            ids << editing::keyrowid(field->key());
-            for (int j = 0; j < field->childCount(); ++j)
-                ids << editing::keyrowid(field->child(j)->key());
-        }
-        return ids;
-    }
-
-    GridModel grid;
-    KeyedTreeModel tree;
-    QAbstractItemModelTester gridWatch{&grid, QAbstractItemModelTester::FailureReportingMode::Fatal};
-    QAbstractItemModelTester treeWatch{&tree, QAbstractItemModelTester::FailureReportingMode::Fatal};
-    TreeNode* root = nullptr;
 };
 
 const QList<qint64> kHeld = {11, 12, 13, 21};
