@@ -213,14 +213,13 @@ bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
     EditorState& s = m_ctx.state;
     if (!editing::removewaitingrow(m_ctx.grid, waitingrow(), remembered))
         return false;
-    if (!s.selection.chosen.currentnode)
+    TreeNode* node = s.selection.chosen.currentnode;
+    if (!node)
         return true;
-    s.selection.chosen.rowkind = nodeKind(s.selection.chosen.currentnode);
     // The rows below moved up: the current row is the current node's again, or a click
     // landing on the row now where it was would be taken for the current node's.
-    const int row = getgridrow(s.selection.chosen.currentnode->key());
-    if (row > 0)
-        s.selection.chosen.currentrow = row;
+    const int row = getgridrow(node->key());
+    s.selection.chosen.choose(node, nodeKind(node), row > 0 ? row : s.selection.chosen.currentrow);
     return true;
 }
 
@@ -253,10 +252,8 @@ void TreeNavigator::nodeClick(TreeNode* node)
         return;
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    s.selection.chosen.rowkind = nodeKind(node);
-    s.selection.chosen.currentnode = node;
-    s.selection.chosen.currentrow = getgridrow(node->key());
-    const int row = s.selection.chosen.currentrow;
+    const int row = getgridrow(node->key());
+    s.selection.chosen.choose(node, nodeKind(node), row);
     if (grid.rowHeight(row) == 0)
         grid.setRowHeight(row, -1);
     s.selection.chosen.cursorrow = row;
