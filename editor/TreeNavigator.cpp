@@ -2,6 +2,7 @@
 
 #include "editing/NodeKey.h"
 #include "editing/FieldOrder.h"
+#include "editing/FieldViewsMove.h"
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
@@ -59,13 +60,7 @@ int TreeNavigator::getgridrow(const QString& key) const
         shell::tell(m_ctx.messages, QString());
         return 0;
     }
-    const qint64 id = editing::keyrowid(key);
-    const platform::GridModel& grid = m_ctx.grid;
-    for (int r = 0; r < grid.rows(); ++r) {
-        if (grid.rowData(r).isValid() && grid.rowData(r).toLongLong() == id)
-            return r;
-    }
-    return 0;
+    return editing::gridrowof(m_ctx.grid, editing::keyrowid(key));
 }
 
 int TreeNavigator::findgridrow(const QString& text, int start) const
