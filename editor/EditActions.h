@@ -69,6 +69,8 @@ public:
     virtual void dropfieldswithoutsubfields() {}
     // Colours columns 1-5 of a row by its status and writes its word into column 6.
     virtual void setrowstatus(int row, RowKind kind, RowStatus status) = 0;
+    // The chosen kind becomes the kind row shows, the node staying: for a row that has
+    // no node (the waiting new row), whose add is placed by the node it was opened from.
     virtual void setrowkind(int row) = 0;
     // True when the selected node may be edited; refuses with texts::kNotAllowed otherwise.
     virtual bool checknodeeditable() = 0;

@@ -184,6 +184,8 @@ private:
     // changed is false when the edit gives the stored field again.
     std::optional<QString> linkedFieldText(const QString& tag, const QString& typed, bool& changed);
     bool commonend(bool fromcell);
+    // A field add that waits is over: its blank row goes. False, nothing changed, when
+    // no field add waits (one given up before leaves nothing to drop).
     bool dropBlankFieldRow();
     void putInEditor(bool fromcell, const QString& text);
     void reclassify(const QString& tag);

@@ -346,7 +346,7 @@ bool EditEngine::removeFieldBlock()
         return false;
     const int row = m_nav.getgridrow(node->key());
     m_ctx.grid.removeGridRows(row, node->childCount() + 1);
-    s.selection.chosen.currentnode = nullptr;
+    s.selection.chosen.chooseNothing();
     removeTreeNode(m_ctx, node);
     reselect(next);
     return true;
@@ -464,7 +464,7 @@ bool EditEngine::removeSelection(bool cutting)
     if (!m_applied)
         return false;
     const int row = m_nav.getgridrow(node->key());
-    s.selection.chosen.currentnode = nullptr;
+    s.selection.chosen.chooseNothing();
     removeTreeNode(m_ctx, node);
     m_ctx.grid.removeGridRows(row);
     // The field row shows the text its subfields now make; the next subfield is found

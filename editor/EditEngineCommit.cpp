@@ -93,7 +93,7 @@ bool EditEngine::commitCell(bool fromcell, bool& interactive)
 bool EditEngine::dropBlankFieldRow()
 {
     EditorState& s = m_ctx.state;
-    if (!s.pending.add.forfield)
+    if (!s.pending.add.waitsForField())
         return false;
     m_nav.removewaitingrow();
     s.pending.add.finish();
@@ -517,10 +517,10 @@ void EditEngine::finishgridedit()
             boxes.celltext = {s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, boxes.celleditor};
         }
         const QString typed = typedCellText();
-        if (!s.pending.add.forfield || marked || s.pending.add.waits) {
-            bool interactive = true;
-            commitgridrow(true, interactive);
-        }
+        // The cell is committed however it stands: an unmarked one changes nothing, and
+        // an add given up earlier is over, so nothing of it decides.
+        bool interactive = true;
+        commitgridrow(true, interactive);
         // The cell shows the record's item now, whatever the commit made of the edit: a
         // commit handed no typed text judges the text on entry, finds nothing to change
         // and leaves the cell as typed. A row without an item (a waiting new row) keeps

@@ -160,8 +160,9 @@ bool EditEngine::addNewSubfield(TreeNode* field, const QString& code, bool inter
         s.pending.celldirty = 0;
         return false;
     }
+    // A field selected, not the waiting row: the subfield goes after the field's last one.
     if (TreeNavigator::nodeKind(node) == RowKind::Field)
-        s.selection.chosen.rowkind = RowKind::Field; // a field selected: the subfield goes after its last one
+        s.selection.chosen.choose(node, RowKind::Field, m_nav.getgridrow(node->key()));
     const editing::ItemId fieldId = fieldIdAt(field);
     // In front of the selected subfield, as the row an add opened stands.
     const editing::ItemId before = TreeNavigator::nodeKind(node) == RowKind::Subfield ? subfieldIdAt(node) : 0;

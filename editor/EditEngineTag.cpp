@@ -48,10 +48,10 @@ bool EditEngine::applyTagCommit(bool fromcell, bool& interactive)
         mark = QStringLiteral("0");
     const QString tag = s.layout.fullscreen ? cleanedittext(ColTag, fromcell) : boxes.tagbox;
     if (mark == QLatin1String("0") && s.pending.celldirty == 0) {
-        // Nothing typed: a pending new field is given up.
-        s.pending.add.giveUp();
+        // Nothing typed: a pending new field is given up, its blank row with it.
         if (s.layout.fullscreen)
             dropBlankFieldRow();
+        s.pending.add.giveUp();
         return true;
     }
     // The selection decides (the grid's handlers give a typed blank row its own kind).

@@ -680,7 +680,7 @@ void Formbm::onUnload()
     // that is closing.
     if (m_workflow)
         m_workflow->dropSessions();
-    m_state.selection.chosen.currentnode = nullptr;
+    m_state.selection.chosen.chooseNothing();
     platform::SettingsStore& settings = m_ctx->settings;
     const QString host = platform::readValue(settings, platform::Setting::UploadHost);
     // The temporary account an upload left behind.
@@ -774,6 +774,8 @@ void Formbm::switchFullScreen()
         m_tvwdb->setFocusPolicy(Qt::StrongFocus);
         m_tvwdb->raise();
         item->setText(QStringLiteral("全屏编辑"));
+        // Only the kind goes: the tree still shows its node chosen, and an add asks for
+        // its place until a node or row is chosen again.
         m_state.selection.chosen.rowkind = RowKind::None;
         m_state.origin.templatefile.clear();
         grid().setColWidth(ColTag, 500);

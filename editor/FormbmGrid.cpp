@@ -151,8 +151,10 @@ bool FormbmGrid::beginEdit()
         m_cycle->fg3_EnterCell();
     // A click whose press removed an untouched added row lands on the shifted rows without
     // a click of its own: the row edited must be the engine's current row, or the commit
-    // writes into the row that was current before.
-    if (s.layout.fullscreen && !s.pending.add.waits && s.selection.chosen.currentrow != r)
+    // writes into the row that was current before. Views made again chose no node: the
+    // row number kept from before them chooses nothing, and the row edited is chosen.
+    if (s.layout.fullscreen && !s.pending.add.waits
+        && (s.selection.chosen.currentrow != r || !s.selection.chosen.currentnode))
         m_cycle->fg3_Click();
     if (m_cycle->fg3_BeforeEdit(r, c))
         return false;

@@ -408,12 +408,8 @@ void GridCellCycle::fg3_Click()
     const int r = m_surface.row();
     if (r <= 0 || r >= grid.rows())
         return;
-    m_actions.setrowkind(r);
-    s.selection.chosen.currentrow = r;
     const qint64 id = grid.rowData(r).toLongLong();
-    platform::TreeNode* node = id != 0 ? m_ctx.tree.find(editing::nodekey(id)) : nullptr;
-    if (node)
-        s.selection.chosen.currentnode = node;
+    const platform::TreeNode* node = chooseRow(r);
     editing::BoxChoice choice;
     choice.kind = s.selection.chosen.rowkind;
     choice.click = editing::BoxClick::Row;
@@ -424,6 +420,19 @@ void GridCellCycle::fg3_Click()
     m_surface.showBoxes(boxes);
     if (s.layout.fullscreen && m_surface.row() >= 1 && m_surface.col() >= 1)
         m_views.applycolumnlayout();
+}
+
+platform::TreeNode* GridCellCycle::chooseRow(int row)
+{
+    editing::ViewSelection& chosen = m_ctx.state.selection.chosen;
+    const qint64 id = m_ctx.grid.rowData(row).toLongLong();
+    if (platform::TreeNode* node = id != 0 ? m_ctx.tree.find(editing::nodekey(id)) : nullptr) {
+        chosen.choose(node, TreeNavigator::nodeKind(node), row);
+        return node;
+    }
+    m_actions.setrowkind(row);
+    chosen.currentrow = row;
+    return nullptr;
 }
 
 void GridCellCycle::fg3_DblClick()

@@ -64,6 +64,11 @@ public:
     // True (Cancel) when the changed row was refused and the cursor stays.
     bool fg3_BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void fg3_Click();
+    // The grid's cursor came to row (a click or a move by keys): its node is chosen with
+    // the node's own kind, and answered. A row without a node (the waiting new row)
+    // takes the kind it shows, and the node its add was opened from stays chosen, as
+    // the add is placed by that node; nullptr then.
+    platform::TreeNode* chooseRow(int row);
     void fg3_DblClick();
     // Leaving a cell, and losing the focus: removes an untouched added row, commits a
     // changed one, normalises codes and indicator blanks.

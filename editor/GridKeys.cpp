@@ -131,14 +131,8 @@ bool GridKeys::fg3_KeyDown(const KeyStroke& key)
             if ((toRow != row || toCol != col) && m_cycle.fg3_BeforeRowColChange(row, col, toRow, toCol))
                 return true;
             m_surface.setCurrentCell(toRow, toCol);
-            m_actions.setrowkind(toRow);
-            const int id = grid.rowData(toRow).toInt();
-            if (id > 0)
-                if (platform::TreeNode* node = m_ctx.tree.find(editing::nodekey(id))) {
-                    s.selection.chosen.currentnode = node;
-                    m_surface.selectTreeNode(node);
-                }
-            s.selection.chosen.currentrow = toRow;
+            if (platform::TreeNode* node = m_cycle.chooseRow(toRow))
+                m_surface.selectTreeNode(node);
             s.selection.chosen.cursorrow = toRow;
             s.selection.chosen.cursorcol = toCol;
             m_views.applycolumnlayout();

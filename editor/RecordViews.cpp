@@ -266,6 +266,8 @@ void RecordViews::addFieldRows(const FieldPtr& f, qint64& counter, const QString
 
 void RecordViews::buildviews(bool full)
 {
+    // Only the kind: the views shown again have no node chosen, and a command takes
+    // the record row until one is.
     m_ctx.state.selection.chosen.rowkind = RowKind::Record;
     resetgridtree(full);
     // The record the actions keep is the one shown, and gives the rows their ids.

@@ -2,6 +2,7 @@
 
 #include "editing/NodeKey.h"
 #include "editing/FieldOrder.h"
+#include "editing/FieldViewsMove.h"
 
 #include "editor/EditActions.h"
 #include "editor/EditorTexts.h"
@@ -66,13 +67,7 @@ int TreeNavigator::getgridrow(const QString& key) const
         shell::tell(m_ctx.messages, QString());
         return 0;
     }
-    const qint64 id = editing::keyrowid(key);
-    const platform::GridModel& grid = m_ctx.grid;
-    for (int r = 0; r < grid.rows(); ++r) {
-        if (grid.rowData(r).isValid() && grid.rowData(r).toLongLong() == id)
-            return r;
-    }
-    return 0;
+    return editing::gridrowof(m_ctx.grid, editing::keyrowid(key));
 }
 
 int TreeNavigator::findgridrow(const QString& text, int start) const
@@ -220,14 +215,13 @@ bool TreeNavigator::removewaitingrow(editing::RememberedRow remembered)
     EditorState& s = m_ctx.state;
     if (!editing::removewaitingrow(m_ctx.grid, waitingrow(), remembered))
         return false;
-    if (!s.selection.chosen.currentnode)
+    TreeNode* node = s.selection.chosen.currentnode;
+    if (!node)
         return true;
-    s.selection.chosen.rowkind = nodeKind(s.selection.chosen.currentnode);
     // The rows below moved up: the current row is the current node's again, or a click
     // landing on the row now where it was would be taken for the current node's.
-    const int row = getgridrow(s.selection.chosen.currentnode->key());
-    if (row > 0)
-        s.selection.chosen.currentrow = row;
+    const int row = getgridrow(node->key());
+    s.selection.chosen.choose(node, nodeKind(node), row > 0 ? row : s.selection.chosen.currentrow);
     return true;
 }
 
@@ -260,10 +254,8 @@ void TreeNavigator::nodeClick(TreeNode* node)
         return;
     EditorState& s = m_ctx.state;
     platform::GridModel& grid = m_ctx.grid;
-    s.selection.chosen.rowkind = nodeKind(node);
-    s.selection.chosen.currentnode = node;
-    s.selection.chosen.currentrow = getgridrow(node->key());
-    const int row = s.selection.chosen.currentrow;
+    const int row = getgridrow(node->key());
+    s.selection.chosen.choose(node, nodeKind(node), row);
     if (grid.rowHeight(row) == 0)
         grid.setRowHeight(row, -1);
     s.selection.chosen.cursorrow = row;

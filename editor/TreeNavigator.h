@@ -34,6 +34,8 @@ class TreeNavigator
 public:
     explicit TreeNavigator(EditorContext& context) : m_ctx(context) {}
 
+    // The grid row of the node keyed key (editing::gridrowof); 0 for none, and for a key
+    // naming no item, as the waiting row's id 0 names none: that row is waitingrow().
     int getgridrow(const QString& key) const;
     int findgridrow(const QString& text, int start) const;
     QString fieldnodekey(const QString& tag, int n) const;

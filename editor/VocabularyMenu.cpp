@@ -91,13 +91,11 @@ void writePairedCode(EditorContext& context, EditEngine& engine, TreeNavigator& 
     const int codeRow = codeNode ? navigator.getgridrow(codeNode->key()) : -1;
     if (codeRow < 1 || codeRow >= context.grid.rows())
         return;
-    platform::TreeNode* termNode = s.selection.chosen.currentnode;
-    const int termRow = s.selection.chosen.currentrow;
-    s.selection.chosen.currentnode = codeNode;
-    s.selection.chosen.currentrow = codeRow;
+    // The code is written as its own row's edit, then the term's row is chosen again.
+    const editing::ViewSelection termChosen = s.selection.chosen;
+    s.selection.chosen.choose(codeNode, TreeNavigator::nodeKind(codeNode), codeRow);
     writeSubfieldRow(context, engine, codeRow, typeCode);
-    s.selection.chosen.currentnode = termNode;
-    s.selection.chosen.currentrow = termRow;
+    s.selection.chosen.choose(termChosen.currentnode, termChosen.rowkind, termChosen.currentrow);
     engine.boxes.contentbox = term;
 }
 

@@ -824,6 +824,39 @@ TEST(CommitTag, TheLeaderKeepsItsTag)
     EXPECT_EQ(w.invariant(), QString());
 }
 
+TEST(CommitTag, AFieldAddGivenUpLeavesNothingToLaterCommits)
+{
+    // A field add given up in the boxes is over. A refused retag in the grid afterwards
+    // is refused as any other: were it taken as the given-up add's blank row dropped,
+    // the cell cycle would move on and leave the refused tag shown beside the field
+    // the record keeps.
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "after a field add given up in the boxes" : "no add before");
+        CommitWorld w;
+        if (givenUp) {
+            w.state.layout.fullscreen = false;
+            w.select("200");
+            w.engine.addField();
+            ASSERT_TRUE(w.state.pending.add.waitsForField());
+            w.engine.boxes.tagboxmark = QStringLiteral("0");
+            bool asked = true;
+            EXPECT_TRUE(w.engine.committag(false, asked)) << "nothing typed gives the add up";
+            ASSERT_FALSE(w.state.pending.add.waits);
+            w.state.layout.fullscreen = true;
+        }
+        w.select("200");
+        const int row = w.state.selection.chosen.currentrow;
+        w.type(ColTag, QStringLiteral("099"));
+        EXPECT_FALSE(w.commit());
+        EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("不可添加099字段!")});
+        EXPECT_EQ(w.state.pending.celldirty, 1) << "the refused tag waits to be given up";
+        w.engine.finishgridedit();
+        EXPECT_EQ(w.grid.text(row, ColTag), QStringLiteral("200"));
+        EXPECT_EQ(recordText(w), QString::fromUtf8(kBase));
+        EXPECT_EQ(w.invariant(), QString());
+    }
+}
+
 TEST(CommitTag, NewFieldOutsideFullScreen)
 {
     CommitWorld w;

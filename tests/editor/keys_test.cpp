@@ -112,6 +112,52 @@ TEST(GridKeysClosed, ShortcutsAndMovesWithoutAnEditor)
     EXPECT_EQ(w.state.pending.celldirty, 0);
 }
 
+TEST(GridKeysClosed, AMoveChoosesTheNodeOfTheRowItLandsOn)
+{
+    // The record row's node is the root, whose row carries an id below every item's:
+    // a move onto it chooses the root with the record's kind, never the kind alone
+    // beside the field left, which a Delete then refused as not allowed.
+    struct Move
+    {
+        const char* name;
+        const char* fromTag;
+        const char* fromCode;
+        int code;
+        int toRow; // 0: the row below the one left
+    };
+    const Move moves[] = {
+        {"Up from the first field onto the record row", "001", "", vk::Up, 1},
+        {"Down from a field onto its subfield", "200", "", vk::Down, 0},
+        {"Up from a subfield onto a field's subfield", "099", "|b", vk::Up, -1},
+    };
+    for (const Move& m : moves) {
+        GridWorld w = bookWorld();
+        const int from = w.rowOf(QString::fromUtf8(m.fromTag), QString::fromUtf8(m.fromCode));
+        w.surface.clickRow(from);
+        w.surface.setCurrentCell(from, ColContent);
+        const int to = m.toRow > 0 ? m.toRow : from + (m.toRow == 0 ? 1 : -1);
+        ASSERT_TRUE(w.keys.fg3_KeyDown(key(m.code))) << m.name;
+        ASSERT_EQ(w.surface.row(), to) << m.name;
+        const editing::ViewSelection& chosen = w.state.selection.chosen;
+        ASSERT_NE(chosen.currentnode, nullptr) << m.name;
+        EXPECT_EQ(chosen.currentrow, to) << m.name;
+        EXPECT_EQ(chosen.currentnode->key(), editing::nodekey(w.grid.rowData(to).toLongLong())) << m.name;
+        EXPECT_EQ(chosen.rowkind, TreeNavigator::nodeKind(chosen.currentnode)) << m.name;
+    }
+
+    GridWorld w({{"200", "1 ", "|a书名"}, {"701", " 0", "|a张三"}});
+    const int f200 = w.rowOf(QStringLiteral("200"));
+    w.surface.clickRow(f200);
+    w.surface.setCurrentCell(f200, ColContent);
+    ASSERT_TRUE(w.keys.fg3_KeyDown(key(vk::Up)));
+    ASSERT_EQ(w.surface.row(), 1);
+    w.messages.shown.clear();
+    w.engine.deleteSelection();
+    EXPECT_EQ(w.state.editrecord->count(), 2) << "Delete on the record row takes no field away";
+    EXPECT_EQ(w.messages.texts(), QStringList()) << "and refuses nothing";
+    EXPECT_NE(w.fieldNode(QStringLiteral("200")), nullptr);
+}
+
 TEST(GridKeysTable, EveryGridAndEditorRowRunsItsCommandOnce)
 {
     // The handlers run what the window's key table binds in their place, and

@@ -2602,8 +2602,10 @@ TEST(RandomWideWindowEdits, RetagsAmongTheEditsKeepRecordViewsAndFilesInStep)
     // Walks that once failed: a template's empty 005 retagged as a data field, which no
     // file holds without a subfield (7000514, 7000517); a linking field retagged as a
     // field of another block, whose $1 keeps its embedded text as data, taken by the
-    // check for an embedded field (7000784).
-    runWideWalks(true, {7000514u, 7000517u, 7000784u});
+    // check for an embedded field (7000784); a tag typed into a field row of a window
+    // reopened on its saved file, whose views chose no node, taken for an add without a
+    // place and left in the cell (9400250).
+    runWideWalks(true, {7000514u, 7000517u, 7000784u, 9400250u});
 }
 
 } // namespace

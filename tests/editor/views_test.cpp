@@ -206,6 +206,10 @@ TEST(TreeNavigation, RowsByIdAfterInsertsAndSubfieldPositions)
     EXPECT_EQ(w.nav.getgridrow(QStringLiteral("u99")), 0);
     EXPECT_EQ(w.nav.getgridrow(QString()), 0);
     EXPECT_EQ(w.messages.shown.size(), 1); // the empty key's empty message box
+    // A waiting row carries 0, which names no node: a key without an item finds no row.
+    w.grid.setRowData(3, 0);
+    for (const char* key : {"u0", "null"})
+        EXPECT_EQ(w.nav.getgridrow(QString::fromUtf8(key)), 0) << key;
     EXPECT_EQ(w.nav.findgridrow(QStringLiteral("999"), 2), w.grid.rows());
     EXPECT_EQ(w.nav.findgridrow(QStringLiteral("200"), 500), 0);
 
