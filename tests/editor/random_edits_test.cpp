@@ -26,6 +26,7 @@
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
+#include "support/SettingsSnapshot.h"
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
 #include "editing/DocumentRules.h"
@@ -498,8 +499,19 @@ public:
         QDir().mkpath(env.programFolder() + QStringLiteral("module"));
         for (const QString& name : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(name), env.programFolder() + QStringLiteral("module/") + name);
+        settingsAsImported.emplace(env.settings(), env.root() + QStringLiteral("imported.reg"));
+        imported = imported && settingsAsImported->kept();
     }
     ~WindowWorld() { editortest::closeAllFormbmWindows(); }
+
+    // Puts back the settings a walk before wrote (a window's size, column widths, the
+    // last file, the template chosen), so that a walk fails alone as it failed among
+    // others; what could not be put back, empty when all was.
+    QString putSettingsBack()
+    {
+        QString error;
+        return settingsAsImported->putBack(&error) ? QString() : QStringLiteral("settings not put back: ") + error;
+    }
 
     Formbm* open(const QString& format, ColfieldPtr record)
     {
@@ -512,6 +524,7 @@ public:
     // The windows' services over the world, with a clipboard of their own.
     editortest::WindowServices services{env};
     bool imported = true;
+    std::optional<shell::testing::SettingsSnapshot> settingsAsImported;
 };
 
 WindowWorld& windowWorld()
@@ -836,6 +849,8 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
 {
     WindowWorld& world = windowWorld();
     world.services.fields = editing::FieldClip();
+    if (const QString unset = world.putSettingsBack(); !unset.isEmpty())
+        return unset;
     Formbm* w = world.open(format, copyRecord(*record, format));
     if (!w)
         return QStringLiteral("no window");
@@ -2102,6 +2117,7 @@ public:
         for (const QString& name :
              QDir(m_world.env.userDataFolder()).entryList({QStringLiteral("wide.*")}, QDir::Files))
             QFile::remove(m_world.env.userDataFolder() + name);
+        m_unset = m_world.putSettingsBack();
         m_window = m_world.open(format, copyRecord(*record, format));
         if (m_window)
             m_opened = openedDiffers(*m_window, *record);
@@ -2115,6 +2131,8 @@ public:
     Formbm* window() const { return m_window; }
     // What the window changed of the record it was handed, where it should change nothing.
     QString opened() const { return m_opened; }
+    // The settings the walk could not start from, empty when it starts from the imported ones.
+    QString unset() const { return m_unset; }
 
     QString next(std::mt19937& random);
     // A retag of a field row: "retag ROW TAG".
@@ -2134,6 +2152,7 @@ private:
     WindowWorld& m_world;
     Formbm* m_window = nullptr;
     QString m_opened;
+    QString m_unset;
     QString m_lastFile; // the last 2709 file saved, for a reopen
     bool m_retags = false;
 };
@@ -2462,6 +2481,8 @@ QString wideWalk(unsigned seed, unsigned k, QString* difference, bool retags)
     const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
     const auto& [format, record] = records.at(int((k * 10u) % unsigned(records.size())));
     WideWalk walk(format, record, retags);
+    if (!walk.unset().isEmpty())
+        return walk.unset();
     if (!walk.window())
         return QStringLiteral("no window");
     std::mt19937 random(seed);
