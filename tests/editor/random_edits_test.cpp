@@ -237,7 +237,7 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
                                     == 1
                              || (w.state.pending.incell && w.state.selection.chosen.cursorcol == ColCode);
         if (!pending) {
-            const QString difference = editortest::recordInvariant(w.state, w.grid, w.tree);
+            const QString difference = editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree);
             ASSERT_TRUE(difference.isEmpty())
                 << name << " seed " << seed << " step " << step << ": " << difference.toStdString();
         }
@@ -247,7 +247,8 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
     w.engine.finishgridedit();
     w.cycle.commitgridcell();
     if (!w.state.pending.add.waits) {
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << name << " seed " << seed;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString())
+            << name << " seed " << seed;
     }
 }
 
@@ -349,7 +350,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
             w.configure(QStringLiteral("[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nrepeat=NR\n"
                                        "[QuillcatClient\\myapp\\configuration\\usmarc\\x10]\nrepeat=R\n")));
         EXPECT_EQ(c.run(w), QString()) << c.name;
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString()) << c.name;
     }
 }
 
@@ -655,7 +656,7 @@ QString savedDiffers(Formbm& w)
     EditorState copy;
     copy.marcformat = format;
     copy.editrecord = back;
-    QString differs = editortest::recordInvariant(copy, w.grid(), w.treeModel());
+    QString differs = editortest::recordInvariant(w.context().settings, copy, w.grid(), w.treeModel());
     if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
         differs.clear();
     return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
@@ -693,7 +694,7 @@ QString closedCellsDiffer(Formbm& w)
     if (s.pending.add.waits || s.selection.chosen.cursorcol == ColTag)
         return QString();
     const int open = w.gridEditing().editor() ? w.gridView().row() : s.selection.chosen.cursorrow;
-    const QString differs = editortest::recordInvariant(s, w.grid(), w.treeModel(), open);
+    const QString differs = editortest::recordInvariant(w.context().settings, s, w.grid(), w.treeModel(), open);
     return differs.isEmpty() ? QString() : QStringLiteral("closed cell: ") + differs;
 }
 
@@ -816,7 +817,7 @@ QString stepDiffers(Formbm& w, const QString& step)
 {
     if (editPending(w))
         return closedCellsDiffer(w);
-    QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    QString difference = editortest::recordInvariant(w.context().settings, w.state(), w.grid(), w.treeModel());
     if (difference.isEmpty())
         difference = savedDiffers(w);
     if (difference.isEmpty() && step == QLatin1String("save"))
@@ -833,7 +834,7 @@ void traceStep(Formbm* w, int step, const QString& done)
                  int(s.selection.chosen.rowkind), s.pending.add.waits, s.pending.celldirty,
                  s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, s.selection.chosen.currentrow,
                  w->gridEditing().editor() != nullptr,
-                 qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
+                 qPrintable(editortest::recordInvariant(w->context().settings, s, w->grid(), w->treeModel())));
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
         for (int r = 2; r < w->grid().rows() && r < 12; ++r)
             std::fprintf(stderr, "   %d %s\n", r,
@@ -1135,8 +1136,8 @@ QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const
     Formbm* reopened = windowWorld().open(w.state().marcformat, saved);
     if (!reopened || !holds(*reopened->state().editrecord) || !shows(*reopened))
         return QStringLiteral("the window opened on the file splits %1 %2").arg(tag, code);
-    const QString differs = editortest::recordInvariant(reopened->state(), reopened->grid(),
-                                                        reopened->treeModel());
+    const QString differs = editortest::recordInvariant(reopened->context().settings, reopened->state(),
+                                                        reopened->grid(), reopened->treeModel());
     return differs.isEmpty() ? QString() : QStringLiteral("reopened: ") + differs;
 }
 
@@ -1740,7 +1741,9 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         for (const QString& step : c.steps)
             scriptStep(*w, step, savePath);
         if (!editPending(*w)) {
-            EXPECT_EQ(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString()) << c.name;
+            EXPECT_EQ(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()),
+                      QString())
+                << c.name;
             EXPECT_EQ(savedDiffers(*w), QString()) << c.name;
         }
         if (c.check) {
@@ -2245,7 +2248,7 @@ QString WideWalk::run(const QString& step)
     Formbm& w = *m_window;
     if (editPending(w))
         return closedCellsDiffer(w);
-    QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    QString difference = editortest::recordInvariant(w.context().settings, w.state(), w.grid(), w.treeModel());
     if (difference.isEmpty())
         difference = savedDiffers(w);
     return difference;
@@ -2402,7 +2405,8 @@ QString WideWalk::reopen()
     QString difference = file.isEmpty() ? QStringLiteral("the file reads back no record")
                                         : fieldsDiffer(*file.first(), *loaded->state().editrecord);
     if (difference.isEmpty())
-        difference = editortest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
+        difference = editortest::recordInvariant(loaded->context().settings, loaded->state(), loaded->grid(),
+                                                 loaded->treeModel());
     closeWithoutQuestion(loaded);
     m_window->activateWindow();
     return difference.isEmpty() ? QString() : QStringLiteral("reopened: ") + difference;
@@ -2424,7 +2428,8 @@ QString WideWalk::copyInOtherWindow(int row)
         gridqtest::enter(*other, row, ColCaption);
     other->runCommand(QStringLiteral("pop_copy"));
     QApplication::processEvents();
-    QString difference = editortest::recordInvariant(other->state(), other->grid(), other->treeModel());
+    QString difference = editortest::recordInvariant(other->context().settings, other->state(), other->grid(),
+                                                     other->treeModel());
     closeWithoutQuestion(other);
     m_window->activateWindow();
     // Offscreen a window may never report itself active; the walk goes on either way.
@@ -2440,7 +2445,8 @@ QString WideWalk::newWindows(const QList<Formbm*>& before)
         if (before.contains(window))
             continue;
         if (difference.isEmpty()) {
-            difference = editortest::recordInvariant(window->state(), window->grid(), window->treeModel());
+            difference = editortest::recordInvariant(window->context().settings, window->state(), window->grid(),
+                                                     window->treeModel());
             if (!difference.isEmpty())
                 difference = QStringLiteral("new window: ") + difference;
         }
