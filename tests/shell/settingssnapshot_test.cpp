@@ -53,6 +53,7 @@ TEST(SettingsSnapshot, PutsBackWhatARunWroteAddedOrDeleted)
         {"a key added", [&](auto& s) { s.writeSetting(client, "lastfile", "path", "/tmp/x.mrc"); }},
         {"the first value deleted", [&](auto& s) { s.deleteSetting(client, "usmarc\\245", "a"); }},
         {"a key with subkeys deleted", [&](auto& s) { s.deleteSection(client, "usmarc"); }},
+        {"a password written anew", [&](auto& s) { s.writeSetting(client, "hosts\\zebra", "passwd", "other"); }},
         {"a deleted value written again, now last",
          [&](auto& s) {
              s.deleteSetting(client, "usmarc\\245", "a");
@@ -65,6 +66,8 @@ TEST(SettingsSnapshot, PutsBackWhatARunWroteAddedOrDeleted)
     ASSERT_TRUE(store.writeSetting(client, "usmarc\\245", "caption", "Title"));
     ASSERT_TRUE(store.writeSetting(client, "usmarc\\245\\b", "caption", "Remainder"));
     ASSERT_TRUE(store.writeSetting(client, "cnmarc", "200", "题名与责任说明"));
+    // A value kept encrypted, which the store exports in its encrypted form.
+    ASSERT_TRUE(store.writeSetting(client, "hosts\\zebra", "passwd", "secret"));
     const QStringList kept = everything(store);
     SettingsSnapshot snapshot(store, env.root() + QStringLiteral("kept.reg"));
     ASSERT_TRUE(snapshot.kept());
