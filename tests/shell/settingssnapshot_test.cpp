@@ -1,6 +1,7 @@
 // The settings a walk of many runs puts back between its runs: whatever a run
 // wrote, added or deleted, the store reads as it was kept, keys and values in
-// their order, and a run that wrote nothing costs no import.
+// their order (by the changes alone, or by every key made again when a kept
+// key went or moved), and a run that wrote nothing costs no import.
 
 #include "support/SettingsSnapshot.h"
 #include "support/ShellTestEnvironment.h"
@@ -52,7 +53,13 @@ TEST(SettingsSnapshot, PutsBackWhatARunWroteAddedOrDeleted)
         {"a value added", [&](auto& s) { s.writeSetting(client, "usmarc\\245", "width", "1200"); }},
         {"a key added", [&](auto& s) { s.writeSetting(client, "lastfile", "path", "/tmp/x.mrc"); }},
         {"the first value deleted", [&](auto& s) { s.deleteSetting(client, "usmarc\\245", "a"); }},
+        {"keys added one under another", [&](auto& s) { s.writeSetting(client, "hosts\\new\\db", "name", "x"); }},
         {"a key with subkeys deleted", [&](auto& s) { s.deleteSection(client, "usmarc"); }},
+        {"a key made again after its deletion, now the last of its siblings",
+         [&](auto& s) {
+             s.deleteSection(client, "usmarc");
+             s.writeSetting(client, "usmarc\\245", "a", "题名");
+         }},
         {"a password written anew", [&](auto& s) { s.writeSetting(client, "hosts\\zebra", "passwd", "other"); }},
         {"a deleted value written again, now last",
          [&](auto& s) {

@@ -7,12 +7,17 @@
 //
 // Owns the .reg text the settings are kept as and the file it imports from;
 // trusts the store to outlive it. The store is put back by one import, only
-// when something was written since: its keys go and the kept ones come back,
-// in one transaction.
+// when something was written since, in one transaction: the keys a run added
+// go, the values of the keys it changed are written as kept. When a kept key
+// went or moved among its siblings, every key goes and the kept ones come back.
 
 #include "platform/core/SettingsStore.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace shell::testing {
 
@@ -28,11 +33,27 @@ public:
     // error) when the import failed.
     bool putBack(QString* error = nullptr);
 
+    // One key of an export: its "[...]" line and its value lines, in order.
+    struct Key
+    {
+        QString line;
+        QStringList values;
+        bool operator==(const Key&) const = default;
+    };
+
 private:
+    // The export of the store now, below its header line; empty when it failed.
+    QString exported() const;
+    // The .reg lines that make the keys of now the kept ones without moving a
+    // key, or nothing when a kept key went or moved.
+    std::optional<QString> changes(const QList<Key>& now) const;
+    bool import(const QString& body, QString* error);
+
     platform::SettingsStore& m_store;
     QString m_file;
-    // The exported text below its header line.
+    // The exported text below its header line, and its keys.
     QString m_kept;
+    QList<Key> m_keptKeys;
     // The store's change count when it last held the kept settings.
     quint64 m_asKept = 0;
 };
