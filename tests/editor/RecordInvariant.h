@@ -6,7 +6,7 @@
 // per subfield it shows. Empty text when they agree, else the first difference.
 // The display rule is stated here on its own, not taken from the window: a
 // controlled heading (a field whose definition names `guifan_attr`) has no row
-// for a "|7" and its row hides its "|7" part; every other "|7" has its row.
+// for a "|7" and its row hides its trailing link; every other "|7" has its row.
 // With an open row (a cell being edited) the cells of that row are not compared:
 // every other, closed, cell must show what the record holds.
 

@@ -27,7 +27,7 @@ QList<Key> keysOf(const QString& text)
     return keys;
 }
 
-// The name part of a value line as the file spells it: "@" or the quoted name.
+// The name of a value line as the file spells it: "@" or the quoted name.
 QString nameToken(const QString& valueLine)
 {
     if (valueLine.startsWith(QLatin1Char('@')))
