@@ -31,13 +31,6 @@ using platform::TreeNode;
 
 namespace {
 
-// Whether a subfield gets a row of its own: one without a code does not, nor the
-// script link of an authority-controlled heading.
-bool shownsubfield(const SubfieldPtr& s, bool authority)
-{
-    return !s->subid.isEmpty() && !(authority && s->subid == QLatin1String("|7"));
-}
-
 QString indicatorcell(QString indicators)
 {
     return indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -153,7 +146,7 @@ qint64 EditEngine::newSubfieldRowId(const TreeNode* fieldNode, const TreeNode* b
         const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
         int place = before ? before->row() : fieldNode->childCount();
         for (const SubfieldPtr& s : at.field->subfields()->items()) {
-            if (shownsubfield(s, authority) && place-- == 0)
+            if (showsSubfieldRow(*s, authority) && place-- == 0)
                 return qint64(m_document->idOf(*s));
         }
     }
@@ -188,7 +181,7 @@ void EditEngine::showField(ItemId fieldId)
         return;
     QList<SubfieldPtr> shown;
     for (const SubfieldPtr& s : subs ? subs->items() : QList<SubfieldPtr>()) {
-        if (shownsubfield(s, authority))
+        if (showsSubfieldRow(*s, authority))
             shown << s;
     }
     const QString captionName = m_ctx.state.kind.langgroup == 3 ? QStringLiteral("cncaption")

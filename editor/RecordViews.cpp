@@ -125,6 +125,11 @@ QString displaySubfieldText(const QString& text, const QString& format, const QS
     return shown;
 }
 
+bool showsSubfieldRow(const subfield& s, bool authorityControlled)
+{
+    return !s.subid.isEmpty() && !(authorityControlled && s.subid == QLatin1String("|7"));
+}
+
 void RecordViews::prepareGrid(platform::GridModel& grid)
 {
     grid.setCols(GridColumnCount);
@@ -249,7 +254,7 @@ void RecordViews::addFieldRows(const FieldPtr& f, qint64& counter, const QString
     if (!subs)
         return;
     for (const SubfieldPtr& s : subs->items()) {
-        if (s->subid.isEmpty() || (authority && s->subid == QLatin1String("|7")))
+        if (!showsSubfieldRow(*s, authority))
             continue;
         const qint64 subId = idOf(*s);
         TreeNode* subNode = tree.add(fieldNode, platform::KeyedTreeModel::Relation::Child, editing::nodekey(subId),
@@ -365,7 +370,7 @@ QList<editing::ShownSubfield> RecordViews::foundsubfields(const QString& tag)
         const QString code = sub->subid;
         if (code.isEmpty())
             break;
-        if (authority && code == QLatin1String("|7") && j >= count - 2)
+        if (!showsSubfieldRow(*sub, authority))
             continue;
         QString captionText;
         if (s.kind.langgroup != 3)
@@ -375,7 +380,8 @@ QList<editing::ShownSubfield> RecordViews::foundsubfields(const QString& tag)
                                               code))
             captionText = caption(tag, code, QStringLiteral("cncaption"));
         const qint64 id = m_actions.rowid(*sub);
-        wanted << editing::ShownSubfield{id > 0 ? id : unnamed++, captionText, code, sub->subcontent};
+        wanted << editing::ShownSubfield{id > 0 ? id : unnamed++, captionText, code,
+                                         displaySubfieldText(sub->subcontent, s.marcformat, tag)};
     }
     return wanted;
 }

@@ -43,6 +43,9 @@ QString displayContent(const QString& content, const QString& format, const QStr
                        bool lastIsLink);
 // The text a subfield's row shows.
 QString displaySubfieldText(const QString& text, const QString& format, const QString& tag);
+// Whether a subfield gets a row of its own: one without a code does not, nor a "|7"
+// of an authority-controlled heading, wherever it stands in the field.
+bool showsSubfieldRow(const subfield& s, bool authorityControlled);
 
 class RecordViews
 {

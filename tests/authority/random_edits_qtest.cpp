@@ -47,6 +47,7 @@
 
 #include "AuthorityInvariant.h"
 #include "FormgfTestSupport.h"
+#include "support/SettingsSnapshot.h"
 #include "support/ShellTestEnvironment.h"
 
 #include "authority/AuthorityFiles.h"
@@ -228,7 +229,8 @@ private:
     QString walk(const QString& format, unsigned seed, int steps);
     QString m_lastDifference;
     bool m_tracing = true;
-    void startAfresh();
+    // What could not be put back for the walk to start from, empty when all was.
+    QString startAfresh();
     // Drops the answers and file names queued that no question or dialog took.
     void startAfreshAnswers();
     void openContextMenu(Formgf& w, bool onGrid, int where, int item);
@@ -273,6 +275,8 @@ private:
     QTemporaryDir m_dir;
 
     std::unique_ptr<shell::testing::ShellTestEnvironment> m_env;
+    // The settings as imported, which every walk starts from.
+    std::optional<shell::testing::SettingsSnapshot> m_settingsAsImported;
     editing::FieldClip m_clipboard;
     editor::ScriptedFileDialogs m_files;
     authoritytest::ScriptedAids m_aids;
@@ -294,6 +298,8 @@ void RandomEditsTest::init()
                                                  &error),
                  qPrintable(error));
     }
+    m_settingsAsImported.emplace(m_env->settings(), m_env->root() + QStringLiteral("imported.reg"));
+    QVERIFY(m_settingsAsImported->kept());
     m_clipboard = editing::FieldClip();
 }
 
@@ -301,6 +307,7 @@ void RandomEditsTest::cleanup()
 {
     authoritytest::closeAuthorityWindows();
     m_services.reset();
+    m_settingsAsImported.reset();
     m_env.reset();
 }
 
@@ -988,10 +995,11 @@ void RandomEditsTest::startAfreshAnswers()
     m_files = editor::ScriptedFileDialogs();
 }
 
-void RandomEditsTest::startAfresh()
+QString RandomEditsTest::startAfresh()
 {
     // Each walk starts as the first did: answers and file names a walk queued and
-    // no question took are dropped.
+    // no question took are dropped, the settings a walk wrote put back, so that a
+    // walk fails alone as it failed among others.
     startAfreshAnswers();
     // The windows of the walk before were closed unasked; this walk's window asks again.
     shell::shellState().closeWithoutPrompt = false;
@@ -999,11 +1007,14 @@ void RandomEditsTest::startAfresh()
     for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("walk.*")}, QDir::Files))
         QFile::remove(m_dir.filePath(name));
     m_saved.clear();
+    QString error;
+    return m_settingsAsImported->putBack(&error) ? QString() : QStringLiteral("settings not put back: ") + error;
 }
 
 QString RandomEditsTest::replay(const QString& format, const QStringList& steps, QString* failedStep)
 {
-    startAfresh();
+    if (const QString unset = startAfresh(); !unset.isEmpty())
+        return unset;
     Formgf* w = open(format);
     if (!w)
         return QStringLiteral("no window");
@@ -1099,7 +1110,8 @@ QString RandomEditsTest::runChecked(Formgf& w, const QString& step)
 
 QString RandomEditsTest::walk(const QString& format, unsigned seed, int steps)
 {
-    startAfresh();
+    if (const QString unset = startAfresh(); !unset.isEmpty())
+        return QStringLiteral("%1 seed %2: %3").arg(format).arg(seed).arg(unset);
     Formgf* w = open(format);
     if (!w)
         return QStringLiteral("%1 seed %2: no window").arg(format).arg(seed);

@@ -146,7 +146,7 @@ struct CommitWorld : editortest::Window
                 return f->content();
         return QStringLiteral("(none)");
     }
-    QString invariant() { return editortest::recordInvariant(state, grid, tree); }
+    QString invariant() { return editortest::recordInvariant(settings, state, grid, tree); }
 };
 
 // A message of a case: its text, or the number of one of the program's texts.
@@ -1067,7 +1067,7 @@ TEST(CommitGridRow, CodedFieldKeepsItsBlanks)
     bool asked = true;
     EXPECT_TRUE(w.engine.commitgridrow(true, asked));
     EXPECT_EQ(w.state.editrecord->Item(2)->content(), QStringLiteral("260316s2026    xx  "));
-    EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString());
+    EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString());
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST(BoxCommits, FieldText)
         EXPECT_EQ(w.engine.changeFieldText(node, QString::fromUtf8(c.typed), true), message.isEmpty()) << c.name;
         EXPECT_EQ(w.messages.texts().join(QLatin1Char('/')), message) << c.name;
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString()) << c.name;
     }
 }
 
@@ -151,7 +151,7 @@ TEST(FieldCommands, AddDeleteAndPasteThroughTheDocument)
                                                   : w.fieldNode(select));
         c.run(w);
         EXPECT_EQ(w.record(), QString::fromUtf8(c.record)) << c.name;
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString()) << c.name;
     }
 }
 
@@ -183,7 +183,7 @@ TEST(SubfieldEdits, NewTypedAndPasted)
         w.clipboard.clipcode = QStringLiteral("|c");
         w.clipboard.clipcontent = QStringLiteral("贴 ");
         EXPECT_TRUE(w.engine.pasterows());
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString());
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString());
     };
     const Case cases[] = {
         {"new behind the field's last", "200", add("|c", "副 "), "|a书名|b专著|c副 "},
@@ -216,7 +216,7 @@ TEST(SubfieldEdits, DeletingTheOnlySubfieldAndLinkedDisplay)
     one.engine.deleteSelection();
     EXPECT_EQ(one.record(),
               QStringLiteral("001[]012345;100[  ]|a20260309;200[1 ]|a书名|b专著;701[ 0]|a张三|4著|7ba"));
-    EXPECT_EQ(editortest::recordInvariant(one.state, one.grid, one.tree), QString());
+    EXPECT_EQ(editortest::recordInvariant(one.ctx.settings, one.state, one.grid, one.tree), QString());
 
     // An authority-controlled field shows its text without the link subfield.
     EngineWorld linked;
@@ -264,7 +264,7 @@ TEST(SubfieldEdits, AShowKeepsTheNodesOfSubfieldsStillHeld)
             w.state.editrecord = doc.recordHandle();
         }
         EXPECT_TRUE(w.engine.answerheading(field, QString::fromUtf8(c.text))) << c.name;
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString()) << c.name;
         EXPECT_EQ(w.state.editrecord->Item(4)->content(), QString::fromUtf8(c.text)) << c.name;
         EXPECT_TRUE(aNode.isValid() && w.tree.nodeOf(aNode) == w.tree.find(editing::nodekey(a))) << c.name;
         EXPECT_NE(w.grid.rowHeight(w.nav.getgridrow(editing::nodekey(a))), 0) << c.name;
@@ -321,7 +321,7 @@ TEST(SubfieldEdits, ARefreshKeepsTheNodesOfSubfieldsStillHeld)
         // The field's own row is the caller's, as the stamp shows it.
         w.grid.setText(w.rowOf(field), ColContent, w.state.editrecord->Item(4)->content());
         w.views.refreshfieldnode(w.rowOf(field), field);
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString()) << c.name;
         QString shown;
         for (int i = 0; i < field->childCount(); ++i) {
             const int row = w.rowOf(field->child(i));

@@ -570,7 +570,7 @@ void FormbmGridTest::codeCellLeftForTheTreeShowsItsCode()
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(node).center());
     QTRY_COMPARE_WITH_TIMEOUT(w->gridView().row(), rowOf(*w, QStringLiteral("200")), 30000);
     QCOMPARE(w->grid().text(code, ColCode), QStringLiteral("|4"));
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
 }
 
@@ -601,7 +601,7 @@ void FormbmGridTest::codeErasedAfterTabIsJudgedWhenLeft()
     enter(*w, code, ColCaption);
     if (!w->gridEditing().editor())
         QCOMPARE(w->grid().text(code, ColCode), QStringLiteral("|4"));
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(fieldText(*w, QStringLiteral("701")), QStringLiteral(" 0|a张三|4著"));
 }
 
@@ -628,7 +628,8 @@ void FormbmGridTest::clickUnderAGivenUpRowCommitsTheRowClicked()
     // row clicked, not for the row current before.
     QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
     const int open = w->gridEditing().editor() ? view.row() : w->state().selection.chosen.cursorrow;
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel(), open), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel(), open),
+             QString());
     QCOMPARE(fieldText(*w, QStringLiteral("200")), QStringLiteral("1 |a中文书名| x"));
 }
 
@@ -778,7 +779,7 @@ void FormbmGridTest::subfieldAddAfterAFieldAddGivenUp()
         QCOMPARE(fieldText(*w, QStringLiteral("200")), before);
     }
     QCOMPARE(w->state().editrecord->count(), 5);
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
 }
 
 QTEST_MAIN(FormbmGridTest)

@@ -188,7 +188,7 @@ void FormbmPendingTest::commandsReadTheOpenEditor()
         m_files.queue(file(saved));
     run(*w, command, editor);
     QTRY_VERIFY_WITH_TIMEOUT(fieldsOf(*w).contains(field), 30000);
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->grid().text(row, ColContent), typed);
     if (!saved.isEmpty())
         QCOMPARE(fieldsInFile(file(saved), QStringLiteral("utf-8")), fieldsOf(*w));
@@ -228,7 +228,7 @@ void FormbmPendingTest::contentBoxIsCommittedBeforeASave()
     QVERIFY(fieldsOf(*w).contains(QStringLiteral("200 1 |a中文书名 vol 2|f张三著")));
     QCOMPARE(fieldsInFile(file(saved), QStringLiteral("utf-8")), fieldsOf(*w));
     QCOMPARE(box->toPlainText(), QStringLiteral("中文书名 vol 2"));
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
 }
 
 void FormbmPendingTest::delimiterTypedIntoDataSplitsTheSubfield_data()
@@ -270,7 +270,7 @@ void FormbmPendingTest::delimiterTypedIntoDataSplitsTheSubfield()
     QVERIFY(fieldsOf(*w).contains(QStringLiteral("200 1 |ax|by|f张三著")));
     QCOMPARE(fieldsInFile(file(QStringLiteral("split.csf")), QStringLiteral("utf-8")), fieldsOf(*w));
     // The window shows the subfields the file holds.
-    QCOMPARE(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString());
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
     QCOMPARE(w->grid().text(row, ColContent), QStringLiteral("x"));
     QCOMPARE(w->grid().text(row + 1, ColCode), QStringLiteral("|b"));
     QCOMPARE(w->grid().text(row + 1, ColContent), QStringLiteral("y"));

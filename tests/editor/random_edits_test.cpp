@@ -26,6 +26,7 @@
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
+#include "support/SettingsSnapshot.h"
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
 #include "editing/DocumentRules.h"
@@ -236,7 +237,7 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
                                     == 1
                              || (w.state.pending.incell && w.state.selection.chosen.cursorcol == ColCode);
         if (!pending) {
-            const QString difference = editortest::recordInvariant(w.state, w.grid, w.tree);
+            const QString difference = editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree);
             ASSERT_TRUE(difference.isEmpty())
                 << name << " seed " << seed << " step " << step << ": " << difference.toStdString();
         }
@@ -246,7 +247,8 @@ void walk(const QString& format, const ColfieldPtr& record, unsigned seed, const
     w.engine.finishgridedit();
     w.cycle.commitgridcell();
     if (!w.state.pending.add.waits) {
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << name << " seed " << seed;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString())
+            << name << " seed " << seed;
     }
 }
 
@@ -348,7 +350,7 @@ TEST(EngineCommands, KeepStoredDataAndForgetRemovedNodes)
             w.configure(QStringLiteral("[QuillcatClient\\myapp\\configuration\\usmarc\\100]\nrepeat=NR\n"
                                        "[QuillcatClient\\myapp\\configuration\\usmarc\\x10]\nrepeat=R\n")));
         EXPECT_EQ(c.run(w), QString()) << c.name;
-        EXPECT_EQ(editortest::recordInvariant(w.state, w.grid, w.tree), QString()) << c.name;
+        EXPECT_EQ(editortest::recordInvariant(w.ctx.settings, w.state, w.grid, w.tree), QString()) << c.name;
     }
 }
 
@@ -498,8 +500,19 @@ public:
         QDir().mkpath(env.programFolder() + QStringLiteral("module"));
         for (const QString& name : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(name), env.programFolder() + QStringLiteral("module/") + name);
+        settingsAsImported.emplace(env.settings(), env.root() + QStringLiteral("imported.reg"));
+        imported = imported && settingsAsImported->kept();
     }
     ~WindowWorld() { editortest::closeAllFormbmWindows(); }
+
+    // Puts back the settings a walk before wrote (a window's size, column widths, the
+    // last file, the template chosen), so that a walk fails alone as it failed among
+    // others; what could not be put back, empty when all was.
+    QString putSettingsBack()
+    {
+        QString error;
+        return settingsAsImported->putBack(&error) ? QString() : QStringLiteral("settings not put back: ") + error;
+    }
 
     Formbm* open(const QString& format, ColfieldPtr record)
     {
@@ -512,6 +525,7 @@ public:
     // The windows' services over the world, with a clipboard of their own.
     editortest::WindowServices services{env};
     bool imported = true;
+    std::optional<shell::testing::SettingsSnapshot> settingsAsImported;
 };
 
 WindowWorld& windowWorld()
@@ -642,7 +656,7 @@ QString savedDiffers(Formbm& w)
     EditorState copy;
     copy.marcformat = format;
     copy.editrecord = back;
-    QString differs = editortest::recordInvariant(copy, w.grid(), w.treeModel());
+    QString differs = editortest::recordInvariant(w.context().settings, copy, w.grid(), w.treeModel());
     if (!differs.isEmpty() && differs.contains(QLatin1String("000")))
         differs.clear();
     return differs.isEmpty() ? QString() : QStringLiteral("saved: ") + differs;
@@ -680,7 +694,7 @@ QString closedCellsDiffer(Formbm& w)
     if (s.pending.add.waits || s.selection.chosen.cursorcol == ColTag)
         return QString();
     const int open = w.gridEditing().editor() ? w.gridView().row() : s.selection.chosen.cursorrow;
-    const QString differs = editortest::recordInvariant(s, w.grid(), w.treeModel(), open);
+    const QString differs = editortest::recordInvariant(w.context().settings, s, w.grid(), w.treeModel(), open);
     return differs.isEmpty() ? QString() : QStringLiteral("closed cell: ") + differs;
 }
 
@@ -803,7 +817,7 @@ QString stepDiffers(Formbm& w, const QString& step)
 {
     if (editPending(w))
         return closedCellsDiffer(w);
-    QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    QString difference = editortest::recordInvariant(w.context().settings, w.state(), w.grid(), w.treeModel());
     if (difference.isEmpty())
         difference = savedDiffers(w);
     if (difference.isEmpty() && step == QLatin1String("save"))
@@ -820,7 +834,7 @@ void traceStep(Formbm* w, int step, const QString& done)
                  int(s.selection.chosen.rowkind), s.pending.add.waits, s.pending.celldirty,
                  s.selection.chosen.cursorrow, s.selection.chosen.cursorcol, s.selection.chosen.currentrow,
                  w->gridEditing().editor() != nullptr,
-                 qPrintable(editortest::recordInvariant(s, w->grid(), w->treeModel())));
+                 qPrintable(editortest::recordInvariant(w->context().settings, s, w->grid(), w->treeModel())));
     if (qEnvironmentVariable("QUILLON_EDIT_WALK_TRACE") == QLatin1String("2")) {
         for (int r = 2; r < w->grid().rows() && r < 12; ++r)
             std::fprintf(stderr, "   %d %s\n", r,
@@ -836,6 +850,8 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
 {
     WindowWorld& world = windowWorld();
     world.services.fields = editing::FieldClip();
+    if (const QString unset = world.putSettingsBack(); !unset.isEmpty())
+        return unset;
     Formbm* w = world.open(format, copyRecord(*record, format));
     if (!w)
         return QStringLiteral("no window");
@@ -1120,8 +1136,8 @@ QString heldAlone(Formbm& w, const ColfieldPtr& saved, const QString& tag, const
     Formbm* reopened = windowWorld().open(w.state().marcformat, saved);
     if (!reopened || !holds(*reopened->state().editrecord) || !shows(*reopened))
         return QStringLiteral("the window opened on the file splits %1 %2").arg(tag, code);
-    const QString differs = editortest::recordInvariant(reopened->state(), reopened->grid(),
-                                                        reopened->treeModel());
+    const QString differs = editortest::recordInvariant(reopened->context().settings, reopened->state(),
+                                                        reopened->grid(), reopened->treeModel());
     return differs.isEmpty() ? QString() : QStringLiteral("reopened: ") + differs;
 }
 
@@ -1725,7 +1741,9 @@ TEST(WindowCommandSequences, KeepRecordAndViewsWholeAndNeverCrash)
         for (const QString& step : c.steps)
             scriptStep(*w, step, savePath);
         if (!editPending(*w)) {
-            EXPECT_EQ(editortest::recordInvariant(w->state(), w->grid(), w->treeModel()), QString()) << c.name;
+            EXPECT_EQ(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()),
+                      QString())
+                << c.name;
             EXPECT_EQ(savedDiffers(*w), QString()) << c.name;
         }
         if (c.check) {
@@ -2102,6 +2120,7 @@ public:
         for (const QString& name :
              QDir(m_world.env.userDataFolder()).entryList({QStringLiteral("wide.*")}, QDir::Files))
             QFile::remove(m_world.env.userDataFolder() + name);
+        m_unset = m_world.putSettingsBack();
         m_window = m_world.open(format, copyRecord(*record, format));
         if (m_window)
             m_opened = openedDiffers(*m_window, *record);
@@ -2115,6 +2134,8 @@ public:
     Formbm* window() const { return m_window; }
     // What the window changed of the record it was handed, where it should change nothing.
     QString opened() const { return m_opened; }
+    // The settings the walk could not start from, empty when it starts from the imported ones.
+    QString unset() const { return m_unset; }
 
     QString next(std::mt19937& random);
     // A retag of a field row: "retag ROW TAG".
@@ -2134,6 +2155,7 @@ private:
     WindowWorld& m_world;
     Formbm* m_window = nullptr;
     QString m_opened;
+    QString m_unset;
     QString m_lastFile; // the last 2709 file saved, for a reopen
     bool m_retags = false;
 };
@@ -2226,7 +2248,7 @@ QString WideWalk::run(const QString& step)
     Formbm& w = *m_window;
     if (editPending(w))
         return closedCellsDiffer(w);
-    QString difference = editortest::recordInvariant(w.state(), w.grid(), w.treeModel());
+    QString difference = editortest::recordInvariant(w.context().settings, w.state(), w.grid(), w.treeModel());
     if (difference.isEmpty())
         difference = savedDiffers(w);
     return difference;
@@ -2383,7 +2405,8 @@ QString WideWalk::reopen()
     QString difference = file.isEmpty() ? QStringLiteral("the file reads back no record")
                                         : fieldsDiffer(*file.first(), *loaded->state().editrecord);
     if (difference.isEmpty())
-        difference = editortest::recordInvariant(loaded->state(), loaded->grid(), loaded->treeModel());
+        difference = editortest::recordInvariant(loaded->context().settings, loaded->state(), loaded->grid(),
+                                                 loaded->treeModel());
     closeWithoutQuestion(loaded);
     m_window->activateWindow();
     return difference.isEmpty() ? QString() : QStringLiteral("reopened: ") + difference;
@@ -2405,7 +2428,8 @@ QString WideWalk::copyInOtherWindow(int row)
         gridqtest::enter(*other, row, ColCaption);
     other->runCommand(QStringLiteral("pop_copy"));
     QApplication::processEvents();
-    QString difference = editortest::recordInvariant(other->state(), other->grid(), other->treeModel());
+    QString difference = editortest::recordInvariant(other->context().settings, other->state(), other->grid(),
+                                                     other->treeModel());
     closeWithoutQuestion(other);
     m_window->activateWindow();
     // Offscreen a window may never report itself active; the walk goes on either way.
@@ -2421,7 +2445,8 @@ QString WideWalk::newWindows(const QList<Formbm*>& before)
         if (before.contains(window))
             continue;
         if (difference.isEmpty()) {
-            difference = editortest::recordInvariant(window->state(), window->grid(), window->treeModel());
+            difference = editortest::recordInvariant(window->context().settings, window->state(), window->grid(),
+                                                     window->treeModel());
             if (!difference.isEmpty())
                 difference = QStringLiteral("new window: ") + difference;
         }
@@ -2462,6 +2487,8 @@ QString wideWalk(unsigned seed, unsigned k, QString* difference, bool retags)
     const QList<QPair<QString, ColfieldPtr>>& records = wideWalkRecords();
     const auto& [format, record] = records.at(int((k * 10u) % unsigned(records.size())));
     WideWalk walk(format, record, retags);
+    if (!walk.unset().isEmpty())
+        return walk.unset();
     if (!walk.window())
         return QStringLiteral("no window");
     std::mt19937 random(seed);

@@ -100,6 +100,52 @@ TEST(BuildViews, RowsNodesAndWhatIsHidden)
     EXPECT_EQ(w.state.selection.chosen.rowkind, RowKind::Record);
 }
 
+// A controlled heading shows no row for a "|7" and its row hides its trailing link;
+// every other field shows its "|7" as a subfield row. The field shown again from the
+// record after a change (a retag, an added field, a picked heading) shows the same.
+TEST(BuildViews, LinkSubfieldsShownByOneRule)
+{
+    struct Case
+    {
+        const char* name;
+        editortest::FieldSpec field;
+        const char* row;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"a heading's trailing link", {"701", " 0", "|a张三|4著|7ba"}, "|a张三|4著", {"|a", "|4"}},
+        {"a heading's last two links", {"701", " 0", "|a张三|7ba|4著|7ec"}, "|a张三", {"|a", "|4"}},
+        {"a heading's link far from its end",
+         {"701", " 0", "|a张三|7ba|4著|5x|6y|8z"},
+         "|a张三|7ba|4著|5x|6y|8z",
+         {"|a", "|4", "|5", "|6", "|8"}},
+        {"a linking field's embedded links",
+         {"410", " 0", "|12001 |a丛书|3MRV1|7ba"},
+         "|12001 |a丛书|3MRV1",
+         {"|1"}},
+        {"a field of no heading", {"200", "1 ", "|a书名|7ba|b专著"}, "|a书名|7ba|b专著", {"|a", "|7", "|b"}},
+    };
+    for (const Case& c : cases) {
+        editortest::Window w(kConfig, {{"001", "", "012345"}, c.field});
+        const QString tag = QString::fromUtf8(c.field.tag);
+        TreeNode* node = w.fieldNode(tag);
+        ASSERT_TRUE(node) << c.name;
+        const int row = w.rowOf(node);
+        for (const char* when : {"shown", "shown again"}) {
+            const std::string what = std::string(c.name) + ", " + when;
+            editortest::expectViewsAgree(w, what.c_str());
+            EXPECT_EQ(w.grid.text(row, ColContent), QString::fromUtf8(c.row)) << what;
+            QStringList codes;
+            for (int i = 0; i < node->childCount(); ++i)
+                codes << node->child(i)->text();
+            EXPECT_EQ(codes, c.codes) << what;
+            // As a retag does: the field chosen, its subfield views made again.
+            w.click(node);
+            w.views.refreshfieldnode(row, node);
+        }
+    }
+}
+
 TEST(BuildViews, RussianCaptionsEmptyRecordAndDefaultWidths)
 {
     EditorWorld w;
@@ -340,7 +386,7 @@ TEST(RefreshFieldNode, RebuildsSubfieldsWithNewIdsAndMarks)
     subs->append(QStringLiteral("|A"), QStringLiteral("li si"));
     subs->append(QStringLiteral("|7"), QStringLiteral("ba"));
     w.views.refreshfieldnode(row, name);
-    ASSERT_EQ(name->childCount(), 2); // the link among the last three is hidden
+    ASSERT_EQ(name->childCount(), 2); // the heading's link is hidden
     // A subfield node's tag is its settings key, as when the views were built.
     EXPECT_EQ(name->child(1)->tag().toString(), QStringLiteral("|A1"));
     EXPECT_EQ(name->child(0)->key(), editing::nodekey(lastId + 1));
