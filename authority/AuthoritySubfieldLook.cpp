@@ -18,6 +18,9 @@ QString AuthoritySubfieldLook::image(RowStatus) const
 
 void AuthoritySubfieldLook::made(int row, platform::TreeNode* node, RowStatus status)
 {
+    // A subfield made as the record reads it (a pasted field's) is not marked, nor is its field.
+    if (status == RowStatus::None)
+        return;
     m_views.setrowstatus(row, RowKind::Subfield, status);
     editing::setnodeimage(m_ctx.tree, node, RowKind::Subfield, status);
 }

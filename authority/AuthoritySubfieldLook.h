@@ -2,7 +2,8 @@
 // How the authority window's subfield rows and nodes look when the shared
 // re-show (editing/SubfieldViews.h) makes, moves or removes them: six cells, a
 // new node made closed, a made or moved subfield marked by the window's row
-// status and the bibliographic tree's image rule, new rows open or folded as
+// status and the bibliographic tree's image rule (one made with status None,
+// as a pasted field's record reads it, left unmarked), new rows open or folded as
 // the caller says (open in the full-screen grid and under an open field), and
 // a removed node's place in the state taken by its field's node. Owns nothing;
 // trusts the context and views to outlive it.

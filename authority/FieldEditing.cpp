@@ -4,6 +4,7 @@
 #include "editing/FieldOrder.h"
 #include "editing/FormatFamily.h"
 
+#include "authority/AuthorityFieldLook.h"
 #include "authority/AuthoritySubfieldLook.h"
 #include "authority/EntryChecks.h"
 #include "authority/TemplateRows.h"
@@ -11,6 +12,7 @@
 #include "editing/ControlField.h"
 #include "editor/EditorTexts.h"
 #include "editing/DocumentRules.h"
+#include "editing/FieldViews.h"
 #include "editing/FieldViewsMove.h"
 #include "shell/FieldDefinitions.h"
 #include "editing/NodeImage.h"
@@ -129,11 +131,26 @@ FieldEditing::NodePlace FieldEditing::recordPlace(const NodePlace& chosen) const
     TreeNode* root = m_ctx.tree.nodeAt(1);
     if (at < 0 || !root)
         return chosen;
-    if (at < root->childCount()) {
-        TreeNode* before = root->child(at);
-        return {before, false, m_views.gridrowofkey(before->key())};
+    const editing::FieldViewsPlace place = editing::FieldViews::placeof(m_ctx.grid, root, at);
+    return place.before ? NodePlace{place.before, false, place.row} : NodePlace{root, true, place.row};
+}
+
+TreeNode* FieldEditing::addRecordFieldViews(const QString& tag, const QStringList& cells, RowStatus status,
+                                            bool withSubfields)
+{
+    // The field the record was just given, at its index there, and (pasted) its subfields as the record reads them.
+    const editing::RecordDocument& doc = documentof(m_ctx).document();
+    const editing::ItemId item = m_sync.madeItem();
+    const FieldPtr held = doc.find(item).field;
+    QList<editing::ShownSubfield> subfields;
+    for (const SubfieldPtr& sub : withSubfields ? subfieldsWithRows(held) : QList<SubfieldPtr>()) {
+        subfields << editing::ShownSubfield{m_views.rowidfor(doc.idOf(*sub)), m_views.caption(tag, sub->subid),
+                                            sub->subid, sub->subcontent};
     }
-    return {root, true, m_ctx.grid.rows()};
+    AuthorityFieldLook look(m_ctx, m_views, status);
+    AuthoritySubfieldLook subfieldLook(m_ctx, m_views, true);
+    return editing::FieldViews(m_ctx.tree, m_ctx.grid, look, subfieldLook)
+        .add(m_ctx.tree.nodeAt(1), m_sync.placedIndex(), {m_views.rowidfor(item), tag, cells}, subfields);
 }
 
 bool FieldEditing::inRecordPlace(const TreeNode* node) const
@@ -192,8 +209,12 @@ TreeNode* FieldEditing::placeRetagged(TreeNode* current, const QString& tag, con
 
 QList<SubfieldPtr> FieldEditing::shownSubfields(const TreeNode* fieldNode) const
 {
+    return subfieldsWithRows(m_sync.recordField(fieldNode));
+}
+
+QList<SubfieldPtr> FieldEditing::subfieldsWithRows(const FieldPtr& held)
+{
     // Each subfield the record holds with a code has its row.
-    const FieldPtr held = m_sync.recordField(fieldNode);
     const ColsubfieldPtr subs = held ? held->subfields() : ColsubfieldPtr();
     QList<SubfieldPtr> shown;
     for (const SubfieldPtr& sub : subs ? subs->items() : QList<SubfieldPtr>()) {
@@ -256,20 +277,6 @@ TreeNode* FieldEditing::rowsAfterSplit(TreeNode* subfieldNode, bool shown)
                                                    : fieldNode;
     select(chosen);
     return chosen;
-}
-
-void FieldEditing::addRecordSubfieldRows(TreeNode* fieldNode)
-{
-    // A field pasted from its text gets its subfields from the record, and shows them.
-    int row = m_views.gridrowofkey(fieldNode->key());
-    const QString tag = fieldNode->tag().toString();
-    for (const SubfieldPtr& sub : shownSubfields(fieldNode)) {
-        addNodeAndRow(++row,
-                      {QString(), m_views.caption(tag, sub->subid), QString(), QString(), sub->subid,
-                       sub->subcontent},
-                      fieldNode, true, sub->subid, shell::subfieldKey(false, sub->subid),
-                      documentof(m_ctx).document().idOf(*sub));
-    }
 }
 
 bool FieldEditing::takeOutUnwritten()
@@ -391,18 +398,14 @@ FieldEditing::Paste FieldEditing::pasteSingleField()
         return Paste::Refused;
     s.curind = clip.clipindicators;
     s.curcontent = clip.clipcontent;
-    const int row = m_views.gridrowofkey(s.chosen.currentnode->key());
     const QString indicators = m_sync.newIndicators(EditAction::Paste, tag);
     if (m_sync.syncrecord(EditAction::Paste, tag, RowKind::Field) != RecordSync::Result::Done)
         return Paste::Refused;
-    const NodePlace at = recordPlace({s.chosen.currentnode, false, row});
     const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
     const QString shown = held ? showncontent(s.marcformat, *held) : s.curcontent;
-    TreeNode* node = addNodeAndRow(at.row, {QString(), clip.clipcaption, tag, indicators, QString(), shown},
-                                   at.relative, at.asChild, tag, tag, m_sync.madeItem());
-    m_views.setrowstatus(at.row, RowKind::Field, RowStatus::None);
+    TreeNode* node = addRecordFieldViews(tag, {QString(), clip.clipcaption, tag, indicators, QString(), shown},
+                                         RowStatus::None, true);
     select(node);
-    addRecordSubfieldRows(node);
     s.tagconfig.clear();
     return Paste::Field;
 }
@@ -463,21 +466,14 @@ FieldEditing::Paste FieldEditing::pasteRows()
     const RecordSync::Result synced = m_sync.syncrecord(EditAction::PasteAll, tag, RowKind::Field);
     if (!s.templatemode && synced != RecordSync::Result::Done)
         return Paste::Refused;
-    const NodePlace at = recordPlace(
-        {s.chosen.currentnode, false, m_views.gridrowofkey(s.chosen.currentnode->key())});
-    int row = at.row;
-    const FieldPtr held = s.templatemode ? FieldPtr() : documentof(m_ctx).document().find(m_sync.madeItem()).field;
-    TreeNode* fieldNode = s.templatemode
-                              ? addTemplateEntry(row, {tag, indicators, first.value(4)}, first.value(0),
-                                                 at.relative, at.asChild)
-                              : addNodeAndRow(row,
-                                              {QString(), first.value(0), tag, indicators, QString(),
-                                               held ? showncontent(s.marcformat, *held) : first.value(4)},
-                                              at.relative, at.asChild, tag, tag, m_sync.madeItem());
-    m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
     TreeNode* current = s.chosen.currentnode;
     if (s.templatemode) {
-        // A template keeps no record: the copied rows become its entries.
+        // A template keeps no record: the field row and the copied rows become its entries.
+        const NodePlace at = recordPlace({current, false, m_views.gridrowofkey(current->key())});
+        int row = at.row;
+        TreeNode* fieldNode = addTemplateEntry(row, {tag, indicators, first.value(4)}, first.value(0), at.relative,
+                                               at.asChild);
+        m_views.setrowstatus(row, RowKind::Field, RowStatus::None);
         for (int i = 1; i < rows.size(); ++i) {
             const QStringList& entry = rows.at(i);
             addTemplateEntry(++row, {QString(), entry.value(3), entry.value(4)}, entry.value(0), fieldNode, true);
@@ -485,8 +481,11 @@ FieldEditing::Paste FieldEditing::pasteRows()
     } else {
         // The subfield rows are those the record reads from the pasted content (a
         // "|" in copied data starts a subfield there too), with this window's captions.
-        select(fieldNode);
-        addRecordSubfieldRows(fieldNode);
+        const FieldPtr held = documentof(m_ctx).document().find(m_sync.madeItem()).field;
+        addRecordFieldViews(tag,
+                            {QString(), first.value(0), tag, indicators, QString(),
+                             held ? showncontent(s.marcformat, *held) : first.value(4)},
+                            RowStatus::None, true);
     }
     // The current node stays where it was (the pasted field is not selected); its row moved.
     select(current);
@@ -537,14 +536,16 @@ FieldEditing::Commit FieldEditing::applytag()
         const QString indicators = m_sync.newIndicators(EditAction::Add, tag);
         if (!s.templatemode && m_sync.syncrecord(EditAction::Add, tag, RowKind::Field) != RecordSync::Result::Done)
             return Commit::Refused;
-        const NodePlace at = recordPlace({current, s.chosen.rowkind == RowKind::Record, row});
-        TreeNode* node = s.templatemode
-                             ? addTemplateEntry(at.row, {tag, indicators, QString()}, caption, at.relative,
-                                                at.asChild)
-                             : addNodeAndRow(at.row, {QString(), caption, tag, indicators, QString(), QString()},
-                                             at.relative, at.asChild, tag, tag, m_sync.madeItem());
-        m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);
-        setnodeimage(node, RowKind::Field, RowStatus::Added);
+        TreeNode* node = nullptr;
+        if (s.templatemode) {
+            const NodePlace at = recordPlace({current, s.chosen.rowkind == RowKind::Record, row});
+            node = addTemplateEntry(at.row, {tag, indicators, QString()}, caption, at.relative, at.asChild);
+            m_views.setrowstatus(at.row, RowKind::Field, RowStatus::Added);
+            setnodeimage(node, RowKind::Field, RowStatus::Added);
+        } else {
+            node = addRecordFieldViews(tag, {QString(), caption, tag, indicators, QString(), QString()},
+                                       RowStatus::Added, false);
+        }
         select(node);
         return Commit::Added;
     }

@@ -78,10 +78,15 @@ private:
         bool asChild = false;
         int row = 0;
     };
-    // The place of the field the record was just given: its index among the
-    // record's fields, so tree, grid and record keep one order; otherwise the
-    // place the command chose.
+    // The place of the field the record was just given (editing/FieldViews.h):
+    // its index among the record's fields, so tree, grid and record keep one
+    // order; otherwise (a template's entry) the place the command chose.
     NodePlace recordPlace(const NodePlace& chosen) const;
+    // The node and row of the field the record was just given, at its place
+    // (editing/FieldViews.h), the row marked with status; with a row and node for
+    // each of its subfields that has a code, unmarked, when withSubfields.
+    platform::TreeNode* addRecordFieldViews(const QString& tag, const QStringList& cells, RowStatus status,
+                                            bool withSubfields);
     // A retagged field's node and rows moved where the record now holds it
     // (editing/FieldViewsMove.h) and shown under the new tag; answers the node.
     platform::TreeNode* placeRetagged(platform::TreeNode* current, const QString& tag, const QString& caption,
@@ -116,9 +121,9 @@ private:
     Paste pasteSingleSubfield();
     Paste pasteRows();
     void select(platform::TreeNode* node);
-    void addRecordSubfieldRows(platform::TreeNode* fieldNode);
     // The record's subfields of the field that have rows, in the record's order.
     QList<SubfieldPtr> shownSubfields(const platform::TreeNode* fieldNode) const;
+    static QList<SubfieldPtr> subfieldsWithRows(const FieldPtr& held);
 
     AuthorityContext& m_ctx;
     AuthorityViews& m_views;

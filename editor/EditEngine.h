@@ -10,6 +10,7 @@
 #include "editor/CommandGuard.h"
 #include "editing/PastedField.h"
 #include "editing/RecordDocument.h"
+#include "editing/SubfieldLook.h"
 #include "editing/TypedCommit.h"
 
 #include <QSet>
@@ -300,9 +301,10 @@ private:
     bool pasteField(const QString& tag, const QString& caption, const QList<QStringList>& subrows, bool fromRows);
     bool pasteSubfield();
     bool pasteClipboard();
-    platform::TreeNode* addFieldViews(int recordIndex, const QString& caption);
-    int addSubfieldViews(platform::TreeNode* fieldNode, platform::TreeNode* before, int row,
-                         const QString& caption, const QString& code, const QString& data);
+    // The new field's views where the record placed it (recordIndex, 1-based), with
+    // a row and node for each of subfields (editing/FieldViews.h).
+    platform::TreeNode* addFieldViews(int recordIndex, const QString& caption,
+                                      const QList<editing::ShownSubfield>& subfields = {});
     void writeNumberField(const QString& tag, const QString& indicators, const QString& content);
     // The field of tag at occurrence after a fill, shown from the document (its views
     // added when it had none) and marked changed; null when the record holds none.
@@ -357,9 +359,6 @@ private:
                            const QString& captionName);
     // The item a subfield node stands for; 0 when the record has none.
     editing::ItemId subfieldIdAt(const platform::TreeNode* subfieldNode);
-    // The id of the row a new subfield row of fieldNode in front of before (at the end
-    // when null) carries: that of the subfield the record now holds at the row's place.
-    qint64 newSubfieldRowId(const platform::TreeNode* fieldNode, const platform::TreeNode* before);
     std::unique_ptr<editing::FieldRules> m_fieldRules;
     std::unique_ptr<editing::RecordDocument> m_document;
     QString m_documentFormat;

@@ -5,8 +5,10 @@
 #include "editor/EditEngine.h"
 
 #include "editor/EditorTexts.h"
-#include "editing/SubfieldViews.h"
+#include "editing/FieldViews.h"
+#include "editor/EditorFieldLook.h"
 #include "editor/EditorSubfieldLook.h"
+#include "editor/RecordViews.h"
 #include "editing/NodeKey.h"
 #include "editing/DocumentRules.h"
 #include "editing/ClipboardRows.h"
@@ -77,44 +79,19 @@ bool EditEngine::heldAgain(const QString& name, const QString& fieldkey, bool an
     return at.field && editing::holdssubfield(*at.field, name, controlled, editing::RepeatStyle::cataloguing());
 }
 
-TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption)
+TreeNode* EditEngine::addFieldViews(int recordIndex, const QString& caption,
+                                    const QList<editing::ShownSubfield>& subfields)
 {
-    const colfield& record = *m_ctx.state.editrecord;
-    const FieldPtr f = record.Item(recordIndex);
-    // The node and row of the field that now follows the new one in the record.
-    TreeNode* next = nullptr;
-    if (recordIndex < record.count()) {
-        const QString nextTag = record.Item(recordIndex + 1)->id();
-        int n = 0;
-        for (int i = 1; i <= recordIndex + 1; ++i)
-            n += i != recordIndex && record.Item(i)->id() == nextTag ? 1 : 0;
-        next = m_ctx.tree.find(m_nav.fieldnodekey(nextTag, n));
-    }
-    const qint64 id = m_views.rowid(*f);
-    const QString key = editing::nodekey(id);
-    KeyedTreeModel& tree = m_ctx.tree;
-    const QString added = editing::statusword(RowStatus::Added);
-    TreeNode* node = next ? tree.add(next, KeyedTreeModel::Relation::Previous, key, f->id(), added)
-                          : tree.add(m_nav.rootNode(), KeyedTreeModel::Relation::Child, key, f->id(), added);
-    tree.setTag(node, f->id());
-    m_views.setnodeimage(node, RowKind::Field, RowStatus::Added);
-    const int row = next ? m_nav.getgridrow(next->key()) : m_ctx.grid.rows();
+    const FieldPtr f = m_ctx.state.editrecord->Item(recordIndex);
     QString indicators = f->indicator();
     indicators.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const int at = m_ctx.grid.addRow(
-        {QString(), caption, f->id(), indicators, QString(), displayText(f->content(), f->id()), QString()}, row);
-    m_ctx.grid.setRowData(at, id);
-    setrowstatus(at, RowKind::Field, RowStatus::Added);
-    return node;
-}
-
-int EditEngine::addSubfieldViews(TreeNode* fieldNode, TreeNode* before, int row, const QString& caption,
-                                 const QString& code, const QString& data)
-{
-    EditorSubfieldLook look(m_ctx, *this);
-    return editing::SubfieldViews(m_ctx.tree, m_ctx.grid, look)
-        .place(fieldNode, before, row, {newSubfieldRowId(fieldNode, before), caption, code, data},
-               RowStatus::Added);
+    const QStringList cells = {QString(),  caption,   f->id(),
+                               indicators, QString(), displayText(f->content(), f->id()),
+                               QString()};
+    EditorFieldLook look(m_ctx, *this);
+    EditorSubfieldLook subfieldLook(m_ctx, *this);
+    return editing::FieldViews(m_ctx.tree, m_ctx.grid, look, subfieldLook)
+        .add(m_nav.rootNode(), recordIndex - 1, {m_views.rowid(*f), f->id(), cells}, subfields);
 }
 
 editing::PastedField EditEngine::clipboardField(EditAction action, const QString& tag)
@@ -150,22 +127,21 @@ bool EditEngine::pasteField(const QString& tag, const QString& caption, const QL
     const int index = pasted.tag.isEmpty() ? 0 : insertNewField(pasted.tag, pasted.indicators, pasted.content);
     if (index < 1)
         return false;
-    const colfield& record = *s.editrecord;
-    TreeNode* node = addFieldViews(index, caption);
-    int row = m_nav.getgridrow(node->key());
     // One row per subfield the record now holds (the copied rows give their captions).
-    const ColsubfieldPtr subs = record.Item(index)->subfields();
+    const ColsubfieldPtr subs = s.editrecord->Item(index)->subfields();
     const bool controlled = !config(tag, QStringLiteral("guifan_attr")).isEmpty();
+    QList<editing::ShownSubfield> shown;
     for (int i = 1; subs && i <= subs->count(); ++i) {
         const SubfieldPtr sub = subs->Item(i);
-        if (sub->subid.isEmpty() || (controlled && sub->subid == QLatin1String("|7")))
+        if (!showsSubfieldRow(*sub, controlled))
             continue;
         QString rowCaption = captionFor(tag, sub->subid, false);
         for (const QStringList& cells : subrows)
             if (cells.size() > 3 && cells.at(3) == sub->subid)
                 rowCaption = cells.at(0);
-        row = addSubfieldViews(node, nullptr, row + 1, rowCaption, sub->subid, sub->subcontent);
+        shown << editing::ShownSubfield{qint64(m_document->idOf(*sub)), rowCaption, sub->subid, sub->subcontent};
     }
+    TreeNode* node = addFieldViews(index, caption, shown);
     s.selection.newnode = node;
     m_nav.nodeClick(node);
     s.pending.fieldconfig.clear();

@@ -139,21 +139,6 @@ ItemId EditEngine::subfieldIdAt(const TreeNode* subfieldNode)
     return at.field && m_document->idOf(*at.field) == fieldIdAt(subfieldNode->parent()) ? id : 0;
 }
 
-qint64 EditEngine::newSubfieldRowId(const TreeNode* fieldNode, const TreeNode* before)
-{
-    const editing::ItemPlace at = document().find(fieldIdAt(fieldNode));
-    if (at.field && at.field->subfields()) {
-        const bool authority = !config(at.field->id(), QStringLiteral("guifan_attr")).isEmpty();
-        int place = before ? before->row() : fieldNode->childCount();
-        for (const SubfieldPtr& s : at.field->subfields()->items()) {
-            if (showsSubfieldRow(*s, authority) && place-- == 0)
-                return qint64(m_document->idOf(*s));
-        }
-    }
-    // A row for no subfield the record holds: an id no item has.
-    return m_views.unnamedRowId();
-}
-
 int EditEngine::fieldRowOf(ItemId fieldId) const
 {
     const editing::ItemPlace at = m_document->find(fieldId);

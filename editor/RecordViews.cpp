@@ -434,18 +434,6 @@ int RecordViews::nextRowId() const
     return int(highest + 1);
 }
 
-qint64 RecordViews::unnamedRowId() const
-{
-    qint64 lowest = kRecordRowId;
-    for (int i = 1; i <= m_ctx.tree.count(); ++i) {
-        if (const TreeNode* node = m_ctx.tree.nodeAt(i))
-            lowest = qMin(lowest, editing::keyrowid(node->key()));
-    }
-    for (int row = 1; row < m_ctx.grid.rows(); ++row)
-        lowest = qMin(lowest, m_ctx.grid.rowData(row).toLongLong());
-    return lowest - 1;
-}
-
 qint64 RecordViews::rowid(const field& f)
 {
     const qint64 id = m_actions.rowid(f);

@@ -74,9 +74,6 @@ public:
     // (no record kept) nextRowId.
     qint64 rowid(const field& f);
     qint64 rowid(const subfield& s);
-    // An id for a row standing for nothing the record holds: below every id in use,
-    // so it can name no item.
-    qint64 unnamedRowId() const;
 
     // Grid set-up the window does once: columns, fixed heading row.
     static void prepareGrid(platform::GridModel& grid);
