@@ -65,6 +65,7 @@
 #include "shell/ShellState.h"
 #include "shell/WindowOpeners.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1004,7 +1005,11 @@ QString RandomEditsTest::startAfresh()
     // The windows of the walk before were closed unasked; this walk's window asks again.
     shell::shellState().closeWithoutPrompt = false;
     m_clipboard = editing::FieldClip();
-    for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("walk.*")}, QDir::Files))
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    // Every file a walk wrote goes, the templates it chose too: 存储模板 writes over the
+    // window's own template, which the next 切换模板 would read; they are made again.
+    for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
         QFile::remove(m_dir.filePath(name));
     m_saved.clear();
     QString error;

@@ -15,12 +15,15 @@
 // and so does a double click whose second press lands on the row the shift brought
 // under the mouse, or a press dragged off its row before its release. A field add
 // given up in the boxes leaves the next subfield add a subfield's, in either layout.
+// A tag typed into the row that was current before 打开最近文件 made the views again
+// retags that row's field.
 
 #include "editing/NodeKey.h"
 #include "FormbmGridSupport.h"
 #include "RecordInvariant.h"
 
 #include "editor/FormbmMenus.h"
+#include "editor/FileDialogs.h"
 #include "editor/RowMarks.h"
 #include "platform/gui/KeyedTreeModel.h"
 #include "platform/gui/KeyedTreeView.h"
@@ -127,9 +130,11 @@ private slots:
     void pressDraggedOffItsRowMakesThePressedRowCurrent();
     void subfieldAddAfterAFieldAddGivenUp_data();
     void subfieldAddAfterAFieldAddGivenUp();
+    void tagTypedAfterTheLastFileReadAgainRetagsTheRowsField();
 
 private:
     std::unique_ptr<World> m_world;
+    editor::ScriptedFileDialogs m_files; // outlives the world's windows
 };
 
 void FormbmGridTest::tagCellTakesDigitsOnly()
@@ -779,6 +784,49 @@ void FormbmGridTest::subfieldAddAfterAFieldAddGivenUp()
         QCOMPARE(fieldText(*w, QStringLiteral("200")), before);
     }
     QCOMPARE(w->state().editrecord->count(), 5);
+    QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
+}
+
+void FormbmGridTest::tagTypedAfterTheLastFileReadAgainRetagsTheRowsField()
+{
+    m_world->services.cataloguing.fileDialogs = &m_files;
+    // With its leader the record is shown in the rows its file is shown in.
+    Formbm* w = m_world->open(
+        editortest::makeRecord(QStringLiteral("cnmarc"), {{"000", "", "     nam0 22     450 "},
+                                                          {"001", "", "012000001"},
+                                                          {"099", "  ", "|aMRV 012000001|bu"},
+                                                          {"200", "1 ", "|a中文书名|f张三著"},
+                                                          {"701", " 0", "|a张三|4著"}}));
+    QVERIFY(w);
+    const int f200 = rowOf(*w, QStringLiteral("200"));
+    m_files.queue(m_world->env.userDataFolder() + QStringLiteral("again.csf"));
+    QVERIFY(w->runCommand(QStringLiteral("mnusaveas1")));
+    QVERIFY(w->command(QStringLiteral("mnulastfile1"))->isVisible());
+    // A bad indicator typed into 200 keeps the cursor there, and a double click on 701
+    // is refused, its press and its second press alike; no release follows the second.
+    auto* editor = qobject_cast<platform::ChunkedLineEdit*>(enter(*w, f200, ColIndicators));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("9_"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(w->gridView().row(), f200);
+    platform::GridView& view = w->gridView();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       view.cellRect(rowOf(*w, QStringLiteral("701")), ColCaption).center());
+    QCOMPARE(w->gridView().row(), f200);
+    // 打开最近文件 makes the views again: they choose no node, and the row number stays,
+    // so a press on that row is no change of row.
+    QVERIFY(w->runCommand(QStringLiteral("mnulastfile1")));
+    QCOMPARE(rowOf(*w, QStringLiteral("200")), f200);
+    QCOMPARE(w->state().selection.chosen.currentrow, f200);
+    QVERIFY(!w->state().selection.chosen.currentnode);
+    QVERIFY(enter(*w, f200, ColTag));
+    typeAsUser(*w, QStringLiteral("701"));
+    QTest::keyClick(w->gridEditing().editor(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(*w, QStringLiteral("200")), QString(), 30000);
+    const QStringList f701 = fieldText(*w, QStringLiteral("701")).split(QLatin1Char(';'));
+    QVERIFY(f701.contains(QStringLiteral("1 |a中文书名|f张三著")));
+    QVERIFY(f701.contains(QStringLiteral(" 0|a张三|4著")));
     QCOMPARE(editortest::recordInvariant(w->context().settings, w->state(), w->grid(), w->treeModel()), QString());
 }
 

@@ -26,6 +26,7 @@
 #include "FormbmGridSupport.h"
 #include "GridTestSupport.h"
 #include "RecordInvariant.h"
+#include "support/FolderSnapshot.h"
 #include "support/SettingsSnapshot.h"
 #include "aids/CatalogAids.h"
 #include "aids/PinyinEditor.h"
@@ -42,6 +43,7 @@
 #include "record/TagRules.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
@@ -502,14 +504,27 @@ public:
             QFile::copy(shipped.filePath(name), env.programFolder() + QStringLiteral("module/") + name);
         settingsAsImported.emplace(env.settings(), env.root() + QStringLiteral("imported.reg"));
         imported = imported && settingsAsImported->kept();
+        programFiles.emplace(env.programFolder());
+        userFiles.emplace(env.userDataFolder());
     }
     ~WindowWorld() { editortest::closeAllFormbmWindows(); }
 
-    // Puts back the settings a walk before wrote (a window's size, column widths, the
-    // last file, the template chosen), so that a walk fails alone as it failed among
-    // others; what could not be put back, empty when all was.
-    QString putSettingsBack()
+    // Puts back what a walk before left for the next to read, so that a walk fails
+    // alone as it failed among others: the settings it wrote (a window's size, column
+    // widths, the last file, the template chosen), the files it wrote (a template
+    // saved into the user's module folder, which the template commands read before
+    // the shipped one, the records it saved or exported), the field clipboard and the
+    // text clipboard its cell editors copied to, and the windows' leave to close
+    // unasked. What could not be put back, empty when all was.
+    QString startWalk()
     {
+        services.fields = editing::FieldClip();
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        shell::shellState().closeWithoutPrompt = false;
+        QStringList unset = programFiles->putBack() + userFiles->putBack();
+        if (!unset.isEmpty())
+            return QStringLiteral("files not put back: ") + unset.join(QStringLiteral(", "));
         QString error;
         return settingsAsImported->putBack(&error) ? QString() : QStringLiteral("settings not put back: ") + error;
     }
@@ -526,6 +541,9 @@ public:
     editortest::WindowServices services{env};
     bool imported = true;
     std::optional<shell::testing::SettingsSnapshot> settingsAsImported;
+    // The program folder with the shipped templates, the user data folder empty.
+    std::optional<shell::testing::FolderSnapshot> programFiles;
+    std::optional<shell::testing::FolderSnapshot> userFiles;
 };
 
 WindowWorld& windowWorld()
@@ -849,8 +867,7 @@ QString windowWalk(const QString& format, const ColfieldPtr& record, unsigned se
                    QString* difference = nullptr)
 {
     WindowWorld& world = windowWorld();
-    world.services.fields = editing::FieldClip();
-    if (const QString unset = world.putSettingsBack(); !unset.isEmpty())
+    if (const QString unset = world.startWalk(); !unset.isEmpty())
         return unset;
     Formbm* w = world.open(format, copyRecord(*record, format));
     if (!w)
@@ -2114,13 +2131,9 @@ public:
     WideWalk(const QString& format, const ColfieldPtr& record, bool retags = false)
         : m_world(windowWorld()), m_retags(retags)
     {
-        m_world.services.fields = editing::FieldClip();
         m_world.aids.kind = QStringLiteral("cancel");
         m_world.env.messages().shown.clear();
-        for (const QString& name :
-             QDir(m_world.env.userDataFolder()).entryList({QStringLiteral("wide.*")}, QDir::Files))
-            QFile::remove(m_world.env.userDataFolder() + name);
-        m_unset = m_world.putSettingsBack();
+        m_unset = m_world.startWalk();
         m_window = m_world.open(format, copyRecord(*record, format));
         if (m_window)
             m_opened = openedDiffers(*m_window, *record);
