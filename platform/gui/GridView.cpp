@@ -133,7 +133,10 @@ void GridView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    // A press let through starts a gesture of its own: a release a refused press
+    // never got (a double click's last press has none) is not this one's.
     m_refused = QPersistentModelIndex();
+    m_swallowRelease = false;
     const QScopedValueRollback<bool> pressing(m_pressing, true);
     QTableView::mousePressEvent(event);
 }

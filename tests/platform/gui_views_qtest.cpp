@@ -23,6 +23,7 @@ private slots:
     void clickGivesBeforeLeaveEnterInOrder();
     void refusedMouseMoveKeepsTheCursor();
     void refusedKeyMoveKeepsTheCursor();
+    void clickAfterARefusedDoubleClickIsAClick();
     void keysPassOverHiddenRowsAndColumns();
     void swallowedKeysDoNotMoveTheCursor();
     void layoutFollowsTheModel();
@@ -126,6 +127,20 @@ void GuiViewsTest::refusedMouseMoveKeepsTheCursor()
     QApplication::sendEvent(m_grid->viewport(), &drag);
     QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, {}, m_grid->cellRect(4, 1).center());
     QCOMPARE(m_grid->row(), 1);
+}
+
+// A refused double click ends on a press whose release may never come (QTest sends
+// none, a message box shown by the refusal takes it): the next click let through
+// is still clicked.
+void GuiViewsTest::clickAfterARefusedDoubleClickIsAClick()
+{
+    m_refusedRow = 2;
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->cellRect(2, 1).center());
+    QCOMPARE(m_grid->row(), 1);
+    m_refusedRow = -1;
+    m_log.clear();
+    clickCell(4, 1);
+    QCOMPARE(m_log, (QStringList{"before 1,1>4,1", "leave 1,1", "enter 4,1", "click 4,1"}));
 }
 
 void GuiViewsTest::refusedKeyMoveKeepsTheCursor()
