@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditingTestSupport.h"
+#include "DocumentIds.h"
 #include "editing/ControlField.h"
 #include "editing/RecordDocument.h"
 #include "editing/SettingsFieldRules.h"
@@ -134,19 +135,8 @@ struct DocWith
     DocWith() { doc.open(*sample()); }
 
     // The n-th field (1-based) of tag, and its m-th subfield.
-    ItemId field(const char* tag, int n = 1) const
-    {
-        for (const FieldPtr& f : doc.record().fields()) {
-            if (f->hasTag(QString::fromLatin1(tag)) && --n == 0)
-                return doc.idOf(*f);
-        }
-        return 0;
-    }
-    ItemId sub(const char* tag, int m, int n = 1) const
-    {
-        const editing::ItemPlace at = doc.find(field(tag, n));
-        return at.field && m <= at.field->subfields()->count() ? doc.idOf(*at.field->subfields()->Item(m)) : 0;
-    }
+    ItemId field(const char* tag, int n = 1) const { return editingtest::fieldid(doc, tag, n); }
+    ItemId sub(const char* tag, int m, int n = 1) const { return editingtest::subfieldid(doc, tag, m, n); }
 };
 
 using Doc = DocWith<TableRules>;
